@@ -1,0 +1,200 @@
+#include "platform/foundation/Json.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+const Json& nullJson()
+{
+    static const Json null;
+    return null;
+}
+
+std::string_view skipSpace(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    return text.substr(i);
+}
+
+} // namespace
+
+std::optional<Json> parseJson(std::string_view text)
+{
+    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+std::string toJsonString(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+const Json& valueForKey(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullJson();
+    auto it = object.find(key);
+    return it == object.end() ? nullJson() : *it;
+}
+
+const Json& valueAtIndex(const Json& array, size_t index)
+{
+    if (!array.is_array() || index >= array.size())
+        return nullJson();
+    return array[index];
+}
+
+long long longLongValue(std::string_view text)
+{
+    text = skipSpace(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long result = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        const int digit = text[i] - '0';
+        if (result > (LLONG_MAX - digit) / 10)
+            return negative ? LLONG_MIN : LLONG_MAX;
+        result = result * 10 + digit;
+    }
+    return negative ? -result : result;
+}
+
+int intValue(std::string_view text)
+{
+    const long long value = longLongValue(text);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double doubleValue(std::string_view text)
+{
+    const std::string copy(skipSpace(text));
+    const char* begin = copy.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end == begin || std::isnan(value))
+        return 0;
+    return value;
+}
+
+bool boolValue(std::string_view text)
+{
+    text = skipSpace(text);
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    while (i < text.size() && text[i] == '0')
+        ++i;
+    if (i >= text.size())
+        return false;
+    const char c = text[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+long long longLongValue(const Json& value)
+{
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    if (value.is_number_integer())
+        return value.is_number_unsigned() ? static_cast<long long>(value.get<unsigned long long>()) : value.get<long long>();
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::isnan(d))
+            return 0;
+        if (d >= 9.2e18)
+            return LLONG_MAX;
+        if (d <= -9.2e18)
+            return LLONG_MIN;
+        return static_cast<long long>(d);
+    }
+    if (value.is_string())
+        return longLongValue(std::string_view(value.get_ref<const std::string&>()));
+    return 0;
+}
+
+int intValue(const Json& value)
+{
+    const long long v = longLongValue(value);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+double doubleValue(const Json& value)
+{
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return doubleValue(std::string_view(value.get_ref<const std::string&>()));
+    return 0;
+}
+
+float floatValue(const Json& value) { return static_cast<float>(doubleValue(value)); }
+
+bool boolValue(const Json& value)
+{
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return value.get<double>() != 0;
+    if (value.is_string())
+        return boolValue(std::string_view(value.get_ref<const std::string&>()));
+    return false;
+}
+
+std::string shortestNumberText(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        return buffer;
+    }
+    char buffer[64];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        if (std::strtod(buffer, nullptr) == value)
+            return buffer;
+    }
+    return buffer;
+}
+
+std::string stringValue(const Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_boolean())
+        return value.get<bool>() ? "1" : "0";
+    if (value.is_number_integer())
+        return value.is_number_unsigned() ? std::to_string(value.get<unsigned long long>()) : std::to_string(value.get<long long>());
+    if (value.is_number_float())
+        return shortestNumberText(value.get<double>());
+    if (value.is_null() || value.is_discarded())
+        return {};
+    return toJsonString(value);
+}
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+// Frames are in points; the screen is 375 x 667 unless a test sets another size.
+struct Point {
+    double x = 0;
+    double y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Size {
+    double width = 0;
+    double height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+    Point origin;
+    Size size;
+
+    Rect() = default;
+    Rect(double x, double y, double w, double h) : origin{x, y}, size{w, h} {}
+
+    double x() const { return origin.x; }
+    double y() const { return origin.y; }
+    double width() const { return size.width; }
+    double height() const { return size.height; }
+    double minX() const { return std::min(origin.x, origin.x + size.width); }
+    double minY() const { return std::min(origin.y, origin.y + size.height); }
+    double maxX() const { return std::max(origin.x, origin.x + size.width); }
+    double maxY() const { return std::max(origin.y, origin.y + size.height); }
+    double midX() const { return origin.x + size.width / 2; }
+    double midY() const { return origin.y + size.height / 2; }
+    bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
+    bool isEmpty() const { return size.width <= 0 || size.height <= 0; }
+    bool operator==(const Rect&) const = default;
+};
+
+struct EdgeInsets {
+    double top = 0;
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+    bool operator==(const EdgeInsets&) const = default;
+};
+
+} // namespace platform

@@ -1,0 +1,2 @@
+#pragma once
+// Shared fixtures live in this folder; see AppTest.h.
