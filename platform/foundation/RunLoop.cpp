@@ -5,6 +5,11 @@
 
 namespace platform {
 
+namespace {
+// Clock steps add up in floating point; a timer due within a microsecond of now is due.
+constexpr double kTimeSlack = 1e-6;
+}
+
 Timer::Timer(RunLoop& loop, double interval, bool repeats, std::function<void(Timer&)> action)
     : loop_(loop), interval_(interval), repeats_(repeats), action_(std::move(action))
 {
@@ -116,7 +121,7 @@ bool RunLoop::fireDueTimers()
 {
     bool fired = false;
     const double current = now();
-    while (!timers_.empty() && timers_.begin()->first.first <= current) {
+    while (!timers_.empty() && timers_.begin()->first.first <= current + kTimeSlack) {
         auto timer = timers_.begin()->second;
         timers_.erase(timers_.begin());
         if (timer->repeats_ && timer->valid_) {
@@ -197,7 +202,7 @@ void RunLoop::advance(double seconds)
         return;
     const double target = manual->now() + seconds;
     drain();
-    while (!timers_.empty() && timers_.begin()->first.first <= target) {
+    while (!timers_.empty() && timers_.begin()->first.first <= target + kTimeSlack) {
         const double due = timers_.begin()->first.first;
         if (due > manual->now())
             manual->set(due);

@@ -49,3 +49,29 @@ struct EdgeInsets {
 };
 
 } // namespace platform
+
+namespace platform {
+
+// A 2-D affine transform, as the platform's views carry one (rotate and scale for viewers).
+struct AffineTransform {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    static AffineTransform identity() { return {}; }
+    static AffineTransform makeScale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+    static AffineTransform makeRotation(double angle)
+    {
+        return {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0};
+    }
+    static AffineTransform makeTranslation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+    // this, then other (the platform's concat order).
+    AffineTransform concat(const AffineTransform& o) const
+    {
+        return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
+                tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    }
+    Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    bool isIdentity() const { return *this == AffineTransform{}; }
+    bool operator==(const AffineTransform&) const = default;
+};
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/ui/Responder.h"
+
+namespace platform {
+
+Responder::~Responder()
+{
+    if (current == this)
+        current = nullptr;
+}
+
+bool Responder::becomeFirstResponder()
+{
+    if (!canBecomeFirstResponder())
+        return false;
+    if (current == this)
+        return true;
+    if (current && !current->resignFirstResponder())
+        return false;
+    current = this;
+    firstResponderChanged(true);
+    return true;
+}
+
+bool Responder::resignFirstResponder()
+{
+    if (current != this)
+        return true;
+    current = nullptr;
+    firstResponderChanged(false);
+    return true;
+}
+
+void Responder::routerEventWithNameUserInfo(const std::string& name, const Json& userInfo)
+{
+    if (auto* next = nextResponder())
+        next->routerEventWithNameUserInfo(name, userInfo);
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <string>
+
+namespace platform {
+
+// Base of views and controllers: the chain of next responders (view -> superview -> ... ->
+// the controller that owns the root view -> its parent) and the one first responder.
+class Responder {
+public:
+    virtual ~Responder();
+
+    virtual Responder* nextResponder() const { return nullptr; }
+
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const { return current == this; }
+    static Responder* firstResponder() { return current; }
+
+    // Events travelling up the chain; a responder that handles one overrides this.
+    virtual void routerEventWithNameUserInfo(const std::string& name, const Json& userInfo);
+
+protected:
+    // Notified when this responder gains or loses the first-responder role.
+    virtual void firstResponderChanged(bool isFirst) {}
+
+private:
+    static inline Responder* current = nullptr;
+};
+
+} // namespace platform
