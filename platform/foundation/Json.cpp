@@ -87,6 +87,12 @@ int intValue(std::string_view text)
 double doubleValue(std::string_view text)
 {
     const std::string copy(skipSpace(text));
+    // Decimal only: strtod would also read hex, "inf" and "nan", which the platform's texts do not.
+    const size_t first = !copy.empty() && (copy[0] == '+' || copy[0] == '-') ? 1 : 0;
+    if (first >= copy.size() || !(std::isdigit(static_cast<unsigned char>(copy[first])) || copy[first] == '.'))
+        return 0;
+    if (copy.size() > first + 1 && copy[first] == '0' && (copy[first + 1] == 'x' || copy[first + 1] == 'X'))
+        return 0;
     const char* begin = copy.c_str();
     char* end = nullptr;
     const double value = std::strtod(begin, &end);

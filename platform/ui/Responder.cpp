@@ -30,6 +30,17 @@ bool Responder::resignFirstResponder()
     return true;
 }
 
+void Responder::forceResignFirstResponder()
+{
+    Responder* responder = current;
+    if (!responder || responder->resignFirstResponder())
+        return;
+    if (current == responder) {
+        current = nullptr;
+        responder->firstResponderChanged(false);
+    }
+}
+
 void Responder::routerEventWithNameUserInfo(const std::string& name, const Json& userInfo)
 {
     if (auto* next = nextResponder())

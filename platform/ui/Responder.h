@@ -17,6 +17,8 @@ public:
     virtual bool canBecomeFirstResponder() const { return false; }
     virtual bool becomeFirstResponder();
     virtual bool resignFirstResponder();
+    // Ends editing whatever the responder answers, as a forced end of editing does.
+    static void forceResignFirstResponder();
     bool isFirstResponder() const { return current == this; }
     static Responder* firstResponder() { return current; }
 

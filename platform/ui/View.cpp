@@ -1,6 +1,8 @@
 #include "platform/ui/View.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -193,7 +195,7 @@ Window* View::window() const
     const View* v = this;
     while (v) {
         if (v->isWindow())
-            return reinterpret_cast<Window*>(const_cast<View*>(v));
+            return static_cast<Window*>(const_cast<View*>(v));
         auto parent = v->superview_.lock();
         v = parent.get();
     }
@@ -279,13 +281,39 @@ std::shared_ptr<View> View::hitTest(Point point)
     return shared_from_this();
 }
 
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
+{
+    if (!recognizer)
+        return;
+    if (auto old = recognizer->view(); old && old.get() != this)
+        old->removeGestureRecognizer(*recognizer);
+    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) == gestureRecognizers_.end())
+        gestureRecognizers_.push_back(recognizer);
+    recognizer->setView(weak_from_this());
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer& recognizer)
+{
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](auto& r) { return r.get() == &recognizer; });
+    if (it == gestureRecognizers_.end())
+        return;
+    auto keep = *it;
+    gestureRecognizers_.erase(it);
+    keep->setView({});
+}
+
 bool View::endEditing(bool force)
 {
     auto* responder = Responder::firstResponder();
     auto* view = dynamic_cast<View*>(responder);
     if (!view || !view->isDescendantOfView(*this))
         return true;
-    return view->resignFirstResponder() || force;
+    if (force) {
+        Responder::forceResignFirstResponder();
+        return true;
+    }
+    return view->resignFirstResponder();
 }
 
 Responder* View::nextResponder() const

@@ -12,6 +12,7 @@
 
 namespace platform {
 
+class GestureRecognizer;
 class Window;
 
 enum AutoresizingMask : unsigned {
@@ -102,6 +103,11 @@ public:
     virtual std::shared_ptr<View> hitTest(Point point);
     virtual bool pointInside(Point point) const;
 
+    // Recognisers on this view; the finger offers them the touches no control takes.
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer& recognizer);
+
     // Resigns the first responder found in this subtree.
     bool endEditing(bool force);
 
@@ -148,6 +154,7 @@ private:
     std::shared_ptr<Layer> layer_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<View> superview_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     Responder* viewController_ = nullptr;
 };
 

@@ -1,0 +1,196 @@
+#include "app/QXDriver.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewDump.h"
+#include "platform/ui/Window.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+std::string firstWord(const std::string& line, std::string& rest)
+{
+    const auto trimmed = platform::trimWhitespaceAndNewlines(line);
+    const auto space = trimmed.find(' ');
+    rest = space == std::string::npos ? std::string() : platform::trimWhitespaceAndNewlines(trimmed.substr(space + 1));
+    return trimmed.substr(0, space);
+}
+
+std::shared_ptr<platform::View> keyRoot()
+{
+    auto window = platform::Application::shared().keyWindow();
+    return window;
+}
+
+} // namespace
+
+void QXDriver::enqueue(std::string line)
+{
+    queue_.push_back(std::move(line));
+    pump();
+}
+
+void QXDriver::finishInput()
+{
+    inputEnded_ = true;
+    pump();
+}
+
+void QXDriver::pump()
+{
+    while (!busy_ && !queue_.empty()) {
+        std::string line = std::move(queue_.front());
+        queue_.pop_front();
+        std::string rest;
+        const std::string command = firstWord(line, rest);
+        if (command == "wait") {
+            // Real time passes on the app's clock, so replies and timers arrive meanwhile.
+            busy_ = true;
+            const double seconds = rest.empty() ? 1.0 : platform::doubleValue(std::string_view(rest));
+            std::weak_ptr<QXDriver> weakSelf = weak_from_this();
+            platform::RunLoop::main().performAfterDelay(seconds, [weakSelf, line] {
+                auto self = weakSelf.lock();
+                if (!self)
+                    return;
+                self->busy_ = false;
+                std::fputs(self->run("dump").c_str(), stdout);
+                std::fflush(stdout);
+                self->pump();
+            });
+            std::printf("== %s\n", line.c_str());
+            std::fflush(stdout);
+            return;
+        }
+        std::fputs(run(line).c_str(), stdout);
+        std::fflush(stdout);
+    }
+    if (!busy_ && queue_.empty() && inputEnded_ && !finished_) {
+        finished_ = true;
+        platform::Application::shared().terminate();
+        platform::RunLoop::main().stop();
+    }
+}
+
+std::string QXDriver::run(const std::string& line)
+{
+    std::string rest;
+    const std::string command = firstWord(line, rest);
+    std::ostringstream out;
+    if (command.empty() || command[0] == '#')
+        return {};
+    out << "== " << line << "\n";
+    if (command == "tap")
+        out << tap(rest);
+    else if (command == "type")
+        out << type(rest);
+    else if (command == "back")
+        out << back();
+    else if (command == "quit") {
+        queue_.clear();
+        inputEnded_ = true;
+    } else if (command != "dump")
+        out << "unknown command: " << command << " (tap, type, back, dump, wait, quit)\n";
+    // What the action posted runs before the screen is shown.
+    platform::RunLoop::main().drain();
+    if (command != "quit")
+        out << platform::dumpScreen(platform::DumpOptions{true});
+    return out.str();
+}
+
+std::string QXDriver::tap(const std::string& target)
+{
+    auto root = keyRoot();
+    if (!root)
+        return "no window\n";
+    if (target.empty())
+        return "tap what? (text, #tag or x,y)\n";
+    std::shared_ptr<platform::View> hit;
+    const auto comma = target.find(',');
+    if (target[0] == '#') {
+        auto view = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(target).substr(1)));
+        if (!view)
+            return "no view with tag " + target.substr(1) + "\n";
+        hit = platform::finger::tap(*view);
+    } else if (comma != std::string::npos && std::isdigit(static_cast<unsigned char>(target[0]))) {
+        const platform::Point point{platform::doubleValue(std::string_view(target).substr(0, comma)),
+                                    platform::doubleValue(std::string_view(target).substr(comma + 1))};
+        hit = platform::finger::tapAt(*root, point);
+    } else {
+        auto view = platform::finger::findViewWithText(*root, target, platform::finger::Search::VisibleOnly);
+        if (!view)
+            return "nothing shows \"" + target + "\"\n";
+        hit = platform::finger::tap(*view);
+    }
+    return hit ? std::string() : "the tap hit nothing\n";
+}
+
+std::string QXDriver::type(const std::string& argument)
+{
+    auto root = keyRoot();
+    if (!root)
+        return "no window\n";
+    std::string text = argument;
+    std::shared_ptr<platform::View> target;
+    if (!argument.empty() && argument[0] == '#') {
+        const auto space = argument.find(' ');
+        target = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(argument).substr(1)));
+        text = space == std::string::npos ? std::string() : argument.substr(space + 1);
+    } else {
+        target = std::dynamic_pointer_cast<platform::View>(
+            dynamic_cast<platform::View*>(platform::Responder::firstResponder())
+                ? dynamic_cast<platform::View*>(platform::Responder::firstResponder())->shared_from_this()
+                : nullptr);
+    }
+    if (auto field = std::dynamic_pointer_cast<platform::TextField>(target))
+        return platform::finger::type(*field, text) ? std::string() : "the field takes no typing\n";
+    if (auto textView = std::dynamic_pointer_cast<platform::TextView>(target))
+        return platform::finger::type(*textView, text) ? std::string() : "the text view takes no typing\n";
+    return "no text field to type into (tap one, or name it with #tag)\n";
+}
+
+std::shared_ptr<platform::ViewController> QXDriver::frontController() const
+{
+    auto window = platform::Application::shared().keyWindow();
+    if (!window)
+        return nullptr;
+    auto controller = window->rootViewController();
+    while (controller) {
+        if (auto presented = controller->presentedViewController()) {
+            controller = presented;
+            continue;
+        }
+        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(controller)) {
+            controller = navigation->topViewController();
+            continue;
+        }
+        auto children = controller->visibleChildViewControllers();
+        if (children.empty())
+            break;
+        controller = children.back();
+    }
+    return controller;
+}
+
+std::string QXDriver::back()
+{
+    auto front = frontController();
+    auto navigation = front ? front->navigationController() : nullptr;
+    if (!navigation || navigation->viewControllers().size() < 2)
+        return "nothing to go back from\n";
+    // The user goes back with the header's back button (tag 1), as the screens allow no swipe.
+    if (auto button = std::dynamic_pointer_cast<platform::Button>(front->view()->viewWithTag(1))) {
+        platform::finger::tap(*button);
+        return {};
+    }
+    navigation->popViewControllerAnimated(true);
+    return {};
+}

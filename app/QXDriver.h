@@ -1,0 +1,41 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace platform {
+class ViewController;
+}
+
+// qxapp's driver: commands typed (or piped) on standard input act on the running app as a
+// finger would, and each one prints the visible screen as an indented view tree.
+//   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
+//   type <text> | type #<tag> <text>         typing into the focused field, or into the one with the tag
+//   back                                     the back button of the pushed screen in front
+//   dump                                     the visible screen
+//   wait [seconds]                           lets the app run (replies arrive), 1 second by default
+//   quit                                     ends the app
+class QXDriver : public std::enable_shared_from_this<QXDriver> {
+public:
+    // Queues a line; commands run one after another on the main loop.
+    void enqueue(std::string line);
+    // Standard input has ended: finish the queue, then end the app.
+    void finishInput();
+    bool isFinished() const { return finished_; }
+
+    // Runs one command now and returns what it printed.
+    std::string run(const std::string& line);
+
+private:
+    void pump();
+    std::string tap(const std::string& target);
+    std::string type(const std::string& argument);
+    std::string back();
+    std::shared_ptr<platform::ViewController> frontController() const;
+
+    std::deque<std::string> queue_;
+    bool busy_ = false;
+    bool inputEnded_ = false;
+    bool finished_ = false;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "app/QXScreen.h"
+
+// The base of every pushed screen: its header button (tag 1) is the back button.
+class QXLogViewController : public QXScreen {
+public:
+    QXLogViewController() : QXScreen("back_icon", false) {}
+};

@@ -1,0 +1,7 @@
+#include "app/QXTabBarController.h"
+
+namespace {
+std::weak_ptr<QXTabBarController> sharedInstance;
+}
+
+std::shared_ptr<QXTabBarController> QXTabBarController::share() { return sharedInstance.lock(); }

@@ -1,0 +1,7 @@
+#include "app/QXTrainingViewController.h"
+
+void QXTrainingViewController::viewDidLoad()
+{
+    QXViewController::viewDidLoad();
+    setTitle("训练");
+}

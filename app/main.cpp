@@ -1,0 +1,76 @@
+// qxapp: the app, run headless against the app server (by default its own sample server on a
+// free loopback port), driven by commands on standard input.
+#include "app/AppDelegate.h"
+#include "app/QXDriver.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/Application.h"
+#include "tools/sampleserver/SampleServer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: qxapp [--server URL]\n"
+                 "  Without --server (or the server_url setting) qxapp starts its sample server.\n"
+                 "  Commands on standard input: tap <text|#tag|x,y>, type [#tag] <text>, back, dump, wait [s], quit\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string serverUrl;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) {
+            serverUrl = argv[++i];
+        } else {
+            usage();
+            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        }
+    }
+
+    std::unique_ptr<sampleserver::SampleServer> sampleServer;
+    if (serverUrl.empty())
+        serverUrl = platform::Settings::get("server_url");
+    if (serverUrl.empty()) {
+        sampleServer = std::make_unique<sampleserver::SampleServer>();
+        sampleServer->setPrintLog(true);
+        if (!sampleServer->start()) {
+            std::fprintf(stderr, "qxapp: the sample server could not start\n");
+            return 1;
+        }
+        serverUrl = sampleServer->baseUrl();
+        platform::log("sample server at " + serverUrl);
+    }
+    platform::Settings::set("server_url", serverUrl);
+
+    auto& loop = platform::RunLoop::main();
+    if (platform::applicationMain(std::make_shared<AppDelegate>(), platform::Json::object()) != 0)
+        return 1;
+
+    auto driver = std::make_shared<QXDriver>();
+    std::fputs(driver->run("dump").c_str(), stdout);
+    std::fflush(stdout);
+
+    std::thread input([&loop, driver] {
+        std::string line;
+        while (std::getline(std::cin, line))
+            loop.post([driver, line] { driver->enqueue(line); });
+        loop.post([driver] { driver->finishInput(); });
+    });
+    loop.run();
+    input.detach();
+    if (sampleServer)
+        sampleServer->stop();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "net/HttpRequestClass.h"
+
+#include "net/QXReply.h"
+#include "net/QXServer.h"
+#include "platform/foundation/Log.h"
+
+std::shared_ptr<HttpRequestClass> HttpRequestClass::initWithURlStringAndParam(const std::string& url,
+                                                                            const std::optional<std::string>& param)
+{
+    const std::string full = param ? url + "?" + *param : url;
+    // The line a developer reads must never carry a password, code or token.
+    platform::log(QXServer::maskCredentials(full));
+
+    platform::URLRequest request;
+    request.url = full;
+    request.method = "GET";
+    request.timeoutInterval = kGetTimeout;
+    auto object = std::shared_ptr<HttpRequestClass>(new HttpRequestClass);
+    object->start(std::move(request));
+    return object;
+}
+
+std::shared_ptr<HttpRequestClass> HttpRequestClass::initWithPOSTURlStringAndParam(const std::string& url,
+                                                                                const std::string& param)
+{
+    platform::URLRequest request;
+    request.url = url;
+    request.method = "POST";
+    request.body = param;
+    request.timeoutInterval = kPostTimeout;
+    auto object = std::shared_ptr<HttpRequestClass>(new HttpRequestClass);
+    object->start(std::move(request));
+    return object;
+}
+
+void HttpRequestClass::start(platform::URLRequest request)
+{
+    connection_ = platform::URLConnection::start(std::move(request), shared_from_this());
+}
+
+void HttpRequestClass::setBlock(Block block) { block_data = std::move(block); }
+
+void HttpRequestClass::didReceiveResponse(const platform::URLResponse& response)
+{
+    receiveData.clear();
+    AllLength = response.expectedContentLength;
+}
+
+void HttpRequestClass::didReceiveData(const std::string& chunk) { receiveData += chunk; }
+
+void HttpRequestClass::didFinishLoading()
+{
+    auto self = shared_from_this();
+    auto block = std::move(block_data);
+    const std::string body = std::move(receiveData);
+    const float progress = static_cast<float>(body.size()) / static_cast<float>(AllLength);
+    end();
+    if (block)
+        block(body, progress);
+}
+
+void HttpRequestClass::didFailWithError(const platform::URLError&)
+{
+    auto self = shared_from_this();
+    auto block = std::move(block_data);
+    end();
+    if (block)
+        block(QXReply::failureBody(), 0);
+}
+
+void HttpRequestClass::end()
+{
+    // The buffer and the block go with the request; the connection lets go of us after this call.
+    receiveData.clear();
+    receiveData.shrink_to_fit();
+    block_data = nullptr;
+    connection_.reset();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// What the app reads of its own bundle's info. Both are settings, so a build can change them.
+class Bundle {
+public:
+    // "bundle_short_version", "1.0" by default.
+    static std::string shortVersionString();
+    // "bundle_identifier".
+    static std::string bundleIdentifier();
+};
+
+} // namespace platform

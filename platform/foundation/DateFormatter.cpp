@@ -1,0 +1,79 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include "platform/foundation/TimeZone.h"
+
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace platform {
+
+struct DateFormatter::Engine {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+namespace {
+
+std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, const std::string& zone, const std::string& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    // The Gregorian calendar whatever the locale prefers: the app's dates are Gregorian.
+    const icu::Locale icuLocale((locale + "@calendar=gregorian").c_str());
+    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), icuLocale, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+    format->setLenient(false);
+    return format;
+}
+
+} // namespace
+
+DateFormatter::DateFormatter(std::string pattern, std::string timeZoneName, std::string locale)
+    : pattern_(std::move(pattern))
+    , timeZoneName_(timeZoneName.empty() ? TimeZone::defaultName() : std::move(timeZoneName))
+    , locale_(std::move(locale))
+    , engine_(std::make_unique<Engine>(Engine{makeFormat(pattern_, timeZoneName_, locale_)}))
+{
+}
+
+DateFormatter::~DateFormatter() = default;
+DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
+DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
+
+DateFormatter::DateFormatter(const DateFormatter& other)
+    : DateFormatter(other.pattern_, other.timeZoneName_, other.locale_)
+{
+}
+
+DateFormatter& DateFormatter::operator=(const DateFormatter& other)
+{
+    if (this != &other)
+        *this = DateFormatter(other);
+    return *this;
+}
+
+std::string DateFormatter::format(double date) const
+{
+    if (!engine_ || !engine_->format)
+        return {};
+    icu::UnicodeString text;
+    engine_->format->format(date * 1000.0, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::optional<double> DateFormatter::parse(std::string_view text) const
+{
+    if (!engine_ || !engine_->format || text.empty())
+        return std::nullopt;
+    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::ParsePosition position(0);
+    const UDate date = engine_->format->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    return date / 1000.0;
+}
+
+} // namespace platform

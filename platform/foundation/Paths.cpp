@@ -1,0 +1,120 @@
+#include "platform/foundation/Paths.h"
+
+#include "platform/foundation/FileManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#ifndef QX_SOURCE_BUNDLE
+#define QX_SOURCE_BUNDLE "resources"
+#endif
+
+namespace platform {
+
+namespace {
+
+std::mutex pathsMutex;
+std::string homeOverride;
+std::string bundleOverride;
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string madeFolder(std::string path)
+{
+    FileManager::createDirectory(path);
+    return path;
+}
+
+std::string underHome(std::string_view relative)
+{
+    return madeFolder(FileManager::stringByAppendingPathComponent(Paths::home(), relative));
+}
+
+} // namespace
+
+std::string Paths::home()
+{
+    std::string path;
+    {
+        std::lock_guard lock(pathsMutex);
+        path = homeOverride;
+    }
+    if (path.empty())
+        path = environment("QX_HOME");
+    if (path.empty() && !environment("XDG_DATA_HOME").empty())
+        path = FileManager::stringByAppendingPathComponent(environment("XDG_DATA_HOME"), "qxapp");
+    if (path.empty()) {
+        const std::string userHome = environment("HOME");
+        path = FileManager::stringByAppendingPathComponent(userHome.empty() ? "/tmp" : userHome, ".local/share/qxapp");
+    }
+    return madeFolder(std::move(path));
+}
+
+void Paths::setHome(const std::string& path)
+{
+    std::lock_guard lock(pathsMutex);
+    homeOverride = path;
+}
+
+std::string Paths::documents() { return underHome("Documents"); }
+std::string Paths::library() { return underHome("Library"); }
+std::string Paths::caches() { return underHome("Library/Caches"); }
+
+std::string Paths::preferencesFile()
+{
+    return FileManager::stringByAppendingPathComponent(underHome("Library/Preferences"), "qxapp.defaults.json");
+}
+
+std::string Paths::bundle()
+{
+    {
+        std::lock_guard lock(pathsMutex);
+        if (!bundleOverride.empty())
+            return bundleOverride;
+    }
+    const std::string fromEnvironment = environment("QX_BUNDLE");
+    return fromEnvironment.empty() ? QX_SOURCE_BUNDLE : fromEnvironment;
+}
+
+void Paths::setBundle(const std::string& path)
+{
+    std::lock_guard lock(pathsMutex);
+    bundleOverride = path;
+}
+
+std::optional<std::string> Paths::bundleResourcePath(std::string_view name, std::string_view type)
+{
+    if (name.empty())
+        return std::nullopt;
+    std::string fileName(name);
+    if (!type.empty() && FileManager::pathExtension(name) != type)
+        fileName = FileManager::stringByAppendingPathExtension(name, type);
+
+    // Folders count too: a model (".momd") or a nested ".bundle" is a folder.
+    const std::string root = bundle();
+    const std::string atRoot = FileManager::stringByAppendingPathComponent(root, fileName);
+    if (FileManager::fileExists(atRoot))
+        return atRoot;
+    std::vector<std::string> below;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_directory(error))
+            below.push_back(it->path().string());
+    }
+    std::sort(below.begin(), below.end());
+    for (const auto& folder : below) {
+        const std::string candidate = FileManager::stringByAppendingPathComponent(folder, fileName);
+        if (FileManager::fileExists(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Where the app keeps its things. Everything the app writes lives under one home folder
+// (QX_HOME, else $XDG_DATA_HOME/qxapp, else ~/.local/share/qxapp); tests point it at a fresh
+// temporary folder. The folders below are made on use, private to the user (0700).
+class Paths {
+public:
+    static std::string home();
+    // Tests: overrides the home; an empty path goes back to the environment's.
+    static void setHome(const std::string& path);
+
+    static std::string documents();       // home/Documents
+    static std::string library();         // home/Library
+    static std::string caches();          // home/Library/Caches
+    static std::string preferencesFile(); // home/Library/Preferences/qxapp.defaults.json
+
+    // The app's read-only resources: QX_BUNDLE, else the source tree's resources folder.
+    static std::string bundle();
+    // Tests: overrides the bundle folder; an empty path goes back to the default.
+    static void setBundle(const std::string& path);
+    // A resource by name and type ("Country", "txt"); the name may carry its extension
+    // already ("error.png", with an empty type or the same one). Looked up in the bundle
+    // folder, then in the folders right below it, in name order.
+    static std::optional<std::string> bundleResourcePath(std::string_view name, std::string_view type = {});
+};
+
+} // namespace platform

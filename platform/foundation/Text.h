@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Text helpers with the platform's string semantics. Texts are UTF-8; lengths, locations and
+// ranges count UTF-16 code units, because that is what the app counts (an emoji is 2).
+// Bytes that are not valid UTF-8 read as U+FFFD, one per bad byte.
+
+constexpr size_t kNotFound = static_cast<size_t>(-1);
+
+size_t utf16Length(std::string_view text);
+// The units [location, location + length), clamped to the text. A surrogate pair cut in half
+// at either end is dropped, so the result is always valid UTF-8.
+std::string utf16Substring(std::string_view text, size_t location, size_t length);
+std::string utf16Prefix(std::string_view text, size_t length);
+// The unit at an index, or 0 past the end.
+char16_t utf16CharacterAt(std::string_view text, size_t index);
+// UTF-16 location of the first occurrence of needle, or kNotFound (also for an empty needle).
+size_t utf16IndexOf(std::string_view text, std::string_view needle);
+
+std::u16string toUtf16(std::string_view text);
+// Lone surrogates become U+FFFD.
+std::string fromUtf16(std::u16string_view text);
+
+// "a到b" split at "到" gives {"a", "b"}; without a separator in the text, {text}; "" gives {""};
+// separators at the ends give empty pieces there.
+std::vector<std::string> split(std::string_view text, std::string_view separator);
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Strips Unicode white space and line breaks at both ends (ideographic space U+3000 included).
+std::string trimWhitespaceAndNewlines(std::string_view text);
+
+// As on the platform, an empty prefix, suffix or part is never found.
+bool hasPrefix(std::string_view text, std::string_view prefix);
+bool hasSuffix(std::string_view text, std::string_view suffix);
+bool contains(std::string_view text, std::string_view part);
+// ASCII letters only; every other byte stays as it is.
+std::string lowercase(std::string_view text);
+std::string uppercase(std::string_view text);
+
+} // namespace platform

@@ -1,0 +1,112 @@
+#include "platform/foundation/URLConnection.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLWorker.h"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+std::atomic<uint64_t> nextConnectionId{1};
+}
+
+URLConnection::URLConnection(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate)
+    : request_(std::move(request)), id_(nextConnectionId++), delegate_(std::move(delegate))
+{
+}
+
+std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate)
+{
+    auto connection = std::shared_ptr<URLConnection>(new URLConnection(std::move(request), std::move(delegate)));
+    if (auto problem = URLWorker::check(connection->request_)) {
+        // Even a request that cannot go out answers on a later turn, like any other.
+        RunLoop::main().post([connection, error = *problem] { connection->fail(error); });
+        return connection;
+    }
+    connection->armIdleTimer();
+    URLWorker::shared().add(connection);
+    return connection;
+}
+
+void URLConnection::cancel()
+{
+    if (ended_)
+        return;
+    end();
+    URLWorker::cancel(id_);
+}
+
+void URLConnection::shutdown() { URLWorker::shutdown(); }
+
+void URLConnection::receiveResponse(const URLResponse& response)
+{
+    if (ended_)
+        return;
+    armIdleTimer();
+    // Held for the call: the delegate may cancel us from inside it.
+    auto delegate = delegate_;
+    if (delegate)
+        delegate->didReceiveResponse(response);
+}
+
+void URLConnection::receiveData(const std::string& chunk)
+{
+    if (ended_)
+        return;
+    armIdleTimer();
+    auto delegate = delegate_;
+    if (delegate)
+        delegate->didReceiveData(chunk);
+}
+
+void URLConnection::finish()
+{
+    if (ended_)
+        return;
+    auto self = shared_from_this();
+    if (auto delegate = end())
+        delegate->didFinishLoading();
+}
+
+void URLConnection::fail(const URLError& error)
+{
+    if (ended_)
+        return;
+    auto self = shared_from_this();
+    if (auto delegate = end())
+        delegate->didFailWithError(error);
+}
+
+void URLConnection::timeOut()
+{
+    if (ended_)
+        return;
+    URLWorker::cancel(id_);
+    fail({URLError::TimedOut, "The request timed out."});
+}
+
+void URLConnection::armIdleTimer()
+{
+    if (idleTimer_)
+        idleTimer_->invalidate();
+    idleTimer_.reset();
+    if (request_.timeoutInterval <= 0)
+        return;
+    std::weak_ptr<URLConnection> weak = shared_from_this();
+    idleTimer_ = RunLoop::main().performAfterDelay(request_.timeoutInterval, [weak] {
+        if (auto connection = weak.lock())
+            connection->timeOut();
+    });
+}
+
+std::shared_ptr<URLConnectionDelegate> URLConnection::end()
+{
+    ended_ = true;
+    if (idleTimer_)
+        idleTimer_->invalidate();
+    idleTimer_.reset();
+    return std::move(delegate_);
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/foundation/URLConnectionDelegate.h"
+#include "platform/foundation/URLError.h"
+#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/URLResponse.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+class Timer;
+
+// An asynchronous HTTP(S) request. The transfer runs on the network thread; every callback
+// reaches the delegate on the main loop, never inside start(), so a caller can finish its own
+// set-up in the same turn. While it runs, the connection keeps itself and its delegate alive:
+// a caller may drop both references and still get its callbacks.
+class URLConnection : public std::enable_shared_from_this<URLConnection> {
+public:
+    static std::shared_ptr<URLConnection> start(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);
+
+    // Ends the connection with no further callback and lets go of the delegate.
+    void cancel();
+
+    const URLRequest& request() const { return request_; }
+    // Finished, failed or cancelled.
+    bool hasEnded() const { return ended_; }
+
+    // Stops the network thread and ends every running connection as cancel() does; the next
+    // start() brings the thread back. Main thread; tests call it between cases.
+    static void shutdown();
+
+private:
+    friend class URLWorker;
+    URLConnection(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);
+
+    // Main loop only; each does nothing once the connection has ended, so a result that
+    // arrives after a time-out or cancel is dropped.
+    void receiveResponse(const URLResponse& response);
+    void receiveData(const std::string& chunk);
+    void finish();
+    void fail(const URLError& error);
+    void timeOut();
+    void armIdleTimer();
+    // Marks the end and hands back the delegate, which the caller keeps for its last call.
+    std::shared_ptr<URLConnectionDelegate> end();
+
+    URLRequest request_;
+    uint64_t id_;
+    std::shared_ptr<URLConnectionDelegate> delegate_;
+    std::shared_ptr<Timer> idleTimer_;
+    bool ended_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,363 @@
+#include "platform/foundation/URLWorker.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLConnection.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+std::mutex instanceMutex;
+
+std::unique_ptr<URLWorker>& instance()
+{
+    // The main loop is made first so that it is still there when the worker goes at exit.
+    RunLoop::main();
+    static std::unique_ptr<URLWorker> worker;
+    return worker;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// What the platform's URL parser takes: printable ASCII outside the characters RFC 3986 never
+// allows, and "%" only as the start of an escape. Spaces and non-ASCII text must be escaped
+// by the caller, or the request fails.
+bool hasOnlyURLCharacters(std::string_view url)
+{
+    static constexpr std::string_view kNever = "\"<>\\^`{|}";
+    for (size_t i = 0; i < url.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (c <= 0x20 || c >= 0x7F || kNever.find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
+        if (c == '%' && (i + 2 >= url.size() || !isHexDigit(url[i + 1]) || !isHexDigit(url[i + 2])))
+            return false;
+    }
+    return true;
+}
+
+// "scheme://host...": curl also takes "http:/host" and "http:///path", which name no host.
+bool hasAuthority(std::string_view url)
+{
+    const size_t mark = url.find("://");
+    if (mark == std::string_view::npos || mark + 3 >= url.size())
+        return false;
+    const char first = url[mark + 3];
+    return first != '/' && first != '?' && first != '#';
+}
+
+std::string urlPart(CURLU* url, CURLUPart part)
+{
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text)
+        return {};
+    std::string value(text);
+    curl_free(text);
+    return value;
+}
+
+std::string lowercased(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// RFC 6761 reserves ".invalid": resolvers should answer "no such host" at once, without
+// asking the network, and so do we.
+bool isReservedInvalidHost(std::string host)
+{
+    host = lowercased(std::move(host));
+    while (!host.empty() && host.back() == '.')
+        host.pop_back();
+    return host == "invalid" || (host.size() > 8 && host.ends_with(".invalid"));
+}
+
+URLError errorFor(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return {URLError::TimedOut, "The request timed out."};
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return {URLError::CannotFindHost, "A server with the specified hostname could not be found."};
+    case CURLE_COULDNT_CONNECT:
+        return {URLError::CannotConnectToHost, "Could not connect to the server."};
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return {URLError::BadURL, "unsupported URL"};
+    default:
+        return {URLError::Unknown, curl_easy_strerror(code)};
+    }
+}
+
+// Loopback never goes through a proxy: the app's own sample server lives there.
+std::string noProxyList()
+{
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        if (const char* value = std::getenv(name); value && *value)
+            list += std::string(",") + value;
+    }
+    return list;
+}
+
+} // namespace
+
+// One request on the network thread. It keeps its connection alive until the result is posted.
+struct URLWorker::Transfer {
+    Transfer(CURLM* multi, std::shared_ptr<URLConnection> connection);
+    ~Transfer();
+
+    static size_t onWrite(char* data, size_t size, size_t count, void* user);
+    void postResponseOnce();
+
+    CURLM* multi;
+    std::shared_ptr<URLConnection> connection;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    bool responsePosted = false;
+};
+
+URLWorker::Transfer::Transfer(CURLM* multi, std::shared_ptr<URLConnection> owner)
+    : multi(multi), connection(std::move(owner)), easy(curl_easy_init())
+{
+    const URLRequest& request = connection->request_;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The URL goes out as written: no "/../" folding.
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+
+    // The body is a plain byte string today; multipart forms will set a curl_mime here instead.
+    const bool hasBody = request.method == "POST" || !request.body.empty();
+    if (request.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (request.method != "POST") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    if (hasBody && request.method != "GET" && request.method != "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+    }
+
+    bool hasContentType = false;
+    for (const auto& [name, value] : request.headers) {
+        hasContentType = hasContentType || equalsIgnoringCase(name, "Content-Type");
+        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    }
+    if (hasBody && !hasContentType)
+        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+    // No "100-continue" round trip: the platform sends a body at once.
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    // No time-out of curl's own: the connection's idle timer on the main loop decides.
+}
+
+URLWorker::Transfer::~Transfer()
+{
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+}
+
+size_t URLWorker::Transfer::onWrite(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    transfer->postResponseOnce();
+    RunLoop::main().post([connection = transfer->connection, chunk = std::string(data, length)] {
+        connection->receiveData(chunk);
+    });
+    return length;
+}
+
+void URLWorker::Transfer::postResponseOnce()
+{
+    if (responsePosted)
+        return;
+    responsePosted = true;
+    URLResponse response;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    response.statusCode = static_cast<int>(status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    response.expectedContentLength = length;
+    char* effectiveUrl = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+    response.url = effectiveUrl ? effectiveUrl : connection->request_.url;
+    RunLoop::main().post([connection = connection, response] { connection->receiveResponse(response); });
+}
+
+URLWorker& URLWorker::shared()
+{
+    std::lock_guard lock(instanceMutex);
+    auto& worker = instance();
+    if (!worker)
+        worker.reset(new URLWorker);
+    return *worker;
+}
+
+void URLWorker::shutdown()
+{
+    std::unique_ptr<URLWorker> worker;
+    {
+        std::lock_guard lock(instanceMutex);
+        worker = std::move(instance());
+    }
+    worker.reset();
+}
+
+void URLWorker::cancel(uint64_t connectionId)
+{
+    std::lock_guard lock(instanceMutex);
+    if (auto& worker = instance()) {
+        {
+            std::lock_guard workLock(worker->mutex_);
+            worker->cancelled_.push_back(connectionId);
+        }
+        curl_multi_wakeup(worker->multi_);
+    }
+}
+
+std::optional<URLError> URLWorker::check(const URLRequest& request)
+{
+    const URLError badURL{URLError::BadURL, "unsupported URL"};
+    if (!hasOnlyURLCharacters(request.url) || !hasAuthority(request.url))
+        return badURL;
+    CURLU* url = curl_url();
+    const bool parsed = curl_url_set(url, CURLUPART_URL, request.url.c_str(), 0) == CURLUE_OK;
+    const std::string scheme = parsed ? lowercased(urlPart(url, CURLUPART_SCHEME)) : std::string();
+    const std::string host = parsed ? urlPart(url, CURLUPART_HOST) : std::string();
+    curl_url_cleanup(url);
+    if (!parsed || (scheme != "http" && scheme != "https") || host.empty())
+        return badURL;
+    if (isReservedInvalidHost(host))
+        return URLError{URLError::CannotFindHost, "A server with the specified hostname could not be found."};
+    return std::nullopt;
+}
+
+URLWorker::URLWorker()
+{
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { run(); });
+}
+
+URLWorker::~URLWorker()
+{
+    stop();
+    // Whatever still runs ends here, silently, as if cancelled.
+    std::vector<std::shared_ptr<URLConnection>> unfinished = std::move(added_);
+    for (auto& [id, transfer] : transfers_)
+        unfinished.push_back(transfer->connection);
+    transfers_.clear();
+    curl_multi_cleanup(multi_);
+    for (auto& connection : unfinished)
+        connection->end();
+}
+
+void URLWorker::add(std::shared_ptr<URLConnection> connection)
+{
+    {
+        std::lock_guard lock(mutex_);
+        added_.push_back(std::move(connection));
+    }
+    curl_multi_wakeup(multi_);
+}
+
+void URLWorker::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void URLWorker::run()
+{
+    for (;;) {
+        std::vector<std::shared_ptr<URLConnection>> added;
+        std::vector<uint64_t> cancelled;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            added.swap(added_);
+            cancelled.swap(cancelled_);
+        }
+        // Added before cancelled: a request cancelled right after its start is in this batch too.
+        startTransfers(std::move(added));
+        for (uint64_t id : cancelled)
+            cancelTransfer(id);
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        collectResults();
+        // Sleeps until a socket is ready, a curl timer is due, or add/cancel/stop wakes us.
+        curl_multi_poll(multi_, nullptr, 0, 60000, nullptr);
+    }
+}
+
+void URLWorker::startTransfers(std::vector<std::shared_ptr<URLConnection>> connections)
+{
+    for (auto& connection : connections) {
+        const uint64_t id = connection->id_;
+        auto transfer = std::make_unique<Transfer>(multi_, std::move(connection));
+        curl_multi_add_handle(multi_, transfer->easy);
+        transfers_[id] = std::move(transfer);
+    }
+}
+
+void URLWorker::cancelTransfer(uint64_t connectionId) { transfers_.erase(connectionId); }
+
+void URLWorker::collectResults()
+{
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        const CURLcode result = message->data.result;
+        if (result == CURLE_OK)
+            transfer->postResponseOnce();
+        // The last call owns the connection alone, so it goes as soon as the main loop is done with it.
+        auto connection = std::move(transfer->connection);
+        transfers_.erase(connection->id_);
+        if (result == CURLE_OK)
+            RunLoop::main().post([connection = std::move(connection)] { connection->finish(); });
+        else
+            RunLoop::main().post([connection = std::move(connection), error = errorFor(result)] { connection->fail(error); });
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,159 @@
+#include "platform/ui/Image.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/ImageCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+// "@2x" / "@3x" at the end of a file's stem says how many pixels make a point.
+double scaleFromFileName(const std::string& path)
+{
+    const std::string stem = FileManager::stringByDeletingPathExtension(FileManager::lastPathComponent(path));
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0)
+        return 2;
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0)
+        return 3;
+    return 1;
+}
+
+std::vector<std::string> candidateFiles(const std::string& name)
+{
+    const std::string extension = FileManager::pathExtension(name);
+    if (extension == "png" || extension == "jpg" || extension == "jpeg") {
+        const std::string stem = FileManager::stringByDeletingPathExtension(name);
+        return {name, stem + "@2x." + extension};
+    }
+    return {name, name + ".png", name + "@2x.png", name + ".jpg"};
+}
+
+} // namespace
+
+std::shared_ptr<Image> Image::named(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    const std::string folder = FileManager::stringByAppendingPathComponent(Paths::bundle(), "images");
+    for (const auto& file : candidateFiles(name)) {
+        const std::string path = FileManager::stringByAppendingPathComponent(folder, file);
+        if (!FileManager::fileExists(path) || FileManager::directoryExists(path))
+            continue;
+        if (auto image = imageWithContentsOfFile(path)) {
+            image->name_ = name;
+            return image;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path, double scale)
+{
+    const auto bytes = FileManager::readFile(path);
+    if (!bytes)
+        return nullptr;
+    return imageWithData(*bytes, scale > 0 ? scale : scaleFromFileName(path));
+}
+
+std::shared_ptr<Image> Image::imageWithData(std::string_view bytes, double scale)
+{
+    auto bitmap = ImageCodec::decode(bytes);
+    if (!bitmap)
+        return nullptr;
+    return create(bitmap->width, bitmap->height, scale, ImageOrientation::Up, std::move(bitmap->rgba));
+}
+
+std::shared_ptr<Image> Image::solidColor(Color color, Size points, double scale)
+{
+    const int width = int(std::ceil(points.width * scale));
+    const int height = int(std::ceil(points.height * scale));
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto channel = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    const uint8_t px[4] = {channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha)};
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        std::copy(px, px + 4, pixels.begin() + long(i));
+    return create(width, height, scale, ImageOrientation::Up, std::move(pixels));
+}
+
+std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation,
+                                     std::vector<uint8_t> pixels)
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0 || pixels.size() != size_t(pixelWidth) * size_t(pixelHeight) * 4)
+        return nullptr;
+    std::shared_ptr<Image> image(new Image);
+    image->width_ = pixelWidth;
+    image->height_ = pixelHeight;
+    image->scale_ = scale > 0 ? scale : 1;
+    image->orientation_ = orientation;
+    image->pixels_ = std::make_shared<const std::vector<uint8_t>>(std::move(pixels));
+    return image;
+}
+
+Size Image::size() const
+{
+    const Size stored{width_ / scale_, height_ / scale_};
+    switch (orientation_) {
+    case ImageOrientation::Left:
+    case ImageOrientation::Right:
+    case ImageOrientation::LeftMirrored:
+    case ImageOrientation::RightMirrored:
+        return {stored.height, stored.width};
+    default:
+        return stored;
+    }
+}
+
+Color Image::pixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return Color::clear();
+    const uint8_t* p = pixels_->data() + (size_t(y) * size_t(width_) + size_t(x)) * 4;
+    return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
+}
+
+std::string Image::describeName() const
+{
+    if (!name_.empty())
+        return name_;
+    const Size s = size();
+    auto whole = [](double v) { return std::to_string(static_cast<long long>(std::lround(v))); };
+    return whole(s.width) + "x" + whole(s.height);
+}
+
+std::shared_ptr<Image> Image::resizableImageWithCapInsets(EdgeInsets insets) const
+{
+    std::shared_ptr<Image> copy(new Image(*this));
+    copy->capInsets_ = insets;
+    copy->resizable_ = true;
+    return copy;
+}
+
+std::shared_ptr<Image> Image::stretchableImageWithLeftCapWidthTopCapHeight(double leftCapWidth, double topCapHeight) const
+{
+    // The stretching column and row are one point wide, right after the caps; a zero cap
+    // gives no insets in that direction.
+    const Size s = size();
+    EdgeInsets insets;
+    if (leftCapWidth > 0) {
+        insets.left = leftCapWidth;
+        insets.right = std::max(0.0, s.width - leftCapWidth - 1);
+    }
+    if (topCapHeight > 0) {
+        insets.top = topCapHeight;
+        insets.bottom = std::max(0.0, s.height - topCapHeight - 1);
+    }
+    return resizableImageWithCapInsets(insets);
+}
+
+std::string Image::pngData() const { return ImageCodec::encodePng(width_, height_, *pixels_); }
+
+std::string Image::jpegData(double quality) const { return ImageCodec::encodeJpeg(width_, height_, *pixels_, quality); }
+
+} // namespace platform

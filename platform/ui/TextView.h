@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/ui/AttributedText.h"
+#include "platform/ui/Range.h"
+#include "platform/ui/TextInputTraits.h"
+#include "platform/ui/TextViewDelegate.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// A multi-line text editor. Like the text field it takes the keyboard model's typing while it
+// is the first responder, but "\n" is a line break it types in (unless the delegate refuses).
+class TextView : public View {
+public:
+    explicit TextView(Rect frame = {});
+
+    std::weak_ptr<TextViewDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Setting the text from code asks and tells no one; the caret goes to the end.
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);
+    Font font() const { return font_; }
+    void setFont(Font font) { font_ = std::move(font); }
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color color) { textColor_ = color; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
+    void setEnablesReturnKeyAutomatically(bool value) { enablesReturnKeyAutomatically_ = value; }
+
+    bool editing() const { return editing_; }
+    Range selectedRange() const;
+    void setSelectedRange(Range range) { selection_ = range; }
+
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // The keyboard, for the finger: the whole text is offered to should-change as one
+    // replacement of the selection (as a paste is), then applied and did-change told.
+    void insertText(const std::string& text);
+    void deleteBackward();
+
+    // The height the text needs at the width asked (rounded up), with the platform's insets:
+    // 8 points above and below the text, 5 at either side.
+    Size sizeThatFits(Size size) const override;
+
+    std::string typeName() const override { return "TextView"; }
+    void describe(std::vector<std::string>& properties) const override;
+
+protected:
+    void firstResponderChanged(bool isFirst) override;
+
+private:
+    std::shared_ptr<TextViewDelegate> liveDelegate() const { return delegate_.lock(); }
+    bool replace(Range range, const std::string& replacement);
+
+    std::weak_ptr<TextViewDelegate> delegate_;
+    std::string text_;
+    Font font_ = Font::systemFont(12);
+    Color textColor_ = Color::blackColor();
+    TextAlignment alignment_ = TextAlignment::Natural;
+    bool editable_ = true;
+    bool scrollEnabled_ = true;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    bool enablesReturnKeyAutomatically_ = false;
+    bool editing_ = false;
+    std::optional<Range> selection_;
+};
+
+} // namespace platform

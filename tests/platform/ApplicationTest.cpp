@@ -1,0 +1,161 @@
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class JournalingAppDelegate : public ApplicationDelegate {
+public:
+    explicit JournalingAppDelegate(Journal& journal) : journal_(journal) {}
+
+    bool applicationDidFinishLaunchingWithOptions(Application& app, const Json& options) override
+    {
+        journal_.push_back("delegate didFinishLaunching " + toJsonString(options));
+        return true;
+    }
+    void applicationWillResignActive(Application& app) override { journal_.push_back("delegate willResignActive"); }
+    void applicationDidEnterBackground(Application& app) override { journal_.push_back("delegate didEnterBackground"); }
+    void applicationWillEnterForeground(Application& app) override
+    {
+        journal_.push_back("delegate willEnterForeground");
+    }
+    void applicationDidBecomeActive(Application& app) override
+    {
+        journal_.push_back("delegate didBecomeActive, state " + std::to_string(int(app.applicationState())));
+    }
+    void applicationWillTerminate(Application& app) override { journal_.push_back("delegate willTerminate"); }
+    void applicationDidReceiveRemoteNotification(Application& app, const Json& userInfo) override
+    {
+        journal_.push_back("delegate remote " + toJsonString(userInfo));
+    }
+
+private:
+    Journal& journal_;
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application::shared().resetForTesting();
+        NotificationCenter::defaultCenter().reset();
+        NotificationCenter::defaultCenter().addObserver(this, "", [this](const Notification& n) {
+            if (n.name.starts_with("UIApplication"))
+                journal.push_back(n.name);
+        });
+    }
+    void TearDown() override
+    {
+        NotificationCenter::defaultCenter().reset();
+        Application::shared().resetForTesting();
+    }
+
+    Application& app = Application::shared();
+    Journal journal;
+};
+
+TEST_F(ApplicationTest, LaunchTellsTheDelegateThenBecomesActive)
+{
+    EXPECT_EQ(applicationMain(std::make_shared<JournalingAppDelegate>(journal), Json{{"k", 1}}), 0);
+    EXPECT_EQ(journal, (Journal{"delegate didFinishLaunching {\"k\":1}", "UIApplicationDidFinishLaunchingNotification",
+                                "delegate didBecomeActive, state 0", "UIApplicationDidBecomeActiveNotification"}));
+    EXPECT_EQ(app.applicationState(), ApplicationState::Active);
+}
+
+TEST_F(ApplicationTest, StateMovesPassThroughTheStatesBetween)
+{
+    app.launch(std::make_shared<JournalingAppDelegate>(journal), nullptr);
+    struct Move {
+        const char* name;
+        std::function<void(Application&)> move;
+        ApplicationState after;
+        Journal calls;
+    };
+    const Move moves[] = {
+        {"to background", [](Application& a) { a.enterBackground(); }, ApplicationState::Background,
+         {"delegate willResignActive", "UIApplicationWillResignActiveNotification", "delegate didEnterBackground",
+          "UIApplicationDidEnterBackgroundNotification"}},
+        {"background again", [](Application& a) { a.enterBackground(); }, ApplicationState::Background, {}},
+        {"back to active", [](Application& a) { a.becomeActive(); }, ApplicationState::Active,
+         {"delegate willEnterForeground", "UIApplicationWillEnterForegroundNotification",
+          "delegate didBecomeActive, state 0", "UIApplicationDidBecomeActiveNotification"}},
+        {"inactive", [](Application& a) { a.resignActive(); }, ApplicationState::Inactive,
+         {"delegate willResignActive", "UIApplicationWillResignActiveNotification"}},
+        {"foreground while inactive", [](Application& a) { a.enterForeground(); }, ApplicationState::Inactive, {}},
+        {"terminate", [](Application& a) { a.terminate(); }, ApplicationState::Inactive,
+         {"delegate willTerminate", "UIApplicationWillTerminateNotification"}},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        journal.clear();
+        move.move(app);
+        EXPECT_EQ(journal, move.calls);
+        EXPECT_EQ(app.applicationState(), move.after);
+    }
+}
+
+TEST_F(ApplicationTest, RecordsWhatTheAppAsksOfTheSystem)
+{
+    app.setApplicationIconBadgeNumber(99);
+    app.setStatusBarStyle(StatusBarStyle::LightContent, true);
+    EXPECT_TRUE(app.openURL("tel:4001234567"));
+    EXPECT_FALSE(app.openURL("not a url"));
+    app.registerForRemoteNotificationTypes(RemoteNotificationTypeBadge | RemoteNotificationTypeSound |
+                                           RemoteNotificationTypeAlert);
+    LocalNotification note;
+    note.alertBody = "张三:你好";
+    note.alertAction = "打开";
+    note.soundName = LocalNotificationDefaultSoundName;
+    note.userInfo = Json{{"MessageType", 0}, {"ConversationChatter", "u1"}};
+    app.scheduleLocalNotification(note);
+
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 99);
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::LightContent);
+    EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel:4001234567"}));
+    EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
+    EXPECT_EQ(app.registeredNotificationTypes(), 7u);
+    ASSERT_EQ(app.scheduledLocalNotifications().size(), 1u);
+    EXPECT_EQ(app.scheduledLocalNotifications()[0].alertBody, "张三:你好");
+    EXPECT_EQ(app.scheduledLocalNotifications()[0].userInfo["ConversationChatter"], "u1");
+
+    app.resetForTesting();
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+    EXPECT_TRUE(app.openedURLs().empty());
+    EXPECT_TRUE(app.scheduledLocalNotifications().empty());
+    EXPECT_FALSE(app.isRegisteredForRemoteNotifications());
+}
+
+TEST_F(ApplicationTest, ARemotePushReachesTheDelegateThroughTheFetchVariant)
+{
+    app.launch(std::make_shared<JournalingAppDelegate>(journal), nullptr);
+    journal.clear();
+    app.receiveRemoteNotification(Json{{"aps", {{"alert", "hi"}}}});
+    EXPECT_EQ(journal, (Journal{"delegate remote {\"aps\":{\"alert\":\"hi\"}}"}));
+}
+
+TEST_F(ApplicationTest, ResetDropsTheDelegateAndWindows)
+{
+    app.launch(std::make_shared<JournalingAppDelegate>(journal), nullptr);
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    app.resetForTesting();
+    EXPECT_EQ(app.delegate(), nullptr);
+    EXPECT_TRUE(app.windows().empty());
+    EXPECT_EQ(app.keyWindow(), nullptr);
+    EXPECT_EQ(app.applicationState(), ApplicationState::Inactive);
+    journal.clear();
+    app.terminate();
+    EXPECT_EQ(journal, (Journal{"UIApplicationWillTerminateNotification"}));
+}
+
+} // namespace

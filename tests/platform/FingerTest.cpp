@@ -1,0 +1,247 @@
+#include "platform/foundation/Text.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A recogniser that takes single taps, as the tap recogniser will.
+class TapRecognizer : public GestureRecognizer {
+public:
+    bool recognizesTap() const override { return true; }
+};
+
+class RefusesTouchesOnButtons : public GestureRecognizerDelegate {
+public:
+    bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, View& touched) override
+    {
+        return touched.tag() != 99;
+    }
+};
+
+// Refuses every change that would make the text longer than the limit (a phone-number field).
+class MaxLengthDelegate : public TextFieldDelegate {
+public:
+    explicit MaxLengthDelegate(size_t limit) : limit_(limit) {}
+    bool textFieldShouldChangeCharactersInRange(TextField& field, Range range, const std::string& replacement) override
+    {
+        if (replacement == "\n")
+            return true;
+        return utf16Length(field.text()) - range.length + utf16Length(replacement) <= limit_;
+    }
+    bool textFieldShouldReturn(TextField&) override
+    {
+        ++returns;
+        return true;
+    }
+    int returns = 0;
+
+private:
+    size_t limit_;
+};
+
+class RefusesFocus : public TextFieldDelegate {
+public:
+    bool textFieldShouldBeginEditing(TextField&) override { return false; }
+};
+
+class FingerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application::shared().resetForTesting();
+        window->makeKeyAndVisible();
+        window->addSubview(screen);
+        screen->addSubview(button);
+        button->setTitle("登录");
+        button->addTarget(this, [this](Control&) { ++taps; }, TouchUpInside);
+    }
+    void TearDown() override
+    {
+        if (auto* responder = Responder::firstResponder())
+            responder->resignFirstResponder();
+        Application::shared().resetForTesting();
+    }
+
+    std::shared_ptr<Window> window = std::make_shared<Window>();
+    std::shared_ptr<View> screen = std::make_shared<View>(Rect(0, 64, 375, 603));
+    std::shared_ptr<Button> button = std::make_shared<Button>(Rect(20, 100, 100, 44));
+    int taps = 0;
+};
+
+TEST_F(FingerTest, ATapReachesAButtonOnlyWhenTheButtonIsWhatTheFingerHits)
+{
+    struct TapCase {
+        const char* name;
+        std::function<void()> arrange;
+        bool reachesButton;
+    };
+    auto cover = std::make_shared<View>(Rect(0, 0, 375, 603));
+    const TapCase cases[] = {
+        {"plain", [] {}, true},
+        {"covered by a later sibling", [&] { screen->addSubview(cover); }, false},
+        {"covered by a view that lets touches through",
+         [&] {
+             screen->addSubview(cover);
+             cover->setUserInteractionEnabled(false);
+         },
+         true},
+        {"hidden", [&] { button->setHidden(true); }, false},
+        {"outside its superview's bounds", [&] { button->setFrame(Rect(20, 700, 100, 44)); }, false},
+        {"disabled", [&] { button->setEnabled(false); }, false},
+        {"in a superview that takes no touches", [&] { screen->setUserInteractionEnabled(false); }, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        cover->removeFromSuperview();
+        cover->setUserInteractionEnabled(true);
+        button->setHidden(false);
+        button->setEnabled(true);
+        button->setFrame(Rect(20, 100, 100, 44));
+        screen->setUserInteractionEnabled(true);
+        taps = 0;
+        testCase.arrange();
+        auto received = finger::tap(*button);
+        EXPECT_EQ(taps, testCase.reachesButton ? 1 : 0);
+        if (testCase.reachesButton)
+            EXPECT_EQ(received, button);
+    }
+}
+
+TEST_F(FingerTest, ATapInsideAControlsSubviewGoesToTheControl)
+{
+    auto badge = std::make_shared<View>(Rect(0, 0, 100, 44));
+    button->addSubview(badge);
+    EXPECT_EQ(finger::tap(*badge), button);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(FingerTest, ACoveredButtonReportsWhatTookTheTap)
+{
+    auto sheet = std::make_shared<View>(window->bounds());
+    window->addSubview(sheet);
+    EXPECT_EQ(finger::tap(*button), sheet);
+    EXPECT_EQ(finger::tapAt(*window, {70, 186}), sheet);
+    EXPECT_EQ(taps, 0);
+    sheet->removeFromSuperview();
+    EXPECT_EQ(finger::tapAt(*window, {70, 186}), button);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(FingerTest, WithNoControlARecogniserOnTheWayUpTakesTheTap)
+{
+    auto recognizer = std::make_shared<TapRecognizer>();
+    int recognized = 0;
+    recognizer->addTarget(this, [&](GestureRecognizer&) { ++recognized; });
+    screen->addGestureRecognizer(recognizer);
+    auto avatar = std::make_shared<View>(Rect(200, 100, 50, 50));
+    screen->addSubview(avatar);
+
+    EXPECT_EQ(finger::tap(*avatar), screen);
+    EXPECT_EQ(recognized, 1);
+    EXPECT_EQ(recognizer->locationInView(screen.get()), (Point{225, 125}));
+    // The button keeps its own taps; the recogniser above it does not fire.
+    finger::tap(*button);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(recognized, 1);
+    // A delegate can keep touches on some views from the recogniser.
+    auto refusing = std::make_shared<RefusesTouchesOnButtons>();
+    recognizer->setDelegate(refusing);
+    avatar->setTag(99);
+    EXPECT_EQ(finger::tap(*avatar), avatar);
+    EXPECT_EQ(recognized, 1);
+}
+
+TEST_F(FingerTest, ATreeOutsideAnyWindowIsHitTestedFromItsRoot)
+{
+    auto loose = std::make_shared<View>(Rect(0, 0, 375, 667));
+    auto looseButton = std::make_shared<Button>(Rect(10, 10, 50, 50));
+    loose->addSubview(looseButton);
+    int looseTaps = 0;
+    looseButton->addTarget(this, [&](Control&) { ++looseTaps; }, TouchUpInside);
+    EXPECT_EQ(finger::tap(*looseButton), looseButton);
+    EXPECT_EQ(looseTaps, 1);
+}
+
+TEST_F(FingerTest, TypingGoesCharacterByCharacterThroughTheDelegate)
+{
+    auto field = std::make_shared<TextField>(Rect(20, 200, 200, 30));
+    screen->addSubview(field);
+    auto delegate = std::make_shared<MaxLengthDelegate>(11);
+    field->setDelegate(delegate);
+
+    EXPECT_TRUE(finger::type(*field, "138001380001234"));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), "13800138000");
+    EXPECT_TRUE(finger::deleteBackward(*field, 3));
+    EXPECT_EQ(field->text(), "13800138");
+    EXPECT_TRUE(finger::pressReturn(*field));
+    EXPECT_EQ(delegate->returns, 1);
+    EXPECT_EQ(field->text(), "13800138");
+    // A paste is one change: refused whole when it would pass the limit.
+    finger::paste(*field, "12345");
+    EXPECT_EQ(field->text(), "13800138");
+}
+
+TEST_F(FingerTest, AFieldThatRefusesFocusTakesNoTyping)
+{
+    auto field = std::make_shared<TextField>(Rect(20, 200, 200, 30));
+    screen->addSubview(field);
+    auto refusing = std::make_shared<RefusesFocus>();
+    field->setDelegate(refusing);
+    EXPECT_FALSE(finger::type(*field, "abc"));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(FingerTest, TextViewsTakeLineBreaksAndDeleteEmojiWhole)
+{
+    auto textView = std::make_shared<TextView>(Rect(20, 300, 300, 100));
+    screen->addSubview(textView);
+    EXPECT_TRUE(finger::type(*textView, "好\n👍🏽"));
+    EXPECT_EQ(textView->text(), "好\n👍🏽");
+    finger::deleteBackward(*textView);
+    EXPECT_EQ(textView->text(), "好\n");
+}
+
+TEST_F(FingerTest, FindersReadWhatTheUserSees)
+{
+    auto title = std::make_shared<Label>(Rect(0, 20, 375, 44));
+    title->setText("设置");
+    auto hiddenTitle = std::make_shared<Label>();
+    hiddenTitle->setText("设置");
+    hiddenTitle->setHidden(true);
+    auto field = std::make_shared<TextField>();
+    field->setPlaceholder("请输入手机号");
+    field->setTag(101);
+    screen->insertSubviewAtIndex(hiddenTitle, 0);
+    screen->addSubview(title);
+    screen->addSubview(field);
+
+    EXPECT_EQ(finger::findViewWithText(*window, "登录"), button);
+    EXPECT_EQ(finger::findViewWithText(*window, "设置"), hiddenTitle);
+    EXPECT_EQ(finger::findViewWithText(*window, "设置", finger::Search::VisibleOnly), title);
+    EXPECT_EQ(finger::findViewsWithText(*window, "设置").size(), 2u);
+    EXPECT_EQ(finger::findViewWithText(*window, "请输入手机号"), field);
+    field->setText("138");
+    EXPECT_EQ(finger::findViewWithText(*window, "请输入手机号"), nullptr);
+    EXPECT_EQ(finger::findViewWithText(*window, "138"), field);
+    EXPECT_EQ(finger::findViewWithTag(*window, 101), field);
+    EXPECT_EQ(finger::findViewWithText(*window, "没有"), nullptr);
+
+    auto buttons = finger::findViewsOfType<Button>(*window);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0], button);
+    EXPECT_EQ(finger::findViewsOfType<Label>(*window).size(), 3u); // two titles and the button's label
+}
+
+} // namespace

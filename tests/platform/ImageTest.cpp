@@ -1,0 +1,202 @@
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace platform;
+
+namespace {
+
+// A 3 x 2 bitmap with a different colour (and alpha) in every pixel.
+std::vector<uint8_t> samplePixels()
+{
+    return {255, 0, 0, 255,   0, 255, 0, 255,   0, 0, 255, 255,
+            10, 20, 30, 128,  200, 150, 100, 0, 255, 255, 255, 255};
+}
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qx-image-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        bundle = pattern;
+        ASSERT_TRUE(FileManager::createDirectory(bundle + "/images"));
+        Paths::setBundle(bundle);
+    }
+    void TearDown() override
+    {
+        Paths::setBundle("");
+        std::filesystem::remove_all(bundle);
+    }
+    void writeImage(const std::string& file, const std::string& bytes)
+    {
+        ASSERT_TRUE(FileManager::writeFile(bundle + "/images/" + file, bytes));
+    }
+
+    std::string bundle;
+};
+
+TEST_F(ImageTest, PixelsSurviveAPngRoundTrip)
+{
+    auto image = Image::create(3, 2, 1, ImageOrientation::Up, samplePixels());
+    ASSERT_TRUE(image);
+    const std::string png = image->pngData();
+    EXPECT_TRUE(ImageCodec::isPng(png));
+    auto back = Image::imageWithData(png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 3);
+    EXPECT_EQ(back->pixelHeight(), 2);
+    EXPECT_EQ(back->pixels(), samplePixels());
+    EXPECT_EQ(back->pixelAt(0, 1), Color::rgb255(10, 20, 30, 128 / 255.0));
+    EXPECT_EQ(back->pixelAt(3, 0), Color::clear()); // outside
+}
+
+TEST_F(ImageTest, JpegKeepsTheSizeAndRoughlyTheColours)
+{
+    auto image = Image::solidColor(Color::rgb255(200, 100, 50), {16, 8}, 2);
+    const std::string jpeg = image->jpegData(0.5);
+    EXPECT_TRUE(ImageCodec::isJpeg(jpeg));
+    auto back = Image::imageWithData(jpeg);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 32);
+    EXPECT_EQ(back->pixelHeight(), 16);
+    const Color c = back->pixelAt(5, 5);
+    EXPECT_NEAR(c.red * 255, 200, 6);
+    EXPECT_NEAR(c.green * 255, 100, 6);
+    EXPECT_NEAR(c.blue * 255, 50, 6);
+    EXPECT_EQ(c.alpha, 1);
+}
+
+TEST_F(ImageTest, JpegQualityTradesBytesForFidelity)
+{
+    // Noise compresses badly, so quality shows in the size.
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < noise.size(); ++i) {
+        seed = seed * 1103515245 + 12345;
+        noise[i] = (i % 4 == 3) ? 255 : uint8_t(seed >> 16);
+    }
+    auto image = Image::create(64, 64, 1, ImageOrientation::Up, noise);
+    EXPECT_LT(image->jpegData(0.1).size(), image->jpegData(0.5).size());
+    EXPECT_LT(image->jpegData(0.5).size(), image->jpegData(1.0).size());
+}
+
+TEST_F(ImageTest, TransparentPixelsEncodeToJpegAsBlack)
+{
+    auto clear = Image::solidColor(Color::redColor().withAlpha(0), {8, 8});
+    auto back = Image::imageWithData(clear->jpegData(1));
+    ASSERT_TRUE(back);
+    EXPECT_LT(back->pixelAt(4, 4).red, 0.05);
+}
+
+TEST_F(ImageTest, NamedImagesComeFromTheBundleByEveryAcceptedFileName)
+{
+    const std::string png = Image::create(3, 2, 1, ImageOrientation::Up, samplePixels())->pngData();
+    const std::string jpeg = Image::solidColor(Color::whiteColor(), {4, 6})->jpegData(0.8);
+    writeImage("back_icon.png", png);
+    writeImage("photo.jpg", jpeg);
+    writeImage("chat_sender_bg@2x.png", png);
+    writeImage("Country", png); // no extension at all
+    writeImage("broken.png", "not an image");
+    ASSERT_TRUE(FileManager::createDirectory(bundle + "/images/folder"));
+
+    struct Case {
+        std::string name;
+        int pixelWidth;
+        double scale;
+        Size size;
+    };
+    const Case cases[] = {
+        {"back_icon", 3, 1, {3, 2}},
+        {"back_icon.png", 3, 1, {3, 2}},
+        {"photo", 4, 1, {4, 6}},
+        {"chat_sender_bg", 3, 2, {1.5, 1}},
+        {"chat_sender_bg.png", 3, 2, {1.5, 1}},
+        {"Country", 3, 1, {3, 2}},
+    };
+    for (const auto& c : cases) {
+        auto image = Image::named(c.name);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->pixelWidth(), c.pixelWidth) << c.name;
+        EXPECT_EQ(image->scale(), c.scale) << c.name;
+        EXPECT_EQ(image->size(), c.size) << c.name;
+        EXPECT_EQ(image->name(), c.name);
+    }
+    for (const char* missing : {"missing", "", "broken", "folder"})
+        EXPECT_EQ(Image::named(missing), nullptr) << missing;
+}
+
+TEST_F(ImageTest, FilesAndDataThatAreNotImagesGiveNothing)
+{
+    writeImage("x@3x.png", Image::solidColor(Color::blackColor(), {3, 3})->pngData());
+    auto file = Image::imageWithContentsOfFile(bundle + "/images/x@3x.png");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->scale(), 3);
+    EXPECT_EQ(file->size(), (Size{1, 1}));
+    EXPECT_TRUE(file->name().empty());
+
+    EXPECT_EQ(Image::imageWithContentsOfFile(bundle + "/images/none.png"), nullptr);
+    EXPECT_EQ(Image::imageWithData(""), nullptr);
+    EXPECT_EQ(Image::imageWithData("GIF89a...."), nullptr);
+    const std::string png = file->pngData();
+    EXPECT_EQ(Image::imageWithData(png.substr(0, png.size() / 2)), nullptr); // cut short
+    EXPECT_EQ(Image::imageWithData("\xFF\xD8\xFF\xE0 garbage"), nullptr);
+    EXPECT_EQ(Image::create(2, 2, 1, ImageOrientation::Up, std::vector<uint8_t>(15)), nullptr);
+}
+
+TEST_F(ImageTest, SideWaysOrientationsSwapThePointSize)
+{
+    const std::pair<ImageOrientation, Size> cases[] = {
+        {ImageOrientation::Up, {20, 10}},          {ImageOrientation::Down, {20, 10}},
+        {ImageOrientation::UpMirrored, {20, 10}},  {ImageOrientation::DownMirrored, {20, 10}},
+        {ImageOrientation::Left, {10, 20}},        {ImageOrientation::Right, {10, 20}},
+        {ImageOrientation::LeftMirrored, {10, 20}}, {ImageOrientation::RightMirrored, {10, 20}},
+    };
+    for (auto [orientation, size] : cases) {
+        auto image = Image::create(40, 20, 2, orientation, std::vector<uint8_t>(40 * 20 * 4));
+        EXPECT_EQ(image->size(), size) << int(orientation);
+    }
+}
+
+TEST_F(ImageTest, ARotatedImageEncodesItsStoredPixels)
+{
+    auto image = Image::create(3, 2, 1, ImageOrientation::Right, samplePixels());
+    auto back = Image::imageWithData(image->pngData());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->orientation(), ImageOrientation::Up);
+    EXPECT_EQ(back->pixelWidth(), 3);
+    EXPECT_EQ(back->pixels(), samplePixels());
+}
+
+TEST_F(ImageTest, ResizableCopiesRememberTheirCapsAndShareThePixels)
+{
+    auto bubble = Image::solidColor(Color::whiteColor(), {40, 50}, 2);
+    auto stretched = bubble->resizableImageWithCapInsets({30, 5, 10, 20});
+    EXPECT_TRUE(stretched->isResizable());
+    EXPECT_EQ(stretched->capInsets(), (EdgeInsets{30, 5, 10, 20}));
+    EXPECT_EQ(&stretched->pixels(), &bubble->pixels());
+    EXPECT_FALSE(bubble->isResizable());
+
+    // Left cap 5 and top cap 35 leave one stretching column and row.
+    auto old = bubble->stretchableImageWithLeftCapWidthTopCapHeight(5, 35);
+    EXPECT_EQ(old->capInsets(), (EdgeInsets{35, 5, 14, 34}));
+}
+
+TEST_F(ImageTest, SolidColourImagesCoverWholePixels)
+{
+    auto bar = Image::solidColor(Color::blackColor().withAlpha(0.5), {375, 0.5}, 1);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->pixelWidth(), 375);
+    EXPECT_EQ(bar->pixelHeight(), 1);
+    EXPECT_EQ(bar->pixelAt(374, 0), Color::blackColor().withAlpha(0.5));
+    EXPECT_EQ(bar->describeName(), "375x1");
+    EXPECT_EQ(Image::solidColor(Color::blackColor(), {0, 10}), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "tools/sampleserver/SampleServer.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "tests/support/SampleServerHarness.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+using platform::QueryPairs;
+using sampleserver::SampleReply;
+using sampleserver::SampleRequest;
+using sampleserver::SampleServer;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A data folder of the test's own, with a file the server must never hand out.
+class ScratchData {
+public:
+    ScratchData()
+    {
+        root_ = fs::temp_directory_path() / ("qx-sampleserver-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        fs::remove_all(root_);
+        writeFile(root_ / "wapi" / "course" / "list_1.json", R"({"errcode":0,"data":[1,2]})");
+        writeFile(root_ / "secret.json", "SECRET-OUTSIDE");
+        writeFile(root_ / "wapi" / "secret.json", "SECRET-IN-WAPI");
+    }
+    ~ScratchData() { fs::remove_all(root_); }
+    std::string path() const { return root_.string(); }
+
+private:
+    static int& counter()
+    {
+        static int value = 0;
+        return value;
+    }
+    fs::path root_;
+};
+
+class SampleServerTest : public ::testing::Test {
+protected:
+    // Sends paths exactly as written: the tests choose every byte.
+    httplib::Client client(SampleServer& server)
+    {
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_url_encode(false);
+        client.set_keep_alive(false);
+        return client;
+    }
+
+    ScratchData data;
+    SampleServerHarness harness{data.path()};
+    SampleServer& server = harness.server();
+};
+
+TEST_F(SampleServerTest, ServesTheDataFileForGetAndPost)
+{
+    auto http = client(server);
+    for (const std::string method : {"GET", "POST"}) {
+        auto reply = method == "GET" ? http.Get("/wapi/course/list_1?page=1")
+                                     : http.Post("/wapi/course/list_1", "page=1", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(reply) << method;
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->body, R"({"errcode":0,"data":[1,2]})");
+        EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    }
+}
+
+TEST_F(SampleServerTest, UnknownPathsAndFoldersOutsideTheDataAreA404Reply)
+{
+    auto http = client(server);
+    const std::vector<std::string> paths{
+        "/wapi/course/nothing",
+        "/wapi/course",
+        "/wapi/course/list_1/more",
+        "/wapi/course/list_1.json",
+        "/other/course/list_1",
+        "/wapi/secret",
+        "/wapi/%2E%2E/secret",
+        "/wapi/course/..%2F..%2Fsecret",
+        "/wapi/course/../../secret",
+        "/wapi/./secret",
+        "/wapi/co-urse/list_1",
+        "/wapi//list_1",
+    };
+    for (const auto& path : paths) {
+        auto reply = http.Get(path);
+        ASSERT_TRUE(reply) << path;
+        EXPECT_EQ(reply->status, 404) << path;
+        EXPECT_EQ(reply->body.find("SECRET"), std::string::npos) << path;
+        const auto json = platform::parseJson(reply->body);
+        ASSERT_TRUE(json) << path;
+        EXPECT_EQ(platform::intValue(platform::valueForKey(*json, "errcode")), 404) << path;
+        EXPECT_FALSE(platform::stringValue(platform::valueForKey(*json, "message")).empty());
+    }
+    auto put = http.Put("/wapi/course/list_1", "x", "text/plain");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->status, 404);
+}
+
+TEST_F(SampleServerTest, TheBundledUserInfoIsAnEnvelopeWithTheUserKeys)
+{
+    SampleServer bundled;
+    EXPECT_EQ(bundled.dataDir(), SampleServer::defaultDataDir());
+    ASSERT_TRUE(bundled.start());
+    auto http = client(bundled);
+    auto reply = http.Get("/wapi/user/userInfo?accessToken=t");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    const auto json = platform::parseJson(reply->body);
+    ASSERT_TRUE(json && json->is_object());
+    EXPECT_EQ(platform::intValue(platform::valueForKey(*json, "errcode")), 0);
+    const auto& user = platform::valueForKey(*json, "data");
+    for (const char* key : {"name", "nickname", "headUrl", "sign", "praiseNum", "numberOf", "address", "coin", "showNum",
+                            "videoNum", "fans", "focus", "credits", "peopleNum", "sex", "age", "years", "creditNum"})
+        EXPECT_TRUE(user.contains(key)) << key;
+    EXPECT_TRUE(platform::valueForKey(user, "Certifications").is_array());
+}
+
+TEST_F(SampleServerTest, ARouteReplacesOnePathUntilTheRoutesAreCleared)
+{
+    server.setRoute("GET", "/wapi/course/list_1", [](const SampleRequest& request) {
+        return SampleReply::text("page " + request.queryValue("page"), 201, "text/plain");
+    });
+    server.setReply("*", "/wapi/me/anything", SampleReply::json(platform::Json{{"errcode", 7}}));
+    auto http = client(server);
+
+    auto routed = http.Get("/wapi/course/list_1?page=3");
+    ASSERT_TRUE(routed);
+    EXPECT_EQ(routed->status, 201);
+    EXPECT_EQ(routed->body, "page 3");
+    EXPECT_EQ(routed->get_header_value("Content-Type"), "text/plain");
+    // The route is for GET only; a POST of the same path still gets the file.
+    auto posted = http.Post("/wapi/course/list_1", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->body, R"({"errcode":0,"data":[1,2]})");
+    auto anyGet = http.Get("/wapi/me/anything");
+    auto anyPost = http.Post("/wapi/me/anything", "a=1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(anyGet && anyPost);
+    EXPECT_EQ(anyGet->body, R"({"errcode":7})");
+    EXPECT_EQ(anyPost->body, R"({"errcode":7})");
+
+    server.clearRoutes();
+    auto cleared = http.Get("/wapi/course/list_1?page=3");
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(cleared->status, 200);
+    EXPECT_EQ(cleared->body, R"({"errcode":0,"data":[1,2]})");
+}
+
+TEST_F(SampleServerTest, TheLogKeepsEveryRequestAsReceived)
+{
+    auto http = client(server);
+    ASSERT_TRUE(http.Get("/wapi/search/schKeyword?keyword=%E6%AD%A6+%26&page=1&flag"));
+    ASSERT_TRUE(http.Post("/wapi/login/token?v=2", "phoneNum=138&passWord=a%26b+c", "application/x-www-form-urlencoded"));
+    ASSERT_TRUE(http.Post("/wapi/upload/raw", "{\"a\":1}", "application/json"));
+
+    ASSERT_TRUE(server.waitForRequestCount(3, 10));
+    const auto log = server.requests();
+    ASSERT_EQ(log.size(), 3u);
+
+    EXPECT_EQ(log[0].method, "GET");
+    EXPECT_EQ(log[0].path, "/wapi/search/schKeyword");
+    EXPECT_EQ(log[0].query, "keyword=%E6%AD%A6+%26&page=1&flag");
+    EXPECT_EQ(log[0].queryPairs, (QueryPairs{{"keyword", "武 &"}, {"page", "1"}, {"flag", ""}}));
+    EXPECT_TRUE(log[0].formPairs.empty());
+
+    EXPECT_EQ(log[1].method, "POST");
+    EXPECT_EQ(log[1].query, "v=2");
+    EXPECT_EQ(log[1].body, "phoneNum=138&passWord=a%26b+c");
+    EXPECT_EQ(log[1].contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(log[1].formPairs, (QueryPairs{{"phoneNum", "138"}, {"passWord", "a&b c"}}));
+    EXPECT_EQ(log[1].formValue("passWord"), "a&b c");
+
+    EXPECT_EQ(log[2].body, "{\"a\":1}");
+    EXPECT_TRUE(log[2].formPairs.empty());
+
+    server.clearLog();
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(SampleServerTest, ThePrintedLogMasksCredentials)
+{
+    auto http = client(server);
+    platform::Log::startCapture();
+    ASSERT_TRUE(http.Get("/wapi/quiet?accessToken=tok-quiet"));
+    server.setPrintLog(true);
+    ASSERT_TRUE(http.Get("/wapi/me/changePassword?accessToken=tok-1&oldPassword=old-2&newPassword=new-3&nick=bob"));
+    ASSERT_TRUE(http.Post("/wapi/pay/pay", "payPwd=pay-4&codeNum=code-5&token=tk-6&oldPwd=op-7&newPwd=np-8&passWord=pw-9&amount=12",
+                          "application/x-www-form-urlencoded"));
+    const auto lines = platform::Log::captured();
+    platform::Log::stopCapture();
+
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "sampleserver: GET /wapi/me/changePassword?accessToken=***&oldPassword=***&newPassword=***&nick=bob");
+    EXPECT_EQ(lines[1],
+              "sampleserver: POST /wapi/pay/pay form: payPwd=***&codeNum=***&token=***&oldPwd=***&newPwd=***&passWord=***&amount=12");
+}
+
+TEST_F(SampleServerTest, AHeldReplyWaitsForItsReleaseAndStopDoesNotWaitForIt)
+{
+    SampleReply held = SampleReply::text("released");
+    held.holdUntilReleased = true;
+    server.setReply("GET", "/wapi/test/held", held);
+
+    auto first = std::async(std::launch::async, [&] { return client(server).Get("/wapi/test/held"); });
+    ASSERT_TRUE(server.waitForRequestCount(1, 10));
+    server.releaseHeld();
+    auto reply = first.get();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "released");
+
+    auto second = std::async(std::launch::async, [&] { return client(server).Get("/wapi/test/held"); });
+    ASSERT_TRUE(server.waitForRequestCount(2, 10));
+    const auto before = std::chrono::steady_clock::now();
+    server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_FALSE(server.isRunning());
+    auto unanswered = second.get();
+    EXPECT_TRUE(!unanswered || unanswered->status != 200);
+}
+
+TEST_F(SampleServerTest, APortInUseCannotBeTakenTwice)
+{
+    SampleServer other(data.path());
+    EXPECT_FALSE(other.start(server.port()));
+    EXPECT_FALSE(other.isRunning());
+    EXPECT_EQ(server.baseUrl(), "http://127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_GT(server.port(), 0);
+}
+
+} // namespace

@@ -1,0 +1,405 @@
+#include "platform/foundation/URLConnection.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/SampleServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using platform::ManualClock;
+using platform::RunLoop;
+using platform::URLConnection;
+using platform::URLError;
+using platform::URLRequest;
+using platform::URLResponse;
+using sampleserver::SampleReply;
+
+namespace {
+
+// What a delegate saw; it outlives the delegate so tests can check a released one said nothing.
+struct Record {
+    std::vector<std::string> events;
+    URLResponse response;
+    std::vector<std::string> chunks;
+    URLError error;
+    bool offMainThread = false;
+    // Runs after each event is noted, for tests that act from inside a callback.
+    std::function<void(const std::string& event)> afterEvent;
+
+    std::string body() const
+    {
+        std::string all;
+        for (const auto& chunk : chunks)
+            all += chunk;
+        return all;
+    }
+    bool ended() const { return !events.empty() && (events.back() == "finish" || events.back() == "fail"); }
+};
+
+class RecordingDelegate : public platform::URLConnectionDelegate {
+public:
+    explicit RecordingDelegate(std::shared_ptr<Record> record) : record_(std::move(record)) {}
+
+    void didReceiveResponse(const URLResponse& response) override
+    {
+        note("response");
+        record_->response = response;
+    }
+    void didReceiveData(const std::string& chunk) override
+    {
+        note("data");
+        record_->chunks.push_back(chunk);
+    }
+    void didFinishLoading() override { note("finish"); }
+    void didFailWithError(const URLError& error) override
+    {
+        note("fail");
+        record_->error = error;
+    }
+
+private:
+    void note(const char* event)
+    {
+        record_->events.push_back(event);
+        record_->offMainThread = record_->offMainThread || !RunLoop::main().isMainThread();
+        if (record_->afterEvent)
+            record_->afterEvent(event);
+    }
+
+    std::shared_ptr<Record> record_;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Response, then at least one chunk, then the end.
+std::vector<std::string> collapsed(const std::vector<std::string>& events)
+{
+    std::vector<std::string> out;
+    for (const auto& event : events) {
+        if (out.empty() || out.back() != event || event != "data")
+            out.push_back(event);
+    }
+    return out;
+}
+
+class URLConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().reset();
+        // Time-outs fire only when a test moves this clock.
+        RunLoop::main().setClock(std::make_shared<ManualClock>());
+    }
+    void TearDown() override
+    {
+        URLConnection::shutdown();
+        RunLoop::main().reset();
+    }
+
+    struct Started {
+        std::shared_ptr<URLConnection> connection;
+        std::shared_ptr<Record> record;
+        std::weak_ptr<RecordingDelegate> delegate;
+    };
+
+    // The delegate is held only by the connection, as the app's request wrapper does.
+    Started start(URLRequest request)
+    {
+        auto record = std::make_shared<Record>();
+        auto delegate = std::make_shared<RecordingDelegate>(record);
+        auto connection = URLConnection::start(std::move(request), delegate);
+        return {connection, record, delegate};
+    }
+    Started get(const std::string& url, double timeout = 60)
+    {
+        URLRequest request;
+        request.url = url;
+        request.timeoutInterval = timeout;
+        return start(std::move(request));
+    }
+    bool runUntilEnded(const Record& record) { return RunLoop::main().runUntil([&] { return record.ended(); }, 10); }
+    // Joins the network thread, so anything it could still post has been posted, then runs it.
+    void settle()
+    {
+        URLConnection::shutdown();
+        RunLoop::main().drain();
+    }
+
+    SampleServerHarness harness;
+    sampleserver::SampleServer& server = harness.server();
+};
+
+TEST_F(URLConnectionTest, GetDeliversResponseChunksAndFinishOnTheMainLoop)
+{
+    const std::string file = readFile(server.dataDir() + "/wapi/user/userInfo.json");
+    ASSERT_FALSE(file.empty());
+    for (const std::string& query : {std::string(), std::string("?accessToken=t%2B1&name=%E5%BC%A0+x&flag")}) {
+        server.clearLog();
+        const std::string url = harness.url("/wapi/user/userInfo") + query;
+        auto [connection, record, delegate] = get(url);
+        EXPECT_TRUE(record->events.empty()) << "no callback inside start";
+        ASSERT_TRUE(runUntilEnded(*record)) << url;
+
+        EXPECT_EQ(collapsed(record->events), (std::vector<std::string>{"response", "data", "finish"}));
+        EXPECT_FALSE(record->offMainThread);
+        EXPECT_EQ(record->response.statusCode, 200);
+        EXPECT_EQ(record->response.expectedContentLength, static_cast<long long>(file.size()));
+        EXPECT_EQ(record->response.url, url);
+        EXPECT_EQ(record->body(), file);
+        EXPECT_TRUE(connection->hasEnded());
+
+        const auto seen = server.requests();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].method, "GET");
+        EXPECT_EQ(seen[0].path, "/wapi/user/userInfo");
+        EXPECT_EQ(seen[0].query, query.empty() ? "" : query.substr(1));
+    }
+}
+
+TEST_F(URLConnectionTest, PostSendsTheBodyWithAFormContentTypeUnlessOneIsGiven)
+{
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string expectedType;
+    };
+    const std::vector<Case> cases{
+        {{}, "application/x-www-form-urlencoded"},
+        {{{"content-type", "application/json"}}, "application/json"},
+    };
+    const std::string body = "phoneNum=138&passWord=a%26b&nick=%E5%B0%8F+c";
+    for (const auto& c : cases) {
+        server.clearLog();
+        URLRequest request;
+        request.url = harness.url("/wapi/login/token");
+        request.method = "POST";
+        request.body = body;
+        request.headers = c.headers;
+        auto [connection, record, delegate] = start(request);
+        ASSERT_TRUE(runUntilEnded(*record));
+        // The sample server has no such file: a 404 body, which is still a body.
+        EXPECT_EQ(record->events.back(), "finish");
+
+        const auto seen = server.requests();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].method, "POST");
+        EXPECT_EQ(seen[0].body, body);
+        EXPECT_EQ(seen[0].contentType, c.expectedType);
+        EXPECT_EQ(seen[0].query, "");
+    }
+}
+
+TEST_F(URLConnectionTest, PiecesOfTheBodyArriveAsSeparateChunksInOrder)
+{
+    const std::vector<std::string> pieces{"{\"errcode\":", "0,\"message\":\"好\"", "}"};
+    for (bool withLength : {true, false}) {
+        SampleReply reply;
+        reply.chunks = pieces;
+        reply.pauseBetweenChunks = true;
+        reply.withoutContentLength = !withLength;
+        server.setReply("GET", "/wapi/test/pieces", reply);
+
+        auto [connection, record, delegate] = get(harness.url("/wapi/test/pieces"));
+        for (size_t received = 1; received < pieces.size(); ++received) {
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return record->chunks.size() == received; }, 10));
+            server.releaseHeld();
+        }
+        ASSERT_TRUE(runUntilEnded(*record));
+
+        EXPECT_EQ(record->chunks, pieces);
+        EXPECT_EQ(record->events.front(), "response");
+        EXPECT_EQ(record->events.back(), "finish");
+        const long long total = static_cast<long long>(record->body().size());
+        EXPECT_EQ(record->response.expectedContentLength, withLength ? total : -1);
+    }
+}
+
+TEST_F(URLConnectionTest, ErrorStatusesAndEmptyBodiesAreDeliveredLikeAnyReply)
+{
+    struct Case {
+        SampleReply reply;
+        std::string body;
+    };
+    auto chunkedEmpty = SampleReply::text("", 200);
+    chunkedEmpty.withoutContentLength = true;
+    const std::vector<Case> cases{
+        {SampleReply::text("<html>bad gateway</html>", 502, "text/html"), "<html>bad gateway</html>"},
+        {SampleReply::text("", 404), ""},
+        {chunkedEmpty, ""},
+    };
+    for (const auto& c : cases) {
+        server.setReply("GET", "/wapi/test/status", c.reply);
+        auto [connection, record, delegate] = get(harness.url("/wapi/test/status"));
+        ASSERT_TRUE(runUntilEnded(*record));
+        EXPECT_EQ(record->events.front(), "response");
+        EXPECT_EQ(record->events.back(), "finish");
+        EXPECT_EQ(record->response.statusCode, c.reply.status);
+        EXPECT_EQ(record->body(), c.body);
+    }
+}
+
+TEST_F(URLConnectionTest, UnreachableOrUnusableURLsFailExactlyOnce)
+{
+    // A port that was just free: the server that had it is gone.
+    sampleserver::SampleServer gone;
+    ASSERT_TRUE(gone.start());
+    const std::string refused = gone.baseUrl() + "/wapi/user/userInfo";
+    gone.stop();
+
+    struct Case {
+        std::string url;
+        int code;
+    };
+    const std::vector<Case> cases{
+        {refused, URLError::CannotConnectToHost},
+        // ".invalid" never resolves (RFC 6761), without asking the network.
+        {"http://qx-sample.invalid/wapi/user/userInfo", URLError::CannotFindHost},
+        {"not a url", URLError::BadURL},
+        {"127.0.0.1/wapi/user/userInfo", URLError::BadURL},
+        {"ftp://127.0.0.1/file", URLError::BadURL},
+        {"http:///wapi/user/userInfo", URLError::BadURL},
+        {harness.url("/wapi/search/schKeyword?keyword=武术"), URLError::BadURL},
+        {harness.url("/wapi/ad/Feedback?content=hi there"), URLError::BadURL},
+        {harness.url("/wapi/a?rate=100%"), URLError::BadURL},
+    };
+    for (const auto& c : cases) {
+        auto [connection, record, delegate] = get(c.url);
+        EXPECT_TRUE(record->events.empty()) << "no callback inside start";
+        ASSERT_TRUE(runUntilEnded(*record)) << c.url;
+        settle();
+        EXPECT_EQ(record->events, std::vector<std::string>{"fail"}) << c.url;
+        EXPECT_EQ(record->error.code, c.code) << c.url;
+        EXPECT_FALSE(record->error.description.empty());
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(URLConnectionTest, AnIdleServerTimesOutOnceOnTheLoopClock)
+{
+    server.setReply("GET", "/wapi/test/idle", [] {
+        SampleReply reply = SampleReply::text("{\"errcode\":0}");
+        reply.holdUntilReleased = true;
+        return reply;
+    }());
+    auto [connection, record, delegate] = get(harness.url("/wapi/test/idle"), 5);
+    ASSERT_TRUE(server.waitForRequestCount(1, 10));
+
+    RunLoop::main().advance(4.9);
+    EXPECT_TRUE(record->events.empty());
+    RunLoop::main().advance(0.1);
+    EXPECT_EQ(record->events, std::vector<std::string>{"fail"});
+    EXPECT_EQ(record->error.code, URLError::TimedOut);
+
+    // The server answers after all; the connection has ended and says nothing more.
+    server.releaseHeld();
+    RunLoop::main().advance(60);
+    settle();
+    EXPECT_EQ(record->events, std::vector<std::string>{"fail"});
+}
+
+TEST_F(URLConnectionTest, EveryChunkRestartsTheIdleTimeOut)
+{
+    SampleReply reply;
+    reply.chunks = {"a", "b", "c"};
+    reply.pauseBetweenChunks = true;
+    server.setReply("GET", "/wapi/test/slow", reply);
+    auto [connection, record, delegate] = get(harness.url("/wapi/test/slow"), 5);
+
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return record->chunks.size() == 1; }, 10));
+    RunLoop::main().advance(4);
+    server.releaseHeld();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return record->chunks.size() == 2; }, 10));
+    // 8 seconds since the start, but only 4 since the last chunk.
+    RunLoop::main().advance(4);
+    EXPECT_FALSE(record->ended());
+    RunLoop::main().advance(1.5);
+    EXPECT_EQ(record->events, (std::vector<std::string>{"response", "data", "data", "fail"}));
+    EXPECT_EQ(record->error.code, URLError::TimedOut);
+
+    server.releaseHeld();
+    settle();
+    EXPECT_EQ(record->chunks, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(URLConnectionTest, CancelEndsWithoutACallbackAndReleasesTheDelegate)
+{
+    SampleReply held = SampleReply::text("{\"errcode\":0}");
+    held.holdUntilReleased = true;
+    server.setReply("GET", "/wapi/test/held", held);
+
+    // First while the server holds the request, then right after the start, when the reply
+    // may already be on its way back.
+    for (bool serverHasIt : {true, false}) {
+        auto [connection, record, delegate] = get(harness.url(serverHasIt ? "/wapi/test/held" : "/wapi/user/userInfo"));
+        if (serverHasIt) {
+            ASSERT_TRUE(server.waitForRequestCount(1, 10));
+        }
+        connection->cancel();
+        EXPECT_TRUE(connection->hasEnded());
+        EXPECT_TRUE(delegate.expired());
+
+        server.releaseHeld();
+        RunLoop::main().advance(120);
+        settle();
+        EXPECT_TRUE(record->events.empty());
+    }
+}
+
+TEST_F(URLConnectionTest, CancelFromInsideACallbackStopsTheRestOfTheReply)
+{
+    // The body and the end are already on their way when the response is handed over.
+    auto [connection, record, delegate] = get(harness.url("/wapi/user/userInfo"));
+    record->afterEvent = [connection = connection.get()](const std::string& event) {
+        if (event == "response")
+            connection->cancel();
+    };
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !record->events.empty(); }, 10));
+    EXPECT_TRUE(delegate.expired());
+    settle();
+    EXPECT_EQ(record->events, std::vector<std::string>{"response"});
+}
+
+TEST_F(URLConnectionTest, ARunningConnectionKeepsItselfAndItsDelegateAlive)
+{
+    auto started = get(harness.url("/wapi/user/userInfo"));
+    std::weak_ptr<URLConnection> weakConnection = started.connection;
+    started.connection.reset();
+    EXPECT_FALSE(weakConnection.expired());
+    EXPECT_FALSE(started.delegate.expired());
+    ASSERT_TRUE(runUntilEnded(*started.record));
+    EXPECT_EQ(started.record->events.back(), "finish");
+    // Once it has ended, nothing holds the connection or the delegate any more.
+    RunLoop::main().drain();
+    EXPECT_TRUE(weakConnection.expired());
+    EXPECT_TRUE(started.delegate.expired());
+}
+
+TEST_F(URLConnectionTest, ShutdownEndsRunningConnectionsSilentlyAndTheNextStartRestartsIt)
+{
+    SampleReply held = SampleReply::text("{}");
+    held.holdUntilReleased = true;
+    server.setReply("GET", "/wapi/test/held", held);
+    auto [connection, record, delegate] = get(harness.url("/wapi/test/held"));
+    ASSERT_TRUE(server.waitForRequestCount(1, 10));
+
+    URLConnection::shutdown();
+    EXPECT_TRUE(connection->hasEnded());
+    EXPECT_TRUE(delegate.expired());
+    server.releaseHeld();
+    RunLoop::main().drain();
+    EXPECT_TRUE(record->events.empty());
+
+    auto [again, againRecord, againDelegate] = get(harness.url("/wapi/user/userInfo"));
+    ASSERT_TRUE(runUntilEnded(*againRecord));
+    EXPECT_EQ(againRecord->events.back(), "finish");
+}
+
+} // namespace

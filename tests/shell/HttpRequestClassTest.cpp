@@ -1,0 +1,182 @@
+#include "net/HttpRequestClass.h"
+#include "net/QXReply.h"
+#include "tests/support/AppTest.h"
+
+#include "platform/foundation/Log.h"
+
+#include <optional>
+
+using sampleserver::SampleReply;
+
+namespace {
+
+// What one request's block received; a second call is a fault the tests look for.
+struct Delivery {
+    int calls = 0;
+    std::string data;
+    float progress = 0;
+
+    HttpRequestClass::Block block()
+    {
+        return [this](const std::string& d, float p) {
+            ++calls;
+            data = d;
+            progress = p;
+        };
+    }
+};
+
+class HttpRequestClassTest : public AppTest {};
+
+TEST_F(HttpRequestClassTest, GetSendsTheQueryAsGivenAndDeliversTheBodyOnce)
+{
+    server().server().setReply("GET", "/wapi/user/userInfo", SampleReply::text(R"({"errcode":0,"message":"ok"})"));
+    Delivery delivery;
+    HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/user/userInfo"), "accessToken=t%20k&page=1")
+        ->setBlock(delivery.block());
+    ASSERT_TRUE(runUntil([&] { return delivery.calls > 0; }));
+    EXPECT_EQ(delivery.data, R"({"errcode":0,"message":"ok"})");
+    EXPECT_FLOAT_EQ(delivery.progress, 1.0f);
+    const auto requests = server().server().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].query, "accessToken=t%20k&page=1");
+    advance(30);
+    runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(delivery.calls, 1);
+}
+
+TEST_F(HttpRequestClassTest, QueryPresenceDecidesTheQuestionMark)
+{
+    struct Case {
+        std::optional<std::string> param;
+        const char* sentQuery;
+        bool hasMark;
+    };
+    for (const Case& c : {Case{std::nullopt, "", false}, Case{std::string(), "", true}}) {
+        server().server().clearLog();
+        Delivery delivery;
+        HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/hot/screening"), c.param)->setBlock(delivery.block());
+        ASSERT_TRUE(runUntil([&] { return delivery.calls > 0; }));
+        ASSERT_EQ(server().server().requests().size(), 1u);
+        EXPECT_EQ(server().server().requests()[0].query, c.sentQuery);
+        EXPECT_EQ(platform::Log::capturedContains("/wapi/hot/screening?"), c.hasMark);
+        platform::Log::startCapture();
+    }
+}
+
+TEST_F(HttpRequestClassTest, PostSendsTheFormBodyAsUtf8)
+{
+    Delivery delivery;
+    HttpRequestClass::initWithPOSTURlStringAndParam(server().url("/wapi/ad/Feedback"), "accessToken=tok&content=很好")
+        ->setBlock(delivery.block());
+    ASSERT_TRUE(runUntil([&] { return delivery.calls > 0; }));
+    const auto requests = server().server().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, "accessToken=tok&content=很好");
+    EXPECT_NE(requests[0].contentType.find("application/x-www-form-urlencoded"), std::string::npos);
+    // A POST writes nothing to the log, not even its URL.
+    EXPECT_FALSE(platform::Log::capturedContains("Feedback"));
+}
+
+TEST_F(HttpRequestClassTest, ErrorStatusBodiesArriveLikeAnyOther)
+{
+    server().server().setReply("GET", "/wapi/x/y", SampleReply::text("<html>oops</html>", 500, "text/html"));
+    Delivery delivery;
+    HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/x/y"), std::nullopt)->setBlock(delivery.block());
+    ASSERT_TRUE(runUntil([&] { return delivery.calls > 0; }));
+    EXPECT_EQ(delivery.data, "<html>oops</html>");
+    EXPECT_EQ(QXReply::decode(delivery.data).errcode, 1008);
+}
+
+TEST_F(HttpRequestClassTest, ChunkedBodyWithoutLengthIsWholeWithANegativeProgress)
+{
+    SampleReply reply;
+    reply.withoutContentLength = true;
+    reply.chunks = {R"({"errcode":0,)", R"("message":"分块",)", R"("data":[1,2,3]})"};
+    server().server().setReply("GET", "/wapi/a/b", reply);
+    Delivery delivery;
+    HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/a/b"), "x=1")->setBlock(delivery.block());
+    ASSERT_TRUE(runUntil([&] { return delivery.calls > 0; }));
+    EXPECT_EQ(delivery.data, R"({"errcode":0,"message":"分块","data":[1,2,3]})");
+    EXPECT_LT(delivery.progress, 0);
+    EXPECT_EQ(QXReply::decode(delivery.data).message, "分块");
+}
+
+TEST_F(HttpRequestClassTest, EveryConnectionFailureEndsInExactlyOneFailureReply)
+{
+    // A port that refuses: bind one, note it, stop it.
+    sampleserver::SampleServer closed;
+    ASSERT_TRUE(closed.start());
+    const std::string refused = closed.baseUrl() + "/wapi/user/userInfo";
+    closed.stop();
+
+    for (const std::string& url : {refused, std::string("http://qx-no-such-host.invalid/wapi/a/b"), std::string("ht!tp:/ /bad url")}) {
+        Delivery delivery;
+        HttpRequestClass::initWithURlStringAndParam(url, "a=1")->setBlock(delivery.block());
+        ASSERT_TRUE(runUntil([&] { return delivery.calls > 0; })) << url;
+        runUntil([] { return false; }, 0.05);
+        EXPECT_EQ(delivery.calls, 1) << url;
+        EXPECT_EQ(delivery.data, QXReply::failureBody()) << url;
+        EXPECT_EQ(delivery.progress, 0) << url;
+    }
+}
+
+TEST_F(HttpRequestClassTest, AnIdleServerTimesOutAfterFiveSecondsForGetAndFifteenForPost)
+{
+    SampleReply idle;
+    idle.holdUntilReleased = true;
+    server().server().setReply("GET", "/wapi/slow/get", idle);
+    server().server().setReply("POST", "/wapi/slow/post", idle);
+
+    Delivery get;
+    Delivery post;
+    HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/slow/get"), "a=1")->setBlock(get.block());
+    HttpRequestClass::initWithPOSTURlStringAndParam(server().url("/wapi/slow/post"), "a=1")->setBlock(post.block());
+    ASSERT_TRUE(server().server().waitForRequestCount(2, 5));
+    runUntil([] { return false; }, 0.05);
+
+    advance(4.9);
+    EXPECT_EQ(get.calls, 0);
+    advance(0.2);
+    EXPECT_EQ(get.calls, 1);
+    EXPECT_EQ(get.data, QXReply::failureBody());
+    EXPECT_EQ(post.calls, 0);
+    advance(10);
+    EXPECT_EQ(post.calls, 1);
+
+    // The server finally answering changes nothing.
+    server().server().releaseHeld(2);
+    runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(get.calls, 1);
+    EXPECT_EQ(post.calls, 1);
+}
+
+TEST_F(HttpRequestClassTest, SettingTheBlockTwiceKeepsOnlyTheSecond)
+{
+    Delivery first;
+    Delivery second;
+    auto request = HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/user/userInfo"), "accessToken=");
+    request->setBlock(first.block());
+    request->setBlock(second.block());
+    request.reset();
+    ASSERT_TRUE(runUntil([&] { return second.calls > 0; }));
+    EXPECT_EQ(first.calls, 0);
+}
+
+TEST_F(HttpRequestClassTest, TheLogLineNamesTheParametersButShowsNoCredential)
+{
+    Delivery delivery;
+    HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/login/token"),
+                                                "phone=13800000000&passWord=hunter2&type=0&accessToken=tok123&codeNum=4321")
+        ->setBlock(delivery.block());
+    ASSERT_TRUE(runUntil([&] { return delivery.calls > 0; }));
+    EXPECT_TRUE(platform::Log::capturedContains("/wapi/login/token?phone=13800000000&passWord="));
+    for (const char* secret : {"hunter2", "tok123", "4321"})
+        EXPECT_FALSE(platform::Log::capturedContains(secret)) << secret;
+    // The server still got the values themselves.
+    EXPECT_EQ(server().server().requests().at(0).queryValue("passWord"), "hunter2");
+}
+
+} // namespace

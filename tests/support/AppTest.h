@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tests/support/SampleServerHarness.h"
+#include "tests/support/TemporaryHome.h"
+
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The harness every app test starts from: a fresh app home, the manual clock, the device in
+// China Standard Time, a 375 x 667 screen, and the sample server on a loopback port as the app
+// server. Platform singletons start over for each test.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    SampleServerHarness& server() { return *server_; }
+    const std::string& home() const { return home_->path(); }
+
+    // Moves the manual clock, firing timers on the way.
+    void advance(double seconds) { platform::RunLoop::main().advance(seconds); }
+    // Runs the main loop until the condition holds (real replies from the server), at most
+    // a few seconds of real time.
+    bool runUntil(const std::function<bool()>& done, double bound = 5.0)
+    {
+        return platform::RunLoop::main().runUntil(done, bound);
+    }
+
+private:
+    std::unique_ptr<SampleServerHarness> server_;
+    std::unique_ptr<TemporaryHome> home_;
+};

@@ -1,0 +1,19 @@
+#include "tools/sampleserver/SampleReply.h"
+
+namespace sampleserver {
+
+SampleReply SampleReply::json(const platform::Json& value, int status)
+{
+    return text(platform::toJsonString(value), status);
+}
+
+SampleReply SampleReply::text(std::string body, int status, std::string contentType)
+{
+    SampleReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.contentType = std::move(contentType);
+    return reply;
+}
+
+} // namespace sampleserver

@@ -1,0 +1,20 @@
+#include "tools/sampleserver/SampleRequest.h"
+
+namespace sampleserver {
+
+namespace {
+std::string firstValue(const platform::QueryPairs& pairs, std::string_view name)
+{
+    for (const auto& [key, value] : pairs) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+}
+
+std::string SampleRequest::queryValue(std::string_view name) const { return firstValue(queryPairs, name); }
+
+std::string SampleRequest::formValue(std::string_view name) const { return firstValue(formPairs, name); }
+
+} // namespace sampleserver

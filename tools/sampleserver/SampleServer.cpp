@@ -1,0 +1,295 @@
+#include "tools/sampleserver/SampleServer.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace sampleserver {
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+bool isFormType(const std::string& contentType)
+{
+    static constexpr std::string_view kForm = "application/x-www-form-urlencoded";
+    if (contentType.size() < kForm.size())
+        return false;
+    for (size_t i = 0; i < kForm.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(contentType[i])) != kForm[i])
+            return false;
+    }
+    return true;
+}
+
+SampleRequest makeRequest(const httplib::Request& raw)
+{
+    SampleRequest request;
+    request.method = raw.method;
+    request.path = raw.path;
+    if (const size_t mark = raw.target.find('?'); mark != std::string::npos)
+        request.query = raw.target.substr(mark + 1);
+    // An app server reads "+" as a space in both places; so do we.
+    request.queryPairs = platform::parseQuery(request.query, true);
+    request.body = raw.body;
+    request.contentType = raw.get_header_value("Content-Type");
+    if (isFormType(request.contentType))
+        request.formPairs = platform::parseQuery(request.body, true);
+    return request;
+}
+
+bool isPlainSegment(std::string_view segment)
+{
+    if (segment.empty())
+        return false;
+    for (unsigned char c : segment) {
+        if (!std::isalnum(c) && c != '_')
+            return false;
+    }
+    return true;
+}
+
+std::string printedLine(const SampleRequest& request)
+{
+    const auto& keys = SampleServer::credentialKeys();
+    std::string line = "sampleserver: " + request.method + " " + request.path;
+    if (!request.query.empty())
+        line += "?" + platform::maskQueryValues(request.query, keys);
+    if (isFormType(request.contentType))
+        line += " form: " + platform::maskQueryValues(request.body, keys);
+    else if (!request.body.empty())
+        line += " body: " + std::to_string(request.body.size()) + " bytes";
+    return line;
+}
+
+SampleReply notFound(const std::string& path)
+{
+    return SampleReply::json(platform::Json{{"errcode", 404}, {"message", "没有这个接口: " + path}}, 404);
+}
+
+} // namespace
+
+SampleServer::SampleServer(std::string dataDir) : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir)) {}
+
+SampleServer::~SampleServer() { stop(); }
+
+std::string SampleServer::defaultDataDir() { return platform::Paths::bundle() + "/sample"; }
+
+const std::vector<std::string>& SampleServer::credentialKeys()
+{
+    static const std::vector<std::string> keys{"accessToken", "token", "passWord", "oldPassword", "newPassword",
+                                               "oldPwd", "newPwd", "payPwd", "codeNum"};
+    return keys;
+}
+
+bool SampleServer::start(int port)
+{
+    if (isRunning())
+        return true;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+    }
+    http_ = std::make_unique<httplib::Server>();
+    // One request per connection: an idle keep-alive connection would hold stop() for seconds.
+    http_->set_keep_alive_max_count(1);
+    // Address reuse only: the library's SO_REUSEPORT would let a second server share a taken
+    // port and split the requests between them.
+    http_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+
+    httplib::Server::Handler dispatch = [this](const httplib::Request& raw, httplib::Response& response) {
+        const SampleRequest request = makeRequest(raw);
+        record(request);
+        SampleReply reply = answer(request);
+        if (reply.holdUntilReleased && !waitForRelease()) {
+            response.status = 503;
+            return;
+        }
+        response.status = reply.status;
+        if (reply.chunks.empty() && !reply.withoutContentLength) {
+            response.set_content(reply.body, reply.contentType);
+            return;
+        }
+        auto pieces = std::make_shared<std::vector<std::string>>(reply.chunks.empty() ? std::vector<std::string>{reply.body}
+                                                                                      : reply.chunks);
+        auto next = std::make_shared<size_t>(0);
+        const bool pause = reply.pauseBetweenChunks;
+        // Writes the next piece per call; false ends the reply when the server stops.
+        auto writeNext = [this, pieces, next, pause](httplib::DataSink& sink) {
+            if (*next >= pieces->size())
+                return false;
+            if (*next > 0 && pause && !waitForRelease())
+                return false;
+            const std::string& piece = (*pieces)[(*next)++];
+            // An empty chunk would read as the end of a chunked body.
+            return piece.empty() || sink.write(piece.data(), piece.size());
+        };
+        if (reply.withoutContentLength) {
+            response.set_chunked_content_provider(reply.contentType, [pieces, next, writeNext](size_t, httplib::DataSink& sink) {
+                if (*next >= pieces->size()) {
+                    sink.done();
+                    return true;
+                }
+                return writeNext(sink);
+            });
+        } else {
+            size_t total = 0;
+            for (const auto& piece : *pieces)
+                total += piece.size();
+            response.set_content_provider(total, reply.contentType,
+                                          [writeNext](size_t, size_t, httplib::DataSink& sink) { return writeNext(sink); });
+        }
+    };
+    http_->Get(".*", dispatch);
+    http_->Post(".*", dispatch);
+    http_->Put(".*", dispatch);
+    http_->Patch(".*", dispatch);
+    http_->Delete(".*", dispatch);
+    http_->Options(".*", dispatch);
+
+    port_ = port == 0 ? http_->bind_to_any_port("127.0.0.1") : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (port_ <= 0) {
+        http_.reset();
+        port_ = 0;
+        return false;
+    }
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    listener_ = std::thread([server = http_.get(), finished] {
+        server->listen_after_bind();
+        *finished = true;
+    });
+    // stop() only reaches a server that has begun listening; that takes a moment at most.
+    while (!http_->is_running() && !*finished)
+        std::this_thread::yield();
+    return true;
+}
+
+void SampleServer::stop()
+{
+    if (!http_)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    http_->stop();
+    if (listener_.joinable())
+        listener_.join();
+    http_.reset();
+}
+
+std::string SampleServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void SampleServer::setRoute(const std::string& method, const std::string& path, Handler handler)
+{
+    std::lock_guard lock(mutex_);
+    routes_[{method, path}] = std::move(handler);
+}
+
+void SampleServer::setReply(const std::string& method, const std::string& path, SampleReply reply)
+{
+    setRoute(method, path, [reply = std::move(reply)](const SampleRequest&) { return reply; });
+}
+
+void SampleServer::clearRoutes()
+{
+    std::lock_guard lock(mutex_);
+    routes_.clear();
+}
+
+void SampleServer::releaseHeld(int count)
+{
+    {
+        std::lock_guard lock(mutex_);
+        releases_ += count;
+    }
+    changed_.notify_all();
+}
+
+std::vector<SampleRequest> SampleServer::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+void SampleServer::clearLog()
+{
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+bool SampleServer::waitForRequestCount(size_t count, double boundSeconds)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return log_.size() >= count; });
+}
+
+SampleReply SampleServer::answer(const SampleRequest& request) const
+{
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        auto route = routes_.find({request.method, request.path});
+        if (route == routes_.end())
+            route = routes_.find({"*", request.path});
+        if (route != routes_.end())
+            handler = route->second;
+    }
+    return handler ? handler(request) : fileReply(request);
+}
+
+SampleReply SampleServer::fileReply(const SampleRequest& request) const
+{
+    if (request.method != "GET" && request.method != "POST")
+        return notFound(request.path);
+    // Exactly /wapi/<area>/<action>, both plain names: nothing outside the data folder is reachable.
+    static constexpr std::string_view kPrefix = "/wapi/";
+    const std::string_view path = request.path;
+    if (!path.starts_with(kPrefix))
+        return notFound(request.path);
+    const std::string_view rest = path.substr(kPrefix.size());
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos || !isPlainSegment(rest.substr(0, slash)) || !isPlainSegment(rest.substr(slash + 1)))
+        return notFound(request.path);
+
+    std::ifstream file(dataDir_ + "/wapi/" + std::string(rest) + ".json", std::ios::binary);
+    if (!file)
+        return notFound(request.path);
+    std::ostringstream body;
+    body << file.rdbuf();
+    return SampleReply::text(body.str(), 200, kJsonType);
+}
+
+void SampleServer::record(const SampleRequest& request)
+{
+    {
+        std::lock_guard lock(mutex_);
+        log_.push_back(request);
+    }
+    changed_.notify_all();
+    if (printLog_)
+        platform::log(printedLine(request));
+}
+
+bool SampleServer::waitForRelease()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return releases_ > 0 || stopping_; });
+    if (stopping_)
+        return false;
+    --releases_;
+    return true;
+}
+
+} // namespace sampleserver

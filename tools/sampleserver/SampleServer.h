@@ -1,0 +1,84 @@
+#pragma once
+
+#include "tools/sampleserver/SampleReply.h"
+#include "tools/sampleserver/SampleRequest.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace sampleserver {
+
+// The stand-in app server on 127.0.0.1. By default a GET or POST of /wapi/<area>/<action>
+// answers with the file <dataDir>/wapi/<area>/<action>.json; routes replace single paths.
+// Every request is kept in a log that tests read; it runs on its own threads.
+class SampleServer {
+public:
+    using Handler = std::function<SampleReply(const SampleRequest&)>;
+
+    // dataDir empty: the bundle's "sample" folder.
+    explicit SampleServer(std::string dataDir = {});
+    ~SampleServer();
+
+    // Binds 127.0.0.1 (port 0: a free one) and serves from a thread of its own. False when the
+    // port cannot be bound.
+    bool start(int port = 0);
+    // Returns promptly, also while routes hold requests open.
+    void stop();
+    bool isRunning() const { return listener_.joinable(); }
+    int port() const { return port_; }
+    std::string baseUrl() const;
+    const std::string& dataDir() const { return dataDir_; }
+
+    // method "*" answers every method.
+    void setRoute(const std::string& method, const std::string& path, Handler handler);
+    void setReply(const std::string& method, const std::string& path, SampleReply reply);
+    void clearRoutes();
+    // Lets one held reply, or one pause between pieces, go on; a release given before the
+    // server reaches the wait is kept for it.
+    void releaseHeld(int count = 1);
+
+    std::vector<SampleRequest> requests() const;
+    void clearLog();
+    // Waits (without polling) until the log holds at least count requests.
+    bool waitForRequestCount(size_t count, double boundSeconds);
+    // One line per request on the diagnostic log, credentials masked.
+    void setPrintLog(bool print) { printLog_ = print; }
+
+    static std::string defaultDataDir();
+    // The query and form names whose values never reach the printed log.
+    static const std::vector<std::string>& credentialKeys();
+
+private:
+    SampleReply answer(const SampleRequest& request) const;
+    SampleReply fileReply(const SampleRequest& request) const;
+    void record(const SampleRequest& request);
+    // False when the server stops first.
+    bool waitForRelease();
+
+    std::string dataDir_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread listener_;
+    int port_ = 0;
+    std::atomic<bool> printLog_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::pair<std::string, std::string>, Handler> routes_;
+    std::vector<SampleRequest> log_;
+    int releases_ = 0;
+    bool stopping_ = false;
+};
+
+} // namespace sampleserver

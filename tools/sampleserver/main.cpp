@@ -1,0 +1,45 @@
+// qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
+#include "tools/sampleserver/SampleServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    int port = 0;
+    std::string dataDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--port" && i + 1 < argc) {
+            port = std::atoi(argv[++i]);
+        } else if (argument == "--data" && i + 1 < argc) {
+            dataDir = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: qx-sampleserver [--port N] [--data DIR]\n");
+            return 2;
+        }
+    }
+
+    // Blocked before the server's threads exist, so only sigwait below sees the signals.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    sampleserver::SampleServer server(dataDir);
+    server.setPrintLog(true);
+    if (!server.start(port)) {
+        std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
+        return 1;
+    }
+    std::printf("%s (data: %s)\n", server.baseUrl().c_str(), server.dataDir().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    return 0;
+}
