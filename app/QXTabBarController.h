@@ -8,6 +8,8 @@
 // root is on screen, which allows the drawer's swipes.
 class QXTabBarController : public platform::ViewController {
 public:
+    // Creates the controller and makes it the one that share() returns.
+    static std::shared_ptr<QXTabBarController> init();
     static std::shared_ptr<QXTabBarController> share();
 
     bool isYd() const { return isYd_; }
