@@ -6,7 +6,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Format.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewDump.h"
@@ -94,16 +97,41 @@ std::string QXDriver::run(const std::string& line)
         out << type(rest);
     else if (command == "back")
         out << back();
+    else if (command == "shot")
+        out << shot(rest);
     else if (command == "quit") {
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, back, dump, wait, quit)\n";
+        out << "unknown command: " << command << " (tap, type, back, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
     if (command != "quit")
         out << platform::dumpScreen(platform::DumpOptions{true});
+    autoShot(command);
     return out.str();
+}
+
+std::string QXDriver::shot(const std::string& path)
+{
+    auto window = platform::Application::shared().keyWindow();
+    if (path.empty())
+        return "shot where? (a .png path)\n";
+    if (!window)
+        return "no window\n";
+    window->layoutIfNeeded();
+    return platform::Renderer::renderWindowToPNG(*window, path) ? "saved " + path + "\n" : "could not save " + path + "\n";
+}
+
+void QXDriver::autoShot(const std::string& command)
+{
+    auto window = platform::Application::shared().keyWindow();
+    if (shotDirectory_.empty() || !window || command == "quit")
+        return;
+    platform::FileManager::createDirectory(shotDirectory_);
+    const std::string name = platform::format("%03d-%@.png", ++shotCount_, command);
+    window->layoutIfNeeded();
+    platform::Renderer::renderWindowToPNG(*window, platform::FileManager::stringByAppendingPathComponent(shotDirectory_, name));
 }
 
 std::string QXDriver::tap(const std::string& target)

@@ -15,6 +15,7 @@ class ViewController;
 //   back                                     the back button of the pushed screen in front
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
+//   shot <file.png>                          saves a picture of the screen
 //   quit                                     ends the app
 class QXDriver : public std::enable_shared_from_this<QXDriver> {
 public:
@@ -26,16 +27,22 @@ public:
 
     // Runs one command now and returns what it printed.
     std::string run(const std::string& line);
+    // Saves a picture of the screen after every command into this folder (001-tap.png, ...).
+    void setShotDirectory(std::string directory) { shotDirectory_ = std::move(directory); }
 
 private:
     void pump();
     std::string tap(const std::string& target);
     std::string type(const std::string& argument);
     std::string back();
+    std::string shot(const std::string& path);
+    void autoShot(const std::string& command);
     std::shared_ptr<platform::ViewController> frontController() const;
 
     std::deque<std::string> queue_;
     bool busy_ = false;
     bool inputEnded_ = false;
     bool finished_ = false;
+    std::string shotDirectory_;
+    int shotCount_ = 0;
 };

@@ -1,20 +1,95 @@
 #pragma once
 
+#include "app/MyTabBarControllerDelegate.h"
+#include "app/TabBarDelegate.h"
+#include "media/CaptureViewControllerDelegate.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/ChatManagerDelegate.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <vector>
 
-// The app's root controller. Only what the base screens report to it is here yet: whether a tab
-// root is on screen, which allows the drawer's swipes.
-class QXTabBarController : public platform::ViewController {
+class QXNavigationController;
+class QXTabBar;
+class liftView;
+
+// The app's root: four navigation stacks swapped in a content view, the custom tab bar with its
+// publish button, the left drawer under the content, the login gate in front of the messages
+// tab, the me tab and the publish button, and the publish flow. It also carries the chat
+// session's app-wide duties (unread badge).
+class QXTabBarController : public platform::ViewController,
+                           public TabBarDelegate,
+                           public CaptureViewControllerDelegate,
+                           public platform::ImagePickerControllerDelegate,
+                           public platform::ChatManagerDelegate {
 public:
-    // Creates the controller and makes it the one that share() returns.
+    // Creates the controller with everything it holds and makes it the one share() returns.
     static std::shared_ptr<QXTabBarController> init();
     static std::shared_ptr<QXTabBarController> share();
+    ~QXTabBarController() override;
 
+    void loadView() override;
+    void viewDidLoad() override;
+    std::vector<std::shared_ptr<platform::ViewController>> visibleChildViewControllers() const override;
+
+    const std::vector<std::shared_ptr<QXNavigationController>>& arrayView() const { return arrayView_; }
+    int selectedIndex() const { return selectedIndex_; }
+    const std::shared_ptr<QXTabBar>& tabBar() const { return tabBar_; }
+    const std::shared_ptr<liftView>& drawer() const { return liftView_; }
+    const std::shared_ptr<platform::View>& transitionView() const { return transitionView_; }
+    const std::shared_ptr<platform::View>& dangView() const { return dangView_; }
     bool isYd() const { return isYd_; }
     void setIsYd(bool isYd) { isYd_ = isYd; }
+    std::shared_ptr<MyTabBarControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<MyTabBarControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    void setTabBarTransparent(bool transparent);
+    bool tabBarTransparent() const { return false; }
+    void setSelectedIndex(int index);
+    void displayViewAtIndex(int index);
+    void tabBarDidSelectIndex(QXTabBar& tabBar, int index) override;
+
+    // The drawer: the menu button and every drawer row toggle it; swipes act only on tab roots.
+    void setToTheRightdian();
+    void setToTheRight(platform::GestureRecognizer& recognizer);
+    bool isDrawerOpen() const;
+    void liftOnClick(int row);
+
+    // The publish flow, started by "fabiaozhanshi".
+    void addShow(const platform::Notification& notification);
+    void camera();
+    void photo();
+    void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
+                                                           const platform::ImagePickerMediaInfo& info) override;
+    void sendVideoPathAndzTime(const std::string& path, int seconds) override;
+
+    // Chat duties.
+    void chatInformation();
+    void setupUnreadMessageCount();
+    void setupUntreatedApplyCount();
+    void didUpdateConversationList(const std::vector<std::shared_ptr<platform::ChatConversation>>& list) override;
+    void didUnreadMessagesCountChanged() override;
+    void didFinishedReceiveOfflineMessages(const std::vector<platform::ChatMessage>& messages) override;
 
 private:
+    void build();
+    void openDrawer();
+    void closeDrawer();
+    void pushOnLastScreen(const std::shared_ptr<platform::ViewController>& screen, bool animated);
+    void pushBehindLogin(const std::shared_ptr<platform::ViewController>& screen);
+
+    std::vector<std::shared_ptr<QXNavigationController>> arrayView_;
+    int selectedIndex_ = 0;
+    std::shared_ptr<platform::View> containerView_;
+    std::shared_ptr<liftView> liftView_;
+    std::shared_ptr<platform::View> transitionView_;
+    std::shared_ptr<QXTabBar> tabBar_;
+    std::shared_ptr<platform::View> dangView_;
     bool isYd_ = false;
+    std::weak_ptr<MyTabBarControllerDelegate> delegate_;
+    double lastPlaySoundDate_ = 0;
+    int connectionState_ = 0;
 };

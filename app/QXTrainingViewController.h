@@ -7,4 +7,5 @@
 class QXTrainingViewController : public QXViewController {
 public:
     void viewDidLoad() override;
+    void onClick(platform::Button& sender) override;
 };

@@ -20,9 +20,10 @@ namespace {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: qxapp [--server URL]\n"
+                 "usage: qxapp [--server URL] [--shot-dir DIR]\n"
                  "  Without --server (or the server_url setting) qxapp starts its sample server.\n"
-                 "  Commands on standard input: tap <text|#tag|x,y>, type [#tag] <text>, back, dump, wait [s], quit\n");
+                 "  Commands on standard input: tap <text|#tag|x,y>, type [#tag] <text>, back, dump, wait [s],\n"
+                 "  shot <file.png>, quit. --shot-dir saves a picture after every command.\n");
 }
 
 } // namespace
@@ -30,9 +31,12 @@ void usage()
 int main(int argc, char** argv)
 {
     std::string serverUrl;
+    std::string shotDirectory;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) {
             serverUrl = argv[++i];
+        } else if (std::strcmp(argv[i], "--shot-dir") == 0 && i + 1 < argc) {
+            shotDirectory = argv[++i];
         } else {
             usage();
             return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
@@ -59,6 +63,7 @@ int main(int argc, char** argv)
         return 1;
 
     auto driver = std::make_shared<QXDriver>();
+    driver->setShotDirectory(shotDirectory);
     std::fputs(driver->run("dump").c_str(), stdout);
     std::fflush(stdout);
 

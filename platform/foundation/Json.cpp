@@ -170,6 +170,18 @@ bool boolValue(const Json& value)
     return false;
 }
 
+bool isNumeric(const Json& value)
+{
+    if (value.is_number())
+        return true;
+    if (!value.is_string())
+        return false;
+    std::string_view text = skipSpace(value.get_ref<const std::string&>());
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        text.remove_prefix(1);
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
 std::string shortestNumberText(double value)
 {
     if (std::isnan(value))

@@ -31,6 +31,10 @@ float floatValue(const Json& value);
 // Numbers: non-zero. Texts: "Y", "y", "T", "t" or a digit 1-9 after white space, a sign and zeros.
 bool boolValue(const Json& value);
 
+// Whether the value reads as a number: a number, or text that starts (after white space and a
+// sign) with a digit. The lenient conversions give 0 for anything else, which is not a real 0.
+bool isNumeric(const Json& value);
+
 // The text of a value as "%@" prints it: texts as they are, integers without ".0",
 // reals in their shortest form, booleans "1"/"0"; null and missing values print as empty
 // text; objects and arrays as compact JSON.

@@ -24,8 +24,10 @@ bool boolObject(const Notification& notification)
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: observers that outlive static destruction (the application's delegate)
+    // still remove themselves from it at exit.
+    static auto* center = new NotificationCenter;
+    return *center;
 }
 
 void NotificationCenter::addObserver(const void* observer, std::string name, Handler handler)

@@ -109,4 +109,12 @@ std::shared_ptr<URLConnectionDelegate> URLConnection::end()
     return std::move(delegate_);
 }
 
+bool URLConnection::canHandleURL(const std::string& url)
+{
+    URLRequest request;
+    request.url = url;
+    const auto problem = URLWorker::check(request);
+    return !problem || problem->code != URLError::BadURL;
+}
+
 } // namespace platform

@@ -30,6 +30,9 @@ public:
     // Stops the network thread and ends every running connection as cancel() does; the next
     // start() brings the thread back. Main thread; tests call it between cases.
     static void shutdown();
+    // Whether the text is a URL this connection can load: http or https with a host, only
+    // characters a URL may hold.
+    static bool canHandleURL(const std::string& url);
 
 private:
     friend class URLWorker;

@@ -1,12 +1,28 @@
 #include "platform/ui/Finger.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/RotationGestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TapTarget.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 
 namespace platform::finger {
 
@@ -44,6 +60,189 @@ void collectWithText(const std::shared_ptr<View>& view, const std::string& text,
         collectWithText(child, text, search, found, firstOnly);
 }
 
+using Recognizers = std::vector<std::shared_ptr<GestureRecognizer>>;
+using State = GestureRecognizer::State;
+
+// The finger moves one step per frame.
+constexpr double stepSeconds = 1.0 / 60;
+
+struct Landing {
+    View* root;
+    Point inRoot;
+    Point inWindow;
+    std::shared_ptr<View> hit;
+};
+
+// Where a finger put down on the view (at its centre, or at a point of its own) lands.
+std::optional<Landing> land(View& view, std::optional<Point> at)
+{
+    const Rect b = view.bounds();
+    const Point local = at ? *at : Point{b.midX(), b.midY()};
+    View& root = rootOf(view);
+    const Point inRoot = root.convertPointFromView(view.convertPointToView(local, nullptr), nullptr);
+    auto hit = root.hitTest(inRoot);
+    if (!hit)
+        return std::nullopt;
+    return Landing{&root, inRoot, root.convertPointToView(inRoot, nullptr), hit};
+}
+
+std::shared_ptr<Control> controlAtOrAbove(const std::shared_ptr<View>& hit)
+{
+    for (auto v = hit; v; v = v->superview()) {
+        if (auto control = std::dynamic_pointer_cast<Control>(v))
+            return control;
+    }
+    return nullptr;
+}
+
+// The recognisers of a kind on the way up from the hit view, innermost first, that take the touch.
+template <class Accepts>
+Recognizers contenders(const std::shared_ptr<View>& hit, Point inWindow, int touches, Accepts accepts)
+{
+    Recognizers found;
+    for (auto v = hit; v; v = v->superview()) {
+        auto recognizers = v->gestureRecognizers();
+        for (auto& recognizer : recognizers) {
+            if (recognizer->isEnabled() && accepts(*recognizer) && recognizer->receiveTouch(inWindow, *hit, touches))
+                found.push_back(recognizer);
+        }
+    }
+    return found;
+}
+
+// Which contenders start: the first that may begin, and those that may recognise at once with
+// it. One that waits for another to fail (among the contenders or the rivals of the same touch)
+// starts only when that one cannot begin. The others fail.
+Recognizers resolve(const Recognizers& candidates, const Recognizers& rivals = {})
+{
+    std::map<GestureRecognizer*, bool> decided;
+    std::set<GestureRecognizer*> deciding;
+    auto inPlay = [&](GestureRecognizer* r) {
+        auto same = [r](auto& c) { return c.get() == r; };
+        return std::any_of(candidates.begin(), candidates.end(), same) || std::any_of(rivals.begin(), rivals.end(), same);
+    };
+    auto mayBegin = [&](auto& self, GestureRecognizer& r) -> bool {
+        if (auto known = decided.find(&r); known != decided.end())
+            return known->second;
+        if (!deciding.insert(&r).second)
+            return false;
+        bool waiting = false;
+        for (auto& other : r.failureRequirements()) {
+            if (inPlay(other.get()) && self(self, *other)) {
+                waiting = true;
+                break;
+            }
+        }
+        const bool begins = !waiting && r.shouldBegin();
+        deciding.erase(&r);
+        decided[&r] = begins;
+        return begins;
+    };
+    Recognizers started;
+    for (auto& r : candidates) {
+        if (started.empty()) {
+            if (mayBegin(mayBegin, *r))
+                started.push_back(r);
+            continue;
+        }
+        auto& winner = *started.front();
+        if ((r->shouldRecognizeSimultaneouslyWith(winner) || winner.shouldRecognizeSimultaneouslyWith(*r)) &&
+            mayBegin(mayBegin, *r))
+            started.push_back(r);
+    }
+    for (auto& r : candidates) {
+        if (std::find(started.begin(), started.end(), r) == started.end())
+            r->enterState(State::Failed);
+    }
+    return started;
+}
+
+bool cancelsTouches(const Recognizers& started)
+{
+    return std::any_of(started.begin(), started.end(), [](auto& r) { return r->cancelsTouchesInView(); });
+}
+
+// The nearest tap target at or above the hit view; returns it when it used the tap.
+std::shared_ptr<View> offerToTapTarget(const std::shared_ptr<View>& hit, Point inWindow)
+{
+    for (auto v = hit; v; v = v->superview()) {
+        if (auto* target = dynamic_cast<TapTarget*>(v.get()))
+            return target->takeTap(inWindow, *hit) ? v : nullptr;
+    }
+    return nullptr;
+}
+
+// A single tap that no control took: recognisers, then (unless one cancels touches) the tap target.
+std::shared_ptr<View> tapWithoutControl(const std::shared_ptr<View>& hit, Point inWindow, const Recognizers& rivals = {})
+{
+    auto started = resolve(contenders(hit, inWindow, 1, [](GestureRecognizer& r) { return r.recognizesTap(); }), rivals);
+    for (auto& r : started)
+        r->enterState(State::Ended);
+    std::shared_ptr<View> taker = started.empty() ? nullptr : started.front()->view();
+    if (!cancelsTouches(started)) {
+        auto target = offerToTapTarget(hit, inWindow);
+        if (!taker)
+            taker = target;
+    }
+    return taker;
+}
+
+// Runs a continuous gesture on the recognisers of type R: each is primed with the first step so
+// that should-begin can read it, those that may begin go Began, Changed for each further step,
+// then Ended.
+template <class R, class Accepts, class Begin, class Move, class Step>
+bool performContinuous(View& view, std::optional<Point> at, int touches, const std::vector<Step>& steps, Accepts accepts,
+                       Begin begin, Move move)
+{
+    if (steps.empty())
+        return false;
+    auto landing = land(view, at);
+    if (!landing)
+        return false;
+    auto candidates = contenders(landing->hit, landing->inWindow, touches, [&](GestureRecognizer& r) {
+        auto* typed = dynamic_cast<R*>(&r);
+        return typed && accepts(*typed);
+    });
+    for (auto& r : candidates) {
+        auto& typed = static_cast<R&>(*r);
+        begin(typed);
+        move(typed, steps.front(), landing->inWindow);
+    }
+    auto started = resolve(candidates);
+    for (auto& r : started)
+        r->enterState(State::Began);
+    for (size_t i = 1; i < steps.size(); ++i) {
+        for (auto& r : started) {
+            move(static_cast<R&>(*r), steps[i], landing->inWindow);
+            r->enterState(State::Changed);
+        }
+    }
+    for (auto& r : started)
+        r->enterState(State::Ended);
+    return !started.empty();
+}
+
+template <class Sheet>
+bool tapButtonOf(const std::vector<std::shared_ptr<Sheet>>& shown, int index)
+{
+    if (shown.empty())
+        return false;
+    auto button = shown.back()->buttonAtIndex(index);
+    return button && tap(*button) == button;
+}
+
+template <class Sheet>
+int indexOfTitle(const std::vector<std::shared_ptr<Sheet>>& shown, const std::string& title)
+{
+    if (shown.empty())
+        return -1;
+    for (int i = 0; i < shown.back()->numberOfButtons(); ++i) {
+        if (shown.back()->buttonTitleAtIndex(i) == title)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 std::shared_ptr<View> tap(View& view)
@@ -69,15 +268,192 @@ std::shared_ptr<View> tapAt(View& root, Point point)
             return control;
         }
     }
-    // No control: the gesture recognisers on the way up, innermost first.
-    for (auto v = hit; v; v = v->superview()) {
-        auto recognizers = v->gestureRecognizers();
-        for (auto& recognizer : recognizers) {
-            if (recognizer->offerTap(inWindow, *hit))
-                return v;
-        }
+    // No control: the gesture recognisers on the way up, innermost first, then a tap target.
+    auto taker = tapWithoutControl(hit, inWindow);
+    return taker ? taker : hit;
+}
+
+std::shared_ptr<View> doubleTap(View& view)
+{
+    auto landing = land(view, std::nullopt);
+    if (!landing)
+        return nullptr;
+    auto hit = landing->hit;
+    if (controlAtOrAbove(hit)) {
+        tapAt(*landing->root, landing->inRoot);
+        return tapAt(*landing->root, landing->inRoot);
     }
-    return hit;
+    auto takesDouble = [](GestureRecognizer& r) {
+        auto* tapRecognizer = dynamic_cast<TapGestureRecognizer*>(&r);
+        return tapRecognizer && tapRecognizer->takesTaps(2, 1);
+    };
+    auto doubles = contenders(hit, landing->inWindow, 1, takesDouble);
+    // The first tap, to recognisers of single taps that need not wait for a double-tap one.
+    auto first = tapWithoutControl(hit, landing->inWindow, doubles);
+    auto started = resolve(doubles);
+    for (auto& r : started)
+        r->enterState(State::Ended);
+    if (!started.empty())
+        return started.front()->view();
+    auto second = tapWithoutControl(hit, landing->inWindow);
+    return second ? second : first ? first : hit;
+}
+
+bool swipe(View& view, SwipeDirection direction, std::optional<Point> at)
+{
+    auto landing = land(view, at);
+    if (!landing)
+        return false;
+    auto started = resolve(contenders(landing->hit, landing->inWindow, 1, [direction](GestureRecognizer& r) {
+        auto* swipeRecognizer = dynamic_cast<SwipeGestureRecognizer*>(&r);
+        return swipeRecognizer && swipeRecognizer->takesSwipe(direction, 1);
+    }));
+    for (auto& r : started)
+        r->enterState(State::Ended);
+    return !started.empty();
+}
+
+bool longPress(View& view, double seconds, std::optional<Point> at)
+{
+    auto landing = land(view, at);
+    if (!landing)
+        return false;
+    auto hit = landing->hit;
+    auto control = controlAtOrAbove(hit);
+    const Point local = control ? control->convertPointFromView(landing->inWindow, nullptr) : Point{};
+    if (control)
+        control->touchBegan(local);
+    auto started = resolve(contenders(hit, landing->inWindow, 1, [seconds](GestureRecognizer& r) {
+        auto* press = dynamic_cast<LongPressGestureRecognizer*>(&r);
+        return press && press->takesPress(seconds, 1);
+    }));
+    std::stable_sort(started.begin(), started.end(), [](auto& a, auto& b) {
+        return static_cast<LongPressGestureRecognizer&>(*a).minimumPressDuration() <
+               static_cast<LongPressGestureRecognizer&>(*b).minimumPressDuration();
+    });
+    auto& loop = RunLoop::main();
+    const bool manual = loop.usesManualClock();
+    double elapsed = 0;
+    for (auto& r : started) {
+        const double due = static_cast<LongPressGestureRecognizer&>(*r).minimumPressDuration();
+        if (manual && due > elapsed) {
+            loop.advance(due - elapsed);
+            elapsed = due;
+        }
+        r->enterState(State::Began);
+    }
+    if (manual && seconds > elapsed)
+        loop.advance(seconds - elapsed);
+    for (auto& r : started)
+        r->enterState(State::Ended);
+    const bool cancelled = cancelsTouches(started);
+    if (control) {
+        if (cancelled)
+            control->touchCancelled();
+        else
+            control->touchEnded(local);
+    } else if (!cancelled) {
+        offerToTapTarget(hit, landing->inWindow);
+    }
+    return !started.empty();
+}
+
+bool pan(View& view, const std::vector<Point>& translations, std::optional<Point> at, int touches)
+{
+    return performContinuous<PanGestureRecognizer>(
+        view, at, touches, translations, [touches](PanGestureRecognizer& r) { return r.takesPan(touches); },
+        [](PanGestureRecognizer& r) { r.beginPan(); },
+        [](PanGestureRecognizer& r, Point translation, Point start) {
+            r.movePan(translation, stepSeconds);
+            r.setLocation({start.x + translation.x, start.y + translation.y});
+        });
+}
+
+bool pinch(View& view, const std::vector<double>& scales)
+{
+    return performContinuous<PinchGestureRecognizer>(
+        view, std::nullopt, 2, scales, [](PinchGestureRecognizer&) { return true; },
+        [](PinchGestureRecognizer& r) { r.beginPinch(); },
+        [](PinchGestureRecognizer& r, double scale, Point) { r.movePinch(scale, stepSeconds); });
+}
+
+bool rotate(View& view, const std::vector<double>& angles)
+{
+    return performContinuous<RotationGestureRecognizer>(
+        view, std::nullopt, 2, angles, [](RotationGestureRecognizer&) { return true; },
+        [](RotationGestureRecognizer& r) { r.beginRotation(); },
+        [](RotationGestureRecognizer& r, double angle, Point) { r.moveRotation(angle, stepSeconds); });
+}
+
+bool drag(ScrollView& scrollView, Point delta)
+{
+    if (scrollView.isHidden() || !scrollView.dragBegan())
+        return false;
+    auto keep = scrollView.weak_from_this().lock();
+    const Point start = scrollView.contentOffset();
+    const double distance = std::max(std::fabs(delta.x), std::fabs(delta.y));
+    const int steps = std::clamp(int(std::ceil(distance / 50)), 1, 10);
+    for (int i = 1; i <= steps; ++i) {
+        const double part = double(i) / steps;
+        scrollView.dragMoved({start.x + delta.x * part, start.y + delta.y * part});
+    }
+    auto sign = [](double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; };
+    scrollView.dragEnded({sign(delta.x), sign(delta.y)});
+    return true;
+}
+
+bool scroll(ScrollView& scrollView, Point toOffset)
+{
+    const Point from = scrollView.contentOffset();
+    return drag(scrollView, {toOffset.x - from.x, toOffset.y - from.y});
+}
+
+bool zoom(ScrollView& scrollView, double scale)
+{
+    if (scrollView.isHidden() || !scrollView.zoomBegan())
+        return false;
+    auto keep = scrollView.weak_from_this().lock();
+    const double from = scrollView.zoomScale();
+    constexpr int steps = 4;
+    for (int i = 1; i <= steps; ++i)
+        scrollView.zoomMoved(from + (scale - from) * i / steps);
+    scrollView.zoomEnded();
+    return true;
+}
+
+bool swipeToDelete(TableView& tableView, const IndexPath& indexPath)
+{
+    return tableView.swipeToDeleteRow(indexPath);
+}
+
+bool confirmDelete(TableView& tableView)
+{
+    const auto indexPath = tableView.deleteConfirmationIndexPath();
+    auto cell = indexPath ? tableView.cellForRowAtIndexPath(*indexPath) : nullptr;
+    auto button = cell ? cell->deleteConfirmationButton() : nullptr;
+    return button && tap(*button) == button;
+}
+
+bool tapAlertButton(const std::string& title)
+{
+    const int index = indexOfTitle(AlertView::visibleAlerts(), title);
+    return index >= 0 && tapAlertButtonAtIndex(index);
+}
+
+bool tapAlertButtonAtIndex(int index)
+{
+    return tapButtonOf(AlertView::visibleAlerts(), index);
+}
+
+bool tapSheetButton(const std::string& title)
+{
+    const int index = indexOfTitle(ActionSheet::visibleSheets(), title);
+    return index >= 0 && tapSheetButtonAtIndex(index);
+}
+
+bool tapSheetButtonAtIndex(int index)
+{
+    return tapButtonOf(ActionSheet::visibleSheets(), index);
 }
 
 bool type(TextField& field, const std::string& text)

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+class ScrollView;
+class TableView;
 class TextField;
 class TextView;
 
@@ -18,12 +23,61 @@ namespace finger {
 // window (or of the tree's root when the view is in no window), so a covered, hidden or clipped
 // view does not get it; whatever is hit does. The touch goes to the nearest control at or above
 // the hit view (touchBegan + touchEnded, which a disabled control ignores); with no control, the
-// first recogniser at or above the hit view that takes a tap gets it. Returns the view that took
-// the touch (the control, the recogniser's view, or else the bare hit view), null when nothing
-// was hit.
+// first recogniser at or above the hit view that takes a tap gets it (others too when they may
+// recognise with it at once). Unless such a recogniser cancels touches in its view, the nearest
+// tap target at or above the hit view (a table selecting the row) then gets the tap as well.
+// Returns the view that took the touch (the control, the recogniser's view, the tap target, or
+// else the bare hit view), null when nothing was hit.
 std::shared_ptr<View> tap(View& view);
 // A tap at a point in the coordinates of the root given (a window: window coordinates).
 std::shared_ptr<View> tapAt(View& root, Point point);
+// Two quick taps. A single-tap recogniser fires on the first unless it waits for a double-tap
+// recogniser that takes the second; with no recogniser for either, the view gets two plain taps.
+std::shared_ptr<View> doubleTap(View& view);
+
+// Gestures for recognisers. Each lands on the view's centre, or on a point in the view's own
+// coordinates, through hit-testing as a tap does, and reaches the recognisers of its kind (and,
+// for swipes, of its direction) on the hit view and its ancestors, innermost first. The first
+// that may begin takes the gesture (its delegate's should-receive-touch and should-begin are
+// asked, and one that waits for another to fail waits); others join only when they may
+// recognise at once with it. Controls under a swipe, pan, pinch or rotation get nothing.
+// Returns whether a recogniser took the gesture.
+bool swipe(View& view, SwipeDirection direction, std::optional<Point> at = std::nullopt);
+// Held for the seconds: a long-press recogniser begins when the press reaches its minimum
+// duration and ends when the finger lifts. With the manual clock the main loop's time moves on
+// by the whole press (timers fire on the way); with the real clock no time passes. A control
+// under the finger gets the touch, cancelled when a recogniser that cancels touches took it.
+bool longPress(View& view, double seconds, std::optional<Point> at = std::nullopt);
+// The finger moves through the translations (each from where it went down), one step each
+// 1/60 s: Began at the first, Changed at the others, then Ended. should-begin is asked once the
+// first step is known, so it can read the translation and velocity.
+bool pan(View& view, const std::vector<Point>& translations, std::optional<Point> at = std::nullopt, int touches = 1);
+// Two fingers: the scales (from their distance when they went down) or angles in radians.
+bool pinch(View& view, const std::vector<double>& scales);
+bool rotate(View& view, const std::vector<double>& angles);
+
+// A user drag on a scroll view, by a change of the content offset (a finger moving up scrolls
+// the content down: delta y > 0). The delegate hears will-begin-dragging, did-scroll in steps
+// of at most 50 points, did-end-dragging, and, when the view settles (paging, or back from past
+// an end), the deceleration calls. False when the view does not scroll.
+bool drag(ScrollView& scrollView, Point delta);
+// A drag that ends at the offset.
+bool scroll(ScrollView& scrollView, Point toOffset);
+// A pinch on the scroll view's zooming view to the scale: will-begin, did-zoom in steps,
+// did-end-zooming. False when the view has nothing to zoom.
+bool zoom(ScrollView& scrollView, double scale);
+
+// Swipes a visible row to show its delete button; false when the table offers no deletion there.
+bool swipeToDelete(TableView& tableView, const IndexPath& indexPath);
+// Taps the delete button on show, which commits the deletion through the data source.
+bool confirmDelete(TableView& tableView);
+
+// Taps a button of the front alert or action sheet, by title or by index; false when there is
+// no such alert, sheet or button, or something covers it.
+bool tapAlertButton(const std::string& title);
+bool tapAlertButtonAtIndex(int index);
+bool tapSheetButton(const std::string& title);
+bool tapSheetButtonAtIndex(int index);
 
 // Typing goes to the field once it is the first responder: it is focused first (a field whose
 // delegate refuses to begin editing takes nothing, and false is returned), then the text is

@@ -51,12 +51,42 @@ bool GestureRecognizer::recognize()
 
 bool GestureRecognizer::offerTap(Point locationInWindow, View& touchedView)
 {
-    if (!enabled_ || !recognizesTap())
+    if (!recognizesTap() || !receiveTouch(locationInWindow, touchedView))
         return false;
-    if (auto d = delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*this, touchedView))
+    return recognize();
+}
+
+bool GestureRecognizer::receiveTouch(Point locationInWindow, View& touchedView, int touches)
+{
+    if (!enabled_)
         return false;
     location_ = locationInWindow;
-    return recognize();
+    numberOfTouches_ = touches;
+    auto d = delegate();
+    return !d || d->gestureRecognizerShouldReceiveTouch(*this, touchedView);
+}
+
+void GestureRecognizer::enterState(State state)
+{
+    state_ = state;
+    if (state != State::Possible && state != State::Failed)
+        sendActions();
+}
+
+void GestureRecognizer::requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other)
+{
+    if (other && other.get() != this)
+        failureRequirements_.push_back(other);
+}
+
+std::vector<std::shared_ptr<GestureRecognizer>> GestureRecognizer::failureRequirements() const
+{
+    std::vector<std::shared_ptr<GestureRecognizer>> live;
+    for (auto& weak : failureRequirements_) {
+        if (auto other = weak.lock())
+            live.push_back(other);
+    }
+    return live;
 }
 
 void GestureRecognizer::sendActions()

@@ -16,13 +16,16 @@ class View;
 // asks its delegate before it starts and sends its actions when the gesture is recognised.
 // Make them with std::make_shared.
 //
-// The finger drives recognisers through two entry points: offerTap() for a single tap that no
-// control took (only recognisers that answer recognizesTap() take it), and recognize() for a
-// gesture performed as a whole (the navigation stack's swipe back). Concrete kinds (tap, swipe,
-// pan, pinch...) derive from this and refine what they recognise.
+// Concrete kinds (tap, swipe, long press, pan, pinch, rotation) derive from this and say what
+// they take. The finger (Finger.h) performs gestures on them: it offers the touch
+// (receiveTouch), settles which recognisers start (shouldBegin, the failure requirements, the
+// delegates' simultaneous answers) and moves the winners through their states (enterState),
+// each state change but Failed sending the actions. offerTap() and recognize() are the short
+// forms for a single tap and for a gesture performed as a whole (the navigation stack's swipe
+// back).
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
 public:
-    enum class State { Possible, Began, Changed, Ended, Cancelled, Failed };
+    enum class State { Possible, Began, Changed, Ended, Cancelled, Failed, Recognized = Ended };
     using Action = std::function<void(GestureRecognizer& recognizer)>;
 
     GestureRecognizer() = default;
@@ -42,6 +45,13 @@ public:
     std::shared_ptr<View> view() const { return view_.lock(); }
     // Where the last touch was, in the coordinates of the view given (null: the window's).
     Point locationInView(const View* view) const;
+    // The fingers of the gesture under way (or last performed).
+    int numberOfTouches() const { return numberOfTouches_; }
+
+    // This recogniser waits for the other to fail: while the other takes the same gesture, this
+    // one does not start. The other is observed, not owned.
+    void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other);
+    std::vector<std::shared_ptr<GestureRecognizer>> failureRequirements() const;
 
     // Enabled and the delegate (if any) agrees.
     bool shouldBegin();
@@ -55,6 +65,16 @@ public:
     // A finished single tap at a window point on touchedView (this recogniser's view or one inside
     // it). Returns whether it was recognised.
     bool offerTap(Point locationInWindow, View& touchedView);
+
+    // The finger's side, for gestures it performs step by step (see Finger.h).
+    // A touch lands at a window point on touchedView: true when this recogniser is enabled and its
+    // delegate lets it have the touch. The location is set first, so the delegate can read it with
+    // locationInView().
+    bool receiveTouch(Point locationInWindow, View& touchedView, int touches = 1);
+    // Moves the finger (window coordinates) without a state change.
+    void setLocation(Point locationInWindow) { location_ = locationInWindow; }
+    // Enters the state; every state but Possible and Failed sends the actions.
+    void enterState(State state);
 
     virtual std::string typeName() const { return "GestureRecognizer"; }
 
@@ -78,6 +98,8 @@ private:
     bool cancelsTouchesInView_ = true;
     State state_ = State::Possible;
     Point location_;
+    int numberOfTouches_ = 0;
+    std::vector<std::weak_ptr<GestureRecognizer>> failureRequirements_;
 };
 
 } // namespace platform

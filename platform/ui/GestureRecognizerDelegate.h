@@ -18,7 +18,8 @@ public:
     {
         return false;
     }
-    // touchedView is the view the finger landed on (the hit-tested view).
+    // touchedView is the view the finger landed on (the hit-tested view); the touch's place reads
+    // as recognizer.locationInView(someView) while this is asked.
     virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& recognizer, View& touchedView) { return true; }
 };
 

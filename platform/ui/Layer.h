@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class GraphicsContext;
+
 // The look of a view that the app sets on its layer. Nothing animates here: animations that
 // the app adds are recorded by key so that tests can see them.
 class Layer {
@@ -36,6 +38,10 @@ public:
     std::vector<std::shared_ptr<Layer>> sublayers;
     void addSublayer(std::shared_ptr<Layer> layer) { sublayers.push_back(std::move(layer)); }
     void removeSublayer(const Layer& layer);
+
+    // A layer kind that paints (a shape layer's path) draws here when the renderer reaches it
+    // among its view's sublayers, in that view's bounds coordinates.
+    virtual void drawInContext(GraphicsContext& context) const {}
 };
 
 } // namespace platform

@@ -12,8 +12,10 @@
 
 namespace platform {
 
-// Text metrics for layout. Nothing draws yet, so the default measurer is a fixed model that
-// makes every layout reproducible; a renderer with real fonts replaces it with setMeasurer.
+// Text metrics for layout. The default measurer is a fixed model that makes every layout
+// reproducible on any machine; the renderer sets text along the lines it gives, fitting the
+// fonts' glyphs to the measured widths. PangoTextMeasure (installed with setMeasurer) gives the
+// fonts' own metrics instead.
 //
 // The fixed model gives each composed character an advance in ems (times the point size),
 // taken from its first code point:

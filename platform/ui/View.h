@@ -93,6 +93,10 @@ public:
     virtual Size sizeThatFits(Size size) const { return frame_.size; }
     void sizeToFit();
 
+    // Drawing: a view type of the app's own paints here, over its background and under its
+    // subviews, in bounds coordinates, into GraphicsContext::current(). The renderer calls it.
+    virtual void drawRect(Rect rect) const {}
+
     // Coordinates. A null view means the window (screen) coordinates.
     Point convertPointToView(Point point, const View* view) const;
     Point convertPointFromView(Point point, const View* view) const;

@@ -106,3 +106,12 @@ TEST(JsonTest, StringValueIsWhatPercentAtPrints)
 }
 
 } // namespace
+
+TEST(JsonNumeric, OnlyNumbersAndTextStartingWithADigitCount)
+{
+    using platform::Json;
+    for (const Json& yes : {Json(0), Json(-3.5), Json("12"), Json(" -4x"), Json("+0")})
+        EXPECT_TRUE(platform::isNumeric(yes)) << yes.dump();
+    for (const Json& no : {Json("abc"), Json(""), Json("-"), Json(true), Json(nullptr), Json::array(), Json::object()})
+        EXPECT_FALSE(platform::isNumeric(no)) << no.dump();
+}

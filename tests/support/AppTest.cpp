@@ -6,7 +6,21 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/ProgressHUD.h"
+#include "platform/kits/Toast.h"
+#include "platform/services/BackendStore.h"
+#include "platform/services/ChatClient.h"
+#include "platform/services/PlayerCore.h"
+#include "platform/services/PlayerReportEngine.h"
+#include "platform/services/ShareKit.h"
+#include "platform/services/VideoCloudService.h"
+#include "platform/services/WeChatKit.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 
 
@@ -20,6 +34,20 @@ void resetPlatform()
     platform::Settings::resetForTesting();
     platform::Application::shared().resetForTesting();
     platform::Screen::main().resetForTesting();
+    platform::Device::current().resetForTesting();
+    platform::AlertView::resetForTesting();
+    platform::ActionSheet::resetForTesting();
+    platform::ImagePickerController::Testing::reset();
+    platform::Pasteboard::general().resetForTesting();
+    platform::Toast::resetForTesting();
+    platform::ProgressHUD::resetForTesting();
+    platform::ChatClient::shared().resetForTesting();
+    platform::BackendStore::shared().resetForTesting();
+    platform::ShareKit::shared().resetForTesting();
+    platform::VideoCloudService::sharedService().resetForTesting();
+    platform::PlayerCore::shared().resetForTesting();
+    platform::PlayerReportEngine::shared().resetForTesting();
+    platform::WeChatKit::resetForTesting();
 }
 
 } // namespace

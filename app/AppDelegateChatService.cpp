@@ -1,0 +1,92 @@
+// The application delegate's chat service start-up: push registration, the chat client's
+// registration and delegate, and the forwarding of the application's life-cycle events.
+#include "app/AppDelegate.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/ChatClient.h"
+#include "platform/ui/Application.h"
+
+#include <functional>
+
+void AppDelegate::chatServiceApplicationDidFinishLaunchingWithOptions(platform::Application& application,
+                                                                      const platform::Json& launchOptions)
+{
+    registerRemoteNotification();
+    auto& chat = platform::ChatClient::shared();
+    chat.registerSDKWithAppKeyApnsCertName(platform::Settings::get("chat_app_key"),
+                                           platform::Settings::get("chat_apns_cert_name", "qvo_2"));
+    chat.setIsAutoFetchBuddyList(true);
+    registerChatServiceNotification();
+    chat.applicationDidFinishLaunchingWithOptions(application, launchOptions);
+    setupNotifiers();
+}
+
+void AppDelegate::registerRemoteNotification()
+{
+    auto& application = platform::Application::shared();
+    application.setApplicationIconBadgeNumber(0);
+    application.registerUserNotificationSettings(platform::RemoteNotificationTypeBadge | platform::RemoteNotificationTypeSound |
+                                                 platform::RemoteNotificationTypeAlert);
+    application.registerForRemoteNotifications();
+}
+
+void AppDelegate::registerChatServiceNotification()
+{
+    unRegisterChatServiceNotification();
+    platform::ChatClient::shared().addDelegate(std::static_pointer_cast<platform::ChatManagerDelegate>(shared_from_this()));
+}
+
+void AppDelegate::unRegisterChatServiceNotification() { platform::ChatClient::shared().removeDelegate(this); }
+
+void AppDelegate::setupNotifiers()
+{
+    using platform::Application;
+    using Forward = void (platform::ChatClient::*)(Application&);
+    const std::pair<const char*, Forward> events[] = {
+        {platform::UIApplicationDidEnterBackgroundNotification, &platform::ChatClient::applicationDidEnterBackground},
+        {platform::UIApplicationWillEnterForegroundNotification, &platform::ChatClient::applicationWillEnterForeground},
+        {platform::UIApplicationDidBecomeActiveNotification, &platform::ChatClient::applicationDidBecomeActive},
+        {platform::UIApplicationWillResignActiveNotification, &platform::ChatClient::applicationWillResignActive},
+        {platform::UIApplicationDidReceiveMemoryWarningNotification, &platform::ChatClient::applicationDidReceiveMemoryWarning},
+        {platform::UIApplicationWillTerminateNotification, &platform::ChatClient::applicationWillTerminate},
+        {platform::UIApplicationProtectedDataWillBecomeUnavailable, &platform::ChatClient::applicationProtectedDataWillBecomeUnavailable},
+        {platform::UIApplicationProtectedDataDidBecomeAvailable, &platform::ChatClient::applicationProtectedDataDidBecomeAvailable},
+    };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const auto& [name, forward] : events) {
+        center.addObserver(this, name, [forward](const platform::Notification&) {
+            (platform::ChatClient::shared().*forward)(Application::shared());
+        });
+    }
+    // The launch itself was forwarded already; a later did-finish-launching goes on too.
+    center.addObserver(this, platform::UIApplicationDidFinishLaunchingNotification, [](const platform::Notification& note) {
+        platform::ChatClient::shared().applicationDidFinishLaunchingWithOptions(Application::shared(), note.userInfo);
+    });
+}
+
+void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                                              const std::string& deviceToken)
+{
+    platform::ChatClient::shared().applicationDidRegisterForRemoteNotificationsWithDeviceToken(application, deviceToken);
+}
+
+void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(platform::Application& application,
+                                                                              const std::string& error)
+{
+    platform::ChatClient::shared().applicationDidFailToRegisterForRemoteNotificationsWithError(application, error);
+}
+
+void AppDelegate::willAutoLoginWithInfoError(const platform::Json&, const std::optional<platform::ChatError>& error)
+{
+    if (error)
+        platform::NotificationCenter::defaultCenter().post("loginStateChange", false);
+}
+
+void AppDelegate::didAutoLoginWithInfoError(const platform::Json&, const std::optional<platform::ChatError>& error)
+{
+    if (error)
+        platform::NotificationCenter::defaultCenter().post("loginStateChange", false);
+}
+
+void AppDelegate::didConnectionStateChanged(platform::ChatConnectionState state) { connectionState_ = static_cast<unsigned>(state); }

@@ -1,0 +1,211 @@
+#include "platform/foundation/PersistentStore.h"
+
+#include "platform/foundation/FileManager.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+PersistentStoreError fileError(int code, const std::string& path, const std::string& reason)
+{
+    PersistentStoreError error;
+    error.code = code;
+    error.userInfo = Json{{PersistentStoreError::FilePathKey, path}, {"reason", reason}};
+    return error;
+}
+
+int codeForErrno(int number)
+{
+    switch (number) {
+    case ENOENT:
+    case ENOTDIR:
+        return PersistentStoreError::FileNoSuchFile;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return PersistentStoreError::FileWriteNoPermission;
+    default:
+        return PersistentStoreError::FileWriteUnknown;
+    }
+}
+
+// Makes the file private before SQLite touches it: SQLite would create it with the umask's
+// mode, and its journals copy the mode of the database file.
+std::optional<PersistentStoreError> preparePrivateFile(const std::string& path, bool& created)
+{
+    if (FileManager::directoryExists(path))
+        return fileError(PersistentStoreError::FileWriteUnknown, path, "a folder is in the way");
+    created = !FileManager::fileExists(path);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fileError(codeForErrno(errno), path, std::strerror(errno));
+    const bool privateNow = ::fchmod(fd, 0600) == 0;
+    const int fchmodErrno = errno;
+    ::close(fd);
+    if (!privateNow)
+        return fileError(codeForErrno(fchmodErrno), path, std::strerror(fchmodErrno));
+    return std::nullopt;
+}
+
+bool bind(sqlite3_stmt* statement, const Json& parameters)
+{
+    if (!parameters.is_array())
+        return parameters.is_null();
+    int index = 1;
+    for (const Json& value : parameters) {
+        int result = SQLITE_OK;
+        if (value.is_null()) {
+            result = sqlite3_bind_null(statement, index);
+        } else if (value.is_boolean()) {
+            result = sqlite3_bind_int(statement, index, value.get<bool>() ? 1 : 0);
+        } else if (value.is_number_integer()) {
+            result = sqlite3_bind_int64(statement, index, value.get<long long>());
+        } else if (value.is_number()) {
+            result = sqlite3_bind_double(statement, index, value.get<double>());
+        } else {
+            const std::string text = value.is_string() ? value.get<std::string>() : toJsonString(value);
+            result = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        if (result != SQLITE_OK)
+            return false;
+        ++index;
+    }
+    return true;
+}
+
+Json columnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return static_cast<long long>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_NULL:
+        return nullptr;
+    default: {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    }
+    }
+}
+
+} // namespace
+
+PersistentStore::PersistentStore(std::string path, sqlite3* database)
+    : path_(std::move(path))
+    , database_(database)
+{
+}
+
+PersistentStore::~PersistentStore()
+{
+    sqlite3_close_v2(database_);
+}
+
+std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& path, PersistentStoreError& error)
+{
+    bool created = false;
+    if (auto failure = preparePrivateFile(path, created)) {
+        error = *failure;
+        return nullptr;
+    }
+    sqlite3* database = nullptr;
+    int result = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_extended_result_codes(database, 1);
+        // SQLite reads the header lazily; reading the schema is what finds a damaged file.
+        result = sqlite3_exec(database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (result != SQLITE_OK) {
+        const int primary = result & 0xff;
+        const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+        error = fileError(damaged ? PersistentStoreError::FileReadCorruptFile : PersistentStoreError::SQLiteFailure,
+                          path, database ? sqlite3_errmsg(database) : sqlite3_errstr(result));
+        error.userInfo["NSSQLiteErrorDomain"] = result;
+        sqlite3_close_v2(database);
+        // Only a file this call made is taken away again; someone's damaged file stays for them to look at.
+        if (created)
+            ::unlink(path.c_str());
+        return nullptr;
+    }
+    // Write-ahead logging, as the platform's stores use: a commit needs no flush of its own,
+    // and the log and index files take the database file's private mode.
+    sqlite3_exec(database, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(database, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    return std::shared_ptr<PersistentStore>(new PersistentStore(path, database));
+}
+
+std::shared_ptr<PersistentStore> PersistentStore::openInMemory()
+{
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(database);
+        return nullptr;
+    }
+    return std::shared_ptr<PersistentStore>(new PersistentStore({}, database));
+}
+
+PersistentStoreError PersistentStore::sqliteError(int result) const
+{
+    PersistentStoreError error;
+    error.code = PersistentStoreError::SQLiteFailure;
+    error.userInfo = Json{{"NSSQLiteErrorDomain", result}, {"reason", sqlite3_errmsg(database_)}};
+    if (!path_.empty())
+        error.userInfo[PersistentStoreError::FilePathKey] = path_;
+    return error;
+}
+
+std::optional<Json> PersistentStore::query(std::string_view sql, const Json& parameters, PersistentStoreError* error)
+{
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(database_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (result == SQLITE_OK && !bind(statement, parameters))
+        result = SQLITE_RANGE;
+    Json rows = Json::array();
+    while (result == SQLITE_OK || result == SQLITE_ROW) {
+        result = sqlite3_step(statement);
+        if (result != SQLITE_ROW)
+            break;
+        Json row = Json::object();
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            row[sqlite3_column_name(statement, column)] = columnValue(statement, column);
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    if (result != SQLITE_DONE) {
+        if (error)
+            *error = sqliteError(result);
+        return std::nullopt;
+    }
+    return rows;
+}
+
+bool PersistentStore::execute(std::string_view sql, const Json& parameters, PersistentStoreError* error)
+{
+    return query(sql, parameters, error).has_value();
+}
+
+bool PersistentStore::transaction(const std::function<bool()>& body, PersistentStoreError* error)
+{
+    if (!execute("BEGIN IMMEDIATE", Json::array(), error))
+        return false;
+    if (body() && execute("COMMIT", Json::array(), error))
+        return true;
+    execute("ROLLBACK");
+    return false;
+}
+
+long long PersistentStore::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(database_);
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/PersistentStoreError.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace platform {
+
+// One SQLite file, open for reading and writing. The object store keeps its objects in one,
+// and the hosted services keep their local data (chat history, the backend's store) in others.
+// Main thread only, like everything that uses it.
+class PersistentStore {
+public:
+    // Opens the database file at the path, creating it when missing. The file is private to the
+    // user (0600). A file that is not a database, or a place where no file can be made, gives
+    // nothing and fills the error; the file is left as it was.
+    static std::shared_ptr<PersistentStore> openSQLite(const std::string& path, PersistentStoreError& error);
+    // A database that lives in memory only, for when the file cannot be used.
+    static std::shared_ptr<PersistentStore> openInMemory();
+    ~PersistentStore();
+    PersistentStore(const PersistentStore&) = delete;
+    PersistentStore& operator=(const PersistentStore&) = delete;
+
+    // The file's path; empty for a store in memory.
+    const std::string& path() const { return path_; }
+
+    // One statement; "?" parameters are bound from a JSON array in order: texts, integers,
+    // reals, booleans (as 1/0) and null as themselves, objects and arrays as their JSON text.
+    bool execute(std::string_view sql, const Json& parameters = Json::array(), PersistentStoreError* error = nullptr);
+    // The rows of one query, an array of objects keyed by column name; nothing on failure.
+    std::optional<Json> query(std::string_view sql, const Json& parameters = Json::array(),
+                              PersistentStoreError* error = nullptr);
+    // Runs the body in a transaction: committed when it returns true, rolled back otherwise.
+    bool transaction(const std::function<bool()>& body, PersistentStoreError* error = nullptr);
+    long long lastInsertRowId() const;
+
+private:
+    PersistentStore(std::string path, sqlite3* database);
+    PersistentStoreError sqliteError(int result) const;
+
+    std::string path_;
+    sqlite3* database_;
+};
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/foundation/PersistentStoreError.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ManagedObjectModel;
+class PersistentStore;
+
+// The one store type there is: a SQLite file.
+inline constexpr const char* SQLiteStoreType = "SQLite";
+
+// Joins a model to the stores that hold its objects.
+class PersistentStoreCoordinator {
+public:
+    static std::shared_ptr<PersistentStoreCoordinator> initWithManagedObjectModel(
+        std::shared_ptr<ManagedObjectModel> model);
+
+    // Opens (creating when missing) the store file at the path and adds it. Nothing, and the
+    // error, when the type is not SQLite or the file cannot be used (damaged, no folder, no
+    // permission); nothing on disk is removed or replaced then.
+    std::shared_ptr<PersistentStore> addPersistentStoreWithType(std::string_view type, const std::string& path,
+                                                                PersistentStoreError& error);
+
+    const std::vector<std::shared_ptr<PersistentStore>>& persistentStores() const { return stores_; }
+    const std::shared_ptr<ManagedObjectModel>& managedObjectModel() const { return model_; }
+
+private:
+    explicit PersistentStoreCoordinator(std::shared_ptr<ManagedObjectModel> model);
+
+    std::shared_ptr<ManagedObjectModel> model_;
+    std::vector<std::shared_ptr<PersistentStore>> stores_;
+};
+
+} // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/services/ChatError.h"
+#include "platform/services/ChatManagerDelegate.h"
+#include "platform/services/ChatMessage.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ChatClient;
+
+// The chat service's side of ChatClient, for tests: what the next logins answer, messages and
+// conversations arriving, the session ending from afar, and what the app asked of the client.
+// Events it causes reach the delegates on the main loop.
+class ChatClientControl {
+public:
+    explicit ChatClientControl(ChatClient& client) : client_(client) {}
+
+    // Logins answer in the order queued; with nothing queued a login succeeds. Automatic
+    // logins take from the same queue.
+    void failNextLogin(int code, std::string description = {});
+    void succeedNextLogin();
+    // User names tried, in order (the passwords stay in memory, see loginPasswords()).
+    std::vector<std::string> loginUsernames() const;
+    std::vector<std::string> loginPasswords() const;
+
+    // A conversation of the logged-in user with that many unread messages from the chatter.
+    // False, and nothing happens, while no one is logged in.
+    bool addConversation(const std::string& chatter, ChatType type, int unreadMessages);
+    // A message from the service to the logged-in user; the conversation is made when missing.
+    bool receiveMessage(ChatMessage message);
+    bool receiveOfflineMessages(std::vector<ChatMessage> messages);
+
+    void changeConnectionState(ChatConnectionState state);
+    // The service ends the session: the user is forgotten, so no automatic login follows.
+    void loginFromOtherDevice();
+    void removeFromServer();
+    void changeServers();
+    void changeAppKey();
+
+    // What the app handed the client.
+    const std::string& appKey() const;
+    const std::string& apnsCertName() const;
+    const std::vector<std::string>& applicationEvents() const;
+    const Json& launchOptions() const;
+    const std::string& deviceToken() const;
+    bool isDeviceTokenBound() const;
+    // The unbind flag of each logoff asked for, in order.
+    const std::vector<bool>& logoffs() const;
+
+private:
+    // Fills in what the service would: id, time, receiver, chatter.
+    ChatMessage deliver(ChatMessage message) const;
+
+    ChatClient& client_;
+};
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// A chat service failure. The codes are the service's own; the app reads a few of them
+// (no network, retry) and is silent about the rest.
+struct ChatError {
+    enum : int {
+        // Not registered, or registered with an empty key: the service is unavailable.
+        InvalidAppKey = 1,
+        InvalidUsername = 2,
+        NotLoggedIn = 1002,
+        ServerNotReachable = 1003,
+        ServerTimeout = 1004,
+        NetworkNotConnected = 1036,
+    };
+
+    int code = 0;
+    std::string description;
+};
+
+} // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerControllerDelegate.h"
+#include "platform/ui/ImagePickerMediaInfo.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ImagePickerControllerSourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
+enum class ImagePickerControllerCameraDevice { Rear = 0, Front = 1 };
+enum class ImagePickerControllerCameraCaptureMode { Photo = 0, Video = 1 };
+enum class ImagePickerControllerQualityType { High = 0, Medium = 1, Low = 2 };
+
+// The system's photo library and camera screen, presented modally by the app. There is no
+// camera on this machine unless a test says so (Testing::setCameraAvailable); the photo
+// library is always there. What the user picks comes from the test side: Testing::pick,
+// pickMovie and cancel act on the picker on screen. The picker's own "取消" button cancels too.
+class ImagePickerController : public ViewController {
+public:
+    static bool isSourceTypeAvailable(ImagePickerControllerSourceType sourceType);
+    static bool isCameraDeviceAvailable(ImagePickerControllerCameraDevice device);
+    static std::vector<std::string> availableMediaTypesForSourceType(ImagePickerControllerSourceType sourceType);
+
+    ImagePickerControllerSourceType sourceType() const { return sourceType_; }
+    // A source that is not available is refused (logged); the picker keeps its source.
+    void setSourceType(ImagePickerControllerSourceType sourceType);
+    // The media the user may pick; photos only unless the app says otherwise.
+    const std::vector<std::string>& mediaTypes() const { return mediaTypes_; }
+    void setMediaTypes(std::vector<std::string> mediaTypes) { mediaTypes_ = std::move(mediaTypes); }
+    bool allowsEditing() const { return allowsEditing_; }
+    void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
+    std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    ImagePickerControllerCameraDevice cameraDevice() const { return cameraDevice_; }
+    void setCameraDevice(ImagePickerControllerCameraDevice device) { cameraDevice_ = device; }
+    ImagePickerControllerCameraCaptureMode cameraCaptureMode() const { return captureMode_; }
+    void setCameraCaptureMode(ImagePickerControllerCameraCaptureMode mode) { captureMode_ = mode; }
+    double videoMaximumDuration() const { return videoMaximumDuration_; }
+    void setVideoMaximumDuration(double seconds) { videoMaximumDuration_ = seconds; }
+    ImagePickerControllerQualityType videoQuality() const { return videoQuality_; }
+    void setVideoQuality(ImagePickerControllerQualityType quality) { videoQuality_ = quality; }
+    bool showsCameraControls() const { return showsCameraControls_; }
+    void setShowsCameraControls(bool shows) { showsCameraControls_ = shows; }
+
+    // Camera controls the app may drive itself; recorded only (the media comes from Testing).
+    void takePicture() {}
+    bool startVideoCapture();
+    void stopVideoCapture() { capturingVideo_ = false; }
+    bool isCapturingVideo() const { return capturingVideo_; }
+
+    void loadView() override;
+
+    // The user and the machine, as tests play them.
+    class Testing {
+    public:
+        static void setCameraAvailable(bool available);
+        // Back to no camera.
+        static void reset();
+        // The picker presented now, the latest if several.
+        static std::shared_ptr<ImagePickerController> current();
+        // The user chooses (or shoots) a photo / a movie file on the current picker: false when
+        // there is no picker or it does not offer that kind of media.
+        static bool pick(std::shared_ptr<Image> image);
+        static bool pickMovie(const std::string& path);
+        static bool cancel();
+    };
+
+private:
+    void userCancelled();
+
+    ImagePickerControllerSourceType sourceType_ = ImagePickerControllerSourceType::PhotoLibrary;
+    std::vector<std::string> mediaTypes_{kUTTypeImage};
+    bool allowsEditing_ = false;
+    std::weak_ptr<ImagePickerControllerDelegate> delegate_;
+    ImagePickerControllerCameraDevice cameraDevice_ = ImagePickerControllerCameraDevice::Rear;
+    ImagePickerControllerCameraCaptureMode captureMode_ = ImagePickerControllerCameraCaptureMode::Photo;
+    double videoMaximumDuration_ = 600;
+    ImagePickerControllerQualityType videoQuality_ = ImagePickerControllerQualityType::Medium;
+    bool showsCameraControls_ = true;
+    bool capturingVideo_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,240 @@
+#include "platform/ui/ScrollView.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Describe.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Page arithmetic tolerates the rounding of offsets that were computed, not typed.
+constexpr double pageEpsilon = 1e-6;
+
+double pageAlong(double offset, double page, double direction)
+{
+    if (page <= 0)
+        return offset;
+    const double pages = offset / page;
+    if (direction > 0)
+        return std::ceil(pages - pageEpsilon) * page;
+    if (direction < 0)
+        return std::floor(pages + pageEpsilon) * page;
+    return std::round(pages) * page;
+}
+
+} // namespace
+
+ScrollView::ScrollView(Rect frame) : View(frame) {}
+
+ScrollView::~ScrollView()
+{
+    cancelScrollAnimation();
+}
+
+Point ScrollView::minimumContentOffset() const
+{
+    return {-contentInset_.left, -contentInset_.top};
+}
+
+Point ScrollView::maximumContentOffset() const
+{
+    const Point low = minimumContentOffset();
+    const Size size = bounds().size;
+    return {std::max(low.x, contentSize_.width + contentInset_.right - size.width),
+            std::max(low.y, contentSize_.height + contentInset_.bottom - size.height)};
+}
+
+Point ScrollView::clamped(Point offset) const
+{
+    const Point low = minimumContentOffset();
+    const Point high = maximumContentOffset();
+    return {std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y)};
+}
+
+void ScrollView::setContentOffset(Point offset)
+{
+    cancelScrollAnimation();
+    Rect b = bounds();
+    b.origin = offset;
+    setBounds(b);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated)
+{
+    if (!animated || offset == contentOffset()) {
+        setContentOffset(offset);
+        return;
+    }
+    setContentOffset(offset);
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    scrollAnimationEnd_ = RunLoop::main().performAfterDelay(scrollAnimationDuration, [weakSelf] {
+        auto self = std::static_pointer_cast<ScrollView>(weakSelf.lock());
+        if (!self)
+            return;
+        self->scrollAnimationEnd_.reset();
+        if (auto d = self->delegate())
+            d->scrollViewDidEndScrollingAnimation(*self);
+    });
+}
+
+void ScrollView::cancelScrollAnimation()
+{
+    if (scrollAnimationEnd_) {
+        scrollAnimationEnd_->invalidate();
+        scrollAnimationEnd_.reset();
+    }
+}
+
+void ScrollView::setFrame(Rect frame)
+{
+    const Rect old = bounds();
+    View::setFrame(frame);
+    if (bounds() != old)
+        boundsDidChange(old);
+}
+
+void ScrollView::setBounds(Rect newBounds)
+{
+    const Rect old = bounds();
+    View::setBounds(newBounds);
+    if (bounds() == old)
+        return;
+    auto keep = weak_from_this().lock();
+    boundsDidChange(old);
+    if (bounds().origin != old.origin) {
+        if (auto d = delegate())
+            d->scrollViewDidScroll(*this);
+    }
+}
+
+bool ScrollView::dragBegan()
+{
+    if (!scrollEnabled_ || !isUserInteractionEnabled())
+        return false;
+    cancelScrollAnimation();
+    tracking_ = true;
+    dragging_ = true;
+    if (auto d = delegate())
+        d->scrollViewWillBeginDragging(*this);
+    return true;
+}
+
+void ScrollView::dragMoved(Point offset)
+{
+    if (!dragging_)
+        return;
+    Rect b = bounds();
+    b.origin = bounces_ ? offset : clamped(offset);
+    setBounds(b);
+}
+
+Point ScrollView::pageTarget(Point offset, Point direction) const
+{
+    const Size page = bounds().size;
+    return clamped({pageAlong(offset.x, page.width, direction.x), pageAlong(offset.y, page.height, direction.y)});
+}
+
+void ScrollView::dragEnded(Point direction)
+{
+    if (!dragging_)
+        return;
+    auto keep = weak_from_this().lock();
+    tracking_ = false;
+    dragging_ = false;
+    const Point target = pagingEnabled_ ? pageTarget(contentOffset(), direction) : clamped(contentOffset());
+    // A paging view always glides to its page, even from a page boundary: screens count pages
+    // in did-end-decelerating.
+    const bool decelerate = pagingEnabled_ || target != contentOffset();
+    if (auto d = delegate())
+        d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
+    if (!decelerate)
+        return;
+    decelerating_ = true;
+    if (auto d = delegate())
+        d->scrollViewWillBeginDecelerating(*this);
+    Rect b = bounds();
+    b.origin = target;
+    setBounds(b);
+    decelerating_ = false;
+    if (auto d = delegate())
+        d->scrollViewDidEndDecelerating(*this);
+}
+
+void ScrollView::setZoomScale(double scale)
+{
+    applyZoom(std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_)));
+}
+
+void ScrollView::setZoomScale(double scale, bool animated)
+{
+    setZoomScale(scale);
+}
+
+void ScrollView::applyZoom(double scale)
+{
+    auto d = delegate();
+    auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+    if (!view || scale == zoomScale_)
+        return;
+    zoomScale_ = scale;
+    view->setTransform(AffineTransform::makeScale(scale, scale));
+    const Size unscaled = view->bounds().size;
+    contentSize_ = {unscaled.width * scale, unscaled.height * scale};
+    d->scrollViewDidZoom(*this);
+}
+
+bool ScrollView::zoomBegan()
+{
+    auto d = delegate();
+    auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+    if (!view || !isUserInteractionEnabled())
+        return false;
+    zooming_ = true;
+    d->scrollViewWillBeginZoomingWithView(*this, view.get());
+    return true;
+}
+
+void ScrollView::zoomMoved(double scale)
+{
+    if (!zooming_)
+        return;
+    if (bouncesZoom_)
+        applyZoom(std::max(scale, 0.01));
+    else
+        setZoomScale(scale);
+}
+
+void ScrollView::zoomEnded()
+{
+    if (!zooming_)
+        return;
+    auto keep = weak_from_this().lock();
+    zooming_ = false;
+    setZoomScale(zoomScale_);
+    auto d = delegate();
+    auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+    if (d)
+        d->scrollViewDidEndZoomingWithViewAtScale(*this, view.get(), zoomScale_);
+}
+
+void ScrollView::describe(std::vector<std::string>& properties) const
+{
+    using describe::number;
+    const Point offset = contentOffset();
+    properties.push_back("offset=(" + number(offset.x) + "," + number(offset.y) + ")");
+    properties.push_back("content=(" + number(contentSize_.width) + "," + number(contentSize_.height) + ")");
+    if (contentInset_ != EdgeInsets{})
+        properties.push_back("inset=(" + number(contentInset_.top) + "," + number(contentInset_.left) + "," +
+                             number(contentInset_.bottom) + "," + number(contentInset_.right) + ")");
+    if (pagingEnabled_)
+        properties.push_back("paging");
+    if (zoomScale_ != 1)
+        properties.push_back("zoom=" + number(zoomScale_));
+    if (!scrollEnabled_)
+        properties.push_back("scrollDisabled");
+}
+
+} // namespace platform

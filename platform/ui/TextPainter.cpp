@@ -1,0 +1,315 @@
+#include "platform/ui/TextPainter.h"
+
+#include "platform/ui/ComposedCharacters.h"
+#include "platform/ui/PangoFonts.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kEllipsis = "\xE2\x80\xA6";
+
+// A stretch of a line in one style.
+struct Piece {
+    std::string text;
+    Font font;
+    Color color;
+    bool underline = false;
+};
+
+// One composed character of a line, with the style it is drawn in.
+struct Glyph {
+    std::string text;
+    size_t piece = 0;
+    double width = 0;
+};
+
+struct Line {
+    size_t begin = 0; // bytes into the whole text
+    size_t end = 0;
+    double height = 0;
+};
+
+class Layout {
+public:
+    Layout(const TextBlock& block, double width) : block_(block), measure_(TextMeasure::current())
+    {
+        whole_ = block.text.text();
+        size_t offset = 0;
+        for (const auto& run : block.text.runs) {
+            runStarts_.push_back(offset);
+            offset += run.text.size();
+        }
+        const bool wraps = block.numberOfLines != 1 && std::isfinite(width) && width > 0;
+        if (wraps && block.lineBreakMode == LineBreakMode::CharWrap)
+            breakByCharacter(width);
+        else
+            followMeasure(wraps ? width : TextMeasure::unlimited);
+    }
+
+    const std::vector<Line>& lines() const { return lines_; }
+
+    std::vector<Glyph> glyphs(const Line& line, std::vector<Piece>& pieces) const
+    {
+        std::vector<Glyph> result;
+        for (size_t r = 0; r < block_.text.runs.size(); ++r) {
+            const auto& run = block_.text.runs[r];
+            const size_t start = std::max(line.begin, runStarts_[r]);
+            const size_t stop = std::min(line.end, runStarts_[r] + run.text.size());
+            if (start >= stop)
+                continue;
+            Piece piece{whole_.substr(start, stop - start), run.font.value_or(block_.font),
+                        run.color.value_or(block_.color), run.underline};
+            for (auto part : composed::split(piece.text))
+                result.push_back({std::string(part), pieces.size(), measure_.width(part, piece.font)});
+            pieces.push_back(std::move(piece));
+        }
+        return result;
+    }
+
+    const TextMeasure& measure() const { return measure_; }
+
+private:
+    // The measure's own breaks, found again in the whole text (a line leaves out the break
+    // that ended it and the spaces hanging off its end).
+    void followMeasure(double width)
+    {
+        size_t cursor = 0;
+        for (const auto& line : measure_.lines(block_.text, block_.font, width, 0)) {
+            size_t at = whole_.find(line.text, cursor);
+            if (at == std::string::npos)
+                at = cursor;
+            lines_.push_back({at, at + line.text.size(), line.height});
+            cursor = at + line.text.size();
+        }
+    }
+
+    // Character wrap: any character may start a line, which fills it as far as it goes.
+    void breakByCharacter(double width)
+    {
+        Line line;
+        double used = 0;
+        size_t offset = 0;
+        const double baseHeight = measure_.lineHeight(block_.font);
+        line.height = baseHeight;
+        for (auto part : composed::split(whole_)) {
+            const size_t at = offset;
+            offset += part.size();
+            const Font& font = fontAt(at);
+            if (part == "\n" || part == "\r" || part == "\r\n") {
+                line.end = at;
+                lines_.push_back(line);
+                line = {offset, offset, baseHeight};
+                used = 0;
+                continue;
+            }
+            const double w = measure_.width(part, font);
+            if (line.end > line.begin && used + w > width + 1e-9) {
+                lines_.push_back(line);
+                line = {at, at, baseHeight};
+                used = 0;
+            }
+            used += w;
+            line.end = offset;
+            line.height = std::max(line.height, measure_.lineHeight(font));
+        }
+        lines_.push_back(line);
+    }
+
+    const Font& fontAt(size_t offset) const
+    {
+        for (size_t r = runStarts_.size(); r-- > 0;) {
+            if (runStarts_[r] <= offset)
+                return block_.text.runs[r].font ? *block_.text.runs[r].font : block_.font;
+        }
+        return block_.font;
+    }
+
+    const TextBlock& block_;
+    const TextMeasure& measure_;
+    std::string whole_;
+    std::vector<size_t> runStarts_;
+    std::vector<Line> lines_;
+};
+
+double widthOf(const std::vector<Glyph>& glyphs)
+{
+    double sum = 0;
+    for (const auto& g : glyphs)
+        sum += g.width;
+    return sum;
+}
+
+// Cuts glyphs until the line with an ellipsis fits the width.
+std::vector<Glyph> truncate(std::vector<Glyph> glyphs, LineBreakMode mode, double width, const TextMeasure& measure,
+                            const std::vector<Piece>& pieces)
+{
+    if (glyphs.empty())
+        return glyphs;
+    auto ellipsisAfter = [&](size_t piece) {
+        return Glyph{kEllipsis, piece, measure.width(kEllipsis, pieces[piece].font)};
+    };
+    const size_t n = glyphs.size();
+    std::vector<double> prefix(n + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        prefix[i + 1] = prefix[i] + glyphs[i].width;
+    auto space = [&](size_t i) { return glyphs[i].text == " " || glyphs[i].text == "\t"; };
+    for (size_t keep = n + 1; keep-- > 0;) {
+        std::vector<Glyph> result;
+        // The ellipsis takes the place of the cut text; no space is left beside it.
+        if (keep > 0 && keep < n && space(mode == LineBreakMode::TruncateHead ? n - keep : keep - 1))
+            continue;
+        if (mode == LineBreakMode::TruncateHead) {
+            const Glyph dots = ellipsisAfter(glyphs[keep > 0 ? n - keep : 0].piece);
+            if (dots.width + prefix[n] - prefix[n - keep] > width && keep > 0)
+                continue;
+            result.push_back(dots);
+            result.insert(result.end(), glyphs.end() - long(keep), glyphs.end());
+        } else if (mode == LineBreakMode::TruncateMiddle) {
+            const size_t head = (keep + 1) / 2, tail = keep - head;
+            const Glyph dots = ellipsisAfter(glyphs[std::min(head, n - 1)].piece);
+            if (prefix[head] + dots.width + prefix[n] - prefix[n - tail] > width && keep > 0)
+                continue;
+            result.insert(result.end(), glyphs.begin(), glyphs.begin() + long(head));
+            result.push_back(dots);
+            result.insert(result.end(), glyphs.end() - long(tail), glyphs.end());
+        } else {
+            const Glyph dots = ellipsisAfter(glyphs[keep > 0 ? keep - 1 : 0].piece);
+            if (prefix[keep] + dots.width > width && keep > 0)
+                continue;
+            result.insert(result.end(), glyphs.begin(), glyphs.begin() + long(keep));
+            result.push_back(dots);
+        }
+        return result;
+    }
+    return {};
+}
+
+void setColor(PangoAttrList* attributes, Color color, unsigned start, unsigned end)
+{
+    auto channel = [](double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+    PangoAttribute* fg = pango_attr_foreground_new(channel(color.red), channel(color.green), channel(color.blue));
+    fg->start_index = start;
+    fg->end_index = end;
+    pango_attr_list_insert(attributes, fg);
+    PangoAttribute* alpha = pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(color.alpha)));
+    alpha->start_index = start;
+    alpha->end_index = end;
+    pango_attr_list_insert(attributes, alpha);
+}
+
+// One line of glyphs at the top of `slot`, aligned in it and squeezed to its measured width.
+void drawLine(cairo_t* cairo, const std::vector<Glyph>& glyphs, const std::vector<Piece>& pieces,
+              TextAlignment alignment, Rect slot)
+{
+    if (glyphs.empty())
+        return;
+    std::string text;
+    PangoAttrList* attributes = pango_attr_list_new();
+    size_t i = 0;
+    while (i < glyphs.size()) {
+        const size_t piece = glyphs[i].piece;
+        const auto start = unsigned(text.size());
+        for (; i < glyphs.size() && glyphs[i].piece == piece; ++i)
+            text += glyphs[i].text;
+        const auto end = unsigned(text.size());
+        PangoFontDescription* description = PangoFonts::describe(pieces[piece].font);
+        PangoAttribute* font = pango_attr_font_desc_new(description);
+        pango_font_description_free(description);
+        font->start_index = start;
+        font->end_index = end;
+        pango_attr_list_insert(attributes, font);
+        setColor(attributes, pieces[piece].color, start, end);
+        if (pieces[piece].underline) {
+            PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+            underline->start_index = start;
+            underline->end_index = end;
+            pango_attr_list_insert(attributes, underline);
+        }
+    }
+    PangoLayout* layout = PangoFonts::layout(text, pieces[glyphs.front().piece].font);
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+
+    const double naturalWidth = PangoFonts::width(layout);
+    const double naturalHeight = PangoFonts::height(layout);
+    const double measured = widthOf(glyphs);
+    const double sx = naturalWidth > measured && naturalWidth > 0 ? measured / naturalWidth : 1;
+    const double sy = naturalHeight > slot.height() && naturalHeight > 0 ? slot.height() / naturalHeight : 1;
+    const double drawnWidth = naturalWidth * sx;
+    double x = slot.x();
+    if (alignment == TextAlignment::Center)
+        x = slot.x() + (slot.width() - drawnWidth) / 2;
+    else if (alignment == TextAlignment::Right)
+        x = slot.maxX() - drawnWidth;
+    const double y = slot.y() + (slot.height() - naturalHeight * sy) / 2;
+
+    cairo_save(cairo);
+    cairo_translate(cairo, x, y);
+    cairo_scale(cairo, sx, sy);
+    cairo_move_to(cairo, 0, 0);
+    pango_cairo_show_layout(cairo, layout);
+    cairo_restore(cairo);
+    g_object_unref(layout);
+}
+
+} // namespace
+
+void TextPainter::draw(cairo_t* cairo, const TextBlock& block, Rect rect)
+{
+    if (block.text.empty() || rect.width() <= 0)
+        return;
+    const Layout layout(block, rect.width());
+    const auto& lines = layout.lines();
+    const double spacing = block.text.lineSpacing;
+
+    // Labels show the lines their number and their height allow, at least one.
+    size_t shown = lines.size();
+    if (block.numberOfLines > 0)
+        shown = std::min(shown, size_t(block.numberOfLines));
+    if (block.centerVertically) {
+        double used = 0;
+        size_t fit = 0;
+        for (; fit < shown; ++fit) {
+            used += lines[fit].height + (fit ? spacing : 0);
+            if (used > rect.height() + 0.5)
+                break;
+        }
+        shown = std::max<size_t>(1, fit);
+    }
+    double total = 0;
+    for (size_t i = 0; i < shown; ++i)
+        total += lines[i].height + (i ? spacing : 0);
+    double y = block.centerVertically ? rect.y() + (rect.height() - total) / 2 : rect.y();
+
+    const bool ellipsis = block.lineBreakMode == LineBreakMode::TruncateTail ||
+                          block.lineBreakMode == LineBreakMode::TruncateHead ||
+                          block.lineBreakMode == LineBreakMode::TruncateMiddle;
+    for (size_t i = 0; i < shown; ++i) {
+        std::vector<Piece> pieces;
+        auto glyphs = layout.glyphs(lines[i], pieces);
+        const bool last = i + 1 == shown;
+        const bool cut = last && shown < lines.size();
+        const bool tooWide = widthOf(glyphs) > rect.width() + 1e-9;
+        if (ellipsis && (cut || tooWide))
+            glyphs = truncate(std::move(glyphs), block.lineBreakMode, rect.width(), layout.measure(), pieces);
+        const Rect slot(rect.x(), y, rect.width(), lines[i].height);
+        cairo_save(cairo);
+        if (widthOf(glyphs) > rect.width() + 1e-9) {
+            // Clipped modes (and a lone glyph wider than the rect) stop at the rect's edges.
+            cairo_rectangle(cairo, rect.x(), y, rect.width(), lines[i].height);
+            cairo_clip(cairo);
+        }
+        drawLine(cairo, glyphs, pieces, block.alignment, slot);
+        cairo_restore(cairo);
+        y += lines[i].height + spacing;
+    }
+}
+
+} // namespace platform

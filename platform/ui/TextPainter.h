@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ui/AttributedText.h"
+#include "platform/ui/Geometry.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+// Styled text to set in a rect: a label's, a text field's or a text view's.
+struct TextBlock {
+    AttributedText text;
+    Font font;
+    Color color;
+    TextAlignment alignment = TextAlignment::Natural;
+    // 0: as many as the rect's height takes (or all of them, for a text view).
+    int numberOfLines = 1;
+    LineBreakMode lineBreakMode = LineBreakMode::TruncateTail;
+    // Labels and fields centre their lines; a text view starts at the top and shows them all.
+    bool centerVertically = true;
+};
+
+// Sets text with Pango along the lines the current TextMeasure breaks it into, so that what is
+// drawn is what layout measured: each line is placed by its measured width and, where the
+// font's glyphs come out wider or taller than measured, squeezed to fit. Truncated lines end
+// (or start, or break in the middle) with an ellipsis.
+class TextPainter {
+public:
+    static void draw(cairo_t* cairo, const TextBlock& block, Rect rect);
+};
+
+} // namespace platform

@@ -1,0 +1,280 @@
+#include "platform/ui/ViewPainter.h"
+
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComposedCharacters.h"
+#include "platform/ui/ImagePainter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextPainter.h"
+#include "platform/ui/TextView.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+const Color kSystemTint = Color::rgb255(0, 122, 255);
+
+void setColor(cairo_t* cairo, Color color) { cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha); }
+
+void roundedRect(cairo_t* cairo, Rect rect, double radius)
+{
+    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, rect.maxX() - r, rect.minY() + r, r, -M_PI / 2, 0);
+    cairo_arc(cairo, rect.maxX() - r, rect.maxY() - r, r, 0, M_PI / 2);
+    cairo_arc(cairo, rect.minX() + r, rect.maxY() - r, r, M_PI / 2, M_PI);
+    cairo_arc(cairo, rect.minX() + r, rect.minY() + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cairo);
+}
+
+AttributedText plain(const std::string& text)
+{
+    AttributedText result;
+    result.runs.push_back({text, {}, {}, false});
+    return result;
+}
+
+void paintLabel(cairo_t* cairo, const Label& label)
+{
+    TextBlock block;
+    block.text = label.attributedText();
+    block.font = label.font();
+    block.color = label.currentTextColor();
+    block.alignment = label.textAlignment();
+    block.numberOfLines = label.numberOfLines();
+    block.lineBreakMode = label.lineBreakMode();
+    TextPainter::draw(cairo, block, label.bounds());
+}
+
+void paintImageView(cairo_t* cairo, const ImageView& view)
+{
+    std::shared_ptr<Image> image = view.currentImage();
+    if (const int frame = view.currentAnimationFrame(); frame >= 0 && size_t(frame) < view.animationImages().size())
+        image = view.animationImages()[size_t(frame)];
+    if (!image)
+        return;
+    ImagePainter::draw(cairo, *image, ImagePainter::placement(image->size(), view.bounds(), view.contentMode()));
+}
+
+// The add-contact glyph: a ring with a plus, in the tint.
+void paintContactAdd(cairo_t* cairo, Rect bounds)
+{
+    const double r = std::min(bounds.width(), bounds.height()) / 2 - 1;
+    if (r <= 0)
+        return;
+    setColor(cairo, kSystemTint);
+    cairo_set_line_width(cairo, 1.5);
+    cairo_new_path(cairo);
+    cairo_arc(cairo, bounds.midX(), bounds.midY(), r, 0, 2 * M_PI);
+    cairo_move_to(cairo, bounds.midX() - r / 2, bounds.midY());
+    cairo_line_to(cairo, bounds.midX() + r / 2, bounds.midY());
+    cairo_move_to(cairo, bounds.midX(), bounds.midY() - r / 2);
+    cairo_line_to(cairo, bounds.midX(), bounds.midY() + r / 2);
+    cairo_stroke(cairo);
+}
+
+void paintButton(cairo_t* cairo, const Button& button)
+{
+    // The background image fills the button; image and title are subviews drawn above it.
+    if (auto background = button.currentBackgroundImage())
+        ImagePainter::draw(cairo, *background, button.bounds());
+    if (button.buttonType() == ButtonType::ContactAdd)
+        paintContactAdd(cairo, button.bounds());
+}
+
+// A secure field shows one dot per character typed.
+std::string bullets(const std::string& text)
+{
+    std::string result;
+    for (size_t i = composed::split(text).size(); i > 0; --i)
+        result += "\xE2\x80\xA2";
+    return result;
+}
+
+void paintTextField(cairo_t* cairo, const TextField& field)
+{
+    Rect bounds = field.bounds();
+    double inset = 0;
+    switch (field.borderStyle()) {
+    case TextBorderStyle::RoundedRect:
+        setColor(cairo, Color::whiteColor());
+        roundedRect(cairo, Rect(bounds.x() + 0.25, bounds.y() + 0.25, bounds.width() - 0.5, bounds.height() - 0.5), 5);
+        cairo_fill_preserve(cairo);
+        setColor(cairo, Color::white(0.8, 1));
+        cairo_set_line_width(cairo, 0.5);
+        cairo_stroke(cairo);
+        inset = 7;
+        break;
+    case TextBorderStyle::Line:
+    case TextBorderStyle::Bezel:
+        setColor(cairo, field.borderStyle() == TextBorderStyle::Line ? Color::blackColor() : Color::grayColor());
+        cairo_set_line_width(cairo, 1);
+        cairo_rectangle(cairo, bounds.x() + 0.5, bounds.y() + 0.5, bounds.width() - 1, bounds.height() - 1);
+        cairo_stroke(cairo);
+        inset = 2;
+        break;
+    case TextBorderStyle::None: break;
+    }
+    double left = bounds.x() + inset;
+    double right = bounds.maxX() - inset;
+    if (auto view = field.leftView(); view && !view->isHidden())
+        left = std::max(left, view->frame().maxX());
+    if (auto view = field.rightView(); view && !view->isHidden())
+        right = std::min(right, view->frame().x());
+    const Rect textRect(left, bounds.y(), std::max(0.0, right - left), bounds.height());
+
+    TextBlock block;
+    block.font = field.font();
+    block.alignment = field.textAlignment();
+    block.numberOfLines = 1;
+    if (!field.text().empty()) {
+        block.text = plain(field.isSecureTextEntry() ? bullets(field.text()) : field.text());
+        block.color = field.textColor();
+        // While typing, the end of a long text stays in view.
+        if (field.editing() && TextMeasure::current().width(block.text.text(), block.font) > textRect.width()) {
+            block.alignment = TextAlignment::Right;
+            block.lineBreakMode = LineBreakMode::Clip;
+        }
+    } else {
+        block.text = plain(field.placeholder());
+        block.color = field.placeholderColor();
+    }
+    TextPainter::draw(cairo, block, textRect);
+}
+
+void paintTextView(cairo_t* cairo, const TextView& view)
+{
+    // The platform's insets: 8 points above the text, 5 at either side.
+    const Rect bounds = view.bounds();
+    const Rect textRect(bounds.x() + 5, bounds.y() + 8, std::max(0.0, bounds.width() - 10), 1e9);
+    TextBlock block;
+    block.text = plain(view.text());
+    block.font = view.font();
+    block.color = view.textColor();
+    block.alignment = view.textAlignment();
+    block.numberOfLines = 0;
+    block.lineBreakMode = LineBreakMode::WordWrap;
+    block.centerVertically = false;
+    cairo_save(cairo);
+    cairo_rectangle(cairo, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    cairo_clip(cairo);
+    TextPainter::draw(cairo, block, textRect);
+    cairo_restore(cairo);
+}
+
+void paintSwitch(cairo_t* cairo, const Switch& control)
+{
+    cairo_translate(cairo, control.bounds().x(), control.bounds().y());
+    const Rect track(0, 0, Switch::kSize.width, Switch::kSize.height);
+    const double radius = track.height() / 2;
+    if (control.isOn()) {
+        setColor(cairo, control.onTintColor().value_or(Color::rgb255(76, 217, 100)));
+        roundedRect(cairo, track, radius);
+        cairo_fill(cairo);
+    } else {
+        setColor(cairo, Color::rgb255(229, 229, 229));
+        roundedRect(cairo, track, radius);
+        cairo_fill(cairo);
+        setColor(cairo, Color::whiteColor());
+        roundedRect(cairo, Rect(1.5, 1.5, track.width() - 3, track.height() - 3), radius - 1.5);
+        cairo_fill(cairo);
+    }
+    const double thumb = track.height() - 4;
+    const double x = control.isOn() ? track.maxX() - 2 - thumb : 2;
+    setColor(cairo, Color::white(0, 0.15));
+    cairo_new_path(cairo);
+    cairo_arc(cairo, x + thumb / 2, 2 + thumb / 2 + 0.5, thumb / 2 + 0.5, 0, 2 * M_PI);
+    cairo_fill(cairo);
+    setColor(cairo, control.thumbTintColor().value_or(Color::whiteColor()));
+    cairo_arc(cairo, x + thumb / 2, 2 + thumb / 2, thumb / 2, 0, 2 * M_PI);
+    cairo_fill(cairo);
+}
+
+void paintProgressView(cairo_t* cairo, const ProgressView& view)
+{
+    const Rect bounds = view.bounds();
+    const Color track = view.trackTintColor().value_or(
+        view.style() == ProgressViewStyle::Bar ? Color::clear() : Color::rgb255(182, 182, 182));
+    setColor(cairo, track);
+    cairo_rectangle(cairo, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    cairo_fill(cairo);
+    setColor(cairo, view.progressTintColor().value_or(kSystemTint));
+    cairo_rectangle(cairo, bounds.x(), bounds.y(), bounds.width() * view.progress(), bounds.height());
+    cairo_fill(cairo);
+}
+
+// Twelve spokes fading round the wheel, as a still frame of the spinner.
+void paintActivityIndicator(cairo_t* cairo, const ActivityIndicatorView& view)
+{
+    const Rect bounds = view.bounds();
+    const Color color = view.color().value_or(
+        view.style() == ActivityIndicatorViewStyle::Gray ? Color::grayColor() : Color::whiteColor());
+    const double r = std::min(bounds.width(), bounds.height()) / 2;
+    cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cairo, r * 0.16);
+    for (int i = 0; i < 12; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 6;
+        setColor(cairo, color.withAlpha(color.alpha * (1 - i / 14.0)));
+        cairo_move_to(cairo, bounds.midX() + std::cos(angle) * r * 0.5, bounds.midY() + std::sin(angle) * r * 0.5);
+        cairo_line_to(cairo, bounds.midX() + std::cos(angle) * r * 0.9, bounds.midY() + std::sin(angle) * r * 0.9);
+        cairo_stroke(cairo);
+    }
+}
+
+void paintPageControl(cairo_t* cairo, const PageControl& control)
+{
+    const int pages = control.numberOfPages();
+    if (pages <= 0 || (pages == 1 && control.hidesForSinglePage()))
+        return;
+    const Rect bounds = control.bounds();
+    const double width = PageControl::sizeForNumberOfPages(pages).width;
+    const double x0 = bounds.midX() - width / 2;
+    for (int i = 0; i < pages; ++i) {
+        const Color color = i == control.currentPage()
+                                ? control.currentPageIndicatorTintColor().value_or(Color::whiteColor())
+                                : control.pageIndicatorTintColor().value_or(Color::white(1, 0.3));
+        setColor(cairo, color);
+        cairo_new_path(cairo);
+        cairo_arc(cairo, x0 + 16 * i + 3.5, bounds.midY(), 3.5, 0, 2 * M_PI);
+        cairo_fill(cairo);
+    }
+}
+
+} // namespace
+
+void ViewPainter::paintContent(cairo_t* cairo, const View& view)
+{
+    cairo_save(cairo);
+    if (auto* label = dynamic_cast<const Label*>(&view))
+        paintLabel(cairo, *label);
+    else if (auto* imageView = dynamic_cast<const ImageView*>(&view))
+        paintImageView(cairo, *imageView);
+    else if (auto* button = dynamic_cast<const Button*>(&view))
+        paintButton(cairo, *button);
+    else if (auto* field = dynamic_cast<const TextField*>(&view))
+        paintTextField(cairo, *field);
+    else if (auto* textView = dynamic_cast<const TextView*>(&view))
+        paintTextView(cairo, *textView);
+    else if (auto* control = dynamic_cast<const Switch*>(&view))
+        paintSwitch(cairo, *control);
+    else if (auto* progress = dynamic_cast<const ProgressView*>(&view))
+        paintProgressView(cairo, *progress);
+    else if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view))
+        paintActivityIndicator(cairo, *spinner);
+    else if (auto* dots = dynamic_cast<const PageControl*>(&view))
+        paintPageControl(cairo, *dots);
+    cairo_restore(cairo);
+}
+
+} // namespace platform

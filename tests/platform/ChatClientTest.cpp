@@ -1,0 +1,401 @@
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ChatClient.h"
+#include "platform/services/ChatClientControl.h"
+#include "platform/services/ChatConversation.h"
+#include "platform/ui/Application.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using platform::ChatClient;
+using platform::ChatConnectionState;
+using platform::ChatError;
+using platform::ChatManagerDelegate;
+using platform::ChatMessage;
+using platform::ChatType;
+using platform::FileManager;
+using platform::Json;
+using platform::RunLoop;
+
+namespace {
+
+std::string describe(const Json& info, const std::optional<ChatError>& error)
+{
+    return platform::stringValue(platform::valueForKey(info, "username")) + ":" +
+           (error ? std::to_string(error->code) : "ok");
+}
+
+// Writes each event it hears as one line.
+class RecordingDelegate : public ChatManagerDelegate {
+public:
+    void willAutoLoginWithInfoError(const Json& info, const std::optional<ChatError>& error) override
+    {
+        events.push_back("willAutoLogin " + describe(info, error));
+    }
+    void didAutoLoginWithInfoError(const Json& info, const std::optional<ChatError>& error) override
+    {
+        events.push_back("didAutoLogin " + describe(info, error));
+    }
+    void didLoginWithInfoError(const Json& info, const std::optional<ChatError>& error) override
+    {
+        events.push_back("didLogin " + describe(info, error));
+    }
+    void didLoginFromOtherDevice() override { events.push_back("otherDevice"); }
+    void didAppkeyChanged() override { events.push_back("appKey"); }
+    void didConnectionStateChanged(ChatConnectionState state) override
+    {
+        events.push_back(state == ChatConnectionState::Connected ? "connected" : "disconnected");
+    }
+    void didUpdateConversationList(const std::vector<std::shared_ptr<platform::ChatConversation>>& list) override
+    {
+        events.push_back("conversations " + std::to_string(list.size()));
+    }
+    void didUnreadMessagesCountChanged() override { events.push_back("unread"); }
+    void didReceiveMessage(const ChatMessage& message) override
+    {
+        events.push_back("message " + message.from + " " + message.text);
+    }
+
+    std::vector<std::string> events;
+};
+
+class ChatClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().reset();
+        RunLoop::main().setClock(std::make_shared<platform::ManualClock>());
+        client.resetForTesting();
+        platform::Log::startCapture();
+    }
+    void TearDown() override
+    {
+        platform::Log::stopCapture();
+        client.resetForTesting();
+        RunLoop::main().reset();
+    }
+
+    // What a relaunch does: memory is gone, the home's files stay.
+    void restart()
+    {
+        RunLoop::main().reset();
+        client.resetForTesting();
+    }
+
+    // Logs in with the next queued outcome and runs the loop until the answer is in.
+    std::optional<ChatError> login(const std::string& user, const std::string& password = "pw")
+    {
+        std::optional<ChatError> result;
+        bool answered = false;
+        client.asyncLoginWithUsernamePassword(user, password, [&](const Json&, const std::optional<ChatError>& error) {
+            result = error;
+            answered = true;
+        });
+        RunLoop::main().drain();
+        EXPECT_TRUE(answered);
+        return result;
+    }
+
+    int unreadSum()
+    {
+        int sum = 0;
+        for (const auto& conversation : client.conversations())
+            sum += conversation->unreadMessagesCount();
+        return sum;
+    }
+
+    std::string storePath() const { return home / "Library/chat/chat.sqlite"; }
+
+    TemporaryHome home;
+    ChatClient& client = ChatClient::shared();
+};
+
+TEST_F(ChatClientTest, AutoLoginFlagSurvivesARestart)
+{
+    EXPECT_FALSE(client.isAutoLoginEnabled());
+    client.setIsAutoLoginEnabled(true);
+    restart();
+    EXPECT_TRUE(client.isAutoLoginEnabled());
+    client.setIsAutoLoginEnabled(false);
+    restart();
+    EXPECT_FALSE(client.isAutoLoginEnabled());
+
+    struct stat info {};
+    ASSERT_EQ(::stat(storePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(ChatClientTest, RegistrationLogsTheRememberedUserInAgainOnTheMainLoop)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    ASSERT_FALSE(login("1001"));
+    client.setIsAutoLoginEnabled(true);
+    restart();
+
+    auto delegate = std::make_shared<RecordingDelegate>();
+    client.addDelegate(delegate);
+    EXPECT_FALSE(client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2"));
+    EXPECT_TRUE(delegate->events.empty()) << "events never arrive inside the call";
+    EXPECT_FALSE(client.isLoggedIn());
+
+    RunLoop::main().drain();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"willAutoLogin 1001:ok", "connected", "didAutoLogin 1001:ok"}));
+    EXPECT_TRUE(client.isLoggedIn());
+    EXPECT_EQ(client.loginInfo(), (Json{{"username", "1001"}}));
+    EXPECT_EQ(client.control().loginUsernames(), std::vector<std::string>{}) << "no password was needed";
+}
+
+TEST_F(ChatClientTest, AFailedAutoLoginReportsItsErrorAndStaysLoggedOut)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    ASSERT_FALSE(login("1001"));
+    client.setIsAutoLoginEnabled(true);
+    restart();
+
+    auto delegate = std::make_shared<RecordingDelegate>();
+    client.addDelegate(delegate);
+    client.control().failNextLogin(ChatError::NetworkNotConnected);
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    RunLoop::main().drain();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"willAutoLogin 1001:ok", "didAutoLogin :1036"}));
+    EXPECT_FALSE(client.isLoggedIn());
+    EXPECT_TRUE(client.loginInfo().is_null());
+}
+
+TEST_F(ChatClientTest, NoAutoLoginWithoutBothTheFlagAndARememberedUser)
+{
+    const struct {
+        const char* name;
+        bool flag;
+        bool logOff;
+    } cases[] = {{"flag off", false, false}, {"logged off", true, true}};
+    for (const auto& c : cases) {
+        restart();
+        client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+        ASSERT_FALSE(login("1001"));
+        client.setIsAutoLoginEnabled(c.flag);
+        if (c.logOff) {
+            client.asyncLogoffWithUnbindDeviceToken(true, nullptr);
+            RunLoop::main().drain();
+        }
+        restart();
+        auto delegate = std::make_shared<RecordingDelegate>();
+        client.addDelegate(delegate);
+        client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+        RunLoop::main().drain();
+        EXPECT_TRUE(delegate->events.empty()) << c.name;
+        EXPECT_FALSE(client.isLoggedIn()) << c.name;
+    }
+}
+
+TEST_F(ChatClientTest, LoginAnswersWithTheQueuedOutcomes)
+{
+    const struct {
+        std::optional<int> code;
+        bool loggedIn;
+    } cases[] = {{std::nullopt, true}, {1003, false}, {1036, false}, {1004, false}};
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    for (const auto& c : cases) {
+        restart();
+        client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+        if (c.code)
+            client.control().failNextLogin(*c.code, "failed");
+        Json info = "unanswered";
+        std::optional<ChatError> error;
+        client.asyncLoginWithUsernamePassword("1001", "pw", [&](const Json& i, const std::optional<ChatError>& e) {
+            info = i;
+            error = e;
+        });
+        EXPECT_EQ(info, "unanswered") << "the answer comes on the main loop";
+        RunLoop::main().drain();
+        EXPECT_EQ(error ? std::optional<int>(error->code) : std::nullopt, c.code);
+        EXPECT_EQ(client.isLoggedIn(), c.loggedIn);
+        EXPECT_EQ(info, c.loggedIn ? Json({{"username", "1001"}}) : Json());
+    }
+}
+
+TEST_F(ChatClientTest, ARetryAfterATimeoutTakesTheNextOutcome)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    client.control().failNextLogin(ChatError::ServerTimeout);
+    client.control().failNextLogin(ChatError::ServerTimeout);
+    EXPECT_EQ(login("1001")->code, ChatError::ServerTimeout);
+    EXPECT_EQ(login("1001")->code, ChatError::ServerTimeout);
+    EXPECT_FALSE(login("1001"));
+    EXPECT_EQ(client.control().loginUsernames(), (std::vector<std::string>{"1001", "1001", "1001"}));
+}
+
+TEST_F(ChatClientTest, WithoutAnAppKeyChatIsUnavailable)
+{
+    EXPECT_EQ(login("1001")->code, ChatError::InvalidAppKey) << "not registered";
+    const auto error = client.registerSDKWithAppKeyApnsCertName("", "qvo_2");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, ChatError::InvalidAppKey);
+    EXPECT_EQ(login("1001")->code, ChatError::InvalidAppKey);
+    EXPECT_FALSE(client.isLoggedIn());
+}
+
+TEST_F(ChatClientTest, ThePasswordIsNeitherStoredNorLogged)
+{
+    const std::string password = "b8c37e33defde51cf91e1e03e51657da";
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    client.setIsAutoLoginEnabled(true);
+    ASSERT_FALSE(login("1001", password));
+    restart();
+
+    for (const auto& path : FileManager::subpaths(home.path())) {
+        const auto bytes = FileManager::readFile(home / path);
+        if (bytes) {
+            EXPECT_EQ(bytes->find(password), std::string::npos) << path;
+        }
+    }
+    for (const auto& line : platform::Log::captured())
+        EXPECT_EQ(line.find(password), std::string::npos) << line;
+}
+
+TEST_F(ChatClientTest, EventsReachOnlyLiveAddedDelegatesOnce)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    ASSERT_FALSE(login("1001"));
+    auto kept = std::make_shared<RecordingDelegate>();
+    auto removed = std::make_shared<RecordingDelegate>();
+    auto dropped = std::make_shared<RecordingDelegate>();
+    std::weak_ptr<RecordingDelegate> droppedWatch = dropped;
+    client.addDelegate(kept);
+    client.addDelegate(kept);
+    client.addDelegate(removed);
+    client.addDelegate(dropped);
+
+    client.control().changeAppKey();
+    client.removeDelegate(removed.get());
+    dropped.reset();
+    EXPECT_TRUE(droppedWatch.expired()) << "the client does not keep its delegates alive";
+    EXPECT_TRUE(kept->events.empty());
+
+    RunLoop::main().drain();
+    client.control().loginFromOtherDevice();
+    RunLoop::main().drain();
+    EXPECT_EQ(kept->events, (std::vector<std::string>{"appKey", "disconnected", "otherDevice"}));
+    EXPECT_TRUE(removed->events.empty());
+    EXPECT_FALSE(client.isLoggedIn());
+}
+
+TEST_F(ChatClientTest, UnreadCountsAreKeptPerUserAcrossRestarts)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    EXPECT_FALSE(client.control().addConversation("coach", ChatType::Chat, 1)) << "no one is logged in";
+    ASSERT_FALSE(login("1001"));
+    auto delegate = std::make_shared<RecordingDelegate>();
+    client.addDelegate(delegate);
+
+    ASSERT_TRUE(client.control().addConversation("coach", ChatType::Chat, 2));
+    ASSERT_TRUE(client.control().addConversation("group-7", ChatType::GroupChat, 3));
+    ASSERT_TRUE(client.control().addConversation("quiet", ChatType::Chat, 0));
+    EXPECT_TRUE(delegate->events.empty());
+    RunLoop::main().drain();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"conversations 1", "unread", "conversations 2", "unread",
+                                                          "conversations 3", "unread"}));
+    EXPECT_EQ(unreadSum(), 5);
+
+    delegate->events.clear();
+    ChatMessage message;
+    message.from = "coach";
+    message.text = "明天上课";
+    ASSERT_TRUE(client.control().receiveMessage(message));
+    RunLoop::main().drain();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"message coach 明天上课", "unread"}));
+    ChatMessage alreadyRead;
+    alreadyRead.from = "coach";
+    alreadyRead.isRead = true;
+    alreadyRead.timestamp = 1;
+    ASSERT_TRUE(client.control().receiveMessage(alreadyRead));
+    EXPECT_EQ(unreadSum(), 6);
+    const auto conversations = client.conversations();
+    ASSERT_EQ(conversations.size(), 3u);
+    EXPECT_EQ(conversations[0]->chatter(), "coach");
+    EXPECT_EQ(conversations[0]->unreadMessagesCount(), 3);
+    ASSERT_TRUE(conversations[0]->latestMessage());
+    EXPECT_EQ(conversations[0]->latestMessage()->text, "明天上课");
+    EXPECT_EQ(conversations[1]->conversationType(), ChatType::GroupChat);
+
+    restart();
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    EXPECT_TRUE(client.conversations().empty()) << "logged out";
+    ASSERT_FALSE(login("2002"));
+    EXPECT_EQ(unreadSum(), 0) << "another user's conversations";
+    client.asyncLogoffWithUnbindDeviceToken(true, nullptr);
+    RunLoop::main().drain();
+    ASSERT_FALSE(login("1001"));
+    EXPECT_EQ(unreadSum(), 6);
+}
+
+TEST_F(ChatClientTest, LogoffEndsTheSessionAndUnbindsThePushToken)
+{
+    auto& application = platform::Application::shared();
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    client.applicationDidRegisterForRemoteNotificationsWithDeviceToken(application, "token-bytes");
+    EXPECT_FALSE(client.control().isDeviceTokenBound()) << "no user yet";
+    ASSERT_FALSE(login("1001"));
+    EXPECT_TRUE(client.control().isDeviceTokenBound());
+
+    std::optional<ChatError> result = ChatError{-1, "unanswered"};
+    client.asyncLogoffWithUnbindDeviceToken(true, [&](const Json&, const std::optional<ChatError>& e) { result = e; });
+    EXPECT_TRUE(client.isLoggedIn()) << "the logoff finishes on the main loop";
+    RunLoop::main().drain();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(client.isLoggedIn());
+    EXPECT_FALSE(client.control().isDeviceTokenBound());
+
+    client.asyncLogoffWithUnbindDeviceToken(false, [&](const Json&, const std::optional<ChatError>& e) { result = e; });
+    RunLoop::main().drain();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->code, ChatError::NotLoggedIn);
+    EXPECT_EQ(client.control().logoffs(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(ChatClientTest, ApplicationEventsAndLaunchOptionsAreRecorded)
+{
+    auto& application = platform::Application::shared();
+    const Json options{{"UIApplicationLaunchOptionsRemoteNotificationKey", {{"aps", {{"badge", 1}}}}}};
+    client.applicationDidFinishLaunchingWithOptions(application, options);
+    client.applicationDidEnterBackground(application);
+    client.applicationWillEnterForeground(application);
+    client.applicationWillTerminate(application);
+    EXPECT_EQ(client.control().launchOptions(), options);
+    EXPECT_EQ(client.control().applicationEvents(),
+              (std::vector<std::string>{"applicationDidFinishLaunchingWithOptions", "applicationDidEnterBackground",
+                                        "applicationWillEnterForeground", "applicationWillTerminate"}));
+}
+
+TEST_F(ChatClientTest, ADamagedStoreIsLeftAloneAndChatGoesOnInMemory)
+{
+    FileManager::createDirectory(home / "Library/chat");
+    FileManager::writeFile(storePath(), "garbage, not a database");
+    client.setIsAutoLoginEnabled(true);
+    EXPECT_TRUE(client.isAutoLoginEnabled());
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    ASSERT_FALSE(login("1001"));
+    ASSERT_TRUE(client.control().addConversation("coach", ChatType::Chat, 2));
+    EXPECT_EQ(unreadSum(), 2);
+    EXPECT_EQ(FileManager::readFile(storePath()), "garbage, not a database");
+    EXPECT_TRUE(platform::Log::capturedContains("chat store unusable"));
+}
+
+TEST_F(ChatClientTest, AResetDropsAnswersStillOnTheirWay)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    bool answered = false;
+    client.asyncLoginWithUsernamePassword("1001", "pw", [&](const Json&, const std::optional<ChatError>&) { answered = true; });
+    client.resetForTesting();
+    RunLoop::main().drain();
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(client.isLoggedIn());
+}
+
+} // namespace

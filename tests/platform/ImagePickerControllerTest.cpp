@@ -1,0 +1,172 @@
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// A screen that opens pickers and takes what they hand back; it dismisses the picker itself
+// after a pick, as the app's screens do.
+class PickingScreen : public ViewController, public ImagePickerControllerDelegate {
+public:
+    void imagePickerControllerDidFinishPickingMediaWithInfo(ImagePickerController& picker,
+                                                            const ImagePickerMediaInfo& info) override
+    {
+        picked = info;
+        picker.dismissViewControllerAnimated(true);
+    }
+    std::optional<ImagePickerMediaInfo> picked;
+};
+
+// One that also handles cancel, and leaves the picker up.
+class CancelNotingScreen : public PickingScreen {
+public:
+    void imagePickerControllerDidCancel(ImagePickerController&) override { ++cancels; }
+    int cancels = 0;
+};
+
+// 200 x 100 pixels: a red band, a green square in the middle, a blue band.
+std::shared_ptr<Image> bandedPhoto()
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const uint8_t r = x < 50 ? 255 : 0, g = x >= 50 && x < 150 ? 255 : 0, b = x >= 150 ? 255 : 0;
+            pixels.insert(pixels.end(), {r, g, b, 255});
+        }
+    }
+    return Image::create(200, 100, 1, ImageOrientation::Up, std::move(pixels));
+}
+
+class ImagePickerControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application::shared().resetForTesting();
+        ImagePickerController::Testing::reset();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        ImagePickerController::Testing::reset();
+        Application::shared().resetForTesting();
+    }
+
+    std::shared_ptr<ImagePickerController> openPicker(std::weak_ptr<ImagePickerControllerDelegate> delegate)
+    {
+        auto picker = std::make_shared<ImagePickerController>();
+        picker->setDelegate(std::move(delegate));
+        screen->presentViewController(picker, true);
+        return picker;
+    }
+
+    std::shared_ptr<Window> window = std::make_shared<Window>();
+    std::shared_ptr<CancelNotingScreen> screen = std::make_shared<CancelNotingScreen>();
+};
+
+TEST_F(ImagePickerControllerTest, ThisMachineHasAPhotoLibraryButNoCameraUnlessATestGivesOne)
+{
+    using Source = ImagePickerControllerSourceType;
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary));
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(Source::Camera));
+    EXPECT_TRUE(ImagePickerController::availableMediaTypesForSourceType(Source::Camera).empty());
+    auto picker = std::make_shared<ImagePickerController>();
+    Log::startCapture();
+    picker->setSourceType(Source::Camera);
+    EXPECT_TRUE(Log::capturedContains("not available"));
+    Log::stopCapture();
+    EXPECT_EQ(picker->sourceType(), Source::PhotoLibrary);
+
+    ImagePickerController::Testing::setCameraAvailable(true);
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(Source::Camera));
+    EXPECT_TRUE(ImagePickerController::isCameraDeviceAvailable(ImagePickerControllerCameraDevice::Front));
+    EXPECT_EQ(ImagePickerController::availableMediaTypesForSourceType(Source::Camera),
+              (std::vector<std::string>{"public.image", "public.movie"}));
+    picker->setSourceType(Source::Camera);
+    EXPECT_EQ(picker->sourceType(), Source::Camera);
+}
+
+TEST_F(ImagePickerControllerTest, APickedPhotoReachesTheDelegateWithItsSquareEditWhenEditingIsAllowed)
+{
+    EXPECT_FALSE(ImagePickerController::Testing::pick(bandedPhoto())); // nothing on screen yet
+    for (bool editing : {false, true}) {
+        SCOPED_TRACE(editing);
+        screen->picked.reset();
+        auto picker = openPicker(screen);
+        picker->setAllowsEditing(editing);
+        EXPECT_EQ(ImagePickerController::Testing::current(), picker);
+        auto photo = bandedPhoto();
+        ASSERT_TRUE(ImagePickerController::Testing::pick(photo));
+        ASSERT_TRUE(screen->picked);
+        EXPECT_EQ(screen->picked->mediaType, "public.image");
+        EXPECT_EQ(screen->picked->originalImage, photo);
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+        EXPECT_EQ(ImagePickerController::Testing::current(), nullptr);
+        if (!editing) {
+            EXPECT_EQ(screen->picked->editedImage, nullptr);
+            continue;
+        }
+        auto edited = screen->picked->editedImage;
+        ASSERT_NE(edited, nullptr);
+        EXPECT_EQ(edited->size(), (Size{100, 100}));
+        EXPECT_EQ(screen->picked->cropRect, Rect(50, 0, 100, 100));
+        EXPECT_EQ(edited->pixelAt(0, 0), Color::greenColor());
+        EXPECT_EQ(edited->pixelAt(99, 99), Color::greenColor());
+    }
+}
+
+TEST_F(ImagePickerControllerTest, AMoviePickerHandsBackTheFileURL)
+{
+    auto picker = openPicker(screen);
+    picker->setMediaTypes({kUTTypeMovie});
+    EXPECT_FALSE(ImagePickerController::Testing::pick(bandedPhoto()));
+    EXPECT_FALSE(screen->picked);
+    ASSERT_TRUE(ImagePickerController::Testing::pickMovie("/tmp/capture/clip.mov"));
+    ASSERT_TRUE(screen->picked);
+    EXPECT_EQ(screen->picked->mediaType, "public.movie");
+    EXPECT_EQ(screen->picked->mediaURL, "file:///tmp/capture/clip.mov");
+    EXPECT_EQ(screen->picked->originalImage, nullptr);
+}
+
+TEST_F(ImagePickerControllerTest, CancelGoesToTheDelegateOrElseThePickerDismissesItself)
+{
+    // A delegate that handles cancel decides; this one leaves the picker up.
+    auto picker = openPicker(screen);
+    EXPECT_TRUE(ImagePickerController::Testing::cancel());
+    EXPECT_EQ(screen->cancels, 1);
+    EXPECT_EQ(screen->presentedViewController(), picker);
+    // The picker's own cancel button does the same.
+    EXPECT_TRUE(finger::tap(*finger::findViewWithText(*picker->view(), "取消")));
+    EXPECT_EQ(screen->cancels, 2);
+    screen->dismissViewControllerAnimated(false);
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<ImagePickerControllerDelegate> delegate;
+    };
+    const Case cases[] = {
+        {"a delegate without cancel", std::make_shared<PickingScreen>()},
+        {"no delegate", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPicker(c.delegate);
+        ASSERT_NE(screen->presentedViewController(), nullptr);
+        EXPECT_TRUE(ImagePickerController::Testing::cancel());
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+    }
+    EXPECT_EQ(screen->cancels, 2);
+    EXPECT_FALSE(ImagePickerController::Testing::cancel());
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/ManagedObject.h"
+#include "platform/foundation/ManagedObjectContext.h"
+#include "platform/foundation/ManagedObjectModel.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PersistentStore.h"
+#include "platform/foundation/PersistentStoreCoordinator.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using platform::FileManager;
+using platform::Json;
+using platform::ManagedObjectContext;
+using platform::ManagedObjectModel;
+using platform::Paths;
+using platform::PersistentStore;
+using platform::PersistentStoreCoordinator;
+using platform::PersistentStoreError;
+
+namespace {
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+class PersistentStoreTest : public ::testing::Test {
+protected:
+    void TearDown() override { Paths::setBundle(""); }
+
+    std::string storePath() const { return FileManager::stringByAppendingPathComponent(Paths::documents(), "QXSzWmr.sqlite"); }
+
+    // The app's own way in: the bundle's model, a coordinator and the SQLite store in Documents.
+    std::shared_ptr<PersistentStoreCoordinator> appCoordinator(PersistentStoreError& error)
+    {
+        auto coordinator = PersistentStoreCoordinator::initWithManagedObjectModel(ManagedObjectModel::modelNamed("QXSzWmr"));
+        if (!coordinator || !coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath(), error))
+            return nullptr;
+        return coordinator;
+    }
+
+    // A bundle of its own whose model has one entity, for the saves that write something.
+    std::shared_ptr<ManagedObjectModel> noteModel()
+    {
+        const std::string bundle = home / "bundle";
+        FileManager::createDirectory(bundle + "/Notes.momd");
+        FileManager::writeFile(bundle + "/Notes.momd/Notes.mom", R"({"entities": [{"name": "Note"}]})");
+        Paths::setBundle(bundle);
+        return ManagedObjectModel::modelNamed("Notes");
+    }
+
+    TemporaryHome home;
+};
+
+TEST_F(PersistentStoreTest, TheBundledModelLoadsWithNoEntities)
+{
+    auto model = ManagedObjectModel::modelNamed("QXSzWmr");
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->entityNames().empty());
+    EXPECT_FALSE(ManagedObjectModel::modelNamed("NoSuchModel"));
+}
+
+TEST_F(PersistentStoreTest, UnreadableModelsGiveNothing)
+{
+    const struct {
+        const char* contents;
+    } cases[] = {{"not json"}, {"[]"}, {R"({"entities": 3})"}, {R"({"entities": [{"title": "x"}]})"}};
+    for (const auto& c : cases) {
+        const std::string path = home / "Broken.mom";
+        FileManager::writeFile(path, c.contents);
+        EXPECT_FALSE(ManagedObjectModel::initWithContentsOfURL(path)) << c.contents;
+    }
+    FileManager::createDirectory(home / "Empty.momd");
+    EXPECT_FALSE(ManagedObjectModel::initWithContentsOfURL(home / "Empty.momd"));
+}
+
+TEST_F(PersistentStoreTest, SaveWithNoChangesLeavesAPrivateStoreFile)
+{
+    ASSERT_FALSE(FileManager::fileExists(storePath()));
+    PersistentStoreError error;
+    auto coordinator = appCoordinator(error);
+    ASSERT_TRUE(coordinator) << error.description();
+    auto context = ManagedObjectContext::create();
+    context->setPersistentStoreCoordinator(coordinator);
+
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_TRUE(context->save(error));
+    ASSERT_TRUE(FileManager::fileExists(storePath()));
+    for (const auto& name : FileManager::subpaths(Paths::documents()))
+        EXPECT_EQ(modeOf(FileManager::stringByAppendingPathComponent(Paths::documents(), name)), 0600u) << name;
+    const auto bytes = FileManager::readFile(storePath());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(0, 15), "SQLite format 3");
+}
+
+TEST_F(PersistentStoreTest, AnExistingStoreIsMadePrivate)
+{
+    PersistentStoreError error;
+    ASSERT_TRUE(appCoordinator(error));
+    ASSERT_EQ(::chmod(storePath().c_str(), 0644), 0);
+    ASSERT_TRUE(appCoordinator(error)) << error.description();
+    EXPECT_EQ(modeOf(storePath()), 0600u);
+}
+
+TEST_F(PersistentStoreTest, ADamagedFileFailsToOpenAndIsLeftAlone)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"text", "this is not a database\n"},
+        {"noise", std::string(4096, '\x5a')},
+        {"torn header", std::string("SQLite format 3\0", 16) + std::string(200, '\xff')},
+    };
+    const std::string neighbour = FileManager::stringByAppendingPathComponent(Paths::documents(), "keep.txt");
+    FileManager::writeFile(neighbour, "mine");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(FileManager::writeFile(storePath(), c.bytes));
+        PersistentStoreError error;
+        auto coordinator = PersistentStoreCoordinator::initWithManagedObjectModel(ManagedObjectModel::modelNamed("QXSzWmr"));
+        EXPECT_FALSE(coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath(), error)) << c.name;
+        EXPECT_EQ(error.code, PersistentStoreError::FileReadCorruptFile) << c.name;
+        EXPECT_EQ(error.domain, PersistentStoreError::CocoaDomain);
+        EXPECT_TRUE(coordinator->persistentStores().empty());
+        EXPECT_EQ(FileManager::readFile(storePath()), c.bytes) << c.name;
+        EXPECT_EQ(FileManager::readFile(neighbour), "mine");
+    }
+}
+
+TEST_F(PersistentStoreTest, AnUnusablePlaceFailsWithoutMakingAnything)
+{
+    const std::string file = home / "plain-file";
+    FileManager::writeFile(file, "x");
+    const struct {
+        std::string path;
+        int code;
+    } cases[] = {
+        {file + "/QXSzWmr.sqlite", PersistentStoreError::FileNoSuchFile},
+        {home / "missing/QXSzWmr.sqlite", PersistentStoreError::FileNoSuchFile},
+        {home.path(), PersistentStoreError::FileWriteUnknown},
+    };
+    for (const auto& c : cases) {
+        PersistentStoreError error;
+        EXPECT_FALSE(PersistentStore::openSQLite(c.path, error)) << c.path;
+        EXPECT_EQ(error.code, c.code) << c.path;
+        EXPECT_EQ(error.userInfo[PersistentStoreError::FilePathKey], c.path);
+    }
+    EXPECT_FALSE(FileManager::directoryExists(home / "missing"));
+}
+
+TEST_F(PersistentStoreTest, OnlySQLiteStoresCanBeAdded)
+{
+    auto coordinator = PersistentStoreCoordinator::initWithManagedObjectModel(ManagedObjectModel::modelNamed("QXSzWmr"));
+    PersistentStoreError error;
+    EXPECT_FALSE(coordinator->addPersistentStoreWithType("Binary", storePath(), error));
+    EXPECT_EQ(error.code, PersistentStoreError::InvalidStoreType);
+    EXPECT_FALSE(FileManager::fileExists(storePath()));
+}
+
+TEST_F(PersistentStoreTest, SavedObjectsAreWrittenOnceAndUpdatedInPlace)
+{
+    auto coordinator = PersistentStoreCoordinator::initWithManagedObjectModel(noteModel());
+    ASSERT_TRUE(coordinator);
+    PersistentStoreError error;
+    auto store = coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath(), error);
+    ASSERT_TRUE(store);
+    auto context = ManagedObjectContext::create();
+    context->setPersistentStoreCoordinator(coordinator);
+
+    EXPECT_FALSE(context->insertNewObjectForEntityForName("Lesson"));
+    auto note = context->insertNewObjectForEntityForName("Note");
+    ASSERT_TRUE(note);
+    note->setValueForKey("拳法", "title");
+    EXPECT_TRUE(context->hasChanges());
+    ASSERT_TRUE(context->save(error)) << error.description();
+    EXPECT_FALSE(context->hasChanges());
+    const long long id = note->objectID();
+    EXPECT_NE(id, 0);
+
+    note->setValueForKey("拳法", "title");
+    EXPECT_FALSE(context->hasChanges()) << "setting the same value is no change";
+    note->setValueForKey(3, "count");
+    ASSERT_TRUE(context->save(error));
+    EXPECT_EQ(note->objectID(), id);
+
+    const auto rows = store->query("SELECT id, entity, attributes FROM objects");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0]["id"], id);
+    EXPECT_EQ((*rows)[0]["entity"], "Note");
+    EXPECT_EQ(platform::parseJson((*rows)[0]["attributes"].get<std::string>()), (Json{{"title", "拳法"}, {"count", 3}}));
+}
+
+TEST_F(PersistentStoreTest, ChangesWithNoStoreFailAndAreKept)
+{
+    auto coordinator = PersistentStoreCoordinator::initWithManagedObjectModel(noteModel());
+    auto context = ManagedObjectContext::create();
+    context->setPersistentStoreCoordinator(coordinator);
+    auto note = context->insertNewObjectForEntityForName("Note");
+    ASSERT_TRUE(note);
+
+    PersistentStoreError error;
+    EXPECT_FALSE(context->save(error));
+    EXPECT_EQ(error.code, PersistentStoreError::NoPersistentStore);
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_EQ(note->objectID(), 0);
+}
+
+TEST_F(PersistentStoreTest, ErrorsNestAndPrintAsTheAppLogsThem)
+{
+    PersistentStoreError underlying;
+    underlying.code = PersistentStoreError::FileReadCorruptFile;
+    PersistentStoreError wrapped{"YOUR_ERROR_DOMAIN", 9999,
+                                 Json{{PersistentStoreError::LocalizedDescriptionKey,
+                                       "Failed to initialize the application's saved data"},
+                                      {PersistentStoreError::UnderlyingErrorKey, underlying.toJson()}}};
+    EXPECT_EQ(wrapped.localizedDescription(), "Failed to initialize the application's saved data");
+    EXPECT_EQ(underlying.localizedDescription(), "The operation couldn't be completed. (NSCocoaErrorDomain error 259.)");
+    const std::string text = wrapped.description();
+    EXPECT_EQ(text.rfind("Error Domain=YOUR_ERROR_DOMAIN Code=9999 \"Failed to initialize", 0), 0u) << text;
+    EXPECT_NE(text.find("\"code\":259"), std::string::npos) << text;
+}
+
+TEST_F(PersistentStoreTest, ParametersBindAsTheirTypes)
+{
+    PersistentStoreError error;
+    auto store = PersistentStore::openSQLite(home / "values.sqlite", error);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->execute("CREATE TABLE t (a, b, c, d, e, f)"));
+    ASSERT_TRUE(store->execute("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)",
+                               Json::array({"文字", 1LL << 40, 2.5, true, nullptr, Json{{"k", 1}}})));
+    const auto rows = store->query("SELECT * FROM t");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->at(0), (Json{{"a", "文字"}, {"b", 1LL << 40}, {"c", 2.5}, {"d", 1}, {"e", nullptr}, {"f", "{\"k\":1}"}}));
+
+    EXPECT_FALSE(store->query("SELECT * FROM missing", Json::array(), &error));
+    EXPECT_EQ(error.code, PersistentStoreError::SQLiteFailure);
+    EXPECT_FALSE(store->execute("INSERT INTO t VALUES (?)", Json::array({1, 2})));
+}
+
+} // namespace

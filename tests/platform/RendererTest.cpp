@@ -1,0 +1,646 @@
+#include "platform/ui/Renderer.h"
+
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PangoTextMeasure.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+
+// Renders at 2 pixels per point, as the screen does; probes take points.
+constexpr double kScale = 2;
+
+const Color kWhite = Color::whiteColor();
+const Color kRed = Color::redColor();
+const Color kGreen = Color::greenColor();
+const Color kBlue = Color::blueColor();
+
+Color at(const Image& image, double x, double y)
+{
+    return image.pixelAt(int(std::floor(x * image.scale())), int(std::floor(y * image.scale())));
+}
+
+// Within 2/255 per channel: antialiasing never touches the probed pixels, rounding may.
+::testing::AssertionResult near(Color actual, Color expected, double tolerance = 2.0 / 255)
+{
+    const double d = std::max({std::fabs(actual.red - expected.red), std::fabs(actual.green - expected.green),
+                                std::fabs(actual.blue - expected.blue), std::fabs(actual.alpha - expected.alpha)});
+    if (d <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.hexDescription() << " is not " << expected.hexDescription();
+}
+
+std::shared_ptr<View> canvas(double width, double height, Color color = kWhite)
+{
+    auto view = std::make_shared<View>(Rect(0, 0, width, height));
+    view->setBackgroundColor(color);
+    return view;
+}
+
+std::shared_ptr<View> box(Rect frame, Color color)
+{
+    auto view = std::make_shared<View>(frame);
+    view->setBackgroundColor(color);
+    return view;
+}
+
+bool isInk(Color c, Color background = kWhite) { return !(c == background); }
+
+bool hasInk(const Image& image, Rect area, Color background)
+{
+    for (double y = area.minY(); y < area.maxY(); y += 0.5) {
+        for (double x = area.minX(); x < area.maxX(); x += 0.5) {
+            if (isInk(at(image, x, y), background))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The bounding box, in points, of the pixels that differ from the background; empty if none.
+Rect inkBounds(const Image& image, Color background = kWhite)
+{
+    int minX = image.pixelWidth(), minY = image.pixelHeight(), maxX = -1, maxY = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            if (isInk(image.pixelAt(x, y), background)) {
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+                maxX = std::max(maxX, x);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    if (maxX < 0)
+        return {};
+    const double s = image.scale();
+    return Rect(minX / s, minY / s, (maxX + 1 - minX) / s, (maxY + 1 - minY) / s);
+}
+
+std::shared_ptr<Label> label(const std::string& text, Rect frame, Font font = Font::systemFont(17))
+{
+    auto l = std::make_shared<Label>(frame);
+    l->setFont(font);
+    l->setText(text);
+    return l;
+}
+
+// Puts a measurer in place for one test and the fixed model back afterwards.
+class ScopedMeasurer {
+public:
+    explicit ScopedMeasurer(std::shared_ptr<TextMeasure> measurer) { TextMeasure::setMeasurer(std::move(measurer)); }
+    ~ScopedMeasurer() { TextMeasure::setMeasurer(nullptr); }
+};
+
+TEST(RendererTest, DrawsAColouredViewALabelAndARoundedBorderedButton)
+{
+    auto root = canvas(200, 120);
+    root->addSubview(box(Rect(10, 10, 30, 20), kRed));
+    auto text = label("Hello", Rect(10, 40, 80, 24));
+    root->addSubview(text);
+    auto button = std::make_shared<Button>(Rect(100, 20, 80, 60));
+    button->setBackgroundColor(kGreen);
+    button->layer().cornerRadius = 12;
+    button->layer().borderWidth = 3;
+    button->layer().borderColor = kBlue;
+    button->setTitle("OK");
+    root->addSubview(button);
+
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 400);
+    EXPECT_EQ(image->pixelHeight(), 240);
+
+    EXPECT_TRUE(near(at(*image, 25, 20), kRed)) << "inside the coloured view";
+    EXPECT_TRUE(near(at(*image, 45, 20), kWhite)) << "beside it";
+    EXPECT_TRUE(near(at(*image, 25, 32), kWhite)) << "below it";
+
+    EXPECT_TRUE(near(at(*image, 110, 50), kGreen)) << "the button's fill";
+    EXPECT_TRUE(near(at(*image, 101, 50), kBlue)) << "its left border";
+    EXPECT_TRUE(near(at(*image, 140, 78.5), kBlue)) << "its bottom border";
+    EXPECT_TRUE(near(at(*image, 98, 50), kWhite)) << "outside it";
+    EXPECT_TRUE(near(at(*image, 100.5, 20.5), kWhite)) << "the rounded corner shows what is behind";
+    EXPECT_TRUE(near(at(*image, 179.5, 79.5), kWhite)) << "every corner is rounded";
+    EXPECT_TRUE(near(at(*image, 104, 24), kBlue)) << "the border follows the curve";
+
+    const Rect title = button->convertRectToView(button->titleLabel()->frame(), root.get());
+    EXPECT_TRUE(hasInk(*image, title, kGreen)) << "the white title over the green fill";
+    EXPECT_TRUE(hasInk(*image, text->frame(), kWhite)) << "the label's text";
+}
+
+TEST(RendererTest, MaskedCornersRoundOnlyTheirCorners)
+{
+    auto root = canvas(100, 60);
+    auto left = box(Rect(10, 10, 80, 40), kRed);
+    left->layer().cornerRadius = 10;
+    left->layer().maskedCorners = Layer::MinXMinY | Layer::MinXMaxY;
+    root->addSubview(left);
+
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*image, 10.5, 10.5), kWhite)) << "top left is rounded";
+    EXPECT_TRUE(near(at(*image, 10.5, 49.5), kWhite)) << "bottom left is rounded";
+    EXPECT_TRUE(near(at(*image, 89.5, 10.5), kRed)) << "top right stays square";
+    EXPECT_TRUE(near(at(*image, 89.5, 49.5), kRed)) << "bottom right stays square";
+}
+
+TEST(RendererTest, ARoundedParentThatMasksClipsItsChildren)
+{
+    struct Case {
+        const char* name;
+        bool masks;
+        Color corner;
+        Color outside;
+    };
+    const Case cases[] = {
+        {"masking clips to the rounded shape", true, kWhite, kWhite},
+        {"without masking children overhang", false, kGreen, kGreen},
+    };
+    for (const auto& c : cases) {
+        auto root = canvas(120, 120);
+        auto parent = box(Rect(20, 20, 80, 80), kRed);
+        parent->layer().cornerRadius = 20;
+        parent->setClipsToBounds(c.masks);
+        parent->addSubview(box(Rect(-10, -10, 60, 60), kGreen));
+        root->addSubview(parent);
+
+        auto image = Renderer::renderViewToImage(*root, kScale);
+        EXPECT_TRUE(near(at(*image, 21, 21), c.corner)) << c.name;
+        EXPECT_TRUE(near(at(*image, 15, 40), c.outside)) << c.name;
+        EXPECT_TRUE(near(at(*image, 40, 40), kGreen)) << c.name << ": the child inside";
+        EXPECT_TRUE(near(at(*image, 80, 80), kRed)) << c.name << ": the parent beyond the child";
+    }
+}
+
+TEST(RendererTest, AlphaMultipliesDownTheTreeAndBlends)
+{
+    struct Case {
+        const char* name;
+        double parentAlpha;
+        double childAlpha;
+        double layerOpacity;
+        Color expected; // blue over red
+    };
+    const Case cases[] = {
+        {"half-transparent view", 1, 0.5, 1, Color::rgb(0.5, 0, 0.5)},
+        {"half-transparent parent", 0.5, 1, 1, Color::rgb(0.5, 0, 0.5)},
+        {"both halves", 0.5, 0.5, 1, Color::rgb(0.75, 0, 0.25)},
+        {"layer opacity counts too", 1, 0.5, 0.5, Color::rgb(0.75, 0, 0.25)},
+        {"transparent view is not drawn", 1, 0, 1, kRed},
+    };
+    for (const auto& c : cases) {
+        auto root = canvas(40, 40, kRed);
+        auto parent = std::make_shared<View>(Rect(0, 0, 40, 40));
+        parent->setAlpha(c.parentAlpha);
+        auto child = box(Rect(10, 10, 20, 20), kBlue);
+        child->setAlpha(c.childAlpha);
+        child->layer().opacity = c.layerOpacity;
+        parent->addSubview(child);
+        root->addSubview(parent);
+
+        auto image = Renderer::renderViewToImage(*root, kScale);
+        EXPECT_TRUE(near(at(*image, 20, 20), c.expected, 3.0 / 255)) << c.name;
+        EXPECT_TRUE(near(at(*image, 5, 5), kRed)) << c.name;
+    }
+}
+
+TEST(RendererTest, AHalfTransparentParentFadesItsSubtreeAsOneLayer)
+{
+    // Overlapping children of a faded parent do not show through each other.
+    auto root = canvas(40, 40, kWhite);
+    auto parent = std::make_shared<View>(Rect(0, 0, 40, 40));
+    parent->setAlpha(0.5);
+    parent->addSubview(box(Rect(0, 0, 30, 30), kRed));
+    parent->addSubview(box(Rect(10, 10, 30, 30), kBlue));
+    root->addSubview(parent);
+
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*image, 20, 20), Color::rgb(0.5, 0.5, 1), 3.0 / 255));
+}
+
+TEST(RendererTest, HiddenViewsAndTheirSubtreesAreNotDrawn)
+{
+    auto root = canvas(60, 60);
+    auto hidden = box(Rect(0, 0, 60, 30), kRed);
+    hidden->setHidden(true);
+    hidden->addSubview(box(Rect(10, 10, 10, 10), kGreen));
+    root->addSubview(hidden);
+    root->addSubview(box(Rect(0, 30, 60, 30), kBlue));
+
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*image, 5, 5), kWhite));
+    EXPECT_TRUE(near(at(*image, 15, 15), kWhite)) << "the visible child of a hidden view";
+    EXPECT_TRUE(near(at(*image, 15, 45), kBlue));
+
+    root->setHidden(true);
+    EXPECT_TRUE(near(at(*Renderer::renderViewToImage(*root, kScale), 15, 45), Color::clear()));
+}
+
+TEST(RendererTest, SubviewsShowAtTheBoundsOriginAsScrolledContent)
+{
+    auto root = canvas(100, 100);
+    auto scroller = std::make_shared<View>(Rect(0, 20, 100, 60));
+    scroller->setClipsToBounds(true);
+    scroller->addSubview(box(Rect(0, 0, 100, 50), kRed));
+    scroller->addSubview(box(Rect(0, 50, 100, 100), kBlue));
+    scroller->setBounds(Rect(0, 40, 100, 60));
+    root->addSubview(scroller);
+
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*image, 50, 25), kRed)) << "content y 45 shows at 25";
+    EXPECT_TRUE(near(at(*image, 50, 35), kBlue)) << "content y 55 shows at 35";
+    EXPECT_TRUE(near(at(*image, 50, 15), kWhite)) << "content above the window is clipped";
+    EXPECT_TRUE(near(at(*image, 50, 85), kWhite)) << "content below the window is clipped";
+}
+
+TEST(RendererTest, TransformsTurnAndScaleAboutTheCentre)
+{
+    auto root = canvas(100, 100);
+    auto bar = box(Rect(40, 10, 20, 80), kRed); // a tall bar through the centre
+    bar->setTransform(AffineTransform::makeRotation(M_PI / 2));
+    root->addSubview(bar);
+
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*image, 15, 50), kRed)) << "now lying across";
+    EXPECT_TRUE(near(at(*image, 50, 15), kWhite));
+}
+
+TEST(RendererTest, LabelTextStaysInsideTheSizeTheMeasureReported)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        Font font;
+        int lines;
+        double wrapWidth; // 0: one line, sized to fit
+    };
+    const Case cases[] = {
+        {"latin", "Hello, world", Font::systemFont(17), 1, 0},
+        {"wide capitals", "WWWWMMMM", Font::boldSystemFont(20), 1, 0},
+        {"chinese", "武术培训课程", Font::systemFont(15), 1, 0},
+        {"mixed with digits", "教练 Vellin 2016年", Font::systemFont(13), 1, 0},
+        {"wrapped paragraph", "一对一私教课程，每周三次 with Coach Wang at the gym", Font::systemFont(14), 0, 120},
+        {"named bold face", "Balance 100.00", Font::named("HelveticaNeue-Bold", 18), 1, 0},
+    };
+    const std::pair<const char*, std::shared_ptr<TextMeasure>> measurers[] = {
+        {"fixed model", nullptr},
+        {"pango", std::make_shared<PangoTextMeasure>()},
+    };
+    for (const auto& [measurerName, measurer] : measurers) {
+        ScopedMeasurer scoped(measurer);
+        for (const auto& c : cases) {
+            auto l = label(c.text, Rect(0, 0, c.wrapWidth, 0), c.font);
+            l->setNumberOfLines(c.lines);
+            l->sizeToFit();
+            if (c.wrapWidth > 0)
+                l->setFrame(Rect(0, 0, c.wrapWidth, l->sizeThatFits({c.wrapWidth, 0}).height));
+            const Rect frame = l->frame();
+            // A margin round the label shows any ink that overflows it.
+            auto root = canvas(frame.width() + 40, frame.height() + 40);
+            l->setFrame(Rect(20, 20, frame.width(), frame.height()));
+            root->addSubview(l);
+
+            const Rect ink = inkBounds(*Renderer::renderViewToImage(*root, kScale));
+            const std::string what = std::string(measurerName) + ", " + c.name;
+            ASSERT_FALSE(ink.isEmpty()) << what;
+            EXPECT_GE(ink.minX(), 20) << what;
+            EXPECT_GE(ink.minY(), 20) << what;
+            EXPECT_LE(ink.maxX(), 20 + frame.width()) << what;
+            EXPECT_LE(ink.maxY(), 20 + frame.height()) << what;
+            // Drawn at size, not squeezed into a corner.
+            EXPECT_GT(ink.width(), frame.width() * 0.8) << what;
+        }
+    }
+}
+
+TEST(RendererTest, ThePangoMeasureIsWhatTheRendererDraws)
+{
+    // With the fonts' own metrics installed, a sized-to-fit line is drawn at its natural width:
+    // the ink reaches the measured edge instead of stopping short or being squeezed.
+    ScopedMeasurer scoped(std::make_shared<PangoTextMeasure>());
+    for (const std::string text : {"WWWW", "iiii mmmm", "课程表"}) {
+        auto l = label(text, Rect(10, 10, 0, 0), Font::systemFont(20));
+        l->sizeToFit();
+        auto root = canvas(l->frame().maxX() + 10, l->frame().maxY() + 10);
+        root->addSubview(l);
+        const Rect ink = inkBounds(*Renderer::renderViewToImage(*root, kScale));
+        EXPECT_NEAR(ink.minX(), l->frame().minX(), 2.5) << text;
+        EXPECT_NEAR(ink.maxX(), l->frame().maxX(), 2.5) << text;
+    }
+}
+
+TEST(RendererTest, LabelAlignmentPlacesTheLineInTheBounds)
+{
+    struct Case {
+        TextAlignment alignment;
+        double inkCentre;
+    };
+    // "HHHHH" measures 52 points at 16.
+    const Case cases[] = {{TextAlignment::Left, 26}, {TextAlignment::Center, 100}, {TextAlignment::Right, 174}};
+    for (const auto& c : cases) {
+        auto root = canvas(200, 40);
+        auto l = label("HHHHH", Rect(0, 0, 200, 40), Font::systemFont(16));
+        l->setTextAlignment(c.alignment);
+        root->addSubview(l);
+        const Rect ink = inkBounds(*Renderer::renderViewToImage(*root, kScale));
+        EXPECT_NEAR(ink.midX(), c.inkCentre, 4) << int(c.alignment);
+        EXPECT_NEAR(ink.midY(), 20, 3) << "lines are centred vertically";
+    }
+}
+
+TEST(RendererTest, LabelTruncationPutsTheEllipsisWhereTheModeSays)
+{
+    // The tops of the "W"s have ink at either end of a "W"; the dots of "…" are lower down. So
+    // the row just under the tops has ink at an end of the line unless the ellipsis is there.
+    struct Case {
+        LineBreakMode mode;
+        bool inkAtLeftMiddle;
+        bool inkAtRightMiddle;
+    };
+    const Case cases[] = {
+        {LineBreakMode::TruncateTail, true, false},
+        {LineBreakMode::TruncateHead, false, true},
+        {LineBreakMode::TruncateMiddle, true, true},
+    };
+    for (const auto& c : cases) {
+        auto root = canvas(120, 40);
+        auto l = label("WWWWWWWWWWWWWWWWWWWW", Rect(10, 0, 100, 40), Font::systemFont(20));
+        l->setLineBreakMode(c.mode);
+        root->addSubview(l);
+        auto image = Renderer::renderViewToImage(*root, kScale);
+        const Rect ink = inkBounds(*image);
+        auto rowHasInk = [&](double from, double to) {
+            for (double x = from; x < to; x += 0.5) {
+                if (isInk(at(*image, x, ink.minY() + 1.5)))
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_EQ(rowHasInk(ink.minX(), ink.minX() + 6), c.inkAtLeftMiddle) << int(c.mode);
+        EXPECT_EQ(rowHasInk(ink.maxX() - 6, ink.maxX()), c.inkAtRightMiddle) << int(c.mode);
+        EXPECT_GE(ink.minX(), 10);
+        EXPECT_LE(ink.maxX(), 110);
+    }
+}
+
+TEST(RendererTest, ChineseTextIsSetInRealGlyphs)
+{
+    // Two different characters draw differently: neither is a missing-glyph box.
+    auto draw = [](const std::string& text) {
+        auto root = canvas(40, 40);
+        root->addSubview(label(text, Rect(0, 0, 40, 40), Font::systemFont(30)));
+        return Renderer::renderViewToImage(*root, kScale);
+    };
+    auto one = draw("武");
+    auto other = draw("术");
+    ASSERT_FALSE(inkBounds(*one).isEmpty());
+    ASSERT_FALSE(inkBounds(*other).isEmpty());
+    EXPECT_NE(one->pixels(), other->pixels());
+}
+
+TEST(RendererTest, StyledRunsKeepTheirOwnColours)
+{
+    auto root = canvas(200, 40);
+    auto l = std::make_shared<Label>(Rect(0, 0, 200, 40));
+    l->setFont(Font::boldSystemFont(30));
+    AttributedText text;
+    text.runs.push_back({"3", kRed, {}, false});
+    text.runs.push_back({"/12", {}, {}, false});
+    l->setAttributedText(text);
+    l->setTextColor(kBlue);
+    root->addSubview(l);
+
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    bool red = false, blue = false;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            const Color c = image->pixelAt(x, y);
+            red |= c == kRed && x < 40;
+            blue |= c == kBlue && x > 40;
+        }
+    }
+    EXPECT_TRUE(red) << "the run's own colour";
+    EXPECT_TRUE(blue) << "the label's colour for the rest";
+}
+
+TEST(RendererTest, ImageViewsPlaceTheirImageByContentMode)
+{
+    // A 20 x 20 red image in a 100 x 50 view over green.
+    struct Case {
+        const char* name;
+        ContentMode mode;
+        bool clips;
+        Point red;
+        Point green;
+    };
+    const Case cases[] = {
+        {"aspect fit leaves bands at the sides", ContentMode::ScaleAspectFit, false, {50, 25}, {20, 25}},
+        {"aspect fit fills the height", ContentMode::ScaleAspectFit, false, {26, 48}, {76, 2}},
+        {"scale to fill stretches", ContentMode::ScaleToFill, false, {2, 2}, {50, 60}},
+        {"aspect fill covers the width", ContentMode::ScaleAspectFill, false, {2, 25}, {110, 25}},
+        {"aspect fill spills unless clipped", ContentMode::ScaleAspectFill, false, {50, 60}, {110, 25}},
+        {"aspect fill clipped", ContentMode::ScaleAspectFill, true, {50, 45}, {50, 60}},
+        {"centre keeps the size", ContentMode::Center, false, {50, 25}, {38, 25}},
+        {"left", ContentMode::Left, false, {10, 25}, {30, 25}},
+        {"right", ContentMode::Right, false, {90, 25}, {70, 25}},
+    };
+    for (const auto& c : cases) {
+        auto root = canvas(120, 120, kGreen);
+        auto view = std::make_shared<ImageView>(Rect(0, 0, 100, 50));
+        view->setImage(Image::solidColor(kRed, {20, 20}, 2));
+        view->setContentMode(c.mode);
+        view->setClipsToBounds(c.clips);
+        root->addSubview(view);
+        auto image = Renderer::renderViewToImage(*root, kScale);
+        EXPECT_TRUE(near(at(*image, c.red.x, c.red.y), kRed)) << c.name;
+        EXPECT_TRUE(near(at(*image, c.green.x, c.green.y), kGreen)) << c.name;
+    }
+}
+
+TEST(RendererTest, ResizableImagesStretchBetweenTheirCaps)
+{
+    // A 12 x 12 bubble: a 4-point blue frame round a red middle.
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const bool frame = x < 4 || y < 4 || x >= 8 || y >= 8;
+            pixels.insert(pixels.end(), {uint8_t(frame ? 0 : 255), 0, uint8_t(frame ? 255 : 0), 255});
+        }
+    }
+    auto bubble = Image::create(12, 12, 1, ImageOrientation::Up, pixels)->resizableImageWithCapInsets({4, 4, 4, 4});
+    auto view = std::make_shared<ImageView>(Rect(0, 0, 120, 60));
+    view->setImage(bubble);
+
+    auto image = Renderer::renderViewToImage(*view, kScale);
+    EXPECT_TRUE(near(at(*image, 2, 2), kBlue)) << "the corner cap keeps its size";
+    EXPECT_TRUE(near(at(*image, 60, 2), kBlue)) << "the top cap stretches along";
+    EXPECT_TRUE(near(at(*image, 118, 30), kBlue)) << "the right cap";
+    EXPECT_TRUE(near(at(*image, 6, 30), kRed)) << "the middle starts right after the cap";
+    EXPECT_TRUE(near(at(*image, 60, 30), kRed));
+}
+
+TEST(RendererTest, OrientedImagesShowTurned)
+{
+    // 2 x 1 pixels, red then blue: shown "Right" they stand upright, red on top.
+    auto stored = Image::create(2, 1, 1, ImageOrientation::Right, {255, 0, 0, 255, 0, 0, 255, 255});
+    auto view = std::make_shared<ImageView>(Rect(0, 0, 10, 20));
+    view->setImage(stored);
+    auto image = Renderer::renderViewToImage(*view, kScale);
+    EXPECT_TRUE(near(at(*image, 5, 2), kRed));
+    EXPECT_TRUE(near(at(*image, 5, 18), kBlue));
+}
+
+TEST(RendererTest, ButtonsDrawTheirCurrentState)
+{
+    auto root = canvas(100, 60);
+    auto button = std::make_shared<Button>(Rect(0, 0, 100, 60));
+    button->setBackgroundImage(Image::solidColor(kRed, {1, 1}), ControlStateNormal);
+    button->setBackgroundImage(Image::solidColor(kGreen, {1, 1}), ControlStateSelected);
+    button->setImage(Image::solidColor(kBlue, {10, 10}, 2));
+    root->addSubview(button);
+
+    EXPECT_TRUE(near(at(*Renderer::renderViewToImage(*root, kScale), 5, 5), kRed));
+    button->setSelected(true);
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*image, 5, 5), kGreen)) << "the selected background image";
+    EXPECT_TRUE(near(at(*image, 50, 30), kBlue)) << "the image above it, centred";
+}
+
+TEST(RendererTest, TextFieldsShowTheirTextOrAGreyPlaceholder)
+{
+    auto root = canvas(200, 40);
+    auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
+    field->setPlaceholder("请输入手机号");
+    field->setTextColor(kRed);
+    root->addSubview(field);
+
+    auto darkest = [](const Image& image) {
+        Color result = kWhite;
+        for (int y = 0; y < image.pixelHeight(); ++y) {
+            for (int x = 0; x < image.pixelWidth(); ++x) {
+                const Color c = image.pixelAt(x, y);
+                if (c.red + c.green + c.blue < result.red + result.green + result.blue)
+                    result = c;
+            }
+        }
+        return result;
+    };
+    const Color placeholder = darkest(*Renderer::renderViewToImage(*root, kScale));
+    EXPECT_TRUE(near(placeholder, field->placeholderColor(), 8.0 / 255)) << "grey placeholder";
+
+    field->setText("13800138000");
+    const Color text = darkest(*Renderer::renderViewToImage(*root, kScale));
+    EXPECT_GT(text.red, 0.9);
+    EXPECT_LT(text.green, 0.3) << "the text in its own colour";
+}
+
+// A view type that draws itself, as the app's own views do.
+class DotView : public View {
+public:
+    using View::View;
+    void drawRect(Rect rect) const override
+    {
+        auto* context = GraphicsContext::current();
+        context->setFillColor(kRed);
+        context->fillEllipseInRect(rect);
+    }
+};
+
+// A ring drawn up to a fraction, like the circular progress view's shape layer.
+class RingLayer : public Layer {
+public:
+    double strokeEnd = 0.25;
+    void drawInContext(GraphicsContext& context) const override
+    {
+        context.setStrokeColor(kBlue);
+        context.setLineWidth(6);
+        context.setLineCap(GraphicsContext::LineCap::Round);
+        context.beginPath();
+        context.addArc({50, 50}, 40, -M_PI / 2, -M_PI / 2 + 2 * M_PI * strokeEnd, true);
+        context.strokePath();
+    }
+};
+
+TEST(RendererTest, ViewsAndLayersOfTheirOwnDrawThroughTheirHooks)
+{
+    auto root = canvas(100, 100);
+    root->addSubview(std::make_shared<DotView>(Rect(30, 30, 40, 40)));
+    root->layer().addSublayer(std::make_shared<RingLayer>());
+
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*image, 50, 50), kRed)) << "drawRect's dot";
+    EXPECT_TRUE(near(at(*image, 31, 31), kWhite)) << "round, not square";
+    EXPECT_TRUE(near(at(*image, 50 + 40 * std::cos(-M_PI / 4), 50 + 40 * std::sin(-M_PI / 4)), kBlue))
+        << "the ring's first quarter, clockwise from the top";
+    EXPECT_TRUE(near(at(*image, 10, 50), kWhite)) << "the rest of the ring is not drawn yet";
+    EXPECT_EQ(GraphicsContext::current(), nullptr) << "no context outside drawing";
+}
+
+TEST(RendererTest, WindowsRenderAtTheScreenSizeToPNG)
+{
+    TemporaryHome home;
+    Screen::main().resetForTesting();
+    auto window = std::make_shared<Window>();
+    window->setHidden(false);
+    window->setBackgroundColor(kWhite);
+    window->addSubview(box(Rect(0, 0, 375, 64), Color::rgb255(0x24, 0xC3, 0xBE)));
+
+    const std::string path = home / "screen.png";
+    ASSERT_TRUE(Renderer::renderWindowToPNG(*window, path));
+    auto image = Image::imageWithContentsOfFile(path, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 750);
+    EXPECT_EQ(image->pixelHeight(), 1334);
+    EXPECT_TRUE(near(at(*image, 10, 10), Color::rgb255(0x24, 0xC3, 0xBE)));
+    EXPECT_TRUE(near(at(*image, 10, 300), kWhite));
+
+    window->setHidden(true);
+    EXPECT_TRUE(near(at(*Renderer::renderWindowToImage(*window), 10, 10), Color::blackColor())) << "an unshown window";
+    EXPECT_FALSE(Renderer::renderWindowToPNG(*window, home / "missing-folder/screen.png"));
+    EXPECT_FALSE(Renderer::renderViewToImage(*std::make_shared<View>(Rect(0, 0, 0, 10))));
+}
+
+TEST(RendererTest, BundlePlaceholdersComeAtTheSizesTheScreensShowThem)
+{
+    Paths::setBundle("");
+    struct Case {
+        const char* name;
+        Size size;
+    };
+    const Case cases[] = {
+        {"menu_but", {44, 44}},   {"back_icon", {44, 44}},        {"tabbar_1", {49, 49}},
+        {"tabbar_3", {49, 49}},   {"tabbar_5_en", {60, 60}},      {"menu_img_0", {24, 24}},
+        {"menu_img_12", {24, 24}}, {"loading_6.jpg", {375, 667}}, {"error.png", {28, 28}},
+        {"shareImg", {44, 44}},
+    };
+    for (const auto& c : cases) {
+        auto image = Image::named(c.name);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->size(), c.size) << c.name;
+    }
+
+    // A header button shows its artwork; a name with no file shows nothing, as a missing image.
+    auto root = canvas(100, 44);
+    auto menu = std::make_shared<Button>(Rect(0, 0, 44, 44));
+    menu->setBackgroundImage(Image::named("menu_but"));
+    root->addSubview(menu);
+    auto missing = std::make_shared<ImageView>(Rect(50, 0, 44, 44));
+    missing->setImage(Image::named("no_such_artwork"));
+    root->addSubview(missing);
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(hasInk(*image, menu->frame(), kWhite));
+    EXPECT_FALSE(hasInk(*image, missing->frame(), kWhite));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class Answers : public GestureRecognizerDelegate {
+public:
+    bool gestureRecognizerShouldBegin(GestureRecognizer&) override { return begins; }
+    bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer&, GestureRecognizer&) override
+    {
+        return simultaneous;
+    }
+    bool begins = true;
+    bool simultaneous = false;
+};
+
+class TapGestureRecognizerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application::shared().resetForTesting();
+        window->makeKeyAndVisible();
+        window->addSubview(screen);
+        screen->addSubview(photo);
+    }
+    void TearDown() override { Application::shared().resetForTesting(); }
+
+    std::shared_ptr<TapGestureRecognizer> recognizer(View& view, const std::string& label, int taps = 1)
+    {
+        auto r = std::make_shared<TapGestureRecognizer>();
+        r->setNumberOfTapsRequired(taps);
+        r->addTarget(this, [this, label](GestureRecognizer& g) {
+            fired.push_back(label + (g.state() == GestureRecognizer::State::Recognized ? "" : "?"));
+        });
+        view.addGestureRecognizer(r);
+        return r;
+    }
+
+    std::shared_ptr<Window> window = std::make_shared<Window>();
+    std::shared_ptr<View> screen = std::make_shared<View>(Rect(0, 64, 375, 603));
+    std::shared_ptr<View> photo = std::make_shared<View>(Rect(0, 0, 375, 300));
+    std::vector<std::string> fired;
+};
+
+TEST_F(TapGestureRecognizerTest, ASingleTapReachesTheInnermostTapRecogniserWithItsLocation)
+{
+    auto outer = recognizer(*screen, "screen");
+    auto inner = recognizer(*photo, "photo");
+    EXPECT_EQ(finger::tap(*photo), photo);
+    EXPECT_EQ(fired, (std::vector<std::string>{"photo"}));
+    EXPECT_EQ(inner->locationInView(photo.get()), (Point{187.5, 150}));
+    EXPECT_EQ(inner->locationInView(nullptr), (Point{187.5, 214}));
+    EXPECT_EQ(outer->state(), GestureRecognizer::State::Failed);
+
+    // Taken with two fingers only: a one-finger tap passes it by.
+    inner->setNumberOfTouchesRequired(2);
+    finger::tap(*photo);
+    EXPECT_EQ(fired, (std::vector<std::string>{"photo", "screen"}));
+}
+
+TEST_F(TapGestureRecognizerTest, ARecogniserThatMayNotBeginLeavesTheTapToTheNextOne)
+{
+    recognizer(*screen, "screen");
+    auto inner = recognizer(*photo, "photo");
+    auto answers = std::make_shared<Answers>();
+    answers->begins = false;
+    inner->setDelegate(answers);
+    finger::tap(*photo);
+    EXPECT_EQ(fired, (std::vector<std::string>{"screen"}));
+    EXPECT_EQ(inner->state(), GestureRecognizer::State::Failed);
+
+    // Switched off, it is not asked at all.
+    answers->begins = true;
+    inner->setEnabled(false);
+    finger::tap(*photo);
+    EXPECT_EQ(fired, (std::vector<std::string>{"screen", "screen"}));
+}
+
+TEST_F(TapGestureRecognizerTest, RecognisersThatMayRecogniseTogetherBothFire)
+{
+    auto outer = recognizer(*screen, "screen");
+    auto inner = recognizer(*photo, "photo");
+    auto answers = std::make_shared<Answers>();
+    answers->simultaneous = true;
+    outer->setDelegate(answers);
+    finger::tap(*photo);
+    EXPECT_EQ(fired, (std::vector<std::string>{"photo", "screen"}));
+}
+
+TEST_F(TapGestureRecognizerTest, ADoubleTapWinsOverASingleTapThatWaitsForIt)
+{
+    auto single = recognizer(*photo, "single");
+    auto twice = recognizer(*photo, "double", 2);
+
+    // Without waiting, the first tap of two already counts as a single tap.
+    EXPECT_EQ(finger::doubleTap(*photo), photo);
+    EXPECT_EQ(fired, (std::vector<std::string>{"single", "double"}));
+
+    fired.clear();
+    single->requireGestureRecognizerToFail(twice);
+    finger::doubleTap(*photo);
+    EXPECT_EQ(fired, (std::vector<std::string>{"double"}));
+    // A single tap: the double-tap recogniser fails, so the single one fires.
+    fired.clear();
+    finger::tap(*photo);
+    EXPECT_EQ(fired, (std::vector<std::string>{"single"}));
+    // A double-tap recogniser that may not begin does not hold the single one back.
+    fired.clear();
+    auto answers = std::make_shared<Answers>();
+    answers->begins = false;
+    twice->setDelegate(answers);
+    finger::doubleTap(*photo);
+    EXPECT_EQ(fired, (std::vector<std::string>{"single", "single"}));
+}
+
+TEST_F(TapGestureRecognizerTest, ControlsKeepTheirTapsWhateverTheRecogniserCancels)
+{
+    auto button = std::make_shared<Button>(Rect(10, 10, 100, 44));
+    photo->addSubview(button);
+    int pressed = 0;
+    button->addTarget(this, [&](Control&) { ++pressed; }, TouchUpInside);
+    auto endEditing = recognizer(*screen, "screen");
+    for (bool cancels : {true, false}) {
+        endEditing->setCancelsTouchesInView(cancels);
+        EXPECT_EQ(finger::tap(*button), button);
+    }
+    EXPECT_EQ(pressed, 2);
+    EXPECT_TRUE(fired.empty());
+    // A double tap on a button is two taps of the button.
+    finger::doubleTap(*button);
+    EXPECT_EQ(pressed, 4);
+}
+
+} // namespace
