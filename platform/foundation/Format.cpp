@@ -3,7 +3,6 @@
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,17 +11,6 @@
 namespace platform {
 
 namespace {
-
-long long clampToLongLong(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9.2e18)
-        return LLONG_MAX;
-    if (value <= -9.2e18)
-        return LLONG_MIN;
-    return static_cast<long long>(value);
-}
 
 // The description of a float: the fewest digits that read back to the same float, so 0.1f
 // prints "0.1" and not the digits of its double widening.
@@ -187,7 +175,8 @@ long long FormatArg::signedValue() const
     case Kind::Unsigned:
         return static_cast<long long>(unsigned_);
     case Kind::Real:
-        return clampToLongLong(real_);
+        // "%d" of a real reads it as a JSON number does: truncated, clamped, NaN as 0.
+        return longLongValue(Json(real_));
     case Kind::Text:
         return longLongValue(text_);
     case Kind::Json:

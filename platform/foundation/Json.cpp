@@ -25,6 +25,15 @@ std::string_view skipSpace(std::string_view text)
     return text.substr(i);
 }
 
+int clampToInt(long long value)
+{
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
 } // namespace
 
 std::optional<Json> parseJson(std::string_view text)
@@ -74,15 +83,7 @@ long long longLongValue(std::string_view text)
     return negative ? -result : result;
 }
 
-int intValue(std::string_view text)
-{
-    const long long value = longLongValue(text);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
+int intValue(std::string_view text) { return clampToInt(longLongValue(text)); }
 
 double doubleValue(std::string_view text)
 {
@@ -136,15 +137,7 @@ long long longLongValue(const Json& value)
     return 0;
 }
 
-int intValue(const Json& value)
-{
-    const long long v = longLongValue(value);
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
-}
+int intValue(const Json& value) { return clampToInt(longLongValue(value)); }
 
 double doubleValue(const Json& value)
 {

@@ -1,6 +1,5 @@
 #include "platform/ui/TextField.h"
 
-#include "platform/foundation/Text.h"
 #include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/TextMeasure.h"
@@ -12,11 +11,7 @@ namespace platform {
 
 TextField::TextField(Rect frame) : Control(frame) {}
 
-void TextField::setText(const std::string& text)
-{
-    text_ = text;
-    selection_.reset();
-}
+void TextField::setText(const std::string& text) { editor_.setText(text); }
 
 Color TextField::placeholderColor() const { return placeholderColor_.value_or(Color::rgb255(199, 199, 205)); }
 
@@ -48,45 +43,32 @@ void TextField::setRightViewMode(TextFieldViewMode mode)
     layoutSubviews();
 }
 
-Range TextField::selectedRange() const
-{
-    const size_t length = utf16Length(text_);
-    if (!selection_)
-        return {length, 0};
-    const size_t location = std::min(selection_->location, length);
-    return {location, std::min(selection_->length, length - location)};
-}
+Range TextField::selectedRange() const { return editor_.selectedRange(); }
 
-void TextField::setSelectedRange(Range range) { selection_ = range; }
+void TextField::setSelectedRange(Range range) { editor_.setSelectedRange(range); }
 
 bool TextField::canBecomeFirstResponder() const { return isEnabled(); }
 
 bool TextField::becomeFirstResponder()
 {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
-    auto keep = weak_from_this().lock();
-    if (auto delegate = liveDelegate(); delegate && !delegate->textFieldShouldBeginEditing(*this))
-        return false;
-    return Responder::becomeFirstResponder();
+    return TextEditing::becomeFirstResponder(*this, [this] {
+        auto delegate = liveDelegate();
+        return !delegate || delegate->textFieldShouldBeginEditing(*this);
+    });
 }
 
 bool TextField::resignFirstResponder()
 {
-    if (!isFirstResponder())
-        return true;
-    auto keep = weak_from_this().lock();
-    if (auto delegate = liveDelegate(); delegate && !delegate->textFieldShouldEndEditing(*this))
-        return false;
-    return Responder::resignFirstResponder();
+    return TextEditing::resignFirstResponder(*this, [this] {
+        auto delegate = liveDelegate();
+        return !delegate || delegate->textFieldShouldEndEditing(*this);
+    });
 }
 
 void TextField::firstResponderChanged(bool isFirst)
 {
     auto keep = weak_from_this().lock();
-    editing_ = isFirst;
+    editor_.setEditing(isFirst);
     layoutSubviews();
     sendActionsForControlEvents(isFirst ? EditingDidBegin : EditingDidEnd);
     if (auto delegate = liveDelegate()) {
@@ -115,11 +97,7 @@ bool TextField::replace(Range range, const std::string& replacement)
     auto keep = weak_from_this().lock();
     if (auto delegate = liveDelegate(); delegate && !delegate->textFieldShouldChangeCharactersInRange(*this, range, replacement))
         return false;
-    const std::string before = utf16Prefix(text_, range.location);
-    const std::string after = utf16Substring(text_, range.end(), std::string::npos);
-    text_ = before + replacement + after;
-    if (selection_)
-        selection_ = Range{range.location + utf16Length(replacement), 0};
+    editor_.replace(range, replacement);
     sendActionsForControlEvents(EditingChanged);
     return true;
 }
@@ -128,13 +106,13 @@ void TextField::insertText(const std::string& text)
 {
     auto keep = weak_from_this().lock();
     size_t start = 0;
-    while (start <= text.size() && editing_) {
+    while (start <= text.size() && editor_.editing()) {
         const size_t end = std::min(text.find('\n', start), text.size());
         if (end > start)
             replace(selectedRange(), text.substr(start, end - start));
         if (end == text.size())
             break;
-        if (editing_)
+        if (editor_.editing())
             pressReturn();
         start = end + 1;
     }
@@ -142,7 +120,7 @@ void TextField::insertText(const std::string& text)
 
 void TextField::pressReturn()
 {
-    if (enablesReturnKeyAutomatically_ && text_.empty())
+    if (enablesReturnKeyAutomatically_ && editor_.text().empty())
         return;
     // Screens that search on the return key look for it as a "\n" change; it is never typed in.
     if (auto delegate = liveDelegate())
@@ -157,19 +135,10 @@ void TextField::pressReturn()
 
 void TextField::deleteBackward()
 {
-    if (!editing_)
+    if (!editor_.editing())
         return;
-    const Range selection = selectedRange();
-    if (selection.length > 0) {
-        replace(selection, "");
-        return;
-    }
-    if (selection.location == 0)
-        return;
-    const std::string before = utf16Prefix(text_, selection.location);
-    const size_t bytes = composed::lastLength(before);
-    const size_t units = utf16Length(std::string_view(before).substr(before.size() - bytes));
-    replace({selection.location - units, units}, "");
+    if (const auto range = editor_.backwardDeletionRange())
+        replace(*range, "");
 }
 
 void TextField::clearButtonTapped()
@@ -177,8 +146,7 @@ void TextField::clearButtonTapped()
     auto keep = weak_from_this().lock();
     if (auto delegate = liveDelegate(); delegate && !delegate->textFieldShouldClear(*this))
         return;
-    text_.clear();
-    selection_.reset();
+    editor_.setText("");
     sendActionsForControlEvents(EditingChanged);
 }
 
@@ -186,8 +154,8 @@ bool TextField::showsSideView(TextFieldViewMode mode) const
 {
     switch (mode) {
     case TextFieldViewMode::Always: return true;
-    case TextFieldViewMode::WhileEditing: return editing_;
-    case TextFieldViewMode::UnlessEditing: return !editing_;
+    case TextFieldViewMode::WhileEditing: return editor_.editing();
+    case TextFieldViewMode::UnlessEditing: return !editor_.editing();
     default: return false;
     }
 }
@@ -210,7 +178,8 @@ void TextField::layoutSubviews()
 Size TextField::sizeThatFits(Size) const
 {
     const auto& measure = TextMeasure::current();
-    double width = measure.width(text_.empty() ? placeholder_ : text_, font_);
+    const std::string& text = editor_.text();
+    double width = measure.width(text.empty() ? placeholder_ : text, font_);
     if (leftView_ && showsSideView(leftViewMode_))
         width += leftView_->frame().width();
     if (rightView_ && showsSideView(rightViewMode_))
@@ -222,12 +191,12 @@ Size TextField::sizeThatFits(Size) const
 
 void TextField::describe(std::vector<std::string>& properties) const
 {
-    if (!text_.empty()) {
+    if (const std::string& text = editor_.text(); !text.empty()) {
         // A password never shows in a dump: one dot per composed character.
-        std::string shown = text_;
+        std::string shown = text;
         if (secure_) {
             shown.clear();
-            for (size_t i = 0, n = composed::split(text_).size(); i < n; ++i)
+            for (size_t i = 0, n = composed::split(text).size(); i < n; ++i)
                 shown += "•";
         }
         properties.push_back("text=" + describe::quoted(shown));
@@ -237,7 +206,7 @@ void TextField::describe(std::vector<std::string>& properties) const
     properties.push_back(describe::font(font_));
     if (secure_)
         properties.push_back("secure");
-    if (editing_)
+    if (editor_.editing())
         properties.push_back("editing");
     Control::describe(properties);
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Range.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextInputTraits.h"
 
@@ -26,7 +27,7 @@ public:
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // Setting the text from code asks and tells no one; the caret goes to the end.
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editor_.text(); }
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder; }
@@ -64,7 +65,7 @@ public:
     TextFieldViewMode rightViewMode() const { return rightViewMode_; }
     void setRightViewMode(TextFieldViewMode mode);
 
-    bool editing() const { return editing_; }
+    bool editing() const { return editor_.editing(); }
     // UTF-16 units; a caret is an empty range. Without one set, the caret follows the end.
     Range selectedRange() const;
     void setSelectedRange(Range range);
@@ -105,7 +106,7 @@ private:
     void setSideView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
 
     std::weak_ptr<TextFieldDelegate> delegate_;
-    std::string text_;
+    TextEditing editor_;
     std::string placeholder_;
     std::optional<Color> placeholderColor_;
     Font font_ = Font::systemFont(17);
@@ -121,8 +122,6 @@ private:
     std::shared_ptr<View> rightView_;
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
-    bool editing_ = false;
-    std::optional<Range> selection_;
 };
 
 } // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/ui/TextView.h"
 
-#include "platform/foundation/Text.h"
-#include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/TextMeasure.h"
 
@@ -17,11 +15,7 @@ constexpr double kInsetHorizontal = 5;
 
 TextView::TextView(Rect frame) : View(frame) {}
 
-void TextView::setText(const std::string& text)
-{
-    text_ = text;
-    selection_.reset();
-}
+void TextView::setText(const std::string& text) { editor_.setText(text); }
 
 void TextView::setEditable(bool editable)
 {
@@ -30,41 +24,28 @@ void TextView::setEditable(bool editable)
         resignFirstResponder();
 }
 
-Range TextView::selectedRange() const
-{
-    const size_t length = utf16Length(text_);
-    if (!selection_)
-        return {length, 0};
-    const size_t location = std::min(selection_->location, length);
-    return {location, std::min(selection_->length, length - location)};
-}
+Range TextView::selectedRange() const { return editor_.selectedRange(); }
 
 bool TextView::becomeFirstResponder()
 {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
-    auto keep = weak_from_this().lock();
-    if (auto delegate = liveDelegate(); delegate && !delegate->textViewShouldBeginEditing(*this))
-        return false;
-    return Responder::becomeFirstResponder();
+    return TextEditing::becomeFirstResponder(*this, [this] {
+        auto delegate = liveDelegate();
+        return !delegate || delegate->textViewShouldBeginEditing(*this);
+    });
 }
 
 bool TextView::resignFirstResponder()
 {
-    if (!isFirstResponder())
-        return true;
-    auto keep = weak_from_this().lock();
-    if (auto delegate = liveDelegate(); delegate && !delegate->textViewShouldEndEditing(*this))
-        return false;
-    return Responder::resignFirstResponder();
+    return TextEditing::resignFirstResponder(*this, [this] {
+        auto delegate = liveDelegate();
+        return !delegate || delegate->textViewShouldEndEditing(*this);
+    });
 }
 
 void TextView::firstResponderChanged(bool isFirst)
 {
     auto keep = weak_from_this().lock();
-    editing_ = isFirst;
+    editor_.setEditing(isFirst);
     if (auto delegate = liveDelegate()) {
         if (isFirst)
             delegate->textViewDidBeginEditing(*this);
@@ -78,11 +59,7 @@ bool TextView::replace(Range range, const std::string& replacement)
     auto keep = weak_from_this().lock();
     if (auto delegate = liveDelegate(); delegate && !delegate->textViewShouldChangeTextInRange(*this, range, replacement))
         return false;
-    const std::string before = utf16Prefix(text_, range.location);
-    const std::string after = utf16Substring(text_, range.end(), std::string::npos);
-    text_ = before + replacement + after;
-    if (selection_)
-        selection_ = Range{range.location + utf16Length(replacement), 0};
+    editor_.replace(range, replacement);
     if (auto delegate = liveDelegate())
         delegate->textViewDidChange(*this);
     return true;
@@ -90,35 +67,26 @@ bool TextView::replace(Range range, const std::string& replacement)
 
 void TextView::insertText(const std::string& text)
 {
-    if (!editing_ || text.empty())
+    if (!editor_.editing() || text.empty())
         return;
-    if (text == "\n" && enablesReturnKeyAutomatically_ && text_.empty())
+    if (text == "\n" && enablesReturnKeyAutomatically_ && editor_.text().empty())
         return;
     replace(selectedRange(), text);
 }
 
 void TextView::deleteBackward()
 {
-    if (!editing_)
+    if (!editor_.editing())
         return;
-    const Range selection = selectedRange();
-    if (selection.length > 0) {
-        replace(selection, "");
-        return;
-    }
-    if (selection.location == 0)
-        return;
-    const std::string before = utf16Prefix(text_, selection.location);
-    const size_t bytes = composed::lastLength(before);
-    const size_t units = utf16Length(std::string_view(before).substr(before.size() - bytes));
-    replace({selection.location - units, units}, "");
+    if (const auto range = editor_.backwardDeletionRange())
+        replace(*range, "");
 }
 
 Size TextView::sizeThatFits(Size size) const
 {
     const auto& measure = TextMeasure::current();
     const double available = size.width > 0 ? std::max(0.0, size.width - 2 * kInsetHorizontal) : TextMeasure::unlimited;
-    Size text = measure.boundingSize(text_, font_, available);
+    Size text = measure.boundingSize(editor_.text(), font_, available);
     // An empty editor still holds its caret's line.
     text.height = std::max(text.height, measure.lineHeight(font_));
     const double width = size.width > 0 ? size.width : text.width + 2 * kInsetHorizontal;
@@ -127,13 +95,13 @@ Size TextView::sizeThatFits(Size size) const
 
 void TextView::describe(std::vector<std::string>& properties) const
 {
-    properties.push_back("text=" + describe::quoted(text_));
+    properties.push_back("text=" + describe::quoted(editor_.text()));
     properties.push_back(describe::font(font_));
     if (!(textColor_ == Color::blackColor()))
         properties.push_back("color=" + textColor_.hexDescription());
     if (!editable_)
         properties.push_back("readonly");
-    if (editing_)
+    if (editor_.editing())
         properties.push_back("editing");
 }
 

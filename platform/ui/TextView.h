@@ -2,6 +2,7 @@
 
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/Range.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/TextInputTraits.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/View.h"
@@ -22,7 +23,7 @@ public:
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // Setting the text from code asks and tells no one; the caret goes to the end.
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editor_.text(); }
     void setText(const std::string& text);
     Font font() const { return font_; }
     void setFont(Font font) { font_ = std::move(font); }
@@ -41,9 +42,9 @@ public:
     bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
     void setEnablesReturnKeyAutomatically(bool value) { enablesReturnKeyAutomatically_ = value; }
 
-    bool editing() const { return editing_; }
+    bool editing() const { return editor_.editing(); }
     Range selectedRange() const;
-    void setSelectedRange(Range range) { selection_ = range; }
+    void setSelectedRange(Range range) { editor_.setSelectedRange(range); }
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -69,7 +70,7 @@ private:
     bool replace(Range range, const std::string& replacement);
 
     std::weak_ptr<TextViewDelegate> delegate_;
-    std::string text_;
+    TextEditing editor_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::blackColor();
     TextAlignment alignment_ = TextAlignment::Natural;
@@ -78,8 +79,6 @@ private:
     KeyboardType keyboardType_ = KeyboardType::Default;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     bool enablesReturnKeyAutomatically_ = false;
-    bool editing_ = false;
-    std::optional<Range> selection_;
 };
 
 } // namespace platform
