@@ -7,7 +7,7 @@ std::shared_ptr<HTTPRequestDelegate> HTTPRequestDelegate::initWithURlString(cons
     auto object = std::shared_ptr<HTTPRequestDelegate>(new HTTPRequestDelegate);
     platform::URLRequest request;
     request.url = url;
-    object->connection_ = platform::URLConnection::start(std::move(request), object);
+    platform::URLConnection::start(std::move(request), object);
     return object;
 }
 
@@ -25,10 +25,9 @@ void HTTPRequestDelegate::didReceiveData(const std::string& chunk)
         target->sendReceiveDataAndProgressAndFlag(receiveData, static_cast<float>(receiveData.size()) / static_cast<float>(AllLength), urlstr);
 }
 
-void HTTPRequestDelegate::didFinishLoading() { connection_.reset(); }
+void HTTPRequestDelegate::didFinishLoading() {}
 
 void HTTPRequestDelegate::didFailWithError(const platform::URLError& error)
 {
     platform::log("出错原因：" + error.description);
-    connection_.reset();
 }

@@ -31,5 +31,4 @@ private:
     long long AllLength = -1;
     std::string urlstr;
     std::weak_ptr<HttpRequestDelegate> delegate_;
-    std::shared_ptr<platform::URLConnection> connection_;
 };

@@ -35,7 +35,9 @@ std::shared_ptr<HttpRequestClass> HttpRequestClass::initWithPOSTURlStringAndPara
 
 void HttpRequestClass::start(platform::URLRequest request)
 {
-    connection_ = platform::URLConnection::start(std::move(request), shared_from_this());
+    // The running connection holds this object until the request ends; holding it back would
+    // make a cycle that outlives a request whose reply is never delivered.
+    platform::URLConnection::start(std::move(request), shared_from_this());
 }
 
 void HttpRequestClass::setBlock(Block block) { block_data = std::move(block); }
@@ -74,5 +76,4 @@ void HttpRequestClass::end()
     receiveData.clear();
     receiveData.shrink_to_fit();
     block_data = nullptr;
-    connection_.reset();
 }

@@ -37,5 +37,4 @@ private:
     std::string receiveData;
     Block block_data;
     long long AllLength = -1;
-    std::shared_ptr<platform::URLConnection> connection_;
 };
