@@ -1,7 +1,7 @@
 #include "common/QXShare.h"
 
-#include "app/AppDelegate.h"
 #include "common/QXData.h"
+#include "common/QXSheetSlot.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/kits/Toast.h"
 #include "platform/services/ShareKit.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-std::weak_ptr<QXShare> currentSheet;
+QXSheetSlot slot;
 
 struct Target {
     const char* label;
@@ -50,15 +50,11 @@ QXShare::QXShare(platform::Rect frame) : platform::View(frame) {}
 std::shared_ptr<QXShare> QXShare::share()
 {
     auto sheet = std::make_shared<QXShare>(platform::Screen::main().bounds());
-    sheet->setBackgroundColor(platform::Color::blackColor().withAlpha(0.15));
-    auto delegate = AppDelegate::sharedAppDelegate();
-    if (delegate && delegate->window())
-        delegate->window()->addSubview(sheet);
-    currentSheet = sheet;
+    slot.open(sheet);
     return sheet;
 }
 
-std::shared_ptr<QXShare> QXShare::current() { return currentSheet.lock(); }
+std::shared_ptr<QXShare> QXShare::current() { return slot.current<QXShare>(); }
 
 void QXShare::store(const std::string& title, const std::string& content, std::shared_ptr<platform::Image> img, const std::string& url)
 {
@@ -217,10 +213,4 @@ void QXShare::onBut(platform::Button& sender)
     cancel();
 }
 
-void QXShare::cancel()
-{
-    if (auto sheet = currentSheet.lock()) {
-        sheet->removeFromSuperview();
-        currentSheet.reset();
-    }
-}
+void QXShare::cancel() { slot.close(); }

@@ -34,6 +34,7 @@ public:
     // Keys of the animations added to the layer (a fade transition under "layerAnimation").
     std::vector<std::string> animationKeys;
     void addAnimation(const std::string& key) { animationKeys.push_back(key); }
+    void removeAnimation(const std::string& key) { std::erase(animationKeys, key); }
 
     std::vector<std::shared_ptr<Layer>> sublayers;
     void addSublayer(std::shared_ptr<Layer> layer) { sublayers.push_back(std::move(layer)); }
