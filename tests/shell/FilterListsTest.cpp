@@ -2,6 +2,7 @@
 #include "common/QXClassificationCourseViewController.h"
 #include "common/QXClassificationViewController.h"
 #include "common/QXScreeningViewController.h"
+#include "tests/shell/TableRows.h"
 #include "tests/support/AppTest.h"
 
 #include "platform/kits/ProgressHUD.h"
@@ -116,23 +117,8 @@ protected:
         advance(platform::ProgressHUD::fadeDuration);
         return done;
     }
-    std::vector<std::string> rowTexts(platform::TableView& table)
-    {
-        window->layoutIfNeeded();
-        std::vector<std::string> texts;
-        for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
-            auto cell = table.cellForRowAtIndexPath({0, row});
-            texts.push_back(cell ? cell->textLabel()->text() : "<not shown>");
-        }
-        return texts;
-    }
-    void tapRow(platform::TableView& table, int row)
-    {
-        window->layoutIfNeeded();
-        auto cell = table.cellForRowAtIndexPath({0, row});
-        ASSERT_TRUE(cell);
-        platform::finger::tap(*cell);
-    }
+    std::vector<std::string> rowTexts(platform::TableView& table) { return tableRowTexts(*window, table); }
+    void tapRow(platform::TableView& table, int row) { tapTableRow(*window, table, row); }
 
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<Opener> opener;

@@ -1,5 +1,6 @@
 #include "common/QXDtXzViewController.h"
 #include "common/QXXzViewController.h"
+#include "tests/shell/TableRows.h"
 #include "tests/support/AppTest.h"
 
 #include "platform/kits/ProgressHUD.h"
@@ -54,23 +55,8 @@ protected:
         window->setRootViewController(navigation);
     }
 
-    std::vector<std::string> rowTexts(platform::TableView& table)
-    {
-        window->layoutIfNeeded();
-        std::vector<std::string> texts;
-        for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
-            auto cell = table.cellForRowAtIndexPath({0, row});
-            texts.push_back(cell ? cell->textLabel()->text() : "<not shown>");
-        }
-        return texts;
-    }
-    void tapRow(platform::TableView& table, int row)
-    {
-        window->layoutIfNeeded();
-        auto cell = table.cellForRowAtIndexPath({0, row});
-        ASSERT_TRUE(cell);
-        platform::finger::tap(*cell);
-    }
+    std::vector<std::string> rowTexts(platform::TableView& table) { return tableRowTexts(*window, table); }
+    void tapRow(platform::TableView& table, int row) { tapTableRow(*window, table, row); }
     void serveLabels(const Json& rows)
     {
         server().server().setReply("GET", "/wapi/videoCourse/label",
