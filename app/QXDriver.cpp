@@ -28,11 +28,7 @@ std::string firstWord(const std::string& line, std::string& rest)
     return trimmed.substr(0, space);
 }
 
-std::shared_ptr<platform::View> keyRoot()
-{
-    auto window = platform::Application::shared().keyWindow();
-    return window;
-}
+std::shared_ptr<platform::View> keyRoot() { return platform::Application::shared().keyWindow(); }
 
 } // namespace
 
@@ -172,11 +168,8 @@ std::string QXDriver::type(const std::string& argument)
         const auto space = argument.find(' ');
         target = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(argument).substr(1)));
         text = space == std::string::npos ? std::string() : argument.substr(space + 1);
-    } else {
-        target = std::dynamic_pointer_cast<platform::View>(
-            dynamic_cast<platform::View*>(platform::Responder::firstResponder())
-                ? dynamic_cast<platform::View*>(platform::Responder::firstResponder())->shared_from_this()
-                : nullptr);
+    } else if (auto* focused = dynamic_cast<platform::View*>(platform::Responder::firstResponder())) {
+        target = focused->shared_from_this();
     }
     if (auto field = std::dynamic_pointer_cast<platform::TextField>(target))
         return platform::finger::type(*field, text) ? std::string() : "the field takes no typing\n";

@@ -1,0 +1,53 @@
+#include "app/QXDriver.h"
+#include "tests/shell/LaunchedAppTest.h"
+
+#include "account/QXLoginViewController.h"
+#include "platform/foundation/FileManager.h"
+
+namespace {
+
+class QXDriverTest : public LaunchedAppTest {
+protected:
+    void SetUp() override
+    {
+        LaunchedAppTest::SetUp();
+        launch();
+        driver = std::make_shared<QXDriver>();
+    }
+    std::shared_ptr<QXDriver> driver;
+};
+
+TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
+{
+    const std::string first = driver->run("tap 跳过");
+    EXPECT_NE(first.find("== tap 跳过"), std::string::npos);
+    EXPECT_NE(first.find("text=\"首页\""), std::string::npos) << "the guide is gone, the home tab shows";
+    EXPECT_EQ(first.find("跳过"), first.find("== tap 跳过") + 7) << "only the command line mentions the skip button";
+
+    driver->run("tap #13");
+    EXPECT_TRUE(std::dynamic_pointer_cast<QXLoginViewController>(top(0))) << "the me slot asks a logged-out user to log in";
+    driver->run("back");
+    EXPECT_EQ(stack(0)->viewControllers().size(), 1u);
+    EXPECT_NE(driver->run("back").find("nothing to go back from"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, UnknownTargetsAndCommandsSaySoWithoutActing)
+{
+    EXPECT_NE(driver->run("tap 不存在的按钮").find("nothing shows \"不存在的按钮\""), std::string::npos);
+    EXPECT_NE(driver->run("tap #99999").find("no view with tag 99999"), std::string::npos);
+    EXPECT_NE(driver->run("type hello").find("no text field to type into"), std::string::npos);
+    EXPECT_NE(driver->run("fly").find("unknown command: fly"), std::string::npos);
+    EXPECT_EQ(driver->run("# a comment"), "");
+}
+
+TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
+{
+    const std::string path = home() + "/screen.png";
+    EXPECT_NE(driver->run("shot " + path).find("saved " + path), std::string::npos);
+    auto picture = platform::Image::imageWithContentsOfFile(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 750);
+    EXPECT_EQ(picture->pixelHeight(), 1334);
+}
+
+} // namespace
