@@ -82,6 +82,20 @@ protected:
     }
 
     // What a relaunch does: memory is gone, the home's files stay.
+    // A user logged in with automatic login on, then the app started again: nothing has been
+    // registered yet in the new process. The delegate hears what happens next.
+    std::shared_ptr<RecordingDelegate> restartWithRememberedUser(const std::string& user)
+    {
+        client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+        if (login(user))
+            return nullptr;
+        client.setIsAutoLoginEnabled(true);
+        restart();
+        auto delegate = std::make_shared<RecordingDelegate>();
+        client.addDelegate(delegate);
+        return delegate;
+    }
+
     void restart()
     {
         RunLoop::main().reset();
@@ -133,13 +147,8 @@ TEST_F(ChatClientTest, AutoLoginFlagSurvivesARestart)
 
 TEST_F(ChatClientTest, RegistrationLogsTheRememberedUserInAgainOnTheMainLoop)
 {
-    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
-    ASSERT_FALSE(login("1001"));
-    client.setIsAutoLoginEnabled(true);
-    restart();
-
-    auto delegate = std::make_shared<RecordingDelegate>();
-    client.addDelegate(delegate);
+    auto delegate = restartWithRememberedUser("1001");
+    ASSERT_TRUE(delegate);
     EXPECT_FALSE(client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2"));
     EXPECT_TRUE(delegate->events.empty()) << "events never arrive inside the call";
     EXPECT_FALSE(client.isLoggedIn());
@@ -153,13 +162,8 @@ TEST_F(ChatClientTest, RegistrationLogsTheRememberedUserInAgainOnTheMainLoop)
 
 TEST_F(ChatClientTest, AFailedAutoLoginReportsItsErrorAndStaysLoggedOut)
 {
-    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
-    ASSERT_FALSE(login("1001"));
-    client.setIsAutoLoginEnabled(true);
-    restart();
-
-    auto delegate = std::make_shared<RecordingDelegate>();
-    client.addDelegate(delegate);
+    auto delegate = restartWithRememberedUser("1001");
+    ASSERT_TRUE(delegate);
     client.control().failNextLogin(ChatError::NetworkNotConnected);
     client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
     RunLoop::main().drain();
