@@ -1,2 +1,0 @@
-#pragma once
-// Shared fixtures live in this folder; see AppTest.h.
