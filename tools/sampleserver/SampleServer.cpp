@@ -109,8 +109,11 @@ bool SampleServer::start(int port)
 
     httplib::Server::Handler dispatch = [this](const httplib::Request& raw, httplib::Response& response) {
         const SampleRequest request = makeRequest(raw);
+        // The route is chosen before the request shows in the log: a test that waits for the
+        // request and then swaps the route must not change the answer to it.
+        const Handler handler = routeFor(request);
         record(request);
-        SampleReply reply = answer(request);
+        SampleReply reply = handler ? handler(request) : fileReply(request);
         if (reply.holdUntilReleased && !waitForRelease()) {
             response.status = 503;
             return;
@@ -235,18 +238,13 @@ bool SampleServer::waitForRequestCount(size_t count, double boundSeconds)
     return changed_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return log_.size() >= count; });
 }
 
-SampleReply SampleServer::answer(const SampleRequest& request) const
+SampleServer::Handler SampleServer::routeFor(const SampleRequest& request) const
 {
-    Handler handler;
-    {
-        std::lock_guard lock(mutex_);
-        auto route = routes_.find({request.method, request.path});
-        if (route == routes_.end())
-            route = routes_.find({"*", request.path});
-        if (route != routes_.end())
-            handler = route->second;
-    }
-    return handler ? handler(request) : fileReply(request);
+    std::lock_guard lock(mutex_);
+    auto route = routes_.find({request.method, request.path});
+    if (route == routes_.end())
+        route = routes_.find({"*", request.path});
+    return route != routes_.end() ? route->second : Handler{};
 }
 
 SampleReply SampleServer::fileReply(const SampleRequest& request) const

@@ -61,7 +61,7 @@ public:
     static const std::vector<std::string>& credentialKeys();
 
 private:
-    SampleReply answer(const SampleRequest& request) const;
+    Handler routeFor(const SampleRequest& request) const;
     SampleReply fileReply(const SampleRequest& request) const;
     void record(const SampleRequest& request);
     // False when the server stops first.
