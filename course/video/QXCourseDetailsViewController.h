@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/QXLogViewController.h"
+#include "app/QXPlainScreen.h"
+
+#include <string>
+
+// The video course details, built with the video-course screens; callers hand over the course id.
+class QXCourseDetailsViewController : public QXPlainScreen<QXLogViewController> {
+public:
+    QXCourseDetailsViewController() : QXPlainScreen("课程详情") {}
+
+    const std::string& courseId() const { return courseId_; }
+    void setCourseId(std::string value) { courseId_ = std::move(value); }
+
+private:
+    std::string courseId_;
+};
