@@ -94,12 +94,15 @@ TEST_F(TabBarTest, LoggedInSlotsSwitchStacksAndRefreshOnlyWhenComingToTheFront)
     platform::finger::tap(*slotIcon(3));
     auto me = QXMeViewController::share();
     ASSERT_TRUE(me);
-    const int meRefreshes = me->refreshes();
+    EXPECT_EQ(me->textLabel()->text(), "我");
+    // The user becomes a coach: the me page shows it only when the tab comes to the front again.
+    defaults().setString("typeNum", "1");
+    defaults().setObject("QX_userinfo", Json{{"nickname", "王教练"}});
     platform::finger::tap(*slotIcon(3));
-    EXPECT_EQ(me->refreshes(), meRefreshes);
+    EXPECT_EQ(me->textLabel()->text(), "我");
     platform::finger::tap(*slotIcon(1));
     platform::finger::tap(*slotIcon(3));
-    EXPECT_EQ(me->refreshes(), meRefreshes + 1);
+    EXPECT_EQ(me->textLabel()->text(), "王教练");
     EXPECT_TRUE(slotIcon(3)->isSelected());
     EXPECT_FALSE(slotIcon(1)->isSelected());
 }
