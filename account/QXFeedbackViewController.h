@@ -1,10 +1,38 @@
 #pragma once
 
 #include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/TextViewDelegate.h"
 
-// The feedback form. Its form and submission are built with the settings screens.
-class QXFeedbackViewController : public QXPlainScreen<QXLogViewController> {
+#include <memory>
+#include <string>
+
+// The feedback form: a free text sent to the server with the user's token. "取消" (tag 2)
+// leaves, "提交" (tag 3) sends and leaves once the server agrees.
+class QXFeedbackViewController : public QXLogViewController, public platform::TextViewDelegate {
 public:
-    QXFeedbackViewController() : QXPlainScreen("意见反馈") {}
+    static constexpr int kCancelTag = 2;
+    static constexpr int kSubmitTag = 3;
+
+    void viewDidLoad() override;
+    void onClick(platform::Button& sender) override;
+    void dotap();
+    bool textViewShouldChangeTextInRange(platform::TextView& textView, platform::Range range,
+                                         const std::string& replacement) override;
+
+    const std::shared_ptr<platform::TextView>& textView() const { return _textView; }
+    const std::shared_ptr<platform::Label>& playLabel() const { return playLabel_; }
+
+private:
+    void addNavButtons();
+    std::shared_ptr<platform::Button> navButton(platform::Rect frame, const std::string& title, int tag);
+    void addForm();
+    void addTapGestureRecognizer();
+    void submit();
+    void replyDidArrive(const std::string& body);
+
+    std::shared_ptr<platform::TextView> _textView;
+    std::shared_ptr<platform::Label> playLabel_;
+    bool submitting_ = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewDump.h"
@@ -93,13 +94,15 @@ std::string QXDriver::run(const std::string& line)
         out << type(rest);
     else if (command == "back")
         out << back();
+    else if (command == "scroll")
+        out << scroll(rest);
     else if (command == "shot")
         out << shot(rest);
     else if (command == "quit") {
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, back, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, back, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
     if (command != "quit")
@@ -176,6 +179,28 @@ std::string QXDriver::type(const std::string& argument)
     if (auto textView = std::dynamic_pointer_cast<platform::TextView>(target))
         return platform::finger::type(*textView, text) ? std::string() : "the text view takes no typing\n";
     return "no text field to type into (tap one, or name it with #tag)\n";
+}
+
+std::string QXDriver::scroll(const std::string& argument)
+{
+    auto root = keyRoot();
+    if (!root)
+        return "no window\n";
+    std::string place;
+    const std::string amount = firstWord(argument, place);
+    if (amount.empty())
+        return "scroll how far? (points, and optionally x,y of where the finger is)\n";
+    const double dy = platform::doubleValue(std::string_view(amount));
+    platform::Point at{root->bounds().midX(), root->bounds().midY()};
+    if (const auto comma = place.find(','); comma != std::string::npos)
+        at = {platform::doubleValue(std::string_view(place).substr(0, comma)),
+              platform::doubleValue(std::string_view(place).substr(comma + 1))};
+    // The scroll view under the finger, innermost first, as a drag would move it.
+    for (auto view = root->hitTest(at); view; view = view->superview()) {
+        if (auto scrollView = std::dynamic_pointer_cast<platform::ScrollView>(view))
+            return platform::finger::drag(*scrollView, {0, dy}) ? std::string() : "that does not scroll\n";
+    }
+    return "nothing scrolls there\n";
 }
 
 std::shared_ptr<platform::ViewController> QXDriver::frontController() const

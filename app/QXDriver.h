@@ -12,6 +12,8 @@ class ViewController;
 // finger would, and each one prints the visible screen as an indented view tree.
 //   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
 //   type <text> | type #<tag> <text>         typing into the focused field, or into the one with the tag
+//   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
+//                                            centre by default); positive shows what lies below
 //   back                                     the back button of the pushed screen in front
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
@@ -34,6 +36,7 @@ private:
     void pump();
     std::string tap(const std::string& target);
     std::string type(const std::string& argument);
+    std::string scroll(const std::string& argument);
     std::string back();
     std::string shot(const std::string& path);
     void autoShot(const std::string& command);

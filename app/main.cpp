@@ -6,6 +6,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <cstdio>
@@ -49,6 +51,8 @@ int main(int argc, char** argv)
     if (serverUrl.empty()) {
         sampleServer = std::make_unique<sampleserver::SampleServer>();
         sampleServer->setPrintLog(true);
+        sampleserver::installSampleAccounts(*sampleServer);
+        sampleserver::SampleCodes::install(*sampleServer, true);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");
             return 1;

@@ -39,6 +39,23 @@ void URLConnection::cancel()
 
 void URLConnection::shutdown() { URLWorker::shutdown(); }
 
+URLConnection::SynchronousReply URLConnection::sendSynchronousRequest(const URLRequest& request,
+                                                                     const SendProgress& onSendProgress)
+{
+    return URLWorker::perform(request, onSendProgress);
+}
+
+void URLConnection::sendBodyData(long long totalBytesSent, long long totalBytesExpectedToSend)
+{
+    if (ended_)
+        return;
+    // Bytes going out count as activity: a long upload is not idle.
+    armIdleTimer();
+    auto delegate = delegate_;
+    if (delegate)
+        delegate->didSendBodyData(totalBytesSent, totalBytesExpectedToSend);
+}
+
 void URLConnection::receiveResponse(const URLResponse& response)
 {
     if (ended_)

@@ -6,7 +6,10 @@
 #include "platform/foundation/URLResponse.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -19,6 +22,18 @@ class Timer;
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
 public:
     static std::shared_ptr<URLConnection> start(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);
+
+    // What a blocking request got: the response head and body, or why it failed.
+    struct SynchronousReply {
+        std::optional<URLResponse> response;
+        std::string body;
+        std::optional<URLError> error;
+    };
+    // How much of the body has gone out; false stops the request, which then fails as cancelled.
+    using SendProgress = std::function<bool(long long totalBytesSent, long long totalBytesExpectedToSend)>;
+    // Sends the request on the calling thread and blocks until it ends; for a service client's
+    // own thread, never the main one. The idle time-out counts in real time.
+    static SynchronousReply sendSynchronousRequest(const URLRequest& request, const SendProgress& onSendProgress = {});
 
     // Ends the connection with no further callback and lets go of the delegate.
     void cancel();
@@ -40,6 +55,7 @@ private:
 
     // Main loop only; each does nothing once the connection has ended, so a result that
     // arrives after a time-out or cancel is dropped.
+    void sendBodyData(long long totalBytesSent, long long totalBytesExpectedToSend);
     void receiveResponse(const URLResponse& response);
     void receiveData(const std::string& chunk);
     void finish();

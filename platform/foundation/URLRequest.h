@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/foundation/URLFormPart.h"
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,12 +11,15 @@ namespace platform {
 
 // What a URL connection sends. The URL text goes out as written; text that is not a valid
 // http(s) URL makes the connection fail. A POST body without a Content-Type header goes as
-// application/x-www-form-urlencoded. timeoutInterval is an idle time-out: the connection fails
-// when no response byte arrives for that long.
+// application/x-www-form-urlencoded. A multipart form replaces the body: its parts go out in
+// order as multipart/form-data, and a file part whose file cannot be read makes the connection
+// fail. timeoutInterval is an idle time-out: the connection fails when no byte goes out or
+// comes in for that long.
 struct URLRequest {
     std::string url;
     std::string method = "GET";
     std::string body;
+    std::optional<std::vector<URLFormPart>> multipartForm;
     std::vector<std::pair<std::string, std::string>> headers;
     double timeoutInterval = 60;
 };

@@ -5,8 +5,12 @@
 
 #include <curl/curl.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -117,29 +121,49 @@ std::string noProxyList()
     return list;
 }
 
-} // namespace
+bool isReadableFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
 
-// One request on the network thread. It keeps its connection alive until the result is posted.
-struct URLWorker::Transfer {
-    Transfer(CURLM* multi, std::shared_ptr<URLConnection> connection);
-    ~Transfer();
+curl_mime* makeMime(CURL* easy, const std::vector<URLFormPart>& parts)
+{
+    curl_mime* mime = curl_mime_init(easy);
+    for (const auto& part : parts) {
+        curl_mimepart* field = curl_mime_addpart(mime);
+        curl_mime_name(field, part.name.c_str());
+        // A file part read from disk is named after the file unless a name is given.
+        if (!part.filePath.empty())
+            curl_mime_filedata(field, part.filePath.c_str());
+        else
+            curl_mime_data(field, part.data.data(), part.data.size());
+        if (!part.fileName.empty())
+            curl_mime_filename(field, part.fileName.c_str());
+        if (part.isFile() && !part.contentType.empty())
+            curl_mime_type(field, part.contentType.c_str());
+    }
+    return mime;
+}
 
-    static size_t onWrite(char* data, size_t size, size_t count, void* user);
-    void postResponseOnce();
+// What every easy handle of ours carries, on the shared thread or a caller's own.
+struct EasyRequest {
+    explicit EasyRequest(const URLRequest& request);
+    ~EasyRequest();
+    EasyRequest(const EasyRequest&) = delete;
+    EasyRequest& operator=(const EasyRequest&) = delete;
 
-    CURLM* multi;
-    std::shared_ptr<URLConnection> connection;
+    bool sendsBody() const { return hasBody; }
+
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    bool responsePosted = false;
+    curl_mime* mime = nullptr;
+    bool hasBody = false;
 };
 
-URLWorker::Transfer::Transfer(CURLM* multi, std::shared_ptr<URLConnection> owner)
-    : multi(multi), connection(std::move(owner)), easy(curl_easy_init())
+EasyRequest::EasyRequest(const URLRequest& request) : easy(curl_easy_init())
 {
-    const URLRequest& request = connection->request_;
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // The URL goes out as written: no "/../" folding.
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
@@ -148,19 +172,21 @@ URLWorker::Transfer::Transfer(CURLM* multi, std::shared_ptr<URLConnection> owner
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
 
-    // The body is a plain byte string today; multipart forms will set a curl_mime here instead.
-    const bool hasBody = request.method == "POST" || !request.body.empty();
-    if (request.method == "GET") {
+    const bool multipart = request.multipartForm.has_value();
+    hasBody = request.method == "POST" || !request.body.empty() || multipart;
+    if (request.method == "GET" && !multipart) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else if (request.method == "HEAD") {
+    } else if (request.method == "HEAD" && !multipart) {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (request.method != "POST") {
+    } else if (request.method != "POST" && request.method != "GET" && request.method != "HEAD") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
-    if (hasBody && request.method != "GET" && request.method != "HEAD") {
+    if (multipart) {
+        // The form is the body: a multipart request always goes out as a POST (or its own method).
+        mime = makeMime(easy, *request.multipartForm);
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+    } else if (hasBody && request.method != "GET" && request.method != "HEAD") {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
     }
@@ -170,19 +196,88 @@ URLWorker::Transfer::Transfer(CURLM* multi, std::shared_ptr<URLConnection> owner
         hasContentType = hasContentType || equalsIgnoringCase(name, "Content-Type");
         headers = curl_slist_append(headers, (name + ": " + value).c_str());
     }
-    if (hasBody && !hasContentType)
+    // curl writes the multipart type with its boundary itself.
+    if (hasBody && !hasContentType && !multipart)
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
     // No "100-continue" round trip: the platform sends a body at once.
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+}
+
+EasyRequest::~EasyRequest()
+{
+    curl_easy_cleanup(easy);
+    curl_mime_free(mime);
+    curl_slist_free_all(headers);
+}
+
+URLResponse responseOf(CURL* easy, const std::string& requestedUrl)
+{
+    URLResponse response;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    response.statusCode = static_cast<int>(status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    response.expectedContentLength = length;
+    char* effectiveUrl = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+    response.url = effectiveUrl ? effectiveUrl : requestedUrl;
+    return response;
+}
+
+void initCurlOnce()
+{
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+// One request on the network thread. It keeps its connection alive until the result is posted.
+struct URLWorker::Transfer {
+    Transfer(CURLM* multi, std::shared_ptr<URLConnection> connection);
+    ~Transfer();
+
+    static size_t onWrite(char* data, size_t size, size_t count, void* user);
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded);
+    void postResponseOnce();
+
+    CURLM* multi;
+    std::shared_ptr<URLConnection> connection;
+    EasyRequest request;
+    CURL* easy = nullptr;
+    curl_off_t lastSent = 0;
+    bool responsePosted = false;
+};
+
+URLWorker::Transfer::Transfer(CURLM* multi, std::shared_ptr<URLConnection> owner)
+    : multi(multi), connection(std::move(owner)), request(connection->request_), easy(request.easy)
+{
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (request.sendsBody()) {
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    }
     // No time-out of curl's own: the connection's idle timer on the main loop decides.
 }
 
-URLWorker::Transfer::~Transfer()
+URLWorker::Transfer::~Transfer() { curl_multi_remove_handle(multi, easy); }
+
+int URLWorker::Transfer::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
 {
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
+    auto* transfer = static_cast<Transfer*>(user);
+    // curl asks often, also while nothing moves; only news goes to the main loop.
+    if (uploadTotal <= 0 || uploaded <= transfer->lastSent)
+        return 0;
+    transfer->lastSent = uploaded;
+    RunLoop::main().post([connection = transfer->connection, uploaded, uploadTotal] {
+        connection->sendBodyData(uploaded, uploadTotal);
+    });
+    return 0;
 }
 
 size_t URLWorker::Transfer::onWrite(char* data, size_t size, size_t count, void* user)
@@ -201,16 +296,7 @@ void URLWorker::Transfer::postResponseOnce()
     if (responsePosted)
         return;
     responsePosted = true;
-    URLResponse response;
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    response.statusCode = static_cast<int>(status);
-    curl_off_t length = -1;
-    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    response.expectedContentLength = length;
-    char* effectiveUrl = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
-    response.url = effectiveUrl ? effectiveUrl : connection->request_.url;
+    const URLResponse response = responseOf(easy, connection->request_.url);
     RunLoop::main().post([connection = connection, response] { connection->receiveResponse(response); });
 }
 
@@ -259,13 +345,69 @@ std::optional<URLError> URLWorker::check(const URLRequest& request)
         return badURL;
     if (isReservedInvalidHost(host))
         return URLError{URLError::CannotFindHost, "A server with the specified hostname could not be found."};
+    if (request.multipartForm) {
+        for (const auto& part : *request.multipartForm) {
+            if (!part.filePath.empty() && !isReadableFile(part.filePath))
+                return URLError{URLError::FileDoesNotExist, "The file does not exist: " + part.filePath};
+        }
+    }
     return std::nullopt;
+}
+
+URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, const URLConnection::SendProgress& onSendProgress)
+{
+    URLConnection::SynchronousReply reply;
+    if (auto problem = check(request)) {
+        reply.error = *problem;
+        return reply;
+    }
+    initCurlOnce();
+    EasyRequest easyRequest(request);
+    CURL* easy = easyRequest.easy;
+
+    struct Progress {
+        const URLConnection::SendProgress* onSendProgress;
+        curl_off_t lastSent = 0;
+    } progress{&onSendProgress};
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) {
+        static_cast<std::string*>(user)->append(data, size * count);
+        return size * count;
+    });
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply.body);
+    if (easyRequest.sendsBody() && onSendProgress) {
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
+                         +[](void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) -> int {
+                             auto* state = static_cast<Progress*>(user);
+                             if (uploadTotal <= 0 || uploaded <= state->lastSent)
+                                 return 0;
+                             state->lastSent = uploaded;
+                             return (*state->onSendProgress)(uploaded, uploadTotal) ? 0 : 1;
+                         });
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &progress);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    }
+    if (request.timeoutInterval > 0) {
+        // Idle means less than a byte a second for the whole interval, either way.
+        const long seconds = static_cast<long>(std::ceil(request.timeoutInterval));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, seconds);
+    }
+    const CURLcode result = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 0)
+        reply.response = responseOf(easy, request.url);
+    if (result == CURLE_ABORTED_BY_CALLBACK)
+        reply.error = URLError{URLError::Cancelled, "cancelled"};
+    else if (result != CURLE_OK)
+        reply.error = errorFor(result);
+    return reply;
 }
 
 URLWorker::URLWorker()
 {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    initCurlOnce();
     multi_ = curl_multi_init();
     thread_ = std::thread([this] { run(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLError.h"
 #include "platform/foundation/URLRequest.h"
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace platform {
-
-class URLConnection;
 
 // The one network thread behind every URL connection: a libcurl multi handle that sleeps in
 // poll until a socket is ready or the main thread wakes it with new work. Results go back to
@@ -29,6 +28,8 @@ public:
     static void cancel(uint64_t connectionId);
     // Why a request cannot go out at all, before it reaches the thread.
     static std::optional<URLError> check(const URLRequest& request);
+    // One request on the calling thread, outside the shared thread.
+    static URLConnection::SynchronousReply perform(const URLRequest& request, const URLConnection::SendProgress& onSendProgress);
 
     ~URLWorker();
     void add(std::shared_ptr<URLConnection> connection);

@@ -251,6 +251,36 @@ std::vector<std::shared_ptr<ChatConversation>> ChatClient::conversations()
     return store().conversations(username_);
 }
 
+void ChatClient::importDataToNewDatabase()
+{
+    if (isLoggedIn())
+        databaseLoads_.push_back("import " + username_);
+}
+
+void ChatClient::loadDataFromDatabase()
+{
+    if (!isLoggedIn())
+        return;
+    databaseLoads_.push_back("load " + username_);
+    notifyDelegates([list = conversations()](ChatManagerDelegate& delegate) { delegate.didUpdateConversationList(list); });
+}
+
+void ChatClient::asyncFetchMyGroupList(GroupsCompletion onGroups)
+{
+    post([this, onGroups = std::move(onGroups)] {
+        std::vector<std::string> groups;
+        std::optional<ChatError> error;
+        if (!isLoggedIn()) {
+            error = ChatError{ChatError::NotLoggedIn, "not logged in"};
+        } else if (const auto found = groups_.find(username_); found != groups_.end()) {
+            groups = found->second;
+        }
+        if (onGroups)
+            onGroups(groups, error);
+        notifyDelegates([groups, error](ChatManagerDelegate& delegate) { delegate.didUpdateGroupList(groups, error); });
+    });
+}
+
 ChatClientControl ChatClient::control()
 {
     return ChatClientControl(*this);
@@ -273,6 +303,8 @@ void ChatClient::resetForTesting()
     applicationEvents_.clear();
     launchOptions_ = Json();
     logoffs_.clear();
+    databaseLoads_.clear();
+    groups_.clear();
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,18 @@ public:
     // The logged-in user's conversations, in the order they began; none while logged out.
     std::vector<std::shared_ptr<ChatConversation>> conversations();
 
+    // Local data after a login. The store has had one format from the start, so the import
+    // finds nothing older to move; loading tells the delegates the user's conversation list.
+    // Both do nothing while logged out.
+    void importDataToNewDatabase();
+    void loadDataFromDatabase();
+
+    // The groups the logged-in user belongs to, as the service lists them (ids, in its order).
+    // Fails with NotLoggedIn when there is no session; delegates hear the list as well.
+    using GroupsCompletion = std::function<void(const std::vector<std::string>& groups,
+                                                const std::optional<ChatError>& error)>;
+    void asyncFetchMyGroupList(GroupsCompletion onGroups);
+
     // The service's side, for tests.
     ChatClientControl control();
     // Tests: forgets everything in memory (a restart); the chat store's files stay.
@@ -115,6 +128,8 @@ private:
     std::vector<std::string> applicationEvents_;
     Json launchOptions_;
     std::vector<bool> logoffs_;
+    std::vector<std::string> databaseLoads_;
+    std::map<std::string, std::vector<std::string>> groups_;
 };
 
 } // namespace platform

@@ -118,6 +118,13 @@ bool ChatClientControl::receiveOfflineMessages(std::vector<ChatMessage> messages
     return true;
 }
 
+void ChatClientControl::setGroups(const std::string& username, std::vector<std::string> groups)
+{
+    client_.groups_[username] = std::move(groups);
+}
+
+const std::vector<std::string>& ChatClientControl::databaseLoads() const { return client_.databaseLoads_; }
+
 void ChatClientControl::changeConnectionState(ChatConnectionState state)
 {
     client_.notifyDelegates([state](ChatManagerDelegate& delegate) { delegate.didConnectionStateChanged(state); });

@@ -34,6 +34,11 @@ public:
     bool receiveMessage(ChatMessage message);
     bool receiveOfflineMessages(std::vector<ChatMessage> messages);
 
+    // The groups the service lists for a user, whoever is logged in.
+    void setGroups(const std::string& username, std::vector<std::string> groups);
+    // The local-data calls the app made, in order: "import <user>" and "load <user>".
+    const std::vector<std::string>& databaseLoads() const;
+
     void changeConnectionState(ChatConnectionState state);
     // The service ends the session: the user is forgotten, so no automatic login follows.
     void loginFromOtherDevice();

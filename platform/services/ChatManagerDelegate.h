@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -34,6 +35,9 @@ public:
     virtual void didUnreadMessagesCountChanged() {}
     virtual void didFinishedReceiveOfflineMessages(const std::vector<ChatMessage>& offlineMessages) {}
     virtual void didReceiveMessage(const ChatMessage& message) {}
+
+    // Groups: the logged-in user's list after a fetch.
+    virtual void didUpdateGroupList(const std::vector<std::string>& groupList, const std::optional<ChatError>& error) {}
 };
 
 } // namespace platform

@@ -26,6 +26,11 @@ void TextView::setEditable(bool editable)
 
 Range TextView::selectedRange() const { return editor_.selectedRange(); }
 
+bool TextView::takeTap(Point, View&)
+{
+    return editable_ && (isFirstResponder() || becomeFirstResponder());
+}
+
 bool TextView::becomeFirstResponder()
 {
     return TextEditing::becomeFirstResponder(*this, [this] {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/Range.h"
+#include "platform/ui/TapTarget.h"
 #include "platform/ui/TextEditing.h"
 #include "platform/ui/TextInputTraits.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -15,7 +16,7 @@ namespace platform {
 
 // A multi-line text editor. Like the text field it takes the keyboard model's typing while it
 // is the first responder, but "\n" is a line break it types in (unless the delegate refuses).
-class TextView : public View {
+class TextView : public View, public TapTarget {
 public:
     explicit TextView(Rect frame = {});
 
@@ -47,6 +48,8 @@ public:
     void setSelectedRange(Range range) { editor_.setSelectedRange(range); }
 
     bool canBecomeFirstResponder() const override { return editable_; }
+    // A tap on an editable text view brings up its keyboard.
+    bool takeTap(Point locationInWindow, View& touchedView) override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 

@@ -61,6 +61,10 @@ public:
     {
         events.push_back("message " + message.from + " " + message.text);
     }
+    void didUpdateGroupList(const std::vector<std::string>& groups, const std::optional<ChatError>& error) override
+    {
+        events.push_back("groups " + std::to_string(groups.size()) + (error ? " " + std::to_string(error->code) : ""));
+    }
 
     std::vector<std::string> events;
 };
@@ -403,3 +407,69 @@ TEST_F(ChatClientTest, AResetDropsAnswersStillOnTheirWay)
 }
 
 } // namespace
+
+TEST_F(ChatClientTest, LoadingLocalDataAnnouncesTheLoggedInUsersConversations)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    auto delegate = std::make_shared<RecordingDelegate>();
+    client.addDelegate(delegate);
+    client.importDataToNewDatabase();
+    client.loadDataFromDatabase();
+    RunLoop::main().drain();
+    EXPECT_TRUE(client.control().databaseLoads().empty()) << "no one is logged in";
+    EXPECT_TRUE(delegate->events.empty());
+
+    ASSERT_FALSE(login("1001"));
+    ASSERT_TRUE(client.control().addConversation("coach", ChatType::Chat, 2));
+    RunLoop::main().drain();
+    delegate->events.clear();
+    client.importDataToNewDatabase();
+    client.loadDataFromDatabase();
+    EXPECT_TRUE(delegate->events.empty()) << "the list comes on the main loop";
+    RunLoop::main().drain();
+    EXPECT_EQ(client.control().databaseLoads(), (std::vector<std::string>{"import 1001", "load 1001"}));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"conversations 1"}));
+}
+
+TEST_F(ChatClientTest, GroupFetchAnswersWithTheLoggedInUsersGroups)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    client.control().setGroups("1001", {"g-7", "g-9"});
+    client.control().setGroups("2002", {"g-3"});
+    auto delegate = std::make_shared<RecordingDelegate>();
+    client.addDelegate(delegate);
+
+    struct Answer {
+        bool answered = false;
+        std::vector<std::string> groups;
+        std::optional<int> code;
+    };
+    auto fetch = [&] {
+        Answer answer;
+        client.asyncFetchMyGroupList([&](const std::vector<std::string>& groups, const std::optional<ChatError>& error) {
+            answer.answered = true;
+            answer.groups = groups;
+            answer.code = error ? std::optional<int>(error->code) : std::nullopt;
+        });
+        EXPECT_FALSE(answer.answered) << "the list comes on the main loop";
+        RunLoop::main().drain();
+        EXPECT_TRUE(answer.answered);
+        return answer;
+    };
+
+    Answer loggedOut = fetch();
+    EXPECT_TRUE(loggedOut.groups.empty());
+    EXPECT_EQ(loggedOut.code, ChatError::NotLoggedIn);
+
+    ASSERT_FALSE(login("1001"));
+    delegate->events.clear();
+    Answer first = fetch();
+    EXPECT_EQ(first.groups, (std::vector<std::string>{"g-7", "g-9"}));
+    EXPECT_FALSE(first.code);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"groups 2"}));
+
+    client.asyncLogoffWithUnbindDeviceToken(true, nullptr);
+    RunLoop::main().drain();
+    ASSERT_FALSE(login("2002"));
+    EXPECT_EQ(fetch().groups, (std::vector<std::string>{"g-3"})) << "the second user sees only their own groups";
+}

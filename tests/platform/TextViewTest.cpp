@@ -1,5 +1,7 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/ui/Finger.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -85,6 +87,23 @@ TEST_F(TextViewTest, RefusedBeginAndReadOnlyViewsTakeNoTyping)
     ASSERT_TRUE(view->becomeFirstResponder());
     view->setEditable(false);
     EXPECT_FALSE(view->isFirstResponder());
+}
+
+TEST_F(TextViewTest, ATapBringsUpTheKeyboardOnlyWhenEditable)
+{
+    auto screen = std::make_shared<View>(Rect(0, 0, 375, 667));
+    screen->addSubview(view);
+    view->setEditable(false);
+    finger::tap(*view);
+    EXPECT_FALSE(view->isFirstResponder());
+
+    view->setEditable(true);
+    finger::tap(*view);
+    EXPECT_TRUE(view->isFirstResponder());
+    EXPECT_EQ(delegate->log, (Log{"shouldBegin", "didBegin"}));
+    // Typing then goes where the finger left the caret.
+    EXPECT_TRUE(finger::type(*view, "好"));
+    EXPECT_EQ(view->text(), "好");
 }
 
 TEST_F(TextViewTest, DeletingAnEmojiAsksForItsTwoUnits)

@@ -2,6 +2,7 @@
 #include "tests/shell/LaunchedAppTest.h"
 
 #include "account/QXLoginViewController.h"
+#include "account/QXMeViewController.h"
 #include "platform/foundation/FileManager.h"
 
 namespace {
@@ -38,6 +39,24 @@ TEST_F(QXDriverTest, UnknownTargetsAndCommandsSaySoWithoutActing)
     EXPECT_NE(driver->run("type hello").find("no text field to type into"), std::string::npos);
     EXPECT_NE(driver->run("fly").find("unknown command: fly"), std::string::npos);
     EXPECT_EQ(driver->run("# a comment"), "");
+}
+
+TEST_F(QXDriverTest, ScrollDragsTheScrollViewUnderTheFinger)
+{
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    auto me = QXMeViewController::share();
+    ASSERT_TRUE(me);
+    const double before = me->tableView()->contentOffset().y;
+    const std::string out = driver->run("scroll 120");
+    EXPECT_EQ(out.find("not scroll"), std::string::npos);
+    EXPECT_EQ(out.find("nothing scrolls"), std::string::npos);
+    EXPECT_GT(me->tableView()->contentOffset().y, before);
+
+    // The header bar holds no scroll view.
+    EXPECT_NE(driver->run("scroll 50 10,40").find("nothing scrolls there"), std::string::npos);
+    EXPECT_NE(driver->run("scroll").find("scroll how far?"), std::string::npos);
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)

@@ -10,6 +10,9 @@
 #include "platform/kits/Toast.h"
 #include "platform/services/BackendStore.h"
 #include "platform/services/ChatClient.h"
+#include "platform/services/Geocoder.h"
+#include "platform/services/LocationManager.h"
+#include "platform/services/MapView.h"
 #include "platform/services/PlayerCore.h"
 #include "platform/services/PlayerReportEngine.h"
 #include "platform/services/ShareKit.h"
@@ -48,6 +51,9 @@ void resetPlatform()
     platform::PlayerCore::shared().resetForTesting();
     platform::PlayerReportEngine::shared().resetForTesting();
     platform::WeChatKit::resetForTesting();
+    platform::LocationManager::resetForTesting();
+    platform::Geocoder::resetForTesting();
+    platform::MapView::resetForTesting();
 }
 
 } // namespace

@@ -18,3 +18,16 @@ std::string SampleRequest::queryValue(std::string_view name) const { return firs
 std::string SampleRequest::formValue(std::string_view name) const { return firstValue(formPairs, name); }
 
 } // namespace sampleserver
+
+namespace sampleserver {
+
+const SampleRequest::Part* SampleRequest::part(std::string_view name) const
+{
+    for (const auto& each : parts) {
+        if (each.name == name)
+            return &each;
+    }
+    return nullptr;
+}
+
+} // namespace sampleserver

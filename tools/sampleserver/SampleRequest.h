@@ -2,25 +2,40 @@
 
 #include "platform/foundation/URLQuery.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sampleserver {
 
 // One request as the sample server received it. Pairs are decoded the way an app server
 // decodes them ("+" reads as a space), in the order they were sent.
 struct SampleRequest {
+    // One part of a multipart/form-data body, as it arrived.
+    struct Part {
+        std::string name;
+        std::string fileName; // empty for a text part
+        std::string contentType; // empty when the part named none
+        std::string content; // the text value, or the file's bytes
+        size_t size() const { return content.size(); }
+        bool isFile() const { return !fileName.empty(); }
+    };
+
     std::string method;
     std::string path;
     std::string query; // raw text after the "?", exactly as sent
     platform::QueryPairs queryPairs;
     platform::QueryPairs formPairs; // from an application/x-www-form-urlencoded body
-    std::string body;
+    std::string body; // empty for a multipart body, which is in parts
     std::string contentType;
+    std::vector<Part> parts; // a multipart/form-data body, in the order sent
 
     // The first value of a name, or empty text.
     std::string queryValue(std::string_view name) const;
     std::string formValue(std::string_view name) const;
+    // The first multipart part of a name, or null.
+    const Part* part(std::string_view name) const;
 };
 
 } // namespace sampleserver

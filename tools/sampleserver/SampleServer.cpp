@@ -6,8 +6,10 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -29,7 +31,7 @@ bool isFormType(const std::string& contentType)
     return true;
 }
 
-SampleRequest makeRequest(const httplib::Request& raw)
+SampleRequest makeRequest(const httplib::Request& raw, std::string body)
 {
     SampleRequest request;
     request.method = raw.method;
@@ -38,10 +40,36 @@ SampleRequest makeRequest(const httplib::Request& raw)
         request.query = raw.target.substr(mark + 1);
     // An app server reads "+" as a space in both places; so do we.
     request.queryPairs = platform::parseQuery(request.query, true);
-    request.body = raw.body;
+    request.body = std::move(body);
     request.contentType = raw.get_header_value("Content-Type");
     if (isFormType(request.contentType))
         request.formPairs = platform::parseQuery(request.body, true);
+    return request;
+}
+
+// Reads the body of a request that may carry one: a multipart form part by part, in the order
+// sent (the library's own map would sort the parts by name), anything else as it is.
+SampleRequest readRequest(const httplib::Request& raw, const httplib::ContentReader& reader)
+{
+    if (!raw.is_multipart_form_data()) {
+        std::string body;
+        reader([&body](const char* data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        return makeRequest(raw, std::move(body));
+    }
+    SampleRequest request = makeRequest(raw, {});
+    reader(
+        [&request](const httplib::MultipartFormData& header) {
+            request.parts.push_back({header.name, header.filename, header.content_type, {}});
+            return true;
+        },
+        [&request](const char* data, size_t length) {
+            if (!request.parts.empty())
+                request.parts.back().content.append(data, length);
+            return true;
+        });
     return request;
 }
 
@@ -64,7 +92,12 @@ std::string printedLine(const SampleRequest& request)
         line += "?" + platform::maskQueryValues(request.query, keys);
     if (isFormType(request.contentType))
         line += " form: " + platform::maskQueryValues(request.body, keys);
-    else if (!request.body.empty())
+    for (const auto& part : request.parts) {
+        const bool secret = std::find(keys.begin(), keys.end(), part.name) != keys.end();
+        line += " [" + part.name + (part.isFile() ? " " + part.fileName + " " + std::to_string(part.size()) + " bytes"
+                                                  : "=" + (secret ? std::string("***") : part.content)) + "]";
+    }
+    if (request.parts.empty() && !isFormType(request.contentType) && !request.body.empty())
         line += " body: " + std::to_string(request.body.size()) + " bytes";
     return line;
 }
@@ -107,13 +140,12 @@ bool SampleServer::start(int port)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
 
-    httplib::Server::Handler dispatch = [this](const httplib::Request& raw, httplib::Response& response) {
-        const SampleRequest request = makeRequest(raw);
+    auto answer = [this](const SampleRequest& request, httplib::Response& response) {
         // The route is chosen before the request shows in the log: a test that waits for the
         // request and then swaps the route must not change the answer to it.
         const Handler handler = routeFor(request);
         record(request);
-        SampleReply reply = handler ? handler(request) : fileReply(request);
+        SampleReply reply = handler ? handler(request) : defaultReply(request);
         if (reply.holdUntilReleased && !waitForRelease()) {
             response.status = 503;
             return;
@@ -153,11 +185,18 @@ bool SampleServer::start(int port)
                                           [writeNext](size_t, size_t, httplib::DataSink& sink) { return writeNext(sink); });
         }
     };
+    httplib::Server::Handler dispatch = [answer](const httplib::Request& raw, httplib::Response& response) {
+        answer(makeRequest(raw, raw.body), response);
+    };
+    httplib::Server::HandlerWithContentReader dispatchWithBody = [answer](const httplib::Request& raw, httplib::Response& response,
+                                                                          const httplib::ContentReader& reader) {
+        answer(readRequest(raw, reader), response);
+    };
     http_->Get(".*", dispatch);
-    http_->Post(".*", dispatch);
-    http_->Put(".*", dispatch);
-    http_->Patch(".*", dispatch);
-    http_->Delete(".*", dispatch);
+    http_->Post(".*", dispatchWithBody);
+    http_->Put(".*", dispatchWithBody);
+    http_->Patch(".*", dispatchWithBody);
+    http_->Delete(".*", dispatchWithBody);
     http_->Options(".*", dispatch);
 
     port_ = port == 0 ? http_->bind_to_any_port("127.0.0.1") : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
@@ -245,6 +284,45 @@ SampleServer::Handler SampleServer::routeFor(const SampleRequest& request) const
     if (route == routes_.end())
         route = routes_.find({"*", request.path});
     return route != routes_.end() ? route->second : Handler{};
+}
+
+SampleReply SampleServer::defaultReply(const SampleRequest& request)
+{
+    if (request.path.starts_with("/vod/"))
+        return cloudReply(request);
+    return fileReply(request);
+}
+
+// The lesson video cloud's upload side: /vod/init hands out a one-time upload token with the new
+// video's ids, and /vod/upload takes the file under that token.
+SampleReply SampleServer::cloudReply(const SampleRequest& request)
+{
+    if (request.method != "POST")
+        return notFound(request.path);
+    if (request.path == "/vod/init") {
+        for (const char* name : {"userid", "fileName", "fileSize", "sign"}) {
+            if (request.formValue(name).empty())
+                return SampleReply::json(platform::Json{{"code", 1001}, {"message", std::string("missing ") + name}});
+        }
+        std::lock_guard lock(mutex_);
+        const unsigned number = ++cloudVideoCount_;
+        char vu[16];
+        std::snprintf(vu, sizeof vu, "%010x", 0x3b9ac9ffu + number);
+        const std::string token = "vod-" + std::to_string(port_) + "-" + std::to_string(number);
+        cloudTokens_.insert(token);
+        return SampleReply::json(platform::Json{{"code", 0}, {"token", token}, {"vu", vu}, {"videoId", std::to_string(80000 + number)}});
+    }
+    if (request.path == "/vod/upload") {
+        const SampleRequest::Part* token = request.part("token");
+        const SampleRequest::Part* video = request.part("video");
+        if (!token || !video || !video->isFile())
+            return SampleReply::json(platform::Json{{"code", 1002}, {"message", "missing video file"}});
+        std::lock_guard lock(mutex_);
+        if (cloudTokens_.erase(token->content) == 0)
+            return SampleReply::json(platform::Json{{"code", 1003}, {"message", "unknown upload token"}});
+        return SampleReply::json(platform::Json{{"code", 0}, {"message", "upload completed"}});
+    }
+    return notFound(request.path);
 }
 
 SampleReply SampleServer::fileReply(const SampleRequest& request) const

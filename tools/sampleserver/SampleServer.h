@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,7 +22,8 @@ class Server;
 namespace sampleserver {
 
 // The stand-in app server on 127.0.0.1. By default a GET or POST of /wapi/<area>/<action>
-// answers with the file <dataDir>/wapi/<area>/<action>.json; routes replace single paths.
+// answers with the file <dataDir>/wapi/<area>/<action>.json, and POSTs of /vod/init and
+// /vod/upload play the lesson video cloud's upload side; routes replace single paths.
 // Every request is kept in a log that tests read; it runs on its own threads.
 class SampleServer {
 public:
@@ -62,6 +64,8 @@ public:
 
 private:
     Handler routeFor(const SampleRequest& request) const;
+    SampleReply defaultReply(const SampleRequest& request);
+    SampleReply cloudReply(const SampleRequest& request);
     SampleReply fileReply(const SampleRequest& request) const;
     void record(const SampleRequest& request);
     // False when the server stops first.
@@ -78,6 +82,8 @@ private:
     std::map<std::pair<std::string, std::string>, Handler> routes_;
     std::vector<SampleRequest> log_;
     int releases_ = 0;
+    std::set<std::string> cloudTokens_;
+    unsigned cloudVideoCount_ = 0;
     bool stopping_ = false;
 };
 

@@ -1,4 +1,6 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <csignal>
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
 
     sampleserver::SampleServer server(dataDir);
     server.setPrintLog(true);
+    sampleserver::installSampleAccounts(server);
+    sampleserver::SampleCodes::install(server, true);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
         return 1;

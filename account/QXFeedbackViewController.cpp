@@ -1,0 +1,139 @@
+#include "account/QXFeedbackViewController.h"
+
+#include "common/QXData.h"
+#include "net/HttpRequestClass.h"
+#include "net/QXQuery.h"
+#include "net/QXReply.h"
+#include "net/QXServer.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kits/ProgressHUD.h"
+#include "platform/kits/Toast.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+void QXFeedbackViewController::viewDidLoad()
+{
+    QXLogViewController::viewDidLoad();
+    setTitle("意见反馈");
+    addNavButtons();
+    addForm();
+    addTapGestureRecognizer();
+}
+
+void QXFeedbackViewController::addNavButtons()
+{
+    // "取消" takes the back button's place.
+    fhBut()->setHidden(true);
+    const double W = platform::Screen::main().bounds().width();
+    navView()->addSubview(navButton(platform::Rect(0, 20, 60, 44), "取消", kCancelTag));
+    navView()->addSubview(navButton(platform::Rect(W - 60, 20, 60, 44), "提交", kSubmitTag));
+}
+
+std::shared_ptr<platform::Button> QXFeedbackViewController::navButton(platform::Rect frame, const std::string& title, int tag)
+{
+    auto button = std::make_shared<platform::Button>(frame);
+    button->setTag(tag);
+    button->setTitle(title);
+    button->setTitleColor(QXData::readStr("198985"), platform::ControlStateNormal);
+    button->setTitleColor(QXData::readStr("198985").withAlpha(0.5), platform::ControlStateHighlighted);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    button->addTarget(this, [weakSelf](platform::Control& sender) {
+        if (auto self = std::dynamic_pointer_cast<QXFeedbackViewController>(weakSelf.lock()))
+            self->onClick(static_cast<platform::Button&>(sender));
+    }, platform::TouchUpInside);
+    return button;
+}
+
+void QXFeedbackViewController::addForm()
+{
+    const double W = platform::Screen::main().bounds().width();
+    auto box = std::make_shared<platform::View>(platform::Rect(15, 74, W - 30, 200));
+    box->setBackgroundColor(platform::Color::whiteColor());
+    view()->addSubview(box);
+
+    playLabel_ = std::make_shared<platform::Label>(platform::Rect(5, 6, W - 40, 20));
+    playLabel_->setTextColor(QXData::readStr("999999"));
+    playLabel_->setFont(platform::Font::systemFont(15));
+    playLabel_->setText("添加反馈...");
+    box->addSubview(playLabel_);
+
+    _textView = std::make_shared<platform::TextView>(platform::Rect(0, 0, W - 30, 200));
+    _textView->setBackgroundColor(platform::Color::clear());
+    _textView->setFont(platform::Font::boldSystemFont(15));
+    _textView->setTextColor(QXData::readStr("555555"));
+    _textView->setDelegate(std::dynamic_pointer_cast<platform::TextViewDelegate>(shared_from_this()));
+    box->addSubview(_textView);
+}
+
+void QXFeedbackViewController::addTapGestureRecognizer()
+{
+    auto tap = std::make_shared<platform::TapGestureRecognizer>();
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    tap->addTarget(this, [weakSelf](platform::GestureRecognizer&) {
+        if (auto self = std::dynamic_pointer_cast<QXFeedbackViewController>(weakSelf.lock()))
+            self->dotap();
+    });
+    view()->addGestureRecognizer(tap);
+}
+
+void QXFeedbackViewController::dotap() { view()->endEditing(true); }
+
+bool QXFeedbackViewController::textViewShouldChangeTextInRange(platform::TextView& textView, platform::Range,
+                                                               const std::string& replacement)
+{
+    // The placeholder comes back only when the deletion empties the text.
+    if (replacement.empty())
+        playLabel_->setHidden(platform::utf16Length(textView.text()) > 1);
+    else
+        playLabel_->setHidden(true);
+    return true;
+}
+
+void QXFeedbackViewController::onClick(platform::Button& sender)
+{
+    switch (sender.tag()) {
+    case 1:
+    case kCancelTag:
+        if (navigationController())
+            navigationController()->popViewControllerAnimated(true);
+        break;
+    case kSubmitTag: submit(); break;
+    default: break;
+    }
+}
+
+void QXFeedbackViewController::submit()
+{
+    if (submitting_)
+        return;
+    dotap();
+    const std::string content = _textView->text();
+    if (content.empty()) {
+        platform::Toast::show("请填写意见内容！", view().get());
+        return;
+    }
+    submitting_ = true;
+    platform::ProgressHUD::showHUDAddedTo(view().get(), true);
+    const std::string query = QXQuery()
+                                  .add("accessToken", platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"))
+                                  .add("content", content)
+                                  .str();
+    auto request = HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/ad/Feedback"), query);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    request->setBlock([weakSelf](const std::string& data, float) {
+        if (auto self = std::dynamic_pointer_cast<QXFeedbackViewController>(weakSelf.lock()))
+            self->replyDidArrive(data);
+    });
+}
+
+void QXFeedbackViewController::replyDidArrive(const std::string& body)
+{
+    submitting_ = false;
+    platform::ProgressHUD::hideHUDForView(view().get(), true);
+    const QXReply reply = QXReply::decode(body);
+    if (reply.ok() && navigationController())
+        navigationController()->popViewControllerAnimated(true);
+    platform::Toast::show(reply.message, view().get());
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/QXLogViewController.h"
+#include "app/QXPlainScreen.h"
+
+#include <memory>
+
+// Registration, built with the account screens; the login screen hands on the screen that opened it.
+class QXRegisteredViewController : public QXPlainScreen<QXLogViewController> {
+public:
+    QXRegisteredViewController() : QXPlainScreen("注册") {}
+
+    std::shared_ptr<platform::ViewController> fhController() const { return fhController_.lock(); }
+    void setFhController(std::weak_ptr<platform::ViewController> controller) { fhController_ = std::move(controller); }
+
+private:
+    std::weak_ptr<platform::ViewController> fhController_;
+};

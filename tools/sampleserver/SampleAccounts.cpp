@@ -1,0 +1,105 @@
+#include "tools/sampleserver/SampleAccounts.h"
+
+#include "tools/sampleserver/SampleServer.h"
+
+namespace sampleserver {
+
+namespace {
+
+platform::Json userInfo(const std::string& userId, const std::string& name, const std::string& nickname,
+                        const std::string& phone, int type, const std::string& sign, const std::string& address)
+{
+    return platform::Json{
+        {"userId", userId},   {"name", name},      {"nickname", nickname}, {"headUrl", ""},
+        {"sign", sign},       {"phone", phone},    {"type", type},         {"praiseNum", 12},
+        {"numberOf", userId}, {"address", address}, {"coin", 30},          {"showNum", 3},
+        {"videoNum", 2},      {"fans", 18},        {"focus", 6},           {"credits", 120},
+        {"peopleNum", 40},    {"sex", 1},          {"age", 28},            {"years", 5},
+        {"creditNum", 4},     {"Certifications", platform::Json::array()},
+    };
+}
+
+platform::Json refusal(int errcode, const std::string& message)
+{
+    return platform::Json{{"errcode", errcode}, {"message", message}};
+}
+
+// The login payload: the token and the part of the user's dictionary the app keeps.
+platform::Json accepted(const SampleAccount& account, const std::string& message)
+{
+    platform::Json user = platform::Json::object();
+    for (const char* key : {"name", "headUrl", "nickname", "sign", "phone", "userId", "type"})
+        user[key] = account.userInfo[key];
+    return platform::Json{{"errcode", 0},
+                          {"message", message},
+                          {"data", {{"accessToken", account.accessToken}, {"userInfo", user}}}};
+}
+
+SampleReply tokenLogin(const SampleRequest& request)
+{
+    const std::string phoneNum = request.queryValue("phoneNum");
+    for (const SampleAccount& account : sampleAccounts()) {
+        if (account.phoneNum != phoneNum)
+            continue;
+        if (account.passWord != request.queryValue("passWord"))
+            return SampleReply::json(refusal(1, "密码错误，请重新输入"));
+        if (std::to_string(account.type) != request.queryValue("type"))
+            return SampleReply::json(refusal(2, "用户类型不正确"));
+        return SampleReply::json(accepted(account, "登录成功"));
+    }
+    return SampleReply::json(refusal(3, "该手机号码尚未注册"));
+}
+
+SampleReply socialLogin(const SampleRequest& request)
+{
+    if (request.queryValue("openId").empty())
+        return SampleReply::json(refusal(4, "授权信息不完整"));
+    if (request.queryValue("type") == "2")
+        return SampleReply::json(refusal(2, "场馆不能使用第三方登录"));
+    return SampleReply::json(accepted(sampleSocialAccount(), "登录成功"));
+}
+
+SampleReply currentUser(const SampleRequest& request)
+{
+    const std::string token = request.queryValue("accessToken");
+    std::vector<const SampleAccount*> everyone;
+    for (const SampleAccount& account : sampleAccounts())
+        everyone.push_back(&account);
+    everyone.push_back(&sampleSocialAccount());
+    for (const SampleAccount* account : everyone) {
+        if (!token.empty() && account->accessToken == token)
+            return SampleReply::json(platform::Json{{"errcode", 0}, {"message", "成功"}, {"data", account->userInfo}});
+    }
+    return SampleReply::json(refusal(5, "登录已失效，请重新登录"));
+}
+
+} // namespace
+
+const std::vector<SampleAccount>& sampleAccounts()
+{
+    static const std::vector<SampleAccount> accounts{
+        {"86-13800000001", "person123", 0, "sample-token-person",
+         userInfo("10001", "张三", "小龙", "13800000001", 0, "每天练一练", "北京")},
+        {"86-13800000002", "coach123", 1, "sample-token-coach",
+         userInfo("10002", "李教练", "李师傅", "13800000002", 1, "咏春拳二十年", "广州")},
+        {"86-13800000003", "venue123", 2, "sample-token-venue",
+         userInfo("10003", "精武武馆", "精武", "13800000003", 2, "欢迎来馆体验", "上海")},
+    };
+    return accounts;
+}
+
+const SampleAccount& sampleSocialAccount()
+{
+    static const SampleAccount account{"", "", 0, "sample-token-social",
+                                       userInfo("10004", "王五", "社交达人", "", 0, "", "深圳")};
+    return account;
+}
+
+void installSampleAccounts(SampleServer& server)
+{
+    server.setRoute("GET", "/wapi/login/token", tokenLogin);
+    server.setRoute("GET", "/wapi/user/third_partyLogin", socialLogin);
+    server.setRoute("GET", "/wapi/user/userInfo", currentUser);
+}
+
+} // namespace sampleserver
