@@ -38,6 +38,9 @@ public:
         writeFile(root_ / "wapi" / "course" / "list_1.json", R"({"errcode":0,"data":[1,2]})");
         writeFile(root_ / "secret.json", "SECRET-OUTSIDE");
         writeFile(root_ / "wapi" / "secret.json", "SECRET-IN-WAPI");
+        writeFile(root_ / "wapi" / "course" / "covers.json", R"({"imgUrl":"{{server}}/images/cover.png"})");
+        writeFile(root_ / "images" / "cover.png", "PNG-BYTES");
+        writeFile(root_ / "images" / "cover.txt", "SECRET-TEXT");
     }
     ~ScratchData() { fs::remove_all(root_); }
     std::string path() const { return root_.string(); }
@@ -110,6 +113,29 @@ TEST_F(SampleServerTest, UnknownPathsAndFoldersOutsideTheDataAreA404Reply)
     auto put = http.Put("/wapi/course/list_1", "x", "text/plain");
     ASSERT_TRUE(put);
     EXPECT_EQ(put->status, 404);
+}
+
+TEST_F(SampleServerTest, PictureLinksInTheDataNameThisServerAndItServesThePictures)
+{
+    auto http = client(server);
+    auto data = http.Get("/wapi/course/covers");
+    ASSERT_TRUE(data);
+    const std::string link = "http://127.0.0.1:" + std::to_string(server.port()) + "/images/cover.png";
+    EXPECT_EQ(data->body, R"({"imgUrl":")" + link + R"("})");
+
+    auto picture = http.Get("/images/cover.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->body, "PNG-BYTES");
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+
+    for (const std::string path : {"/images/cover.txt", "/images/missing.png", "/images/../secret.json", "/images/%2E%2E%2Fsecret.png",
+                                   "/images/.png", "/images/cover"}) {
+        auto reply = http.Get(path);
+        ASSERT_TRUE(reply) << path;
+        EXPECT_EQ(reply->status, 404) << path;
+        EXPECT_EQ(reply->body.find("SECRET"), std::string::npos) << path;
+    }
 }
 
 TEST_F(SampleServerTest, TheBundledUserInfoIsAnEnvelopeWithTheUserKeys)

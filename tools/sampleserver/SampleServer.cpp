@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Text.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -290,6 +291,8 @@ SampleReply SampleServer::defaultReply(const SampleRequest& request)
 {
     if (request.path.starts_with("/vod/"))
         return cloudReply(request);
+    if (request.path.starts_with("/images/"))
+        return imageReply(request);
     return fileReply(request);
 }
 
@@ -344,7 +347,26 @@ SampleReply SampleServer::fileReply(const SampleRequest& request) const
         return notFound(request.path);
     std::ostringstream body;
     body << file.rdbuf();
-    return SampleReply::text(body.str(), 200, kJsonType);
+    // Picture links in the data name this server, whatever port it got.
+    return SampleReply::text(platform::replaceAll(body.str(), "{{server}}", baseUrl()), 200, kJsonType);
+}
+
+// The pictures the data links to: /images/<name>.png or .jpg from the data folder's "images".
+SampleReply SampleServer::imageReply(const SampleRequest& request) const
+{
+    if (request.method != "GET")
+        return notFound(request.path);
+    const std::string_view name = std::string_view(request.path).substr(std::string_view("/images/").size());
+    const size_t dot = name.rfind('.');
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (!isPlainSegment(name.substr(0, dot == std::string_view::npos ? 0 : dot)) || (extension != "png" && extension != "jpg"))
+        return notFound(request.path);
+    std::ifstream file(dataDir_ + "/images/" + std::string(name), std::ios::binary);
+    if (!file)
+        return notFound(request.path);
+    std::ostringstream body;
+    body << file.rdbuf();
+    return SampleReply::text(body.str(), 200, extension == "png" ? "image/png" : "image/jpeg");
 }
 
 void SampleServer::record(const SampleRequest& request)

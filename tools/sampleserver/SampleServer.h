@@ -67,6 +67,7 @@ private:
     SampleReply defaultReply(const SampleRequest& request);
     SampleReply cloudReply(const SampleRequest& request);
     SampleReply fileReply(const SampleRequest& request) const;
+    SampleReply imageReply(const SampleRequest& request) const;
     void record(const SampleRequest& request);
     // False when the server stops first.
     bool waitForRelease();
