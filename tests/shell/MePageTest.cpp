@@ -246,7 +246,10 @@ TEST_P(MePageMenuTest, TitleSectionsAndRowsFollowTheUserType)
 
 INSTANTIATE_TEST_SUITE_P(UserTypes, MePageMenuTest,
                          ::testing::Values(MenuCase{nullptr, "我", &kPersonMenu}, MenuCase{"0", "我", &kPersonMenu},
-                                           MenuCase{"1", "小龙", &kCoachMenu}, MenuCase{"2", "青龙武馆", &kVenueMenu}));
+                                           MenuCase{"1", "小龙", &kCoachMenu}, MenuCase{"2", "青龙武馆", &kVenueMenu}),
+                         [](const ::testing::TestParamInfo<MenuCase>& info) {
+                             return info.param.typeNum ? std::string("typeNum") + info.param.typeNum : std::string("noTypeNum");
+                         });
 
 TEST_F(MePageTest, ReusedCellsShowTheirNewRowOnly)
 {
