@@ -2,6 +2,7 @@
 
 #include "common/QXData.h"
 #include "platform/foundation/DateFormatter.h"
+#include "common/QXMakeView.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/ImageCache.h"
@@ -12,23 +13,8 @@
 
 namespace {
 
-std::shared_ptr<platform::Label> makeLabel(platform::Rect frame, double size, platform::Color color,
-                                           platform::TextAlignment alignment = platform::TextAlignment::Left)
-{
-    auto label = std::make_shared<platform::Label>(frame);
-    label->setFont(platform::Font::systemFont(size));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    label->setBackgroundColor(platform::Color::clear());
-    return label;
-}
-
-std::shared_ptr<platform::ImageView> makeImage(platform::Rect frame, const std::string& name)
-{
-    auto view = std::make_shared<platform::ImageView>(frame);
-    view->setImage(platform::Image::named(name));
-    return view;
-}
+using QXMakeView::image;
+using QXMakeView::label;
 
 double screenWidth() { return platform::Screen::main().bounds().width(); }
 
@@ -58,19 +44,19 @@ QXOfflineCell::QXOfflineCell(platform::TableViewCellStyle style, const std::stri
 
 void QXOfflineCell::tieCover(platform::View& card, double X)
 {
-    bjImg_ = makeImage(platform::Rect(0, 0, X, 100), "qx_bj");
+    bjImg_ = image(platform::Rect(0, 0, X, 100), "qx_bj");
     bjImg_->setBackgroundColor(platform::Color::blackColor());
     bjImg_->setContentMode(platform::ContentMode::ScaleAspectFill);
     bjImg_->setClipsToBounds(true);
     card.addSubview(bjImg_);
 
-    ma1Img_ = makeImage(platform::Rect(10, 5, 49.76, 15), "free_trail_label");
+    ma1Img_ = image(platform::Rect(10, 5, 49.76, 15), "free_trail_label");
     bjImg_->addSubview(ma1Img_);
 
-    priceLab_ = makeLabel(platform::Rect(X - 90, 80, 80, 15), 13, platform::Color::redColor(), platform::TextAlignment::Right);
+    priceLab_ = label(platform::Rect(X - 90, 80, 80, 15), 13, platform::Color::redColor(), platform::TextAlignment::Right);
     bjImg_->addSubview(priceLab_);
 
-    mianFLab_ = makeLabel(platform::Rect(X - 50, 80, 40, 15), 11, platform::Color::whiteColor(),
+    mianFLab_ = label(platform::Rect(X - 50, 80, 40, 15), 11, platform::Color::whiteColor(),
                           platform::TextAlignment::Center);
     mianFLab_->setText("免费");
     mianFLab_->setBackgroundColor(QXData::readStr("138C43"));
@@ -82,16 +68,16 @@ void QXOfflineCell::tieCover(platform::View& card, double X)
 void QXOfflineCell::tieHead(platform::View& card, double W, double X)
 {
     const double nameWidth = W - X - 134.5;
-    nameLab_ = makeLabel(platform::Rect(X + 10, 10, nameWidth, 20), 14, QXData::readStr("24C3BE"));
+    nameLab_ = label(platform::Rect(X + 10, 10, nameWidth, 20), 14, QXData::readStr("24C3BE"));
     card.addSubview(nameLab_);
-    ma2Img_ = makeImage(platform::Rect(X + 10 + nameWidth + 5, 12.5, 49.76, 15), "offline_course_label");
+    ma2Img_ = image(platform::Rect(X + 10 + nameWidth + 5, 12.5, 49.76, 15), "offline_course_label");
     card.addSubview(ma2Img_);
 
-    baifLab_ = makeLabel(platform::Rect(W - 95, 5, 80, 15), 14, platform::Color::redColor(), platform::TextAlignment::Right);
+    baifLab_ = label(platform::Rect(W - 95, 5, 80, 15), 14, platform::Color::redColor(), platform::TextAlignment::Right);
     card.addSubview(baifLab_);
-    zanImgV_ = makeImage(platform::Rect(W - 27, 7.67, 9.67, 9.67), "vote_like_icon");
+    zanImgV_ = image(platform::Rect(W - 27, 7.67, 9.67, 9.67), "vote_like_icon");
     card.addSubview(zanImgV_);
-    numPeoLab_ = makeLabel(platform::Rect(W - 95, 20, 80, 15), 11, QXData::readStr("555555"), platform::TextAlignment::Right);
+    numPeoLab_ = label(platform::Rect(W - 95, 20, 80, 15), 11, QXData::readStr("555555"), platform::TextAlignment::Right);
     card.addSubview(numPeoLab_);
 }
 
@@ -100,29 +86,29 @@ void QXOfflineCell::tieLines(platform::View& card, double W, double X)
     const platform::Color schedule = QXData::readStr("777777");
     const platform::Color grey = QXData::readStr("888888");
 
-    card.addSubview(makeImage(platform::Rect(X + 10, 35, 10, 10), "calendar_icon"));
-    dayLab_ = makeLabel(platform::Rect(X + 24, 33, 100, 14), 9, schedule);
+    card.addSubview(image(platform::Rect(X + 10, 35, 10, 10), "calendar_icon"));
+    dayLab_ = label(platform::Rect(X + 24, 33, 100, 14), 9, schedule);
     card.addSubview(dayLab_);
-    card.addSubview(makeImage(platform::Rect(X + 110, 35, 10, 10), "time_icon"));
-    timeLab_ = makeLabel(platform::Rect(X + 123, 33, 100, 14), 9, schedule);
+    card.addSubview(image(platform::Rect(X + 110, 35, 10, 10), "time_icon"));
+    timeLab_ = label(platform::Rect(X + 123, 33, 100, 14), 9, schedule);
     card.addSubview(timeLab_);
 
-    stateLab_ = makeLabel(platform::Rect(X + 10, 50, 40, 20), 10, grey);
+    stateLab_ = label(platform::Rect(X + 10, 50, 40, 20), 10, grey);
     card.addSubview(stateLab_);
     stateImg_ = std::make_shared<platform::ImageView>(platform::Rect(X + 35, 55, 25.5, 10.125));
     card.addSubview(stateImg_);
-    card.addSubview(makeImage(platform::Rect(X + 75, 55, 8, 10), "attend_ppl"));
-    mingeLab_ = makeLabel(platform::Rect(X + 85, 50, W - X - 105, 20), 10, grey);
+    card.addSubview(image(platform::Rect(X + 75, 55, 8, 10), "attend_ppl"));
+    mingeLab_ = label(platform::Rect(X + 85, 50, W - X - 105, 20), 10, grey);
     card.addSubview(mingeLab_);
 
-    card.addSubview(makeImage(platform::Rect(X + 10, 77, 9, 10), "duraion_icon"));
-    timeNumLab_ = makeLabel(platform::Rect(X + 22, 75, 45, 14), 10, grey);
+    card.addSubview(image(platform::Rect(X + 10, 77, 9, 10), "duraion_icon"));
+    timeNumLab_ = label(platform::Rect(X + 22, 75, 45, 14), 10, grey);
     card.addSubview(timeNumLab_);
-    card.addSubview(makeImage(platform::Rect(X + 70, 77, 10, 10), "course_number_icon"));
-    keshiNumLab_ = makeLabel(platform::Rect(X + 83, 75, 55, 14), 10, grey);
+    card.addSubview(image(platform::Rect(X + 70, 77, 10, 10), "course_number_icon"));
+    keshiNumLab_ = label(platform::Rect(X + 83, 75, 55, 14), 10, grey);
     card.addSubview(keshiNumLab_);
-    card.addSubview(makeImage(platform::Rect(X + 140, 77, 8, 10), "location_icon_small"));
-    weizhiLab_ = makeLabel(platform::Rect(X + 150, 75, W - X - 160, 14), 10, grey);
+    card.addSubview(image(platform::Rect(X + 140, 77, 8, 10), "location_icon_small"));
+    weizhiLab_ = label(platform::Rect(X + 150, 75, W - X - 160, 14), 10, grey);
     card.addSubview(weizhiLab_);
 }
 

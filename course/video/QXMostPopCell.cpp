@@ -1,6 +1,7 @@
 #include "course/video/QXMostPopCell.h"
 
 #include "common/QXData.h"
+#include "common/QXMakeView.h"
 #include "platform/foundation/Format.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/ui/Screen.h"
@@ -10,23 +11,8 @@
 
 namespace {
 
-std::shared_ptr<platform::Label> makeLabel(platform::Rect frame, double size, platform::Color color,
-                                           platform::TextAlignment alignment = platform::TextAlignment::Left)
-{
-    auto label = std::make_shared<platform::Label>(frame);
-    label->setFont(platform::Font::systemFont(size));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    label->setBackgroundColor(platform::Color::clear());
-    return label;
-}
-
-std::shared_ptr<platform::ImageView> makeImage(platform::Rect frame, const std::string& name)
-{
-    auto view = std::make_shared<platform::ImageView>(frame);
-    view->setImage(platform::Image::named(name));
-    return view;
-}
+using QXMakeView::image;
+using QXMakeView::label;
 
 double cappedWidth(const std::string& text, double fontSize, double cap)
 {
@@ -57,17 +43,17 @@ QXMostPopCell::QXMostPopCell(platform::TableViewCellStyle style, const std::stri
 
 void QXMostPopCell::tieCover(platform::View& panel, double W)
 {
-    img_ = makeImage(platform::Rect(0, 0, W / 3, 100), "qx_bj");
+    img_ = image(platform::Rect(0, 0, W / 3, 100), "qx_bj");
     img_->setContentMode(platform::ContentMode::ScaleAspectFill);
     img_->setClipsToBounds(true);
     img_->setBackgroundColor(platform::Color::blackColor());
     panel.addSubview(img_);
 
-    priceLab_ = makeLabel(platform::Rect(W / 3 - 90, 80, 80, 15), 13, platform::Color::redColor(),
+    priceLab_ = label(platform::Rect(W / 3 - 90, 80, 80, 15), 13, platform::Color::redColor(),
                           platform::TextAlignment::Right);
     img_->addSubview(priceLab_);
 
-    mianFLab_ = makeLabel(platform::Rect(W / 3 - 50, 80, 40, 15), 11, platform::Color::whiteColor(),
+    mianFLab_ = label(platform::Rect(W / 3 - 50, 80, 40, 15), 11, platform::Color::whiteColor(),
                           platform::TextAlignment::Center);
     mianFLab_->setText("免费");
     mianFLab_->setBackgroundColor(platform::Color::rgb255(19, 140, 67));
@@ -75,7 +61,7 @@ void QXMostPopCell::tieCover(platform::View& panel, double W)
     mianFLab_->setClipsToBounds(true);
     img_->addSubview(mianFLab_);
 
-    spImg_ = makeImage(platform::Rect((W / 3 - 25) / 2, 37.5, 25, 25), "video_play");
+    spImg_ = image(platform::Rect((W / 3 - 25) / 2, 37.5, 25, 25), "video_play");
     img_->addSubview(spImg_);
 
     // Over the cover, and hidden until a list offers the row menu: until then a tap on the
@@ -92,10 +78,10 @@ void QXMostPopCell::tieTexts(platform::View& panel, double W)
     const double X = W / 3;
     const platform::Color grey = QXData::readStr("888888");
 
-    nameLab_ = makeLabel(platform::Rect(X + 15, 15, W - X - 75, 15), 15, QXData::readStr("24C3BE"));
+    nameLab_ = label(platform::Rect(X + 15, 15, W - X - 75, 15), 15, QXData::readStr("24C3BE"));
     panel.addSubview(nameLab_);
 
-    categoryLab_ = makeLabel(platform::Rect(X + 95, 15, 50, 15), 10, platform::Color::whiteColor(),
+    categoryLab_ = label(platform::Rect(X + 95, 15, 50, 15), 10, platform::Color::whiteColor(),
                              platform::TextAlignment::Center);
     categoryLab_->setText("线上课程");
     categoryLab_->setBackgroundColor(platform::Color::rgb255(23, 184, 255));
@@ -103,23 +89,23 @@ void QXMostPopCell::tieTexts(platform::View& panel, double W)
     categoryLab_->setClipsToBounds(true);
     panel.addSubview(categoryLab_);
 
-    baifLab_ = makeLabel(platform::Rect(W - 95, 15, 80, 15), 14, platform::Color::redColor(), platform::TextAlignment::Right);
+    baifLab_ = label(platform::Rect(W - 95, 15, 80, 15), 14, platform::Color::redColor(), platform::TextAlignment::Right);
     panel.addSubview(baifLab_);
-    zanImgV_ = makeImage(platform::Rect(W - 60, 17.67, 9.67, 9.67), "vote_like_icon");
+    zanImgV_ = image(platform::Rect(W - 60, 17.67, 9.67, 9.67), "vote_like_icon");
     panel.addSubview(zanImgV_);
-    numPeoLab_ = makeLabel(platform::Rect(W - 95, 30, 80, 15), 11, QXData::readStr("555555"), platform::TextAlignment::Right);
+    numPeoLab_ = label(platform::Rect(W - 95, 30, 80, 15), 11, QXData::readStr("555555"), platform::TextAlignment::Right);
     panel.addSubview(numPeoLab_);
 
-    stateLab_ = makeLabel(platform::Rect(X + 15, 35, 40, 20), 10, grey);
+    stateLab_ = label(platform::Rect(X + 15, 35, 40, 20), 10, grey);
     panel.addSubview(stateLab_);
     stateImg_ = std::make_shared<platform::ImageView>(platform::Rect(X + 40, 40, 27.2, 10.8));
     panel.addSubview(stateImg_);
 
-    panel.addSubview(makeImage(platform::Rect(X + 15, 62, 13.5, 15.5), "duraion_icon"));
-    timeLab_ = makeLabel(platform::Rect(X + 34, 60, 80, 20), 12, grey);
+    panel.addSubview(image(platform::Rect(X + 15, 62, 13.5, 15.5), "duraion_icon"));
+    timeLab_ = label(platform::Rect(X + 34, 60, 80, 20), 12, grey);
     panel.addSubview(timeLab_);
-    panel.addSubview(makeImage(platform::Rect(X + 100, 65, 18.5, 11), "video_icon"));
-    numLab_ = makeLabel(platform::Rect(X + 123, 60, 80, 20), 12, grey);
+    panel.addSubview(image(platform::Rect(X + 100, 65, 18.5, 11), "video_icon"));
+    numLab_ = label(platform::Rect(X + 123, 60, 80, 20), 12, grey);
     panel.addSubview(numLab_);
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <memory>
+#include <string>
+
+// The plain labels and named pictures that the row cells lay out by the dozen.
+namespace QXMakeView {
+
+inline std::shared_ptr<platform::Label> label(platform::Rect frame, double fontSize, platform::Color color,
+                                              platform::TextAlignment alignment = platform::TextAlignment::Left)
+{
+    auto label = std::make_shared<platform::Label>(frame);
+    label->setFont(platform::Font::systemFont(fontSize));
+    label->setTextColor(color);
+    label->setTextAlignment(alignment);
+    label->setBackgroundColor(platform::Color::clear());
+    return label;
+}
+
+inline std::shared_ptr<platform::ImageView> image(platform::Rect frame, const std::string& name)
+{
+    auto view = std::make_shared<platform::ImageView>(frame);
+    view->setImage(platform::Image::named(name));
+    return view;
+}
+
+} // namespace QXMakeView
