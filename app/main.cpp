@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
+#include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <cstdio>
@@ -52,7 +53,7 @@ int main(int argc, char** argv)
         sampleServer = std::make_unique<sampleserver::SampleServer>();
         sampleServer->setPrintLog(true);
         sampleserver::installSampleAccounts(*sampleServer);
-        sampleserver::SampleCodes::install(*sampleServer, true);
+        sampleserver::SampleRegistration::install(*sampleServer, sampleserver::SampleCodes::install(*sampleServer, true));
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");
             return 1;

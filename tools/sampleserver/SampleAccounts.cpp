@@ -2,6 +2,9 @@
 
 #include "tools/sampleserver/SampleServer.h"
 
+#include <map>
+#include <mutex>
+
 namespace sampleserver {
 
 namespace {
@@ -24,21 +27,55 @@ platform::Json refusal(int errcode, const std::string& message)
     return platform::Json{{"errcode", errcode}, {"message", message}};
 }
 
-// The login payload: the token and the part of the user's dictionary the app keeps.
 platform::Json accepted(const SampleAccount& account, const std::string& message)
 {
-    platform::Json user = platform::Json::object();
-    for (const char* key : {"name", "headUrl", "nickname", "sign", "phone", "userId", "type"})
-        user[key] = account.userInfo[key];
-    return platform::Json{{"errcode", 0},
-                          {"message", message},
-                          {"data", {{"accessToken", account.accessToken}, {"userInfo", user}}}};
+    return platform::Json{{"errcode", 0}, {"message", message}, {"data", sampleLoginPayload(account)}};
+}
+
+// What registrations and password resets have changed since the accounts were installed.
+struct AccountBook {
+    std::mutex mutex;
+    std::vector<SampleAccount> registered;
+    std::map<std::string, std::string> passWords; // phoneNum -> new password
+};
+
+AccountBook& book()
+{
+    static AccountBook accountBook;
+    return accountBook;
+}
+
+bool samePhone(const std::string& phoneNum, const std::string& phone)
+{
+    if (phone.find('-') != std::string::npos)
+        return phoneNum == phone;
+    const size_t dash = phoneNum.find('-');
+    return dash != std::string::npos && phoneNum.substr(dash + 1) == phone;
+}
+
+// Every account as it stands now; the caller holds the book's lock.
+std::vector<SampleAccount> currentAccountsLocked(AccountBook& accounts)
+{
+    std::vector<SampleAccount> all = sampleAccounts();
+    all.insert(all.end(), accounts.registered.begin(), accounts.registered.end());
+    for (SampleAccount& account : all) {
+        const auto changed = accounts.passWords.find(account.phoneNum);
+        if (changed != accounts.passWords.end())
+            account.passWord = changed->second;
+    }
+    return all;
+}
+
+std::vector<SampleAccount> currentAccounts()
+{
+    std::lock_guard lock(book().mutex);
+    return currentAccountsLocked(book());
 }
 
 SampleReply tokenLogin(const SampleRequest& request)
 {
     const std::string phoneNum = request.queryValue("phoneNum");
-    for (const SampleAccount& account : sampleAccounts()) {
+    for (const SampleAccount& account : currentAccounts()) {
         if (account.phoneNum != phoneNum)
             continue;
         if (account.passWord != request.queryValue("passWord"))
@@ -62,8 +99,9 @@ SampleReply socialLogin(const SampleRequest& request)
 SampleReply currentUser(const SampleRequest& request)
 {
     const std::string token = request.queryValue("accessToken");
+    const std::vector<SampleAccount> accounts = currentAccounts();
     std::vector<const SampleAccount*> everyone;
-    for (const SampleAccount& account : sampleAccounts())
+    for (const SampleAccount& account : accounts)
         everyone.push_back(&account);
     everyone.push_back(&sampleSocialAccount());
     for (const SampleAccount* account : everyone) {
@@ -97,9 +135,63 @@ const SampleAccount& sampleSocialAccount()
 
 void installSampleAccounts(SampleServer& server)
 {
+    {
+        std::lock_guard lock(book().mutex);
+        book().registered.clear();
+        book().passWords.clear();
+    }
     server.setRoute("GET", "/wapi/login/token", tokenLogin);
     server.setRoute("GET", "/wapi/user/third_partyLogin", socialLogin);
     server.setRoute("GET", "/wapi/user/userInfo", currentUser);
+}
+
+bool hasSampleAccount(const std::string& phone)
+{
+    for (const SampleAccount& account : currentAccounts()) {
+        if (samePhone(account.phoneNum, phone))
+            return true;
+    }
+    return false;
+}
+
+std::optional<SampleAccount> addSampleAccount(const std::string& phoneNum, const std::string& passWord, int type)
+{
+    std::lock_guard lock(book().mutex);
+    for (const SampleAccount& account : currentAccountsLocked(book())) {
+        if (samePhone(account.phoneNum, phoneNum))
+            return std::nullopt;
+    }
+    const std::string userId = std::to_string(20001 + book().registered.size());
+    const size_t dash = phoneNum.find('-');
+    const std::string number = dash == std::string::npos ? phoneNum : phoneNum.substr(dash + 1);
+    platform::Json info = userInfo(userId, "", "新学员" + userId, number, type, "", "");
+    for (const char* count : {"praiseNum", "coin", "showNum", "videoNum", "fans", "focus", "credits", "peopleNum",
+                              "age", "years", "creditNum"})
+        info[count] = 0;
+    SampleAccount account{phoneNum, passWord, type, "sample-token-" + userId, info};
+    book().registered.push_back(account);
+    return account;
+}
+
+bool setSamplePassWord(const std::string& phone, const std::string& passWord)
+{
+    std::lock_guard lock(book().mutex);
+    bool found = false;
+    for (const SampleAccount& account : currentAccountsLocked(book())) {
+        if (samePhone(account.phoneNum, phone)) {
+            book().passWords[account.phoneNum] = passWord;
+            found = true;
+        }
+    }
+    return found;
+}
+
+platform::Json sampleLoginPayload(const SampleAccount& account)
+{
+    platform::Json user = platform::Json::object();
+    for (const char* key : {"name", "headUrl", "nickname", "sign", "phone", "userId", "type"})
+        user[key] = account.userInfo[key];
+    return platform::Json{{"accessToken", account.accessToken}, {"userInfo", user}};
 }
 
 } // namespace sampleserver

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ const SampleAccount& sampleSocialAccount();
 
 // Routes for the accounts: GET /wapi/login/token (phoneNum, passWord, type), GET
 // /wapi/user/third_partyLogin (any openId) and GET /wapi/user/userInfo (by accessToken).
+// Installing starts the accounts over: registrations and new passwords are forgotten.
 void installSampleAccounts(SampleServer& server);
+
+// Accounts registered while the server runs and new passwords, seen by the routes above.
+// Thread-safe. A phone matches with its calling code ("86-139...") or without it ("139...").
+bool hasSampleAccount(const std::string& phone);
+// A new account with the next user id and a token of its own; none when the phone is taken.
+std::optional<SampleAccount> addSampleAccount(const std::string& phoneNum, const std::string& passWord, int type);
+// False when no account has the phone.
+bool setSamplePassWord(const std::string& phone, const std::string& passWord);
+// What an accepted login answers with: the token and the part of the user's dictionary the app keeps.
+platform::Json sampleLoginPayload(const SampleAccount& account);
 
 } // namespace sampleserver

@@ -1,6 +1,7 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
+#include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <csignal>
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     sampleserver::SampleServer server(dataDir);
     server.setPrintLog(true);
     sampleserver::installSampleAccounts(server);
-    sampleserver::SampleCodes::install(server, true);
+    sampleserver::SampleRegistration::install(server, sampleserver::SampleCodes::install(server, true));
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
         return 1;

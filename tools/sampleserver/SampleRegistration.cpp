@@ -1,0 +1,86 @@
+#include "tools/sampleserver/SampleRegistration.h"
+
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCodes.h"
+#include "tools/sampleserver/SampleServer.h"
+
+#include <utility>
+
+namespace sampleserver {
+
+namespace {
+
+// A GET carries its values in the query, a POST in its form body.
+std::string valueOf(const SampleRequest& request, std::string_view name)
+{
+    const std::string query = request.queryValue(name);
+    return query.empty() ? request.formValue(name) : query;
+}
+
+SampleReply answer(int errcode, const std::string& message)
+{
+    return SampleReply::json(platform::Json{{"errcode", errcode}, {"message", message}});
+}
+
+constexpr int kRegistrationCode = 0;
+constexpr int kPasswordResetCode = 1;
+constexpr int kVenue = 2;
+
+} // namespace
+
+std::shared_ptr<SampleRegistration> SampleRegistration::install(SampleServer& server, std::shared_ptr<SampleCodes> codes)
+{
+    auto registration = std::shared_ptr<SampleRegistration>(new SampleRegistration(std::move(codes)));
+    const std::pair<const char*, SampleReply (SampleRegistration::*)(const SampleRequest&)> routes[] = {
+        {"/wapi/register/register", &SampleRegistration::registerAccount},
+        {"/wapi/user/retrievePassWord", &SampleRegistration::retrievePassWord},
+    };
+    for (const auto& [path, handler] : routes) {
+        for (const char* method : {"GET", "POST"})
+            server.setRoute(method, path,
+                            [registration, handler](const SampleRequest& request) { return ((*registration).*handler)(request); });
+    }
+    return registration;
+}
+
+SampleReply SampleRegistration::registerAccount(const SampleRequest& request)
+{
+    const std::string phone = valueOf(request, "phoneNum");
+    const std::string passWord = valueOf(request, "passWord");
+    const std::string typeText = valueOf(request, "type");
+    if (typeText != "0" && typeText != "1" && typeText != "2")
+        return answer(1, "用户类型不正确");
+    const int type = std::stoi(typeText);
+    if (passWord.empty())
+        return answer(1, "请输入6-16位有效密码");
+    if (type == kVenue
+        && (valueOf(request, "countries").empty() || valueOf(request, "city").empty() || valueOf(request, "email").empty()))
+        return answer(1, "请填写完整的场馆信息");
+    // The taken number is refused before the code is spent, so the user can still use it elsewhere.
+    if (hasSampleAccount(phone))
+        return answer(2, "该手机号码已注册");
+    if (!codes_->check(phone, kRegistrationCode, valueOf(request, "codeNum")))
+        return answer(3, "验证码错误");
+    const auto account = addSampleAccount(phone, passWord, type);
+    if (!account)
+        return answer(2, "该手机号码已注册");
+    return SampleReply::json(
+        platform::Json{{"errcode", 0}, {"message", "注册成功"}, {"data", sampleLoginPayload(*account)}});
+}
+
+SampleReply SampleRegistration::retrievePassWord(const SampleRequest& request)
+{
+    // The number comes without its calling code.
+    const std::string phone = valueOf(request, "phoneNum");
+    const std::string passWord = valueOf(request, "passWord");
+    if (passWord.empty())
+        return answer(1, "请输入6-16位有效密码");
+    if (phone.empty() || !hasSampleAccount(phone))
+        return answer(4, "该手机号码尚未注册");
+    if (!codes_->check(phone, kPasswordResetCode, valueOf(request, "codeNum")))
+        return answer(3, "验证码错误");
+    setSamplePassWord(phone, passWord);
+    return answer(0, "修改成功");
+}
+
+} // namespace sampleserver
