@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "account/QXCertificationFormViewController.h"
 
-// The business-licence certification form; its photo and submission
-// are built with the certification forms.
-class QXBusLicSettingViewController : public QXPlainScreen<QXLogViewController> {
+// The business-licence certification: a scan of the licence.
+class QXBusLicSettingViewController : public QXCertificationFormViewController {
 public:
-    QXBusLicSettingViewController() : QXPlainScreen("营业执照认证") {}
+    QXBusLicSettingViewController()
+        : QXCertificationFormViewController({"营业执照认证", {"上传营业执照副本扫描件"}, 151, 94, "3", "请先选择证件照片！"})
+    {
+    }
 };

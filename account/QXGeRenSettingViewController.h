@@ -1,11 +1,14 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "account/QXCertificationFormViewController.h"
 
-// The identity certification form; its photo and submission
-// are built with the certification forms.
-class QXGeRenSettingViewController : public QXPlainScreen<QXLogViewController> {
+// The identity certification: full name, document number and a photo of the document.
+class QXGeRenSettingViewController : public QXCertificationFormViewController {
 public:
-    QXGeRenSettingViewController() : QXPlainScreen("身份认证") {}
+    QXGeRenSettingViewController();
+
+protected:
+    std::string missingField() override;
+    void addFields(platform::FormDataRequest& request) override;
+    void beforeSubmit() override { dotap(); }
 };

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "account/QXCertificationFormViewController.h"
 
-// The professional-qualification certification form; its photo and submission
-// are built with the certification forms.
-class QXProfSettingViewController : public QXPlainScreen<QXLogViewController> {
+// The professional-qualification certification: a photo of the certificate.
+class QXProfSettingViewController : public QXCertificationFormViewController {
 public:
-    QXProfSettingViewController() : QXPlainScreen("专业资质认证") {}
+    QXProfSettingViewController()
+        : QXCertificationFormViewController({"专业资质认证", {"上传专业资质证件照片"}, 151, 94, "5", "您还没选择证件照！"})
+    {
+    }
 };

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "account/QXCertificationFormViewController.h"
 
-// The school-licence certification form; its photo and submission
-// are built with the certification forms.
-class QXSchoolSettingViewController : public QXPlainScreen<QXLogViewController> {
+// The school-licence certification: a scan of the licence.
+class QXSchoolSettingViewController : public QXCertificationFormViewController {
 public:
-    QXSchoolSettingViewController() : QXPlainScreen("办学许可证") {}
+    QXSchoolSettingViewController()
+        : QXCertificationFormViewController({"办学许可证", {"上传办学许可证副本扫描件"}, 151, 94, "4", "请选择证件照！"})
+    {
+    }
 };

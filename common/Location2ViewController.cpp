@@ -1,10 +1,9 @@
 #include "common/Location2ViewController.h"
 
 #include "common/QXData.h"
+#include "common/QXLocating.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/services/Geocoder.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -73,15 +72,10 @@ void Location2ViewController::tj()
 
 void Location2ViewController::startLocation()
 {
-    if (!platform::LocationManager::locationServicesEnabled())
-        return;
     // Only asks for permission: the map's user dot does the locating.
-    locationManager_ = platform::LocationManager::create();
-    locationManager_->setDelegate(std::static_pointer_cast<Location2ViewController>(shared_from_this()));
-    locationManager_->setDistanceFilter(5);
-    locationManager_->setDesiredAccuracy(platform::LocationManager::AccuracyBestForNavigation);
-    if (platform::Device::current().systemVersionNumber() >= 8)
-        locationManager_->requestWhenInUseAuthorization();
+    locationManager_ = QXLocating::makeManager(std::static_pointer_cast<Location2ViewController>(shared_from_this()));
+    if (!locationManager_)
+        return;
     // Over the map only, so the header and its back button stay within reach.
     if (auto hud = platform::ProgressHUD::showHUDAddedTo(mapView_.get(), true))
         hud->setLabelText("位置获取中...");
@@ -90,8 +84,7 @@ void Location2ViewController::startLocation()
 void Location2ViewController::locationManagerDidChangeAuthorizationStatus(platform::LocationManager& manager,
                                                                           platform::LocationAuthorizationStatus status)
 {
-    if (status == platform::LocationAuthorizationStatus::NotDetermined && manager.respondsToRequestAlwaysAuthorization())
-        manager.requestWhenInUseAuthorization();
+    QXLocating::authorizationChanged(manager, status);
 }
 
 void Location2ViewController::hideProgress()
@@ -118,12 +111,7 @@ void Location2ViewController::mapViewDidFailToLocateUserWithError(platform::MapV
 {
     // "确定" stays as it is: a failure names no place to hand back.
     hideProgress();
-    if (error.code != platform::LocationError::LocationUnknown)
-        return;
-    // The bundle carries no string table, so the key is its own title.
-    auto alert = platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
-        "", error.recoverySuggestion, {}, "ok", {});
-    alert->show();
+    QXLocating::explainFailure(error);
 }
 
 void Location2ViewController::removeToLocation(platform::LocationCoordinate2D coordinate)

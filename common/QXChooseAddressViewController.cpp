@@ -3,11 +3,10 @@
 #include "common/QXChooseCountryViewController.h"
 #include "common/QXCityViewController.h"
 #include "common/QXData.h"
+#include "common/QXLocating.h"
 #include "platform/foundation/Format.h"
 #include "platform/kits/Toast.h"
 #include "platform/services/Geocoder.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -151,22 +150,16 @@ void QXChooseAddressViewController::addTapGestureRecognizer()
 
 void QXChooseAddressViewController::startLocation()
 {
-    if (!platform::LocationManager::locationServicesEnabled())
-        return;
     // Only asks for permission: the map's user dot does the locating.
-    locationManager_ = platform::LocationManager::create();
-    locationManager_->setDelegate(std::static_pointer_cast<QXChooseAddressViewController>(shared_from_this()));
-    locationManager_->setDistanceFilter(5);
-    locationManager_->setDesiredAccuracy(platform::LocationManager::AccuracyBestForNavigation);
-    if (platform::Device::current().systemVersionNumber() >= 8)
-        locationManager_->requestWhenInUseAuthorization();
+    locationManager_ = QXLocating::makeManager(std::static_pointer_cast<QXChooseAddressViewController>(shared_from_this()));
+    if (!locationManager_)
+        return;
 }
 
 void QXChooseAddressViewController::locationManagerDidChangeAuthorizationStatus(platform::LocationManager& manager,
                                                                                platform::LocationAuthorizationStatus status)
 {
-    if (status == platform::LocationAuthorizationStatus::NotDetermined && manager.respondsToRequestAlwaysAuthorization())
-        manager.requestWhenInUseAuthorization();
+    QXLocating::authorizationChanged(manager, status);
 }
 
 void QXChooseAddressViewController::but(int tag)
@@ -266,13 +259,7 @@ void QXChooseAddressViewController::mapViewDidUpdateUserLocation(platform::MapVi
 void QXChooseAddressViewController::mapViewDidFailToLocateUserWithError(platform::MapView&,
                                                                         const platform::LocationError& error)
 {
-    // Only "not found yet" is worth telling; a refusal the user already knows about.
-    if (error.code != platform::LocationError::LocationUnknown)
-        return;
-    // The bundle carries no string table, so the key is its own title.
-    auto alert = platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
-        "", error.recoverySuggestion, {}, "ok", {});
-    alert->show();
+    QXLocating::explainFailure(error);
 }
 
 void QXChooseAddressViewController::removeToLocation(platform::LocationCoordinate2D coordinate)

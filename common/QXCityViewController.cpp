@@ -1,12 +1,12 @@
 #include "common/QXCityViewController.h"
 
 #include "common/QXData.h"
+#include "common/QXLocating.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
 #include "platform/services/Geocoder.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -129,15 +129,9 @@ void QXCityViewController::addTapGestureRecognizer()
 
 void QXCityViewController::startLocation()
 {
-    if (!platform::LocationManager::locationServicesEnabled())
-        return;
-    locationManager_ = platform::LocationManager::create();
-    locationManager_->setDelegate(std::static_pointer_cast<QXCityViewController>(shared_from_this()));
-    locationManager_->setDistanceFilter(5);
-    locationManager_->setDesiredAccuracy(platform::LocationManager::AccuracyBestForNavigation);
-    if (platform::Device::current().systemVersionNumber() >= 8)
-        locationManager_->requestWhenInUseAuthorization();
-    locationManager_->startUpdatingLocation();
+    locationManager_ = QXLocating::makeManager(std::static_pointer_cast<QXCityViewController>(shared_from_this()));
+    if (locationManager_)
+        locationManager_->startUpdatingLocation();
 }
 
 void QXCityViewController::locationManagerDidUpdateToLocationFromLocation(platform::LocationManager& manager,
