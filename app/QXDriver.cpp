@@ -6,6 +6,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/NavigationController.h"
@@ -96,13 +98,15 @@ std::string QXDriver::run(const std::string& line)
         out << back();
     else if (command == "scroll")
         out << scroll(rest);
+    else if (command == "pick")
+        out << pick(rest);
     else if (command == "shot")
         out << shot(rest);
     else if (command == "quit") {
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, back, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, pick, back, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
     if (command != "quit")
@@ -201,6 +205,15 @@ std::string QXDriver::scroll(const std::string& argument)
             return platform::finger::drag(*scrollView, {0, dy}) ? std::string() : "that does not scroll\n";
     }
     return "nothing scrolls there\n";
+}
+
+std::string QXDriver::pick(const std::string& imageName)
+{
+    // The photo library here is the bundle's pictures.
+    auto image = platform::Image::named(imageName.empty() ? "qx_bj" : imageName);
+    if (!image)
+        return "no picture named \"" + imageName + "\"\n";
+    return platform::ImagePickerController::Testing::pick(image) ? std::string() : "no photo picker is open\n";
 }
 
 std::shared_ptr<platform::ViewController> QXDriver::frontController() const

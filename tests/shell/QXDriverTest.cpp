@@ -4,6 +4,7 @@
 #include "account/QXLoginViewController.h"
 #include "account/QXMeViewController.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/ui/ImagePickerController.h"
 
 namespace {
 
@@ -57,6 +58,29 @@ TEST_F(QXDriverTest, ScrollDragsTheScrollViewUnderTheFinger)
     // The header bar holds no scroll view.
     EXPECT_NE(driver->run("scroll 50 10,40").find("nothing scrolls there"), std::string::npos);
     EXPECT_NE(driver->run("scroll").find("scroll how far?"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, PickChoosesABundlePictureInTheOpenPicker)
+{
+    EXPECT_NE(driver->run("pick").find("no photo picker is open"), std::string::npos);
+    struct Taker : platform::ImagePickerControllerDelegate {
+        std::shared_ptr<platform::Image> image;
+        void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController&,
+                                                                const platform::ImagePickerMediaInfo& info) override
+        {
+            image = info.originalImage;
+        }
+    };
+    auto taker = std::make_shared<Taker>();
+    auto picker = std::make_shared<platform::ImagePickerController>();
+    picker->setDelegate(taker);
+    top(0)->presentViewController(picker, false);
+    const auto& picked = taker->image;
+    EXPECT_NE(driver->run("pick 没有这张图").find("no picture named"), std::string::npos);
+    EXPECT_FALSE(picked);
+    driver->run("pick qx_head");
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->size(), platform::Image::named("qx_head")->size());
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
