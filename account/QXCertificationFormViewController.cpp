@@ -50,11 +50,7 @@ void QXCertificationFormViewController::tieNav()
     submit->setTitle("提交");
     submit->setTitleColor(QXData::readStr("198985"));
     submit->setTitleColor(QXData::readBStr("198985"), platform::ControlStateHighlighted);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    submit->addTarget(this, [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXCertificationFormViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    }, platform::TouchUpInside);
+    submit->addTarget(this, onClickAction(), platform::TouchUpInside);
     navView()->addSubview(submit);
 }
 

@@ -38,11 +38,7 @@ std::shared_ptr<platform::Button> QXFeedbackViewController::navButton(platform::
     button->setTitle(title);
     button->setTitleColor(QXData::readStr("198985"), platform::ControlStateNormal);
     button->setTitleColor(QXData::readStr("198985").withAlpha(0.5), platform::ControlStateHighlighted);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    button->addTarget(this, [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXFeedbackViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    }, platform::TouchUpInside);
+    button->addTarget(this, onClickAction(), platform::TouchUpInside);
     return button;
 }
 

@@ -32,15 +32,6 @@ void QXForgotPassWordViewController::viewDidLoad()
     addTapGestureRecognizer();
 }
 
-platform::Control::Action QXForgotPassWordViewController::clickAction()
-{
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    return [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXForgotPassWordViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    };
-}
-
 void QXForgotPassWordViewController::addScrollView()
 {
     const platform::Rect screen = platform::Screen::main().bounds();
@@ -54,7 +45,7 @@ void QXForgotPassWordViewController::addScrollView()
 void QXForgotPassWordViewController::addForm()
 {
     const double W = platform::Screen::main().bounds().width();
-    const auto click = clickAction();
+    const auto click = onClickAction();
     const auto fieldDelegate = std::dynamic_pointer_cast<platform::TextFieldDelegate>(shared_from_this());
     smsCode_->addPhoneRow(*scrollView_, 36, click, fieldDelegate);
     smsCode_->addCodeRow(*scrollView_, 90, click, fieldDelegate);
@@ -95,7 +86,7 @@ void QXForgotPassWordViewController::addForm()
 void QXForgotPassWordViewController::addLinks()
 {
     const double W = platform::Screen::main().bounds().width();
-    const auto click = clickAction();
+    const auto click = onClickAction();
     const struct {
         int tag;
         const char* title;

@@ -44,7 +44,6 @@ private:
     void addForm();
     void addLinks();
     void addTapGestureRecognizer();
-    platform::Control::Action clickAction();
 
     std::optional<std::string> refusal() const;
     void reset();

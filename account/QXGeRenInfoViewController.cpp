@@ -106,11 +106,7 @@ void QXGeRenInfoViewController::tieNav()
     button->titleLabel()->setFont(platform::Font::systemFont(15));
     button->setTitleColor(QXData::readStr("198985"));
     button->setTitleColor(QXData::readBStr("198985"), platform::ControlStateHighlighted);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    button->addTarget(this, [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    }, platform::TouchUpInside);
+    button->addTarget(this, onClickAction(), platform::TouchUpInside);
     navView()->addSubview(button);
 }
 

@@ -51,11 +51,7 @@ void QXLabelViewController::addSaveButton()
     save->titleLabel()->setFont(platform::Font::systemFont(15));
     save->setTitleColor(QXData::readStr("198985"));
     save->setTitleColor(QXData::readBStr("198985"), platform::ControlStateHighlighted);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    save->addTarget(this, [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXLabelViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    }, platform::TouchUpInside);
+    save->addTarget(this, onClickAction(), platform::TouchUpInside);
     navView()->addSubview(save);
 }
 

@@ -84,15 +84,6 @@ void QXRegisteredViewController::viewDidLoad()
     addTapGestureRecognizer();
 }
 
-platform::Control::Action QXRegisteredViewController::clickAction()
-{
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    return [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXRegisteredViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    };
-}
-
 void QXRegisteredViewController::addScrollView()
 {
     const platform::Rect screen = platform::Screen::main().bounds();
@@ -155,7 +146,7 @@ void QXRegisteredViewController::tieUI()
 void QXRegisteredViewController::addFormBlock()
 {
     const double W = platform::Screen::main().bounds().width();
-    const auto click = clickAction();
+    const auto click = onClickAction();
     const auto fieldDelegate = std::dynamic_pointer_cast<platform::TextFieldDelegate>(shared_from_this());
     zhuce_infoView_ = std::make_shared<platform::View>(platform::Rect(0, kFormY, W, 300));
     scrollView_->addSubview(zhuce_infoView_);
@@ -191,7 +182,7 @@ void QXRegisteredViewController::addFormBlock()
 void QXRegisteredViewController::addAgreementLine(platform::View& block)
 {
     const double W = platform::Screen::main().bounds().width();
-    const auto click = clickAction();
+    const auto click = onClickAction();
 
     agreementBox_ = std::make_shared<platform::Button>(platform::Rect(20, 275, 25, 25));
     agreementBox_->setTag(kAgreementBoxTag);

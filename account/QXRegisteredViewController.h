@@ -75,7 +75,6 @@ private:
     void addAgreementLine(platform::View& block);
     void addVenueBlock();
     void addTapGestureRecognizer();
-    platform::Control::Action clickAction();
     void layoutForType();
 
     void chooseVenueCountry();

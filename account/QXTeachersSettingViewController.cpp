@@ -38,11 +38,7 @@ void QXTeachersSettingViewController::viewDidLoad()
 
 void QXTeachersSettingViewController::routeToOnClick(platform::Button& button)
 {
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    button.addTarget(this, [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXTeachersSettingViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    }, platform::TouchUpInside);
+    button.addTarget(this, onClickAction(), platform::TouchUpInside);
 }
 
 void QXTeachersSettingViewController::tieNav()

@@ -30,11 +30,7 @@ void QXUpdatePasswordViewController::addSubmitButton()
     button->titleLabel()->setFont(platform::Font::systemFont(15));
     button->setTitleColor(QXData::readStr("198985"), platform::ControlStateNormal);
     button->setTitleColor(QXData::readStr("198985").withAlpha(0.5), platform::ControlStateHighlighted);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    button->addTarget(this, [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXUpdatePasswordViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    }, platform::TouchUpInside);
+    button->addTarget(this, onClickAction(), platform::TouchUpInside);
     navView()->addSubview(button);
 }
 

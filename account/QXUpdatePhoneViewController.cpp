@@ -35,11 +35,7 @@ void QXUpdatePhoneViewController::addScrollView()
 
 void QXUpdatePhoneViewController::addForm()
 {
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    const platform::Control::Action click = [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXUpdatePhoneViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    };
+    const platform::Control::Action click = onClickAction();
     auto fieldDelegate = std::dynamic_pointer_cast<platform::TextFieldDelegate>(shared_from_this());
     smsCode_->addPhoneRow(*scrollView_, 36, click, fieldDelegate);
     smsCode_->addCodeRow(*scrollView_, 90, click, fieldDelegate);

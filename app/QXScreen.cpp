@@ -38,11 +38,7 @@ void QXScreen::viewDidLoad()
     fhBut_ = std::make_shared<platform::Button>(platform::Rect(0, 20, 44, 44));
     fhBut_->setTag(1);
     fhBut_->setBackgroundImage(platform::Image::named(headerButtonImage_), platform::ControlStateNormal);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    fhBut_->addTarget(this, [weakSelf](platform::Control& sender) {
-        if (auto self = std::dynamic_pointer_cast<QXScreen>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    }, platform::TouchUpInside);
+    fhBut_->addTarget(this, onClickAction(), platform::TouchUpInside);
     navView_->addSubview(fhBut_);
 }
 
@@ -66,4 +62,13 @@ void QXScreen::setTitle(const std::string& title)
 {
     if (textLabel_)
         textLabel_->setText(title);
+}
+
+platform::Control::Action QXScreen::onClickAction()
+{
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    return [weakSelf](platform::Control& sender) {
+        if (auto self = std::dynamic_pointer_cast<QXScreen>(weakSelf.lock()))
+            self->onClick(static_cast<platform::Button&>(sender));
+    };
 }

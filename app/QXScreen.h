@@ -29,6 +29,9 @@ public:
     void setTitle(const std::string& title) override;
     // The one handler of the screen's buttons, by tag; tag 1 is the header button.
     virtual void onClick(platform::Button& sender) {}
+    // A button action that hands the tap to onClick while the screen lives; the button does not
+    // keep its screen alive.
+    platform::Control::Action onClickAction();
 
     bool shouldAutorotate() const override { return false; }
     unsigned supportedInterfaceOrientations() const override { return platform::InterfaceOrientationMaskPortrait; }

@@ -153,11 +153,7 @@ void QXTrainingViewController::tieNav()
     auto search = std::make_shared<platform::Button>(Rect(width - 44, 20, 44, 44));
     search->setBackgroundImage(platform::Image::named("topnavi_search"), platform::ControlStateNormal);
     search->setTag(10);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    search->addTarget(this, [weakSelf](platform::Control& sender) {
-        if (auto self = std::static_pointer_cast<QXTrainingViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    }, platform::TouchUpInside);
+    search->addTarget(this, onClickAction(), platform::TouchUpInside);
     navView()->addSubview(search);
 }
 

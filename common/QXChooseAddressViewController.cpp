@@ -49,11 +49,7 @@ void QXChooseAddressViewController::tieNav()
     confirm->titleLabel()->setFont(platform::Font::systemFont(15));
     confirm->setTitleColor(QXData::readStr("198985"), platform::ControlStateNormal);
     confirm->setTitleColor(QXData::readBStr("198985"), platform::ControlStateHighlighted);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    confirm->addTarget(this, [weakSelf](platform::Control& sender) {
-        if (auto self = std::static_pointer_cast<QXChooseAddressViewController>(weakSelf.lock()))
-            self->onClick(static_cast<platform::Button&>(sender));
-    }, platform::TouchUpInside);
+    confirm->addTarget(this, onClickAction(), platform::TouchUpInside);
     navView()->addSubview(confirm);
 }
 
