@@ -63,17 +63,6 @@ void QXFeedbackViewController::addForm()
     box->addSubview(_textView);
 }
 
-void QXFeedbackViewController::addTapGestureRecognizer()
-{
-    auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    tap->addTarget(this, [weakSelf](platform::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<QXFeedbackViewController>(weakSelf.lock()))
-            self->dotap();
-    });
-    view()->addGestureRecognizer(tap);
-}
-
 void QXFeedbackViewController::dotap() { view()->endEditing(true); }
 
 bool QXFeedbackViewController::textViewShouldChangeTextInRange(platform::TextView& textView, platform::Range,

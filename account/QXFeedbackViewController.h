@@ -17,7 +17,7 @@ public:
 
     void viewDidLoad() override;
     void onClick(platform::Button& sender) override;
-    void dotap();
+    void dotap() override;
     bool textViewShouldChangeTextInRange(platform::TextView& textView, platform::Range range,
                                          const std::string& replacement) override;
 
@@ -28,7 +28,6 @@ private:
     void addNavButtons();
     std::shared_ptr<platform::Button> navButton(platform::Rect frame, const std::string& title, int tag);
     void addForm();
-    void addTapGestureRecognizer();
     void submit();
     void replyDidArrive(const std::string& body);
 

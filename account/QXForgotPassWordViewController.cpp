@@ -109,17 +109,6 @@ void QXForgotPassWordViewController::addLinks()
     }
 }
 
-void QXForgotPassWordViewController::addTapGestureRecognizer()
-{
-    auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    tap->addTarget(this, [weakSelf](platform::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<QXForgotPassWordViewController>(weakSelf.lock()))
-            self->dotap();
-    });
-    view()->addGestureRecognizer(tap);
-}
-
 void QXForgotPassWordViewController::dotap()
 {
     for (const auto& field : {smsCode_->phoneField(), smsCode_->codeField(), passWordField_, passWordFieldAg_}) {

@@ -31,7 +31,7 @@ public:
     // 1 back, 10 reset, 11 registration, 12 login, 13 calling code, 14 code.
     void onClick(platform::Button& sender) override;
     // Closes the keyboard and scrolls the form back to its top.
-    void dotap();
+    void dotap() override;
     void textFieldDidBeginEditing(platform::TextField& textField) override;
 
     const std::shared_ptr<QXSmsCode>& smsCode() const { return smsCode_; }
@@ -43,7 +43,6 @@ private:
     void addScrollView();
     void addForm();
     void addLinks();
-    void addTapGestureRecognizer();
 
     std::optional<std::string> refusal() const;
     void reset();

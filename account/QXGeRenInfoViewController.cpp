@@ -371,17 +371,6 @@ void QXGeRenInfoViewController::addLabelsBox(double W)
     scrollView_->addSubview(box);
 }
 
-void QXGeRenInfoViewController::addTapGestureRecognizer()
-{
-    auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    tap->addTarget(this, [weakSelf](platform::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
-            self->dotap();
-    });
-    view()->addGestureRecognizer(tap);
-}
-
 void QXGeRenInfoViewController::dotap() { view()->endEditing(true); }
 
 void QXGeRenInfoViewController::onClick(platform::Button& sender)

@@ -91,8 +91,7 @@ private:
     void addSexRow(double y);
     void addSummary(double width);
     void addLabelsBox(double width);
-    void addTapGestureRecognizer();
-    void dotap();
+    void dotap() override;
     void chooseHead();
     void xuanZe();
     void photo();

@@ -246,17 +246,6 @@ void QXRegisteredViewController::addVenueBlock()
     emailField_->setKeyboardType(platform::KeyboardType::EmailAddress);
 }
 
-void QXRegisteredViewController::addTapGestureRecognizer()
-{
-    auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    tap->addTarget(this, [weakSelf](platform::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<QXRegisteredViewController>(weakSelf.lock()))
-            self->dotap();
-    });
-    view()->addGestureRecognizer(tap);
-}
-
 void QXRegisteredViewController::dotap()
 {
     for (const auto& field : {smsCode_->phoneField(), smsCode_->codeField(), passWordField_, passWordFieldAg_,

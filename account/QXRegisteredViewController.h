@@ -41,7 +41,7 @@ public:
     // The user-type buttons, tags 100 to 102.
     void onChoose(platform::Button& sender);
     // Closes the keyboard and scrolls the form back to its top.
-    void dotap();
+    void dotap() override;
 
     // The venue's country and city fields open their pickers instead of the keyboard.
     bool textFieldShouldBeginEditing(platform::TextField& textField) override;
@@ -74,7 +74,6 @@ private:
     void addFormBlock();
     void addAgreementLine(platform::View& block);
     void addVenueBlock();
-    void addTapGestureRecognizer();
     void layoutForType();
 
     void chooseVenueCountry();

@@ -60,17 +60,6 @@ void QXUpdatePasswordViewController::addFields()
     }
 }
 
-void QXUpdatePasswordViewController::addTapGestureRecognizer()
-{
-    auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    tap->addTarget(this, [weakSelf](platform::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<QXUpdatePasswordViewController>(weakSelf.lock()))
-            self->dotap();
-    });
-    view()->addGestureRecognizer(tap);
-}
-
 std::shared_ptr<platform::TextField> QXUpdatePasswordViewController::field(int tag)
 {
     return std::dynamic_pointer_cast<platform::TextField>(view()->viewWithTag(tag));

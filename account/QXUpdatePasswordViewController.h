@@ -17,12 +17,11 @@ public:
 
     void viewDidLoad() override;
     void onClick(platform::Button& sender) override;
-    void dotap();
+    void dotap() override;
 
 private:
     void addSubmitButton();
     void addFields();
-    void addTapGestureRecognizer();
     std::shared_ptr<platform::TextField> field(int tag);
     void submit();
     void replyDidArrive(const std::string& body);

@@ -52,17 +52,6 @@ void QXUpdatePhoneViewController::addForm()
     scrollView_->addSubview(confirmButton);
 }
 
-void QXUpdatePhoneViewController::addTapGestureRecognizer()
-{
-    auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    tap->addTarget(this, [weakSelf](platform::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<QXUpdatePhoneViewController>(weakSelf.lock()))
-            self->dotap();
-    });
-    view()->addGestureRecognizer(tap);
-}
-
 void QXUpdatePhoneViewController::dotap()
 {
     // The form stays where it is; only the keyboard goes.

@@ -18,7 +18,7 @@ public:
 
     void viewDidLoad() override;
     void onClick(platform::Button& sender) override;
-    void dotap();
+    void dotap() override;
     void textFieldDidBeginEditing(platform::TextField& textField) override;
 
     const std::shared_ptr<QXSmsCode>& smsCode() const { return smsCode_; }
@@ -27,7 +27,6 @@ public:
 private:
     void addScrollView();
     void addForm();
-    void addTapGestureRecognizer();
     void confirm();
     void replyDidArrive(const std::string& body);
 

@@ -4,6 +4,7 @@
 #include "app/QXTabBarController.h"
 #include "common/QXData.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -71,4 +72,15 @@ platform::Control::Action QXScreen::onClickAction()
         if (auto self = std::dynamic_pointer_cast<QXScreen>(weakSelf.lock()))
             self->onClick(static_cast<platform::Button&>(sender));
     };
+}
+
+void QXScreen::addTapGestureRecognizer()
+{
+    auto tap = std::make_shared<platform::TapGestureRecognizer>();
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    tap->addTarget(this, [weakSelf](platform::GestureRecognizer&) {
+        if (auto self = std::dynamic_pointer_cast<QXScreen>(weakSelf.lock()))
+            self->dotap();
+    });
+    view()->addGestureRecognizer(tap);
 }

@@ -32,6 +32,10 @@ public:
     // A button action that hands the tap to onClick while the screen lives; the button does not
     // keep its screen alive.
     platform::Control::Action onClickAction();
+    // Ends the screen's text editing; forms override it with their fields.
+    virtual void dotap() {}
+    // A tap anywhere on the screen runs dotap, so the keyboard goes away.
+    void addTapGestureRecognizer();
 
     bool shouldAutorotate() const override { return false; }
     unsigned supportedInterfaceOrientations() const override { return platform::InterfaceOrientationMaskPortrait; }
