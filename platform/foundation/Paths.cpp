@@ -8,6 +8,9 @@
 #include <mutex>
 #include <vector>
 
+#ifndef QX_SAMPLE_MEDIA_DIR
+#define QX_SAMPLE_MEDIA_DIR "samplemedia"
+#endif
 #ifndef QX_SOURCE_BUNDLE
 #define QX_SOURCE_BUNDLE "resources"
 #endif
@@ -81,6 +84,12 @@ std::string Paths::bundle()
     }
     const std::string fromEnvironment = environment("QX_BUNDLE");
     return fromEnvironment.empty() ? QX_SOURCE_BUNDLE : fromEnvironment;
+}
+
+std::string Paths::sampleMedia()
+{
+    const std::string fromEnvironment = environment("QX_SAMPLE_MEDIA");
+    return fromEnvironment.empty() ? QX_SAMPLE_MEDIA_DIR : fromEnvironment;
 }
 
 void Paths::setBundle(const std::string& path)

@@ -22,6 +22,9 @@ public:
 
     // The app's read-only resources: QX_BUNDLE, else the source tree's resources folder.
     static std::string bundle();
+    // The sample movies the build makes (lesson clips, the sample album's movies): QX_SAMPLE_MEDIA,
+    // else the build tree's folder. They are generated, so they live apart from the bundle.
+    static std::string sampleMedia();
     // Tests: overrides the bundle folder; an empty path goes back to the default.
     static void setBundle(const std::string& path);
     // A resource by name and type ("Country", "txt"); the name may carry its extension
