@@ -11,6 +11,13 @@ namespace platform {
 // Server data stays as JSON values, in the order the server (or the code) wrote the keys.
 using Json = nlohmann::ordered_json;
 
+} // namespace platform
+
+// The value type's members are compiled once, in Json.cpp, not in every file that uses them.
+extern template class nlohmann::basic_json<nlohmann::ordered_map>;
+
+namespace platform {
+
 // Decodes a JSON text; nothing (never an exception) when the text is not JSON.
 std::optional<Json> parseJson(std::string_view text);
 // Compact text: no spaces, keys in insertion order, UTF-8 as is.
