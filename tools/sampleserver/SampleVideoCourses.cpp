@@ -59,7 +59,7 @@ private:
 const Json* VideoCourses::course(const std::string& courseId) const
 {
     for (const Json& course : courses_) {
-        if (platform::stringValue(course["id"]) == courseId)
+        if (platform::stringValue(platform::valueForKey(course, "id")) == courseId)
             return &course;
     }
     return nullptr;
@@ -68,8 +68,8 @@ const Json* VideoCourses::course(const std::string& courseId) const
 const Json* VideoCourses::lesson(const std::string& classId) const
 {
     for (const Json& course : courses_) {
-        for (const Json& lesson : course["classS"]) {
-            if (platform::stringValue(lesson["classId"]) == classId)
+        for (const Json& lesson : platform::valueForKey(course, "classS")) {
+            if (platform::stringValue(platform::valueForKey(lesson, "classId")) == classId)
                 return &lesson;
         }
     }
@@ -80,11 +80,11 @@ bool VideoCourses::isMember(const std::string& userId, const Json& course) const
 {
     if (userId.empty())
         return false;
-    for (const Json& member : course["members"]) {
+    for (const Json& member : platform::valueForKey(course, "members")) {
         if (platform::stringValue(member) == userId)
             return true;
     }
-    return sampleHasBought(userId, kCourseOrder, platform::stringValue(course["id"]));
+    return sampleHasBought(userId, kCourseOrder, platform::stringValue(platform::valueForKey(course, "id")));
 }
 
 Json VideoCourses::withServer(const Json& value) const
@@ -126,7 +126,7 @@ SampleReply VideoCourses::videoData(const SampleRequest& request)
     if (!found || !found->contains("sources"))
         return answer(404, "视频不存在");
     Json sources = Json::array();
-    for (const Json& src : withServer((*found)["sources"]))
+    for (const Json& src : withServer(platform::valueForKey(*found, "sources")))
         sources.push_back(Json{{"src", src}});
     return SampleReply::json(sources);
 }
@@ -154,17 +154,17 @@ SampleReply VideoCourses::order(const SampleRequest& request)
     const Json* found = course(request.queryValue("id"));
     if (!found)
         return answer(31, "课程不存在");
-    const std::string courseId = platform::stringValue((*found)["id"]);
-    if (platform::stringValue((*found)["userId"]) == userId)
+    const std::string courseId = platform::stringValue(platform::valueForKey(*found, "id"));
+    if (platform::stringValue(platform::valueForKey(*found, "userId")) == userId)
         return answer(32, "不能加入自己的课程！");
     if (isMember(userId, *found))
         return answer(0, "您已加入该课程", Json{{"orderStatus", true}});
-    const long long cents = sampleCents((*found)["price"]).value_or(0);
+    const long long cents = sampleCents(platform::valueForKey(*found, "price")).value_or(0);
     if (cents == 0) {
         addSamplePurchase(userId, kCourseOrder, courseId);
         return answer(0, "加入成功", Json{{"orderStatus", true}});
     }
-    const std::string orderId = addSampleOrder(userId, kCourseOrder, courseId, platform::stringValue((*found)["name"]), cents);
+    const std::string orderId = addSampleOrder(userId, kCourseOrder, courseId, platform::stringValue(platform::valueForKey(*found, "name")), cents);
     return answer(0, "下单成功", Json{{"orderStatus", false}, {"orderId", orderId}});
 }
 

@@ -184,6 +184,14 @@ std::string addSampleOrder(const std::string& userId, int type, const std::strin
     return orderId;
 }
 
+std::vector<platform::Json> sampleBills(const std::string& userId)
+{
+    Wallet& book = wallet();
+    std::lock_guard lock(book.mutex);
+    const auto found = book.bills.find(userId);
+    return found == book.bills.end() ? std::vector<platform::Json>{} : found->second;
+}
+
 std::optional<long long> sampleCents(const platform::Json& amount)
 {
     const std::string text = platform::stringValue(amount);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sampleserver {
 
@@ -29,6 +30,9 @@ void addSamplePurchase(const std::string& userId, int type, const std::string& i
 // A new unpaid order for the item at the price; its id.
 std::string addSampleOrder(const std::string& userId, int type, const std::string& itemId, const std::string& itemName,
                            long long cents);
+
+// The user's bill records, oldest first, as the running record lists them.
+std::vector<platform::Json> sampleBills(const std::string& userId);
 
 // Cents of a decimal amount ("30", "12.5", 12.5); none when it is no amount.
 std::optional<long long> sampleCents(const platform::Json& amount);
