@@ -107,16 +107,24 @@ std::shared_ptr<platform::View> line(Rect frame)
     return view;
 }
 
-std::shared_ptr<platform::ImageView> headPicture(Rect frame, const std::string& url, double border)
+// The round head picture and the name beside it, as the coach card and each review start; the
+// name's width, for what follows it.
+double tieHeadAndName(platform::View& parent, const std::string& headUrl, const std::string& name, double border)
 {
-    auto head = std::make_shared<platform::ImageView>(frame);
+    auto head = std::make_shared<platform::ImageView>(Rect(15, 15, 40, 40));
     head->setContentMode(platform::ContentMode::ScaleAspectFill);
     head->setClipsToBounds(true);
-    head->layer().cornerRadius = frame.width() / 2;
+    head->layer().cornerRadius = 20;
     head->layer().borderWidth = border;
     head->layer().borderColor = QXData::readStr(kTheme);
-    platform::ImageCache::setImageWithURL(*head, url, platform::Image::named("qx_head"));
-    return head;
+    platform::ImageCache::setImageWithURL(*head, headUrl, platform::Image::named("qx_head"));
+    parent.addSubview(head);
+
+    const double width = QXCourseDetailsViewController::labelW(name);
+    auto nameLabel = label(Rect(65, 15, width, 20), 14, QXData::readStr("333333"));
+    nameLabel->setText(name);
+    parent.addSubview(nameLabel);
+    return width;
 }
 
 // Four to a row, each a quarter of the width less the gaps, rows 30 points apart; what follows
@@ -358,12 +366,7 @@ double QXCourseDetailsViewController::tieCoach(double y)
     auto card = panel(Rect(0, y, W, 0));
     scrollView_->addSubview(card);
 
-    card->addSubview(headPicture(Rect(15, 15, 40, 40), text(dataDic_, "coachHeadUrl"), 1));
-    const std::string coachName = text(dataDic_, "coachName");
-    const double nameWidth = labelW(coachName);
-    auto name = label(Rect(65, 15, nameWidth, 20), 14, QXData::readStr("333333"));
-    name->setText(coachName);
-    card->addSubview(name);
+    const double nameWidth = tieHeadAndName(*card, text(dataDic_, "coachHeadUrl"), text(dataDic_, "coachName"), 1);
 
     const bool coach = platform::intValue(valueForKey(dataDic_, "userType")) == 1;
     double subtitleX = 65;
@@ -446,12 +449,7 @@ double QXCourseDetailsViewController::tieReviews(double y)
         auto block = panel(Rect(0, y + 40 + kReviewHeight * i, W, kReviewHeight));
         scrollView_->addSubview(block);
         block->addSubview(line(Rect(15, 0, W - 15, 0.5)));
-        block->addSubview(headPicture(Rect(15, 15, 40, 40), text(comment, "userHeadUrl"), 0));
-        const std::string userName = text(comment, "userName");
-        const double nameWidth = labelW(userName);
-        auto name = label(Rect(65, 15, nameWidth, 20), 14, QXData::readStr("333333"));
-        name->setText(userName);
-        block->addSubview(name);
+        const double nameWidth = tieHeadAndName(*block, text(comment, "userHeadUrl"), text(comment, "userName"), 0);
         if (platform::intValue(valueForKey(comment, "userType")) == 1)
             block->addSubview(image(Rect(65 + nameWidth + 5, 18, 14, 14), "coach_icon"));
         auto when = label(Rect(65, 36, 200, 16), 11, QXData::readStr("999999"));
