@@ -37,7 +37,8 @@ void QXBalancePay::join(const Item& item)
             login_();
         return;
     }
-    if (item.ownerId == userDefault("userId")) {
+    // An item with no owner in its details is nobody's own.
+    if (!item.ownerId.empty() && item.ownerId == userDefault("userId")) {
         toast(item.ownItemMessage);
         return;
     }
