@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/URLConnection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
@@ -74,6 +75,19 @@ void QXDriver::pump()
         }
         std::fputs(run(line).c_str(), stdout);
         std::fflush(stdout);
+        // As a person waits for the screen to settle: the replies to what the command asked
+        // for arrive (and whatever they ask for next) before the next command acts.
+        if (platform::URLConnection::runningCount() > 0) {
+            busy_ = true;
+            std::weak_ptr<QXDriver> weakSelf = weak_from_this();
+            platform::URLConnection::notifyWhenIdle([weakSelf] {
+                if (auto self = weakSelf.lock()) {
+                    self->busy_ = false;
+                    self->pump();
+                }
+            });
+            return;
+        }
     }
     if (!busy_ && queue_.empty() && inputEnded_ && !finished_) {
         finished_ = true;

@@ -9,7 +9,8 @@ class ViewController;
 }
 
 // qxapp's driver: commands typed (or piped) on standard input act on the running app as a
-// finger would, and each one prints the visible screen as an indented view tree.
+// finger would, and each one prints the visible screen as an indented view tree. The next
+// command waits until the requests a command started (and those their replies start) are over.
 //   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
 //   type <text> | type #<tag> <text>         typing into the focused field, or into the one with the tag
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's

@@ -1,6 +1,7 @@
 #include "app/QXTraining.h"
 
 #include "common/CircleProgressView.h"
+#include "common/QXCourseLevel.h"
 #include "common/QXData.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -328,15 +329,6 @@ void QXTraining::addImage(Rect frame, const std::string& name)
 
 void QXTraining::addLevel(Rect textFrame, const std::string& color, Rect imageFrame)
 {
-    const char* text = "初级";
-    const char* image = "basic_level";
-    if (jibie_ == 3) {
-        text = "高级";
-        image = "high_level";
-    } else if (jibie_ == 2) {
-        text = "中级";
-        image = "mid_level";
-    }
-    addLabel(textFrame, color, 10, text);
-    addImage(imageFrame, image);
+    addLabel(textFrame, color, 10, QXCourseLevel::word(jibie_));
+    addImage(imageFrame, QXCourseLevel::imageName(jibie_));
 }

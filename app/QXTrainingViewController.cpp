@@ -43,24 +43,6 @@ std::string startDay(const std::string& timeDay)
     return platform::utf16Prefix(timeDay, 10) + "起";
 }
 
-// What the log shows of a reply: credentials masked wherever they sit.
-Json masked(Json value)
-{
-    const auto& keys = QXServer::credentialKeys();
-    if (value.is_object()) {
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (std::find(keys.begin(), keys.end(), it.key()) != keys.end())
-                it.value() = "***";
-            else
-                it.value() = masked(std::move(it.value()));
-        }
-    } else if (value.is_array()) {
-        for (auto& element : value)
-            element = masked(std::move(element));
-    }
-    return value;
-}
-
 void fill(QXTraining& card, int kind, const Json& info)
 {
     card.setBjImgUrl(text(info, "imgUrl"));
@@ -169,11 +151,7 @@ void QXTrainingViewController::downData()
         if (!self)
             return;
         const QXReply reply = QXReply::decode(data);
-        // A body that is not a JSON object reads, and logs, as the failure reply.
-        auto body = platform::parseJson(data);
-        if (!body || !body->is_object())
-            body = platform::parseJson(QXReply::failureBody());
-        platform::log("======" + platform::toJsonString(masked(body.value_or(Json::object()))));
+        platform::log("======" + QXServer::loggedReply(data));
         // Anything but success keeps the cards the user already has.
         if (!reply.ok())
             return;

@@ -10,6 +10,8 @@
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleWallet.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,6 +55,8 @@ int main(int argc, char** argv)
         sampleServer = std::make_unique<sampleserver::SampleServer>();
         sampleServer->setPrintLog(true);
         sampleserver::installSampleAccounts(*sampleServer);
+        sampleserver::installSampleWallet(*sampleServer);
+        sampleserver::installSampleVideoCourses(*sampleServer);
         sampleserver::SampleRegistration::install(*sampleServer, sampleserver::SampleCodes::install(*sampleServer, true));
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");

@@ -16,5 +16,8 @@ std::string url(std::string_view path);
 const std::vector<std::string>& credentialKeys();
 // The text with the value of every credential parameter masked.
 std::string maskCredentials(std::string_view urlOrQuery);
+// A reply body as the log shows it: compact JSON with credentials masked wherever they sit; a
+// body that is not a JSON object shows as the failure reply it is read as.
+std::string loggedReply(std::string_view body);
 
 } // namespace QXServer

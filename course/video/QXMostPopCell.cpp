@@ -1,5 +1,6 @@
 #include "course/video/QXMostPopCell.h"
 
+#include "common/QXCourseLevel.h"
 #include "common/QXData.h"
 #include "common/QXMakeView.h"
 #include "platform/foundation/Format.h"
@@ -123,20 +124,9 @@ void QXMostPopCell::setDic(const platform::Json& row)
 
     nameLab_->setText(platform::stringValue(valueForKey(row, "name")));
 
-    switch (platform::intValue(valueForKey(row, "level"))) {
-    case 3:
-        stateLab_->setText("高级");
-        stateImg_->setImage(platform::Image::named("high_level"));
-        break;
-    case 2:
-        stateLab_->setText("中级");
-        stateImg_->setImage(platform::Image::named("mid_level"));
-        break;
-    default:
-        stateLab_->setText("初级");
-        stateImg_->setImage(platform::Image::named("basic_level"));
-        break;
-    }
+    const int level = platform::intValue(valueForKey(row, "level"));
+    stateLab_->setText(QXCourseLevel::word(level));
+    stateImg_->setImage(platform::Image::named(QXCourseLevel::imageName(level)));
 
     timeLab_->setText(platform::stringValue(valueForKey(row, "longTime")));
     numLab_->setText(platform::format("%@个视频", valueForKey(row, "videoNum")));

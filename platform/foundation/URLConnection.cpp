@@ -4,12 +4,31 @@
 #include "platform/foundation/URLWorker.h"
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 namespace platform {
 
 namespace {
+
 std::atomic<uint64_t> nextConnectionId{1};
+size_t running = 0;
+std::vector<std::function<void()>> idleWaiters;
+
+// On a later turn: a reply's callback may start the next request before the loop gets here.
+void checkIdleLater()
+{
+    RunLoop::main().post([] {
+        if (running > 0 || idleWaiters.empty())
+            return;
+        auto waiters = std::move(idleWaiters);
+        idleWaiters.clear();
+        for (auto& waiter : waiters)
+            waiter();
+    });
 }
+
+} // namespace
 
 URLConnection::URLConnection(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate)
     : request_(std::move(request)), id_(nextConnectionId++), delegate_(std::move(delegate))
@@ -19,6 +38,7 @@ URLConnection::URLConnection(URLRequest request, std::shared_ptr<URLConnectionDe
 std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate)
 {
     auto connection = std::shared_ptr<URLConnection>(new URLConnection(std::move(request), std::move(delegate)));
+    ++running;
     if (auto problem = URLWorker::check(connection->request_)) {
         // Even a request that cannot go out answers on a later turn, like any other.
         RunLoop::main().post([connection, error = *problem] { connection->fail(error); });
@@ -37,7 +57,13 @@ void URLConnection::cancel()
     URLWorker::cancel(id_);
 }
 
-void URLConnection::shutdown() { URLWorker::shutdown(); }
+void URLConnection::shutdown()
+{
+    URLWorker::shutdown();
+    // Every connection has ended; nobody waits across a shutdown.
+    running = 0;
+    idleWaiters.clear();
+}
 
 URLConnection::SynchronousReply URLConnection::sendSynchronousRequest(const URLRequest& request,
                                                                      const SendProgress& onSendProgress)
@@ -117,8 +143,19 @@ void URLConnection::armIdleTimer()
     });
 }
 
+size_t URLConnection::runningCount() { return running; }
+
+void URLConnection::notifyWhenIdle(std::function<void()> block)
+{
+    idleWaiters.push_back(std::move(block));
+    if (running == 0)
+        checkIdleLater();
+}
+
 std::shared_ptr<URLConnectionDelegate> URLConnection::end()
 {
+    if (!ended_ && running > 0 && --running == 0)
+        checkIdleLater();
     ended_ = true;
     if (idleTimer_)
         idleTimer_->invalidate();

@@ -42,9 +42,16 @@ public:
     // Finished, failed or cancelled.
     bool hasEnded() const { return ended_; }
 
-    // Stops the network thread and ends every running connection as cancel() does; the next
-    // start() brings the thread back. Main thread; tests call it between cases.
+    // Stops the network thread and ends every running connection as cancel() does, dropping
+    // whoever waits for idleness; the next start() brings the thread back. Main thread; tests
+    // call it between cases.
     static void shutdown();
+    // Connections started and not yet ended (finished, failed, timed out or cancelled). Main thread.
+    static size_t runningCount();
+    // Runs the block on a later turn of the main loop once no connection is running: after the
+    // last one's delegate has had its final callback, and so after any request that callback
+    // started has ended too. With none running it runs on the next turn.
+    static void notifyWhenIdle(std::function<void()> block);
     // Whether the text is a URL this connection can load: http or https with a host, only
     // characters a URL may hold.
     static bool canHandleURL(const std::string& url);

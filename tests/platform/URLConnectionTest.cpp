@@ -403,3 +403,49 @@ TEST_F(URLConnectionTest, ShutdownEndsRunningConnectionsSilentlyAndTheNextStartR
 }
 
 } // namespace
+
+namespace {
+
+// Idleness comes after the last delegate's final callback, and a request started from that
+// callback holds it off until that one has ended too; a cancel, a failure and no request at all
+// count as well.
+TEST_F(URLConnectionTest, IdleIsToldOnceEveryConnectionHasEndedIncludingTheOnesRepliesStart)
+{
+    std::vector<std::string> order;
+    auto first = get(harness.url("/wapi/user/userInfo"));
+    Started second;
+    first.record->afterEvent = [&](const std::string& event) {
+        if (event != "finish")
+            return;
+        order.push_back("first done");
+        second = get(harness.url("/wapi/user/userInfo"));
+        second.record->afterEvent = [&](const std::string& event) {
+            if (event == "finish")
+                order.push_back("second done");
+        };
+    };
+    EXPECT_EQ(URLConnection::runningCount(), 1u);
+    bool idle = false;
+    URLConnection::notifyWhenIdle([&] {
+        order.push_back("idle");
+        idle = true;
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return idle; }, 10));
+    EXPECT_EQ(order, (std::vector<std::string>{"first done", "second done", "idle"}));
+    EXPECT_EQ(URLConnection::runningCount(), 0u);
+
+    int told = 0;
+    URLConnection::notifyWhenIdle([&] { ++told; });
+    EXPECT_EQ(told, 0) << "never inside the call";
+    RunLoop::main().drain();
+    EXPECT_EQ(told, 1);
+
+    auto cancelled = get(harness.url("/wapi/user/userInfo"));
+    auto unusable = get("ftp://127.0.0.1/x");
+    URLConnection::notifyWhenIdle([&] { ++told; });
+    cancelled.connection->cancel();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return told == 2; }, 10));
+    EXPECT_TRUE(unusable.record->ended());
+}
+
+} // namespace

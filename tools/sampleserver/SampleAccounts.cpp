@@ -1,6 +1,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleWallet.h"
 
 #include <map>
 #include <mutex>
@@ -10,12 +11,13 @@ namespace sampleserver {
 namespace {
 
 platform::Json userInfo(const std::string& userId, const std::string& name, const std::string& nickname,
-                        const std::string& phone, int type, const std::string& sign, const std::string& address)
+                        const std::string& phone, int type, const std::string& sign, const std::string& address,
+                        int coin = 30)
 {
     return platform::Json{
         {"userId", userId},   {"name", name},      {"nickname", nickname}, {"headUrl", ""},
         {"sign", sign},       {"phone", phone},    {"type", type},         {"praiseNum", 12},
-        {"numberOf", userId}, {"address", address}, {"coin", 30},          {"showNum", 3},
+        {"numberOf", userId}, {"address", address}, {"coin", coin},        {"showNum", 3},
         {"videoNum", 2},      {"fans", 18},        {"focus", 6},           {"credits", 120},
         {"peopleNum", 40},    {"sex", 1},          {"age", 28},            {"years", 5},
         {"creditNum", 4},     {"Certifications", platform::Json::array()},
@@ -98,17 +100,12 @@ SampleReply socialLogin(const SampleRequest& request)
 
 SampleReply currentUser(const SampleRequest& request)
 {
-    const std::string token = request.queryValue("accessToken");
-    const std::vector<SampleAccount> accounts = currentAccounts();
-    std::vector<const SampleAccount*> everyone;
-    for (const SampleAccount& account : accounts)
-        everyone.push_back(&account);
-    everyone.push_back(&sampleSocialAccount());
-    for (const SampleAccount* account : everyone) {
-        if (!token.empty() && account->accessToken == token)
-            return SampleReply::json(platform::Json{{"errcode", 0}, {"message", "成功"}, {"data", account->userInfo}});
-    }
-    return SampleReply::json(refusal(5, "登录已失效，请重新登录"));
+    const auto account = sampleAccountForToken(request.queryValue("accessToken"));
+    if (!account)
+        return SampleReply::json(refusal(5, "登录已失效，请重新登录"));
+    platform::Json info = account->userInfo;
+    info["coin"] = sampleCoinValue(platform::stringValue(info["userId"]));
+    return SampleReply::json(platform::Json{{"errcode", 0}, {"message", "成功"}, {"data", info}});
 }
 
 } // namespace
@@ -117,7 +114,7 @@ const std::vector<SampleAccount>& sampleAccounts()
 {
     static const std::vector<SampleAccount> accounts{
         {"86-13800000001", "person123", 0, "sample-token-person",
-         userInfo("10001", "张三", "小龙", "13800000001", 0, "每天练一练", "北京")},
+         userInfo("10001", "张三", "小龙", "13800000001", 0, "每天练一练", "北京", 100)},
         {"86-13800000002", "coach123", 1, "sample-token-coach",
          userInfo("10002", "李教练", "李师傅", "13800000002", 1, "咏春拳二十年", "广州")},
         {"86-13800000003", "venue123", 2, "sample-token-venue",
@@ -184,6 +181,19 @@ bool setSamplePassWord(const std::string& phone, const std::string& passWord)
         }
     }
     return found;
+}
+
+std::optional<SampleAccount> sampleAccountForToken(const std::string& accessToken)
+{
+    if (accessToken.empty())
+        return std::nullopt;
+    if (sampleSocialAccount().accessToken == accessToken)
+        return sampleSocialAccount();
+    for (const SampleAccount& account : currentAccounts()) {
+        if (account.accessToken == accessToken)
+            return account;
+    }
+    return std::nullopt;
 }
 
 platform::Json sampleLoginPayload(const SampleAccount& account)

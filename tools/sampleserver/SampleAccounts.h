@@ -36,6 +36,8 @@ bool hasSampleAccount(const std::string& phone);
 std::optional<SampleAccount> addSampleAccount(const std::string& phoneNum, const std::string& passWord, int type);
 // False when no account has the phone.
 bool setSamplePassWord(const std::string& phone, const std::string& passWord);
+// The account (registered ones and the social-platform user included) whose token this is.
+std::optional<SampleAccount> sampleAccountForToken(const std::string& accessToken);
 // What an accepted login answers with: the token and the part of the user's dictionary the app keeps.
 platform::Json sampleLoginPayload(const SampleAccount& account);
 

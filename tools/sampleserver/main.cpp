@@ -3,6 +3,8 @@
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleWallet.h"
 
 #include <csignal>
 #include <cstdio>
@@ -35,6 +37,8 @@ int main(int argc, char** argv)
     sampleserver::SampleServer server(dataDir);
     server.setPrintLog(true);
     sampleserver::installSampleAccounts(server);
+    sampleserver::installSampleWallet(server);
+    sampleserver::installSampleVideoCourses(server);
     sampleserver::SampleRegistration::install(server, sampleserver::SampleCodes::install(server, true));
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/QXLogViewController.h"
+#include "app/QXPlainScreen.h"
+
+#include <memory>
+#include <string>
+
+// The one-to-one chat screen, built with the chat subsystem; the opener names the partner and
+// hands over the title, the partner's head picture, user id and user type.
+class ChatViewController : public QXPlainScreen<QXLogViewController> {
+public:
+    // conversationType 0: a one-to-one chat.
+    static std::shared_ptr<ChatViewController> initWithChatterConversationType(const std::string& chatter,
+                                                                               int conversationType)
+    {
+        auto chat = std::make_shared<ChatViewController>();
+        chat->chatter_ = chatter;
+        chat->conversationType_ = conversationType;
+        return chat;
+    }
+
+    ChatViewController() : QXPlainScreen("") {}
+
+    void viewDidLoad() override
+    {
+        QXPlainScreen::viewDidLoad();
+        setTitle(titStr_);
+    }
+
+    const std::string& chatter() const { return chatter_; }
+    int conversationType() const { return conversationType_; }
+    const std::string& titStr() const { return titStr_; }
+    void setTitStr(std::string value) { titStr_ = std::move(value); }
+    const std::string& headUrl() const { return headUrl_; }
+    void setHeadUrl(std::string value) { headUrl_ = std::move(value); }
+    const std::string& userId() const { return userId_; }
+    void setUserId(std::string value) { userId_ = std::move(value); }
+    int type() const { return type_; }
+    void setType(int value) { type_ = value; }
+
+private:
+    std::string chatter_;
+    int conversationType_ = 0;
+    std::string titStr_;
+    std::string headUrl_;
+    std::string userId_;
+    int type_ = 0;
+};

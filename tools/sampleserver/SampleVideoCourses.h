@@ -1,0 +1,19 @@
+#pragma once
+
+namespace sampleserver {
+
+class SampleServer;
+
+// The video courses of the sample data (courses/video.json): course 1033, the coach's, 30
+// coupons with three lessons, two reviews and labels; course 1021, the venue's, free, which the
+// person has joined. Per user, by the token:
+// - GET /wapi/details/detCourse (courseId): "isbaoming" from what the user bought (or the data's
+//   "members"); lesson play data ("videoVu", "videoDataApiUrl") and progress for members only;
+// - GET /wapi/videoCourse/videoData (classId): the lesson's sources, a plain array of {"src"};
+// - GET /wapi/me/myWatch (classId): records a watched lesson, counted in the progress;
+// - GET /wapi/pay/generateOrders (type 0, id): a free course joins at once ("orderStatus" true),
+//   a joined one says so, a paid one gets an order of its price for app_BalancePay.
+// Installing starts the watch records over.
+void installSampleVideoCourses(SampleServer& server);
+
+} // namespace sampleserver
