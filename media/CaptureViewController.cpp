@@ -162,7 +162,11 @@ void CaptureViewController::initRecordButton()
         platform::Rect((screenWidth() - 80) / 2, screenHeight() - 80 - (band() - 80) / 2, 80, 80));
     recordButton_->setBackgroundImage(platform::Image::named("btn_capturevideo"), platform::ControlStateNormal);
     recordButton_->setBackgroundImage(platform::Image::named("btn_capturevideo_selected"), platform::ControlStateSelected);
-    recordButton_->addTarget(this, action(&CaptureViewController::recordButton), platform::TouchUpInside);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    recordButton_->addTarget(this, [weakSelf](platform::Control& sender) {
+        if (auto self = std::static_pointer_cast<CaptureViewController>(weakSelf.lock()))
+            self->recordButton(static_cast<platform::Button&>(sender));
+    }, platform::TouchUpInside);
     insertUnderMask(recordButton_);
 }
 
@@ -267,10 +271,10 @@ void CaptureViewController::showFocusRectAtPoint(platform::Point point)
 
 // Buttons.
 
-void CaptureViewController::recordButton()
+void CaptureViewController::recordButton(platform::Button& sender)
 {
-    recordButton_->setSelected(!recordButton_->isSelected());
-    if (recordButton_->isSelected()) {
+    sender.setSelected(!sender.isSelected());
+    if (sender.isSelected()) {
         if (isProcessingData_)
             return;
         // A tap while delete is armed only disarms it.
@@ -306,10 +310,15 @@ void CaptureViewController::pressDeleteButton()
         deleteLastVideo();
         progressBar_->deleteLastProgress();
         lastPieceURL_.clear();
-        deleteButton_->setButtonStyle(recorder_->getVideoCount() == 0 ? DeleteButton::Disabled : DeleteButton::Normal);
+        deleteButton_->setButtonStyle(deleteStyleForSegments());
         break;
     default: break;
     }
+}
+
+int CaptureViewController::deleteStyleForSegments() const
+{
+    return recorder_->getVideoCount() == 0 ? DeleteButton::Disabled : DeleteButton::Normal;
 }
 
 void CaptureViewController::deleteLastVideo()
@@ -422,7 +431,7 @@ void CaptureViewController::videoRecorderDidFinishRecordingToOutPutFileAtURLDura
         if (url == lastPieceURL_) {
             progressBar_->deleteLastProgress();
             lastPieceURL_.clear();
-            deleteButton_->setButtonStyle(recorder.getVideoCount() == 0 ? DeleteButton::Disabled : DeleteButton::Normal);
+            deleteButton_->setButtonStyle(deleteStyleForSegments());
             recordButton_->setSelected(false);
             progressBar_->startShining();
         }
@@ -444,7 +453,7 @@ void CaptureViewController::videoRecorderDidRemoveVideoFileAtURLTotalDurError(SB
                                                                              const std::string&, double totalDuration,
                                                                              const std::optional<std::string>&)
 {
-    deleteButton_->setStyle(recorder.getVideoCount() == 0 ? DeleteButton::Disabled : DeleteButton::Normal);
+    deleteButton_->setStyle(deleteStyleForSegments());
     okButton_->setEnabled(totalDuration >= kMinimumSeconds);
 }
 

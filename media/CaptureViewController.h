@@ -92,13 +92,15 @@ private:
     void insertUnderMask(const std::shared_ptr<platform::View>& control);
     platform::Control::Action action(void (CaptureViewController::*handler)());
 
-    void recordButton();
+    void recordButton(platform::Button& sender);
     void pressDeleteButton();
     void pressOKButton();
     void pressCloseButton();
     void pressSwitchButton();
     void pressFlashButton();
     void deleteLastVideo();
+    // Nothing left to delete disables the button.
+    int deleteStyleForSegments() const;
     void dropTheVideo();
 
     std::weak_ptr<CaptureViewControllerDelegate> delegate_;

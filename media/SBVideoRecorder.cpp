@@ -128,6 +128,7 @@ void SBVideoRecorder::captureOutputDidStartRecordingToOutputFileAtURL(platform::
 {
     currentFileURL_ = url;
     currentVideoDur_ = 0;
+    currentTicks_ = 0;
     // A segment stopped before its start arrived counts nothing.
     if (output.isRecording() && output.outputFileURL() == url) {
         stopCountDurTimer();
@@ -145,7 +146,8 @@ void SBVideoRecorder::captureOutputDidStartRecordingToOutputFileAtURL(platform::
 
 void SBVideoRecorder::countDurTimerFired()
 {
-    currentVideoDur_ += kTick;
+    // Counted in whole ticks, so that 120 ticks are 6 seconds and not a hair less.
+    currentVideoDur_ = ++currentTicks_ * kTick;
     if (auto target = delegate())
         target->videoRecorderDidRecordingToOutPutFileAtURLDurationRecordedVideosTotalDur(*this, currentFileURL_,
                                                                                         currentVideoDur_, totalVideoDur_);

@@ -92,6 +92,7 @@ private:
     std::shared_ptr<platform::CaptureVideoPreviewLayer> preViewLayer_;
     std::shared_ptr<platform::Timer> countDurTimer_;
     double currentVideoDur_ = 0;
+    long currentTicks_ = 0;
     std::string currentFileURL_;
     double totalVideoDur_ = 0;
     std::vector<std::shared_ptr<SBVideoData>> videoFileDataArray_;

@@ -75,13 +75,18 @@ bool CaptureDevice::isLockedForConfiguration() const
     return locked_;
 }
 
-// Called with the mutex held.
-bool CaptureDevice::mayChange(const char* what) const
+template <typename T>
+bool CaptureDevice::change(T& setting, T value, const char* what, bool supported)
 {
-    if (locked_)
-        return true;
-    log(std::string("capture device: ") + what + " changed without the configuration lock; refused");
-    return false;
+    std::lock_guard lock(mutex_);
+    if (!locked_) {
+        log(std::string("capture device: ") + what + " changed without the configuration lock; refused");
+        return false;
+    }
+    if (!supported)
+        return false;
+    setting = value;
+    return true;
 }
 
 bool CaptureDevice::hasTorch() const
@@ -103,13 +108,7 @@ CaptureTorchMode CaptureDevice::torchMode() const
 
 bool CaptureDevice::setTorchMode(CaptureTorchMode mode)
 {
-    std::lock_guard lock(mutex_);
-    if (!mayChange("the torch"))
-        return false;
-    if (!hasTorch_ && mode != CaptureTorchMode::Off)
-        return false;
-    torchMode_ = mode;
-    return true;
+    return change(torchMode_, mode, "the torch", isTorchModeSupported(mode));
 }
 
 bool CaptureDevice::isFocusModeSupported(CaptureFocusMode mode) const
@@ -127,11 +126,7 @@ CaptureFocusMode CaptureDevice::focusMode() const
 
 bool CaptureDevice::setFocusMode(CaptureFocusMode mode)
 {
-    std::lock_guard lock(mutex_);
-    if (!mayChange("the focus mode") || !isFocusModeSupported(mode))
-        return false;
-    focusMode_ = mode;
-    return true;
+    return change(focusMode_, mode, "the focus mode", isFocusModeSupported(mode));
 }
 
 bool CaptureDevice::isFocusPointOfInterestSupported() const
@@ -147,11 +142,7 @@ Point CaptureDevice::focusPointOfInterest() const
 
 bool CaptureDevice::setFocusPointOfInterest(Point point)
 {
-    std::lock_guard lock(mutex_);
-    if (!mayChange("the focus point") || !isFocusPointOfInterestSupported())
-        return false;
-    focusPoint_ = point;
-    return true;
+    return change(focusPoint_, point, "the focus point", isFocusPointOfInterestSupported());
 }
 
 bool CaptureDevice::isExposureModeSupported(CaptureExposureMode mode) const
@@ -167,11 +158,7 @@ CaptureExposureMode CaptureDevice::exposureMode() const
 
 bool CaptureDevice::setExposureMode(CaptureExposureMode mode)
 {
-    std::lock_guard lock(mutex_);
-    if (!mayChange("the exposure mode") || !isExposureModeSupported(mode))
-        return false;
-    exposureMode_ = mode;
-    return true;
+    return change(exposureMode_, mode, "the exposure mode", isExposureModeSupported(mode));
 }
 
 bool CaptureDevice::isExposurePointOfInterestSupported() const
@@ -187,11 +174,7 @@ Point CaptureDevice::exposurePointOfInterest() const
 
 bool CaptureDevice::setExposurePointOfInterest(Point point)
 {
-    std::lock_guard lock(mutex_);
-    if (!mayChange("the exposure point") || !isExposurePointOfInterestSupported())
-        return false;
-    exposurePoint_ = point;
-    return true;
+    return change(exposurePoint_, point, "the exposure point", isExposurePointOfInterestSupported());
 }
 
 bool CaptureDevice::isSubjectAreaChangeMonitoringEnabled() const
@@ -202,11 +185,7 @@ bool CaptureDevice::isSubjectAreaChangeMonitoringEnabled() const
 
 bool CaptureDevice::setSubjectAreaChangeMonitoringEnabled(bool enabled)
 {
-    std::lock_guard lock(mutex_);
-    if (!mayChange("subject area monitoring"))
-        return false;
-    subjectAreaMonitoring_ = enabled;
-    return true;
+    return change(subjectAreaMonitoring_, enabled, "subject area monitoring", true);
 }
 
 int CaptureDevice::formatWidth() const

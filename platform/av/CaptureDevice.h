@@ -76,7 +76,9 @@ public:
 private:
     friend class CaptureControl;
     friend class CaptureDevices;
-    bool mayChange(const char* what) const;
+    // Sets a setting under the configuration lock, when the device supports the value.
+    template <typename T>
+    bool change(T& setting, T value, const char* what, bool supported);
 
     const std::string uniqueID_;
     const std::string localizedName_;

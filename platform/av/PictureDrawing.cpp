@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform::av {
 
@@ -38,19 +39,55 @@ void drawPlane(ConstPlane source, Plane target, const AffineTransform& forward, 
     }
     const int x0 = std::max(0, int(std::floor(minX))), x1 = std::min(target.width, int(std::ceil(maxX)));
     const int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(target.height, int(std::ceil(maxY)));
+    if (x0 >= x1 || y0 >= y1)
+        return;
     const bool blend = opacity < 1.0;
     const int alpha = int(std::lround(opacity * 256));
+    auto put = [&](uint8_t& pixel, uint8_t sample) {
+        pixel = blend ? uint8_t(pixel + (((int(sample) - int(pixel)) * alpha) >> 8)) : sample;
+    };
+
+    // Scaled, shifted or turned by quarters (the pictures a camera films): one axis of the source
+    // follows the target's columns and the other its rows, so both are looked up once.
+    const bool straight = inverse.b == 0 && inverse.c == 0, turned = inverse.a == 0 && inverse.d == 0;
+    if (straight || turned) {
+        // The source offset each target column contributes (-1: outside), then each row's.
+        std::vector<long> byColumn(size_t(x1 - x0)), byRow(size_t(y1 - y0));
+        for (int x = x0; x < x1; ++x) {
+            const Point at = inverse.apply({x + 0.5, 0.5});
+            const double along = straight ? at.x : at.y;
+            const int limit = straight ? source.width : source.height;
+            byColumn[size_t(x - x0)] = along < 0 || along >= limit ? -1 : long(along) * (straight ? 1 : source.width);
+        }
+        for (int y = y0; y < y1; ++y) {
+            const Point at = inverse.apply({0.5, y + 0.5});
+            const double along = straight ? at.y : at.x;
+            const int limit = straight ? source.height : source.width;
+            byRow[size_t(y - y0)] = along < 0 || along >= limit ? -1 : long(along) * (straight ? source.width : 1);
+        }
+        // Square tiles, so that a turned picture reads its source a few lines at a time.
+        constexpr int kTile = 32;
+        for (int tileY = y0; tileY < y1; tileY += kTile)
+            for (int tileX = x0; tileX < x1; tileX += kTile)
+                for (int y = tileY; y < std::min(y1, tileY + kTile); ++y) {
+                    const long rowPart = byRow[size_t(y - y0)];
+                    if (rowPart < 0)
+                        continue;
+                    uint8_t* row = target.data + size_t(y) * target.width;
+                    for (int x = tileX; x < std::min(x1, tileX + kTile); ++x)
+                        if (const long columnPart = byColumn[size_t(x - x0)]; columnPart >= 0)
+                            put(row[x], source.data[rowPart + columnPart]);
+                }
+        return;
+    }
+
     for (int y = y0; y < y1; ++y) {
         const Point start = inverse.apply({x0 + 0.5, y + 0.5});
         double sx = start.x, sy = start.y;
         uint8_t* row = target.data + size_t(y) * target.width;
-        for (int x = x0; x < x1; ++x, sx += inverse.a, sy += inverse.b) {
-            const int ix = int(std::floor(sx)), iy = int(std::floor(sy));
-            if (ix < 0 || iy < 0 || ix >= source.width || iy >= source.height)
-                continue;
-            const uint8_t sample = source.data[size_t(iy) * source.width + ix];
-            row[x] = blend ? uint8_t(row[x] + (((int(sample) - int(row[x])) * alpha) >> 8)) : sample;
-        }
+        for (int x = x0; x < x1; ++x, sx += inverse.a, sy += inverse.b)
+            if (sx >= 0 && sy >= 0 && sx < source.width && sy < source.height)
+                put(row[x], source.data[size_t(int(sy)) * source.width + size_t(int(sx))]);
     }
 }
 
