@@ -43,6 +43,14 @@ std::shared_ptr<CaptureMovieFileOutput> CaptureMovieFileOutput::create()
     return output;
 }
 
+CaptureMovieFileOutput::~CaptureMovieFileOutput()
+{
+    if (recording_) {
+        std::error_code ignored;
+        std::filesystem::remove(recording_->path, ignored);
+    }
+}
+
 double CaptureMovieFileOutput::recordedDuration() const
 {
     return recording_ ? RunLoop::main().now() - recording_->start : 0;
@@ -80,9 +88,12 @@ void CaptureMovieFileOutput::startRecordingToOutputFileURL(
     recording_ = recording;
 
     std::weak_ptr<CaptureMovieFileOutput> weakSelf = weak_from_this();
-    RunLoop::main().post([weakSelf, delegate, path] {
-        if (auto self = weakSelf.lock())
-            delegate->captureOutputDidStartRecordingToOutputFileAtURL(*self, path);
+    std::weak_ptr<CaptureFileOutputRecordingDelegate> weakDelegate = delegate;
+    RunLoop::main().post([weakSelf, weakDelegate, path] {
+        auto self = weakSelf.lock();
+        auto target = weakDelegate.lock();
+        if (self && target)
+            target->captureOutputDidStartRecordingToOutputFileAtURL(*self, path);
     });
 }
 
@@ -98,7 +109,9 @@ void CaptureMovieFileOutput::finish(std::optional<MediaError> failure)
     recording_.reset();
     const double seconds = RunLoop::main().now() - recording.start;
     auto self = shared_from_this();
-    av::mediaQueue().async([self, recording, seconds, failure] {
+    // From here the delegate is kept until it has heard the end.
+    auto delegate = recording.delegate.lock();
+    av::mediaQueue().async([self, recording, delegate, seconds, failure]() mutable {
         av::MovieWriter::Options options;
         options.width = recording.width & ~1;
         options.height = recording.height & ~1;
@@ -115,7 +128,9 @@ void CaptureMovieFileOutput::finish(std::optional<MediaError> failure)
             // The writer removed its partial file.
             error = MediaError{MediaError::DiskFull, "the movie could not be written: " + reason};
         }
-        self->reportEnd(recording.path, recording.delegate, error);
+        // Handed on, so that only the report keeps the delegate.
+        if (delegate)
+            self->reportEnd(recording.path, std::move(delegate), error);
     });
 }
 

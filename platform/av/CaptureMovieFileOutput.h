@@ -13,11 +13,14 @@ namespace platform {
 // Records the session's camera (and microphone, when it has one) into a real MP4 file: the
 // camera's generated pictures at 30 frames a second, and a tone, for as long as the main loop's
 // clock runs from start to stop. The file is claimed at the start (an existing file is refused)
-// and written in the background after the stop; the reports come on the main thread. The output
-// keeps a recording's delegate until it has told it the end, as the platform does.
+// and written in the background after the stop; the reports come on the main thread. Once a
+// recording is stopped the output keeps its delegate until it has told it the end; while it
+// films it does not, so an owner that goes away takes the recording with it (its claimed file
+// goes too).
 class CaptureMovieFileOutput : public CaptureOutput, public std::enable_shared_from_this<CaptureMovieFileOutput> {
 public:
     static std::shared_ptr<CaptureMovieFileOutput> create();
+    ~CaptureMovieFileOutput() override;
 
     void startRecordingToOutputFileURL(const std::string& path,
                                        const std::shared_ptr<CaptureFileOutputRecordingDelegate>& delegate);
@@ -39,7 +42,7 @@ private:
         int rotation = 0;
         uint8_t hue = 0;
         bool sound = false;
-        std::shared_ptr<CaptureFileOutputRecordingDelegate> delegate;
+        std::weak_ptr<CaptureFileOutputRecordingDelegate> delegate;
     };
 
     // Ends the running recording: the file is written in the background, then the end is told.

@@ -319,6 +319,21 @@ TEST_F(CaptureScreenTest, ASegmentThatBreaksOffLeavesNoPiece)
     EXPECT_EQ(screen->recorder()->getVideoCount(), 1);
 }
 
+// A videos "folder" that is a file cannot take segments: each ends at once, logged, and leaves
+// nothing on the bar.
+TEST_F(CaptureScreenTest, AFolderThatCannotTakeFilesEndsEverySegmentWithALoggedError)
+{
+    platform::FileManager::createDirectory(platform::FileManager::stringByDeletingLastPathComponent(videoFolder()));
+    platform::FileManager::writeFile(videoFolder(), "not a folder");
+    open();
+    EXPECT_TRUE(platform::Log::capturedContains("创建图片文件夹失败"));
+    film(2);
+    EXPECT_TRUE(platform::Log::capturedContains("录制视频错误:"));
+    EXPECT_TRUE(screen->progressBar()->progressViewArray().empty());
+    EXPECT_EQ(screen->recorder()->getVideoCount(), 0);
+    EXPECT_FALSE(screen->recorder()->isRecordingSegment());
+}
+
 // At the cap the recording stops itself and says the video is as long as it may be.
 TEST_F(CaptureScreenTest, RecordingStopsAtTheCapWithAnAlert)
 {

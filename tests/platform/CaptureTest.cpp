@@ -238,15 +238,15 @@ TEST_F(CaptureTest, ARecordingThatBreaksOffKeepsWhatWasFilmedAndReportsTheError)
     std::optional<Recorder> told;
     delegate->onEnd = [&](const Recorder& recorder) { told = recorder; };
     output->startRecordingToOutputFileURL(path, delegate);
-    std::weak_ptr<Recorder> weakDelegate = delegate;
-    delegate.reset();
     RunLoop::main().drain();
     RunLoop::main().advance(2.0);
-    EXPECT_FALSE(weakDelegate.expired()) << "the output keeps the delegate of a running recording";
     ASSERT_TRUE(CaptureControl::failRecording("storage is full"));
     EXPECT_FALSE(output->isRecording());
     EXPECT_FALSE(CaptureControl::failRecording("again")) << "nothing runs any more";
     output->stopRecording();
+    std::weak_ptr<Recorder> weakDelegate = delegate;
+    delegate.reset();
+    EXPECT_FALSE(weakDelegate.expired()) << "the output keeps the delegate of an ended recording";
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return told.has_value(); }, 10));
     EXPECT_TRUE(weakDelegate.expired()) << "and lets it go once it has told the end";
     ASSERT_TRUE(told->error);
@@ -256,6 +256,21 @@ TEST_F(CaptureTest, ARecordingThatBreaksOffKeepsWhatWasFilmedAndReportsTheError)
     auto info = av::probeMedia(path, error);
     ASSERT_TRUE(info) << error;
     EXPECT_NEAR(info->duration, 2.0, 0.001);
+}
+
+// An output that goes away while it films takes the recording with it: no report, no file.
+TEST_F(CaptureTest, AnOutputDroppedWhileFilmingLeavesNothing)
+{
+    auto output = makeSession();
+    auto delegate = std::make_shared<Recorder>();
+    output->startRecordingToOutputFileURL(home / "dropped.mp4", delegate);
+    RunLoop::main().advance(1);
+    session.reset();
+    output.reset();
+    CaptureControl::waitUntilIdle();
+    RunLoop::main().drain();
+    EXPECT_FALSE(delegate->ended);
+    EXPECT_FALSE(std::filesystem::exists(home / "dropped.mp4"));
 }
 
 TEST_F(CaptureTest, StoppingBeforeAFrameWasFilmedCapturesNothing)
