@@ -1,6 +1,7 @@
 #include "app/QXDriver.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URLConnection.h"
@@ -116,17 +117,36 @@ std::string QXDriver::run(const std::string& line)
         out << pick(rest);
     else if (command == "shot")
         out << shot(rest);
+    else if (command == "post")
+        out << post(rest);
     else if (command == "quit") {
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, pick, back, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, pick, back, post, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
     if (command != "quit")
         out << platform::dumpScreen(platform::DumpOptions{true});
     autoShot(command);
     return out.str();
+}
+
+std::string QXDriver::post(const std::string& argument)
+{
+    std::string userInfoText;
+    const std::string name = firstWord(argument, userInfoText);
+    if (name.empty())
+        return "post what? (a notification name, then its user info as a JSON object)\n";
+    platform::Json userInfo = nullptr;
+    if (!userInfoText.empty()) {
+        auto parsed = platform::parseJson(userInfoText);
+        if (!parsed || !parsed->is_object())
+            return "the user info is no JSON object: " + userInfoText + "\n";
+        userInfo = std::move(*parsed);
+    }
+    platform::NotificationCenter::defaultCenter().post(name, {}, userInfo);
+    return {};
 }
 
 std::string QXDriver::shot(const std::string& path)

@@ -17,6 +17,8 @@ class ViewController;
 //                                            centre by default); positive shows what lies below
 //   pick [picture]                           chooses a bundle picture in the open photo picker
 //   back                                     the back button of the pushed screen in front
+//   post <name> [json]                       posts an in-app notification with that user info, as a
+//                                            screen not built yet would (post fabiaozhanshi {"tag":0})
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
 //   shot <file.png>                          saves a picture of the screen
@@ -41,6 +43,7 @@ private:
     std::string scroll(const std::string& argument);
     std::string pick(const std::string& imageName);
     std::string back();
+    std::string post(const std::string& argument);
     std::string shot(const std::string& path);
     void autoShot(const std::string& command);
     std::shared_ptr<platform::ViewController> frontController() const;

@@ -1,5 +1,6 @@
 #include "tests/support/AppTest.h"
 
+#include "platform/av/CaptureControl.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -31,6 +32,8 @@ namespace {
 
 void resetPlatform()
 {
+    // Movies still being written would post their reports into the next test: wait for them first.
+    platform::CaptureControl::resetForTesting();
     platform::RunLoop::main().reset();
     platform::NotificationCenter::defaultCenter().reset();
     platform::UserDefaults::standardUserDefaults().resetForTesting();
