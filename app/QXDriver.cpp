@@ -5,7 +5,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URLConnection.h"
+#include "platform/ui/Album.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Asset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
@@ -241,13 +243,28 @@ std::string QXDriver::scroll(const std::string& argument)
     return "nothing scrolls there\n";
 }
 
-std::string QXDriver::pick(const std::string& imageName)
+std::string QXDriver::pick(const std::string& name)
 {
-    // The photo library here is the bundle's pictures.
-    auto image = platform::Image::named(imageName.empty() ? "qx_bj" : imageName);
+    using Picker = platform::ImagePickerController::Testing;
+    if (!Picker::current())
+        return "no photo picker is open\n";
+    // The album's item by that name, else a bundle picture (as a camera would shoot it); with no
+    // name, the album's first picture.
+    std::string chosen = name;
+    if (chosen.empty()) {
+        for (auto& asset : platform::Album::assets()) {
+            if (asset->type() == platform::AssetType::Photo) {
+                chosen = asset->defaultRepresentation().filename();
+                break;
+            }
+        }
+    }
+    if (platform::Album::assetNamed(chosen))
+        return Picker::pickAlbumItem(chosen) ? std::string() : "the picker does not offer \"" + chosen + "\"\n";
+    auto image = platform::Image::named(chosen);
     if (!image)
-        return "no picture named \"" + imageName + "\"\n";
-    return platform::ImagePickerController::Testing::pick(image) ? std::string() : "no photo picker is open\n";
+        return "no album item or picture named \"" + chosen + "\"\n";
+    return Picker::pick(image) ? std::string() : "the picker does not offer pictures\n";
 }
 
 std::shared_ptr<platform::ViewController> QXDriver::frontController() const

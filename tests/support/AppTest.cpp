@@ -4,11 +4,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URLContents.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
+#include "platform/av/CaptureAuthorization.h"
 #include "platform/services/BackendStore.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/Geocoder.h"
@@ -20,6 +22,7 @@
 #include "platform/services/VideoCloudService.h"
 #include "platform/services/WeChatKit.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Album.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
@@ -44,6 +47,9 @@ void resetPlatform()
     platform::AlertView::resetForTesting();
     platform::ActionSheet::resetForTesting();
     platform::ImagePickerController::Testing::reset();
+    platform::Album::Testing::reset();
+    platform::av::CaptureAuthorization::resetForTesting();
+    platform::URLContents::resetForTesting();
     platform::Pasteboard::general().resetForTesting();
     platform::Toast::resetForTesting();
     platform::ProgressHUD::resetForTesting();
