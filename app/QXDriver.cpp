@@ -7,7 +7,7 @@
 #include "platform/foundation/URLConnection.h"
 #include "platform/ui/Album.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"

@@ -3,7 +3,7 @@
 #include "app/QXLogViewController.h"
 #include "media/QXDtImageViewControllerDelegate.h"
 #include "media/QXImageViewControllerDelegate.h"
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 
 #include <memory>
 #include <vector>
@@ -22,8 +22,8 @@ public:
     static constexpr int kConfirmTag = 11;
     static constexpr int kFirstMarkTag = 10000;
 
-    const std::vector<std::shared_ptr<platform::Asset>>& imageArr() const { return imageArr_; }
-    void setImageArr(std::vector<std::shared_ptr<platform::Asset>> assets) { imageArr_ = std::move(assets); }
+    const std::vector<std::shared_ptr<platform::AlbumAsset>>& imageArr() const { return imageArr_; }
+    void setImageArr(std::vector<std::shared_ptr<platform::AlbumAsset>> assets) { imageArr_ = std::move(assets); }
     const std::vector<bool>& chooseArr() const { return chooseArr_; }
     void setChooseArr(std::vector<bool> flags) { chooseArr_ = std::move(flags); }
     long yxNum() const { return yxNum_; }
@@ -56,7 +56,7 @@ private:
     void confirm();
     void returnToCaller();
 
-    std::vector<std::shared_ptr<platform::Asset>> imageArr_;
+    std::vector<std::shared_ptr<platform::AlbumAsset>> imageArr_;
     std::vector<bool> chooseArr_;
     long yxNum_ = 0;
     std::shared_ptr<platform::ViewController> fhController_;

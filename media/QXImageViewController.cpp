@@ -7,7 +7,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/AssetsGroup.h"
 #include "platform/ui/AssetsLibrary.h"
 #include "platform/ui/ImagePickerController.h"
@@ -88,7 +88,7 @@ void QXImageViewController::dataDown()
                 return;
             }
             group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
-            group->enumerateAssetsUsingBlock([weakSelf](std::shared_ptr<platform::Asset> asset, size_t, bool&) {
+            group->enumerateAssetsUsingBlock([weakSelf](std::shared_ptr<platform::AlbumAsset> asset, size_t, bool&) {
                 if (auto self = std::dynamic_pointer_cast<QXImageViewController>(weakSelf.lock()); self && asset)
                     self->addAsset(asset);
             });
@@ -96,7 +96,7 @@ void QXImageViewController::dataDown()
         [ended](const platform::AssetsLibraryError&) { ended(); });
 }
 
-void QXImageViewController::addAsset(const std::shared_ptr<platform::Asset>& asset)
+void QXImageViewController::addAsset(const std::shared_ptr<platform::AlbumAsset>& asset)
 {
     const auto representation = asset->defaultRepresentation();
     if (representation.filename().empty() || !listed_.insert(asset->url()).second)
@@ -191,9 +191,9 @@ void QXImageViewController::openPreview(size_t item)
     auto preview = std::make_shared<QXDtImageViewController>();
     preview->setDelegate(std::dynamic_pointer_cast<QXDtImageViewControllerDelegate>(shared_from_this()));
     preview->setYxNum(yxNum_);
-    std::vector<std::shared_ptr<platform::Asset>> photos;
+    std::vector<std::shared_ptr<platform::AlbumAsset>> photos;
     for (size_t i = 1; i < imgArr_.size(); ++i)
-        photos.push_back(std::get<std::shared_ptr<platform::Asset>>(imgArr_[i]));
+        photos.push_back(std::get<std::shared_ptr<platform::AlbumAsset>>(imgArr_[i]));
     preview->setImageArr(std::move(photos));
     preview->setChooseArr(std::vector<bool>(xzArr_.begin() + 1, xzArr_.end()));
     preview->setFhController(fhController_);
@@ -225,7 +225,7 @@ std::vector<std::shared_ptr<platform::Image>> QXImageViewController::chosenImage
     for (size_t i = 1; i < imgArr_.size(); ++i) {
         if (!xzArr_[i])
             continue;
-        if (auto thumbnail = std::get<std::shared_ptr<platform::Asset>>(imgArr_[i])->aspectRatioThumbnail())
+        if (auto thumbnail = std::get<std::shared_ptr<platform::AlbumAsset>>(imgArr_[i])->aspectRatioThumbnail())
             images.push_back(thumbnail);
     }
     return images;

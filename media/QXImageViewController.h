@@ -70,7 +70,7 @@ public:
                                                             const platform::ImagePickerMediaInfo& info) override;
 
 private:
-    void addAsset(const std::shared_ptr<platform::Asset>& asset);
+    void addAsset(const std::shared_ptr<platform::AlbumAsset>& asset);
     void openPreview(size_t item);
     // The selected photos' aspect-ratio thumbnails, in grid order.
     std::vector<std::shared_ptr<platform::Image>> chosenImages() const;

@@ -79,7 +79,7 @@ void xzImageCell::setImageArrAndXz(const std::vector<xzImageItem>& items, const 
             picture->setBackgroundImage(*camera, platform::ControlStateNormal);
             mark->setHidden(true);
         } else {
-            const auto& asset = std::get<std::shared_ptr<platform::Asset>>(items[size_t(i)]);
+            const auto& asset = std::get<std::shared_ptr<platform::AlbumAsset>>(items[size_t(i)]);
             picture->setBackgroundImage(asset ? asset->thumbnail() : nullptr, platform::ControlStateNormal);
             mark->setHidden(false);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/xzImageCellDelegate.h"
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
@@ -16,7 +16,7 @@ class Button;
 }
 
 // An item of the photo grid: the camera tile's picture, or a photo of the album.
-using xzImageItem = std::variant<std::shared_ptr<platform::Image>, std::shared_ptr<platform::Asset>>;
+using xzImageItem = std::variant<std::shared_ptr<platform::Image>, std::shared_ptr<platform::AlbumAsset>>;
 
 // One row of the photo grid: three square slots, 5 points apart, each a button over the whole
 // slot (tags 20 + slot) with a select mark in its top right corner (tags 30 + slot); the slot

@@ -4,7 +4,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 
 #include <optional>
 #include <set>
@@ -63,20 +63,20 @@ const std::vector<Album::Group>& Album::groups()
     return *album;
 }
 
-std::vector<std::shared_ptr<Asset>> Album::assets()
+std::vector<std::shared_ptr<AlbumAsset>> Album::assets()
 {
-    std::vector<std::shared_ptr<Asset>> all;
+    std::vector<std::shared_ptr<AlbumAsset>> all;
     std::set<std::string> seen;
     for (const auto& group : groups()) {
         for (const auto& path : group.paths) {
             if (seen.insert(path).second)
-                all.push_back(std::make_shared<Asset>(path));
+                all.push_back(std::make_shared<AlbumAsset>(path));
         }
     }
     return all;
 }
 
-std::shared_ptr<Asset> Album::assetNamed(const std::string& name)
+std::shared_ptr<AlbumAsset> Album::assetNamed(const std::string& name)
 {
     for (auto& asset : assets()) {
         const std::string file = asset->defaultRepresentation().filename();

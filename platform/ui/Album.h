@@ -8,7 +8,7 @@
 
 namespace platform {
 
-class Asset;
+class AlbumAsset;
 
 // The kinds of album groups, as a mask for enumerating several at once.
 enum AssetsGroupType : unsigned {
@@ -36,9 +36,9 @@ public:
 
     static const std::vector<Group>& groups();
     // Every file of the album once, in the order the groups list them.
-    static std::vector<std::shared_ptr<Asset>> assets();
+    static std::vector<std::shared_ptr<AlbumAsset>> assets();
     // The asset whose file is named so, with or without its extension; null when none is.
-    static std::shared_ptr<Asset> assetNamed(const std::string& name);
+    static std::shared_ptr<AlbumAsset> assetNamed(const std::string& name);
 
     static AuthorizationStatus authorizationStatus();
     // The user's answer, at the permission prompt or later in the privacy settings; tests set it.

@@ -1,14 +1,14 @@
 #include "platform/ui/AssetsGroup.h"
 
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 
 namespace platform {
 
-std::vector<std::shared_ptr<Asset>> AssetsGroup::filtered() const
+std::vector<std::shared_ptr<AlbumAsset>> AssetsGroup::filtered() const
 {
-    std::vector<std::shared_ptr<Asset>> assets;
+    std::vector<std::shared_ptr<AlbumAsset>> assets;
     for (const auto& path : group_.paths) {
-        auto asset = std::make_shared<Asset>(path);
+        auto asset = std::make_shared<AlbumAsset>(path);
         const bool photo = asset->type() == AssetType::Photo;
         if (filter_ == AssetsFilter::AllAssets || (filter_ == AssetsFilter::AllPhotos) == photo)
             assets.push_back(std::move(asset));

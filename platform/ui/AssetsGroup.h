@@ -10,7 +10,7 @@
 
 namespace platform {
 
-class Asset;
+class AlbumAsset;
 
 enum class AssetsFilter { AllAssets, AllPhotos, AllVideos };
 
@@ -26,14 +26,14 @@ public:
     size_t numberOfAssets() const;
 
     // stop = true ends the enumeration early.
-    using AssetsBlock = std::function<void(std::shared_ptr<Asset> asset, size_t index, bool& stop)>;
+    using AssetsBlock = std::function<void(std::shared_ptr<AlbumAsset> asset, size_t index, bool& stop)>;
     // The assets in order, at once; as on the platform a last call with no asset (and index
     // notFound) says the group has ended, unless the block stopped it.
     void enumerateAssetsUsingBlock(const AssetsBlock& block) const;
     static constexpr size_t notFound = static_cast<size_t>(-1);
 
 private:
-    std::vector<std::shared_ptr<Asset>> filtered() const;
+    std::vector<std::shared_ptr<AlbumAsset>> filtered() const;
 
     Album::Group group_;
     AssetsFilter filter_ = AssetsFilter::AllAssets;

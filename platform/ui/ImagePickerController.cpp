@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Album.h"
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -142,7 +142,7 @@ void ImagePickerController::addAlbumGrid(View& root)
     root.addSubview(grid);
 }
 
-bool ImagePickerController::offersAsset(const Asset& asset) const
+bool ImagePickerController::offersAsset(const AlbumAsset& asset) const
 {
     return offers(*this, asset.type() == AssetType::Photo ? kUTTypeImage : kUTTypeMovie);
 }
@@ -176,7 +176,7 @@ bool ImagePickerController::finishPickingMovie(const std::string& path)
     return true;
 }
 
-bool ImagePickerController::finishPickingAsset(const Asset& asset)
+bool ImagePickerController::finishPickingAsset(const AlbumAsset& asset)
 {
     const auto representation = asset.defaultRepresentation();
     return asset.type() == AssetType::Photo ? finishPickingImage(representation.fullResolutionImage())

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-class Asset;
+class AlbumAsset;
 
 enum class ImagePickerControllerSourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
 enum class ImagePickerControllerCameraDevice { Rear = 0, Front = 1 };
@@ -81,11 +81,11 @@ public:
 private:
     void userCancelled();
     void addAlbumGrid(View& root);
-    bool offersAsset(const Asset& asset) const;
+    bool offersAsset(const AlbumAsset& asset) const;
     // The user's choice: false when the picker does not offer that kind of media.
     bool finishPickingImage(std::shared_ptr<Image> image);
     bool finishPickingMovie(const std::string& path);
-    bool finishPickingAsset(const Asset& asset);
+    bool finishPickingAsset(const AlbumAsset& asset);
 
     ImagePickerControllerSourceType sourceType_ = ImagePickerControllerSourceType::PhotoLibrary;
     std::vector<std::string> mediaTypes_{kUTTypeImage};

@@ -27,7 +27,7 @@ TEST_F(PhotoPickerTest, TheSampleAlbumFillsThreeRowsBehindTheCameraTileEachPhoto
     ASSERT_EQ(picker->imgArr().size(), 8u);
     std::set<std::string> urls;
     for (size_t i = 1; i < picker->imgArr().size(); ++i)
-        urls.insert(std::get<std::shared_ptr<platform::Asset>>(picker->imgArr()[i])->url());
+        urls.insert(std::get<std::shared_ptr<platform::AlbumAsset>>(picker->imgArr()[i])->url());
     EXPECT_EQ(urls.size(), 7u);
     EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 3);
     EXPECT_EQ(picker->tableView()->rectForRowAtIndexPath({0, 0}).height(), (375.0 - 10) / 3 + 5);

@@ -8,7 +8,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/ui/Album.h"
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Window.h"
@@ -99,7 +99,7 @@ protected:
     {
         std::vector<std::shared_ptr<platform::Image>> images;
         for (int item : items)
-            images.push_back(std::get<std::shared_ptr<platform::Asset>>(picker.imgArr().at(size_t(item)))->aspectRatioThumbnail());
+            images.push_back(std::get<std::shared_ptr<platform::AlbumAsset>>(picker.imgArr().at(size_t(item)))->aspectRatioThumbnail());
         return images;
     }
 

@@ -4,7 +4,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Album.h"
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/AssetsGroup.h"
 #include "platform/ui/AssetsLibrary.h"
 
@@ -55,11 +55,11 @@ protected:
         return delivery;
     }
 
-    static std::vector<std::shared_ptr<Asset>> assetsOf(const AssetsGroup& group)
+    static std::vector<std::shared_ptr<AlbumAsset>> assetsOf(const AssetsGroup& group)
     {
-        std::vector<std::shared_ptr<Asset>> assets;
+        std::vector<std::shared_ptr<AlbumAsset>> assets;
         bool ended = false;
-        group.enumerateAssetsUsingBlock([&](std::shared_ptr<Asset> asset, size_t index, bool&) {
+        group.enumerateAssetsUsingBlock([&](std::shared_ptr<AlbumAsset> asset, size_t index, bool&) {
             if (asset) {
                 EXPECT_EQ(index, assets.size());
                 assets.push_back(asset);

@@ -5,7 +5,7 @@
 #include "account/QXMeViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Album.h"
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/ImagePickerController.h"
 
 #include <optional>

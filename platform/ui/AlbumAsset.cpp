@@ -1,4 +1,4 @@
-#include "platform/ui/Asset.h"
+#include "platform/ui/AlbumAsset.h"
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"
@@ -110,19 +110,19 @@ std::shared_ptr<Image> AssetRepresentation::fullResolutionImage() const
     return isMovie(path_) ? nullptr : Image::imageWithContentsOfFile(path_, 1);
 }
 
-Asset::Asset(std::string path) : path_(std::move(path)), type_(isMovie(path_) ? AssetType::Video : AssetType::Photo) {}
+AlbumAsset::AlbumAsset(std::string path) : path_(std::move(path)), type_(isMovie(path_) ? AssetType::Video : AssetType::Photo) {}
 
-std::string Asset::url() const
+std::string AlbumAsset::url() const
 {
     return defaultRepresentation().url();
 }
 
-std::shared_ptr<Image> Asset::thumbnail() const
+std::shared_ptr<Image> AlbumAsset::thumbnail() const
 {
     return thumbnailsOf(path_, type_).square;
 }
 
-std::shared_ptr<Image> Asset::aspectRatioThumbnail() const
+std::shared_ptr<Image> AlbumAsset::aspectRatioThumbnail() const
 {
     return thumbnailsOf(path_, type_).aspect;
 }

@@ -33,9 +33,9 @@ private:
 
 // One item of the album (Album.h). Each enumeration hands out new asset objects; the same file
 // keeps its URL, so the URL is what tells two assets apart.
-class Asset {
+class AlbumAsset {
 public:
-    explicit Asset(std::string path);
+    explicit AlbumAsset(std::string path);
 
     AssetType type() const { return type_; }
     // "assets-library://asset/asset.JPG?id=...&ext=JPG", the same for every asset of one file.
