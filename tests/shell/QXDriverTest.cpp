@@ -3,8 +3,13 @@
 
 #include "account/QXLoginViewController.h"
 #include "account/QXMeViewController.h"
+#include "common/QXSearchViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/TextField.h"
+
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -15,8 +20,54 @@ protected:
         LaunchedAppTest::SetUp();
         launch();
         driver = std::make_shared<QXDriver>();
+        driver->setOutput([this](const std::string& text) { printed += text; });
     }
+    // Runs the lines as qxapp reads a pipe that is always a line ahead of the app: each line
+    // reaches the main loop as the one before it starts to run. The clock moves on while the
+    // app idles, so waits end.
+    bool runPiped(const std::vector<std::string>& lines)
+    {
+        feed(lines, 0);
+        for (int i = 0; i < 4000 && !driver->isFinished(); ++i) {
+            platform::RunLoop::main().runOnce(0.01);
+            advance(0.05);
+        }
+        return driver->isFinished();
+    }
+    void feed(const std::vector<std::string>& lines, size_t next)
+    {
+        auto self = driver;
+        if (next == lines.size()) {
+            platform::RunLoop::main().post([self] { self->finishInput(); });
+            return;
+        }
+        platform::RunLoop::main().post([this, self, lines, next] {
+            feed(lines, next + 1);
+            self->enqueue(lines[next]);
+        });
+    }
+    // The command lines in the order the driver ran them (the screens printed after waits left out).
+    std::vector<std::string> commandsRun() const
+    {
+        std::vector<std::string> commands;
+        std::istringstream lines(printed);
+        std::string line;
+        bool afterWait = false;
+        while (std::getline(lines, line)) {
+            if (line.rfind("== ", 0) != 0)
+                continue;
+            if (afterWait && line == "== dump") {
+                afterWait = false;
+                continue;
+            }
+            afterWait = line.rfind("== wait", 0) == 0;
+            commands.push_back(line.substr(3));
+        }
+        return commands;
+    }
+
     std::shared_ptr<QXDriver> driver;
+    std::string printed;
 };
 
 TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
@@ -31,6 +82,22 @@ TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
     driver->run("back");
     EXPECT_EQ(stack(0)->viewControllers().size(), 1u);
     EXPECT_NE(driver->run("back").find("nothing to go back from"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, APipedWalkRunsItsLinesStrictlyInOrder)
+{
+    const std::string typed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<std::string> script = {"tap 跳过", "tap #11", "wait 1", "tap 353,42", "wait 1"};
+    for (char c : typed)
+        script.push_back(std::string("type ") + c);
+    script.push_back("shot " + home() + "/walk.png");
+
+    ASSERT_TRUE(runPiped(script));
+    EXPECT_EQ(commandsRun(), script);
+    auto search = std::dynamic_pointer_cast<QXSearchViewController>(top(1));
+    ASSERT_TRUE(search) << "the training tab's search button opened the search";
+    EXPECT_EQ(search->keyField()->text(), typed);
+    EXPECT_NE(printed.find("saved " + home() + "/walk.png"), std::string::npos);
 }
 
 TEST_F(QXDriverTest, UnknownTargetsAndCommandsSaySoWithoutActing)
