@@ -228,20 +228,20 @@ std::string QXDriver::type(const std::string& argument)
     auto root = keyRoot();
     if (!root)
         return "no window\n";
-    std::string text = argument;
-    std::shared_ptr<platform::View> target;
-    if (!argument.empty() && argument[0] == '#') {
-        const auto space = argument.find(' ');
-        target = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(argument).substr(1)));
-        text = space == std::string::npos ? std::string() : argument.substr(space + 1);
-    } else if (auto* focused = dynamic_cast<platform::View*>(platform::Responder::firstResponder())) {
-        target = focused->shared_from_this();
-    }
+    if (argument.empty() || argument[0] != '#')
+        return platform::finger::typeOnKeyboard(argument) ? std::string()
+                                                          : "no text field to type into (tap one, or name it with #tag)\n";
+    // A named field is tapped first, as a finger does: one that is covered, hidden or off
+    // screen takes nothing.
+    const auto space = argument.find(' ');
+    const std::string text = space == std::string::npos ? std::string() : argument.substr(space + 1);
+    auto target = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(argument).substr(1)));
     if (auto field = std::dynamic_pointer_cast<platform::TextField>(target))
-        return platform::finger::type(*field, text) ? std::string() : "the field takes no typing\n";
+        return platform::finger::type(*field, text) ? std::string() : "the finger cannot reach that field, or it takes no typing\n";
     if (auto textView = std::dynamic_pointer_cast<platform::TextView>(target))
-        return platform::finger::type(*textView, text) ? std::string() : "the text view takes no typing\n";
-    return "no text field to type into (tap one, or name it with #tag)\n";
+        return platform::finger::type(*textView, text) ? std::string()
+                                                       : "the finger cannot reach that text view, or it takes no typing\n";
+    return "no text field with tag " + argument.substr(1, space == std::string::npos ? std::string::npos : space - 1) + "\n";
 }
 
 std::string QXDriver::scroll(const std::string& argument)

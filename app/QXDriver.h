@@ -15,7 +15,8 @@ class ViewController;
 // qxapp's driver: commands typed (or piped) on standard input act on the running app as a
 // finger would, and each one prints the visible screen as an indented view tree.
 //   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
-//   type <text> | type #<tag> <text>         typing into the focused field, or into the one with the tag
+//   type <text> | type #<tag> <text>         typing on the keyboard into the focused field, or a tap on
+//                                            the field with the tag (which must be within reach), then typing
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
 //                                            centre by default); positive shows what lies below
 //   pick [picture]                           chooses a bundle picture in the open photo picker

@@ -363,7 +363,8 @@ TEST_F(CourseSearchTest, ScrollingNearTheEndLoadsTheNextPagesUpToPageCount)
         scrollToEnd();
         // Nothing more goes out: the search key then asks page 1 again as the next request.
         servePages(c.pageCount, 5);
-        ASSERT_TRUE(platform::finger::pressReturn(*search->keyField()));
+        // The search put the keyboard away: the user taps the box again and presses the key.
+        ASSERT_TRUE(platform::finger::type(*search->keyField(), "\n"));
         ASSERT_TRUE(waitForCourses(5, 2));
         std::vector<std::string> expected = c.pages;
         expected.push_back("1");

@@ -2,11 +2,14 @@
 #include "tests/shell/LaunchedAppTest.h"
 
 #include "account/QXLoginViewController.h"
+#include "account/QXFeedbackViewController.h"
+#include "account/QXGeRenInfoViewController.h"
 #include "account/QXMeViewController.h"
 #include "common/QXSearchViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 #include <sstream>
 #include <vector>
@@ -98,6 +101,46 @@ TEST_F(QXDriverTest, APipedWalkRunsItsLinesStrictlyInOrder)
     ASSERT_TRUE(search) << "the training tab's search button opened the search";
     EXPECT_EQ(search->keyField()->text(), typed);
     EXPECT_NE(printed.find("saved " + home() + "/walk.png"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, ATapOnTheFeedbackBoxBringsUpItsKeyboard)
+{
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    advance(1);
+    driver->run("scroll 600");
+    driver->run("tap 设置");
+    driver->run("tap #103");
+    auto feedback = std::dynamic_pointer_cast<QXFeedbackViewController>(top(3));
+    ASSERT_TRUE(feedback);
+    // The screen's tap that ends editing sees the tap too; the box still takes the keyboard.
+    driver->run("tap 75,150");
+    EXPECT_TRUE(feedback->textView()->isFirstResponder());
+    EXPECT_EQ(driver->run("type abc").find("no text field"), std::string::npos);
+    EXPECT_EQ(feedback->textView()->text(), "abc");
+}
+
+TEST_F(QXDriverTest, TypingIntoANamedFieldTapsItFirst)
+{
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    advance(1);
+    driver->run("tap 个人资料");
+    auto form = std::dynamic_pointer_cast<QXGeRenInfoViewController>(top(3));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(runUntil([&] { return form->scrollView() != nullptr; }));
+    auto* email = form->field(QXGeRenInfoViewController::kFirstFieldTag + 10);
+    const std::string before = email->text();
+    // Below the first screenful the finger does not reach it: nothing is typed.
+    EXPECT_NE(driver->run("type #130 x").find("the finger cannot reach that field"), std::string::npos);
+    EXPECT_EQ(email->text(), before);
+    driver->run("scroll 400");
+    EXPECT_EQ(driver->run("type #130 x").find("cannot reach"), std::string::npos);
+    EXPECT_TRUE(email->isFirstResponder());
+    EXPECT_EQ(email->text(), before + "x");
+    EXPECT_NE(driver->run("type #99999 x").find("no text field with tag 99999"), std::string::npos);
 }
 
 TEST_F(QXDriverTest, UnknownTargetsAndCommandsSaySoWithoutActing)
