@@ -135,6 +135,7 @@ TEST_F(PersonalInfoFormTest, AFailedLoadShowsTheMessageAndAFailedProfileLeaves)
         stack(0)->pushViewController(under, false);
         auto form = open(c.onboarding);
         EXPECT_EQ(platform::Toast::history(), Names{"出错了"}) << c.failing;
+        EXPECT_EQ(platform::Toast::visibleText(), "出错了") << c.failing << ": the message outlives a left screen";
         EXPECT_FALSE(form->scrollView()) << c.failing;
         const std::shared_ptr<platform::ViewController> expected[] = {form, under, stack(0)->viewControllers().front()};
         EXPECT_EQ(stack(0)->topViewController(), expected[c.top]) << c.failing << c.onboarding;
