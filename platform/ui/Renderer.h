@@ -15,8 +15,8 @@ class Window;
 // the platform's view types show, then drawRect), its layer's sublayers (drawInContext), its
 // subviews at the bounds origin (so scrolled content shows at its offset; clipped to the
 // bounds, or to the rounded shape, when the layer masks), what shows over its subviews (a table
-// cell's separator line), and its border on top. Alpha and layer
-// opacity apply to the view with its subtree; hidden views and their subtrees draw nothing.
+// cell's separator line), and its border on top. Alpha and layer opacity apply to the view with
+// its subtree; hidden views and their subtrees draw nothing.
 // Nothing is laid out here: lay the tree out first.
 class Renderer {
 public:

@@ -606,7 +606,8 @@ std::optional<Rect> TableView::separatorRectForCell(const TableViewCell& cell) c
     for (const auto& [indexPath, visible] : visibleCells_) {
         if (visible.get() != &cell)
             continue;
-        if (size_t(indexPath.row) + 1 >= sections_[size_t(indexPath.section)].rowHeights.size())
+        if (size_t(indexPath.section) >= sections_.size() ||
+            size_t(indexPath.row) + 1 >= sections_[size_t(indexPath.section)].rowHeights.size())
             return std::nullopt;
         // One pixel of the screen.
         const double thickness = 1 / Screen::main().scale();
