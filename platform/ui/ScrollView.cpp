@@ -27,7 +27,11 @@ double pageAlong(double offset, double page, double direction)
 
 } // namespace
 
-ScrollView::ScrollView(Rect frame) : View(frame) {}
+ScrollView::ScrollView(Rect frame) : View(frame)
+{
+    // As the platform's: content shows only inside the scroll view's bounds.
+    setClipsToBounds(true);
+}
 
 ScrollView::~ScrollView()
 {
