@@ -15,7 +15,7 @@ platform::Json userInfo(const std::string& userId, const std::string& name, cons
     return platform::Json{
         {"userId", userId},   {"name", name},      {"nickname", nickname}, {"headUrl", ""},
         {"sign", sign},       {"phone", phone},    {"type", type},         {"praiseNum", 12},
-        {"numberOf", userId}, {"address", address}, {"coin", 30},          {"showNum", 3},
+        {"numberOf", userId}, {"address", address}, {"coin", 2.25},        {"showNum", 3},
         {"videoNum", 2},      {"fans", 18},        {"focus", 6},           {"credits", 120},
         {"peopleNum", 40},    {"sex", 1},          {"age", 28},            {"years", 5},
         {"creditNum", 4},     {"Certifications", platform::Json::array()},
