@@ -24,7 +24,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
-#include <algorithm>
 
 using platform::Json;
 using platform::Rect;
@@ -41,24 +40,6 @@ std::string startDay(const std::string& timeDay)
     if (platform::utf16Length(timeDay) < 12)
         return timeDay;
     return platform::utf16Prefix(timeDay, 10) + "起";
-}
-
-// What the log shows of a reply: credentials masked wherever they sit.
-Json masked(Json value)
-{
-    const auto& keys = QXServer::credentialKeys();
-    if (value.is_object()) {
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (std::find(keys.begin(), keys.end(), it.key()) != keys.end())
-                it.value() = "***";
-            else
-                it.value() = masked(std::move(it.value()));
-        }
-    } else if (value.is_array()) {
-        for (auto& element : value)
-            element = masked(std::move(element));
-    }
-    return value;
 }
 
 void fill(QXTraining& card, int kind, const Json& info)
@@ -168,16 +149,13 @@ void QXTrainingViewController::downData()
         auto self = std::static_pointer_cast<QXTrainingViewController>(weakSelf.lock());
         if (!self)
             return;
-        const QXReply reply = QXReply::decode(data);
+        QXReply reply = QXReply::decode(data);
         // A body that is not a JSON object reads, and logs, as the failure reply.
-        auto body = platform::parseJson(data);
-        if (!body || !body->is_object())
-            body = platform::parseJson(QXReply::failureBody());
-        platform::log("======" + platform::toJsonString(masked(body.value_or(Json::object()))));
+        platform::log("======" + reply.logText);
         // Anything but success keeps the cards the user already has.
         if (!reply.ok())
             return;
-        self->dataArr_ = reply.data.is_array() ? reply.data : Json::array();
+        self->dataArr_ = reply.data.is_array() ? std::move(reply.data) : Json::array();
         self->tieUI();
     });
 }
