@@ -192,7 +192,7 @@ std::shared_ptr<View> tapWithoutControl(const std::shared_ptr<View>& hit, Point 
 // then Ended.
 template <class R, class Accepts, class Begin, class Move, class Step>
 bool performContinuous(View& view, std::optional<Point> at, int touches, const std::vector<Step>& steps, Accepts accepts,
-                       Begin begin, Move move)
+                       Begin begin, Move move, State end = State::Ended)
 {
     if (steps.empty())
         return false;
@@ -218,8 +218,21 @@ bool performContinuous(View& view, std::optional<Point> at, int touches, const s
         }
     }
     for (auto& r : started)
-        r->enterState(State::Ended);
+        r->enterState(end);
     return !started.empty();
+}
+
+// The travel of a quick stroke in a direction.
+Point strokeOf(SwipeDirection direction)
+{
+    constexpr double travel = 100;
+    switch (direction) {
+    case SwipeDirectionLeft: return {-travel, 0};
+    case SwipeDirectionRight: return {travel, 0};
+    case SwipeDirectionUp: return {0, -travel};
+    case SwipeDirectionDown: return {0, travel};
+    }
+    return {};
 }
 
 template <class Sheet>
@@ -304,13 +317,38 @@ bool swipe(View& view, SwipeDirection direction, std::optional<Point> at)
     auto landing = land(view, at);
     if (!landing)
         return false;
-    auto started = resolve(contenders(landing->hit, landing->inWindow, 1, [direction](GestureRecognizer& r) {
+    const Point stroke = strokeOf(direction);
+    // The pans under the finger see the stroke too; a swipe that waits for one of them loses to it.
+    auto pans = contenders(landing->hit, landing->inWindow, 1, [](GestureRecognizer& r) {
+        auto* panRecognizer = dynamic_cast<PanGestureRecognizer*>(&r);
+        return panRecognizer && panRecognizer->takesPan(1);
+    });
+    for (auto& r : pans) {
+        auto& panRecognizer = static_cast<PanGestureRecognizer&>(*r);
+        panRecognizer.beginPan();
+        panRecognizer.movePan({stroke.x / 5, stroke.y / 5}, stepSeconds);
+    }
+    auto swipes = contenders(landing->hit, landing->inWindow, 1, [direction](GestureRecognizer& r) {
         auto* swipeRecognizer = dynamic_cast<SwipeGestureRecognizer*>(&r);
         return swipeRecognizer && swipeRecognizer->takesSwipe(direction, 1);
-    }));
+    });
+    auto started = resolve(swipes, pans);
     for (auto& r : started)
         r->enterState(State::Ended);
-    return !started.empty();
+    if (!started.empty())
+        return true;
+    const bool waitedForPan = std::any_of(swipes.begin(), swipes.end(), [&](auto& s) {
+        auto requirements = s->failureRequirements();
+        return std::any_of(requirements.begin(), requirements.end(), [&](auto& other) {
+            return std::find(pans.begin(), pans.end(), other) != pans.end();
+        });
+    });
+    if (!waitedForPan)
+        return false;
+    std::vector<Point> steps;
+    for (int i = 1; i <= 5; ++i)
+        steps.push_back({stroke.x * i / 5, stroke.y * i / 5});
+    return pan(view, steps, at);
 }
 
 bool longPress(View& view, double seconds, std::optional<Point> at)
@@ -358,7 +396,9 @@ bool longPress(View& view, double seconds, std::optional<Point> at)
     return !started.empty();
 }
 
-bool pan(View& view, const std::vector<Point>& translations, std::optional<Point> at, int touches)
+namespace {
+
+bool performPan(View& view, const std::vector<Point>& translations, std::optional<Point> at, int touches, State end)
 {
     return performContinuous<PanGestureRecognizer>(
         view, at, touches, translations, [touches](PanGestureRecognizer& r) { return r.takesPan(touches); },
@@ -366,7 +406,36 @@ bool pan(View& view, const std::vector<Point>& translations, std::optional<Point
         [](PanGestureRecognizer& r, Point translation, Point start) {
             r.movePan(translation, stepSeconds);
             r.setLocation({start.x + translation.x, start.y + translation.y});
-        });
+        },
+        end);
+}
+
+} // namespace
+
+bool pan(View& view, const std::vector<Point>& translations, std::optional<Point> at, int touches)
+{
+    return performPan(view, translations, at, touches, State::Ended);
+}
+
+bool cancelledPan(View& view, const std::vector<Point>& translations, std::optional<Point> at)
+{
+    return performPan(view, translations, at, 1, State::Cancelled);
+}
+
+std::shared_ptr<Control> track(View& view, Point from, const std::vector<Point>& moves)
+{
+    auto landing = land(view, from);
+    if (!landing)
+        return nullptr;
+    auto control = controlAtOrAbove(landing->hit);
+    if (!control)
+        return nullptr;
+    auto local = [&](Point inView) { return control->convertPointFromView(view.convertPointToView(inView, nullptr), nullptr); };
+    control->touchBegan(local(from));
+    for (const Point& p : moves)
+        control->touchMoved(local(p));
+    control->touchEnded(local(moves.empty() ? from : moves.back()));
+    return control;
 }
 
 bool pinch(View& view, const std::vector<double>& scales)
