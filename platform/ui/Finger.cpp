@@ -172,15 +172,44 @@ std::shared_ptr<View> offerToTapTarget(const std::shared_ptr<View>& hit, Point i
     return nullptr;
 }
 
-// A single tap that no control took: recognisers, then (unless one cancels touches) the tap target.
-std::shared_ptr<View> tapWithoutControl(const std::shared_ptr<View>& hit, Point inWindow, const Recognizers& rivals = {})
+void touchControl(Control& control, Point inWindow)
+{
+    const Point local = control.convertPointFromView(inWindow, nullptr);
+    control.touchBegan(local);
+    control.touchEnded(local);
+}
+
+// Whether recognisers sit on the control at or above the hit view, or on a view between them:
+// those see the control's touches first, as on the platform.
+bool recognizersBefore(const std::shared_ptr<View>& hit, const Control& control)
+{
+    for (auto v = hit; v; v = v->superview()) {
+        if (!v->gestureRecognizers().empty())
+            return true;
+        if (v.get() == &control)
+            break;
+    }
+    return false;
+}
+
+// A single tap for the recognisers on the way up, innermost first; unless one that started
+// cancels touches in its view, the control under the finger (when there is one) or else the
+// nearest tap target (a table selecting the row) gets the tap as well.
+std::shared_ptr<View> tapWithoutControl(const std::shared_ptr<View>& hit, Point inWindow, const Recognizers& rivals = {},
+                                        const std::shared_ptr<Control>& control = nullptr)
 {
     auto started = resolve(contenders(hit, inWindow, 1, [](GestureRecognizer& r) { return r.recognizesTap(); }), rivals);
     for (auto& r : started)
         r->enterState(State::Ended);
     std::shared_ptr<View> taker = started.empty() ? nullptr : started.front()->view();
     if (!cancelsTouches(started)) {
-        auto target = offerToTapTarget(hit, inWindow);
+        std::shared_ptr<View> target;
+        if (control) {
+            touchControl(*control, inWindow);
+            target = control;
+        } else {
+            target = offerToTapTarget(hit, inWindow);
+        }
         if (!taker)
             taker = target;
     }
@@ -273,16 +302,13 @@ std::shared_ptr<View> tapAt(View& root, Point point)
     if (!hit)
         return nullptr;
     const Point inWindow = root.convertPointToView(point, nullptr);
-    for (auto v = hit; v; v = v->superview()) {
-        if (auto control = std::dynamic_pointer_cast<Control>(v)) {
-            const Point local = control->convertPointFromView(inWindow, nullptr);
-            control->touchBegan(local);
-            control->touchEnded(local);
-            return control;
-        }
+    auto control = controlAtOrAbove(hit);
+    if (control && !recognizersBefore(hit, *control)) {
+        touchControl(*control, inWindow);
+        return control;
     }
-    // No control: the gesture recognisers on the way up, innermost first, then a tap target.
-    auto taker = tapWithoutControl(hit, inWindow);
+    // The gesture recognisers on the way up, innermost first, then the control or a tap target.
+    auto taker = tapWithoutControl(hit, inWindow, {}, control);
     return taker ? taker : hit;
 }
 
@@ -292,7 +318,8 @@ std::shared_ptr<View> doubleTap(View& view)
     if (!landing)
         return nullptr;
     auto hit = landing->hit;
-    if (controlAtOrAbove(hit)) {
+    auto control = controlAtOrAbove(hit);
+    if (control && !recognizersBefore(hit, *control)) {
         tapAt(*landing->root, landing->inRoot);
         return tapAt(*landing->root, landing->inRoot);
     }
@@ -302,13 +329,13 @@ std::shared_ptr<View> doubleTap(View& view)
     };
     auto doubles = contenders(hit, landing->inWindow, 1, takesDouble);
     // The first tap, to recognisers of single taps that need not wait for a double-tap one.
-    auto first = tapWithoutControl(hit, landing->inWindow, doubles);
+    auto first = tapWithoutControl(hit, landing->inWindow, doubles, control);
     auto started = resolve(doubles);
     for (auto& r : started)
         r->enterState(State::Ended);
     if (!started.empty())
         return started.front()->view();
-    auto second = tapWithoutControl(hit, landing->inWindow);
+    auto second = tapWithoutControl(hit, landing->inWindow, {}, control);
     return second ? second : first ? first : hit;
 }
 

@@ -23,10 +23,12 @@ namespace finger {
 // Taps the centre of the view as the user would: the point goes through hit-testing of the
 // window (or of the tree's root when the view is in no window), so a covered, hidden or clipped
 // view does not get it; whatever is hit does. The touch goes to the nearest control at or above
-// the hit view (touchBegan + touchEnded, which a disabled control ignores); with no control, the
-// first recogniser at or above the hit view that takes a tap gets it (others too when they may
-// recognise with it at once). Unless such a recogniser cancels touches in its view, the nearest
-// tap target at or above the hit view (a table selecting the row) then gets the tap as well.
+// the hit view (touchBegan + touchEnded, which a disabled control ignores), unless recognisers sit
+// on that control or on a view between: then, as with no control, the first recogniser at or
+// above the hit view that takes a tap gets it (others too when they may recognise with it at
+// once). Unless such a recogniser cancels touches in its view, the control, or with no control
+// the nearest tap target at or above the hit view (a table selecting the row), then gets the tap
+// as well.
 // Returns the view that took the touch (the control, the recogniser's view, the tap target, or
 // else the bare hit view), null when nothing was hit.
 std::shared_ptr<View> tap(View& view);

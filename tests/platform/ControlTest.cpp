@@ -1,4 +1,5 @@
 #include "platform/ui/Control.h"
+#include "platform/ui/Finger.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,19 @@ TEST(ControlTest, DescribeShowsTheStatesThatAreOn)
     std::vector<std::string> properties;
     control->describe(properties);
     EXPECT_EQ(properties, (std::vector<std::string>{"selected", "disabled"}));
+}
+
+TEST(ControlTest, AFingerTracksAcrossAControlFromWhereItWentDown)
+{
+    auto root = std::make_shared<View>(Rect(0, 0, 300, 300));
+    auto control = std::make_shared<TrackingControl>(Rect(50, 50, 100, 40));
+    root->addSubview(control);
+    auto log = recordEvents(*control);
+    EXPECT_EQ(finger::track(*root, {60, 60}, {{80, 62}, {200, 62}}), control);
+    EXPECT_EQ(control->hooks, (std::vector<std::string>{"begin 10,10", "continue 30,12", "continue 150,12", "end 150,12"}));
+    EXPECT_EQ(log->front(), "down");
+    EXPECT_EQ(log->back(), "upOutside");
+    EXPECT_FALSE(finger::track(*root, {10, 10}, {{20, 20}}));
 }
 
 } // namespace

@@ -452,21 +452,21 @@ SampleReply SampleServer::imageReply(const SampleRequest& request) const
     return SampleReply::text(body.str(), 200, extension == "png" ? "image/png" : "image/jpeg");
 }
 
-// The sample movies the build made: /media/<name> from the sample media folder, any name
-// without a path in it.
+// The sample movies the build made: /media/<name>.mp4 from the sample media folder, a plain
+// name with no path in it.
 SampleReply SampleServer::mediaReply(const SampleRequest& request) const
 {
     if (request.method != "GET")
         return notFound(request.path);
     const std::string name = request.path.substr(std::string_view("/media/").size());
-    if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
+    if (!name.ends_with(".mp4") || name.front() == '.' || name.find_first_of("/\\") != std::string::npos)
         return notFound(request.path);
     std::ifstream file(platform::Paths::sampleMedia() + "/" + name, std::ios::binary);
     if (!file)
         return notFound(request.path);
     std::ostringstream body;
     body << file.rdbuf();
-    return SampleReply::text(body.str(), 200, name.ends_with(".mp4") ? "video/mp4" : "application/octet-stream");
+    return SampleReply::text(body.str(), 200, "video/mp4");
 }
 
 void SampleServer::record(const SampleRequest& request)
