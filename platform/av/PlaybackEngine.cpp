@@ -179,6 +179,7 @@ void PlaybackEngine::unload()
     source_.clear();
     mediaPath_.clear();
     dropAfterFailure_ = false;
+    downloaded_ = false;
     info_.reset();
     position_ = 0;
 }
@@ -197,6 +198,7 @@ void PlaybackEngine::failUnsupported() { fail(UnsupportedSource); }
 void PlaybackEngine::downloadFinished(const std::string& partPath)
 {
     loading_.reset();
+    downloaded_ = true;
     std::rename(partPath.c_str(), mediaPath_.c_str());
     dropAfterFailure_ = temporaryPath_.empty();
     measure();
@@ -218,6 +220,9 @@ void PlaybackEngine::measure()
     }
     info_ = info;
     position_ = 0;
+    // A file that was here already is loaded whole at once.
+    if (!downloaded_)
+        loaded(1);
     if (auto l = listener())
         l->playbackReady();
 }
@@ -251,6 +256,11 @@ void PlaybackEngine::play()
         return;
     if (position_ >= duration())
         position_ = 0;
+    startClock();
+}
+
+void PlaybackEngine::startClock()
+{
     tick_ = RunLoop::main().scheduleTimer(1, true, [weak = weak_from_this()](Timer&) {
         if (auto engine = weak.lock())
             engine->onTick();
@@ -270,9 +280,10 @@ void PlaybackEngine::seek(int64_t second)
     if (!isReady())
         return;
     position_ = std::clamp<int64_t>(second, 0, duration());
+    // The next second counts from here; a seek to the end ends the movie at that tick.
     if (tick_) {
         pause();
-        play();
+        startClock();
     }
 }
 

@@ -18,7 +18,8 @@ class PlaybackEngineListener {
 public:
     virtual ~PlaybackEngineListener() = default;
 
-    // Bytes of the source arrived: the part of the whole that is here (0 to 1).
+    // Bytes of the source arrived: the part of the whole that is here (0 to 1); a local file is
+    // here whole once it is measured.
     virtual void playbackLoaded(double fraction) {}
     // The source is here and measured: the duration and the picture size are known.
     virtual void playbackReady() {}
@@ -54,7 +55,7 @@ public:
     // Drops the source: loading stops, the clock stops, no callback follows.
     void unload();
 
-    // Only a ready source plays; play() before that does nothing.
+    // Only a ready source plays; play() before that does nothing, and at the end starts over.
     void play();
     void pause();
     // Moves to the second, kept within 0 and the duration; a running clock counts on from there.
@@ -89,6 +90,7 @@ private:
     void fail(int code);
     void loaded(double fraction);
     void downloadFinished(const std::string& partPath);
+    void startClock();
     void onTick();
     void removeTemporaryFile();
 
@@ -98,6 +100,7 @@ private:
     std::string mediaPath_;
     std::string temporaryPath_;
     bool dropAfterFailure_ = false; // a cached download that turned out unreadable
+    bool downloaded_ = false;
     std::shared_ptr<URLConnection> loading_;
     std::optional<av::MediaInfo> info_;
     int64_t position_ = 0;

@@ -74,7 +74,9 @@ void PlayerCoreView::setUp()
                                                         if (auto view = weak.lock())
                                                             view->followDevice();
                                                     });
+    // The frame is known from the start: the sub-views take their places at once.
     setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void PlayerCoreView::adoptSubview(const std::shared_ptr<View>& view)

@@ -353,7 +353,7 @@ bool swipe(View& view, SwipeDirection direction, std::optional<Point> at)
     for (auto& r : pans) {
         auto& panRecognizer = static_cast<PanGestureRecognizer&>(*r);
         panRecognizer.beginPan();
-        panRecognizer.movePan({stroke.x / 5, stroke.y / 5}, stepSeconds);
+        panRecognizer.movePan({stroke.x / 100, stroke.y / 100}, stepSeconds);
     }
     auto swipes = contenders(landing->hit, landing->inWindow, 1, [direction](GestureRecognizer& r) {
         auto* swipeRecognizer = dynamic_cast<SwipeGestureRecognizer*>(&r);
@@ -372,10 +372,8 @@ bool swipe(View& view, SwipeDirection direction, std::optional<Point> at)
     });
     if (!waitedForPan)
         return false;
-    std::vector<Point> steps;
-    for (int i = 1; i <= 5; ++i)
-        steps.push_back({stroke.x * i / 5, stroke.y * i / 5});
-    return pan(view, steps, at);
+    // The pan starts with the first point of travel, as a finger's pan does.
+    return pan(view, {{stroke.x / 100, stroke.y / 100}, {stroke.x / 2, stroke.y / 2}, stroke}, at);
 }
 
 bool longPress(View& view, double seconds, std::optional<Point> at)
