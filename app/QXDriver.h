@@ -15,7 +15,7 @@ class ViewController;
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
 //                                            centre by default); positive shows what lies below
 //   pick [picture]                           chooses a bundle picture in the open photo picker
-//   back                                     the back button of the pushed screen in front
+//   back                                     the back button of the pushed or presented screen in front
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
 //   shot <file.png>                          saves a picture of the screen
