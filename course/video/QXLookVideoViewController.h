@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QXPortraitOnly.h"
 #include "platform/services/PlayerEngineDelegate.h"
 #include "platform/services/VideoCloudPlayerDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -19,7 +20,7 @@ class View;
 // cloud knows by its unique id (uv) on the cloud's own player; type 2 plays up to three direct
 // URLs (lowest quality first) on the player core with the app's control layer. Any other type
 // shows only the back button.
-class QXLookVideoViewController : public platform::ViewController,
+class QXLookVideoViewController : public QXPortraitOnly<platform::ViewController>,
                                   public platform::PlayerEngineDelegate,
                                   public platform::VideoCloudPlayerDelegate {
 public:
@@ -51,16 +52,6 @@ public:
     // "00:00:05", "00:01:15", "01:02:05".
     static std::string timeFormate(double seconds);
 
-    bool shouldAutorotate() const override { return false; }
-    unsigned supportedInterfaceOrientations() const override { return platform::InterfaceOrientationMaskPortrait; }
-    platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override
-    {
-        return platform::InterfaceOrientation::Portrait;
-    }
-    bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override
-    {
-        return orientation == platform::InterfaceOrientation::Portrait;
-    }
     bool prefersStatusBarHidden() const override;
 
     // The player core asks before it starts; the limit's pause is logged.
