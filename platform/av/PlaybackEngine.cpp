@@ -6,6 +6,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLConnection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>

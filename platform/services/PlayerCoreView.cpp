@@ -375,10 +375,14 @@ void PlayerCoreView::presentMask(const std::shared_ptr<View>& view)
 
 void PlayerCoreView::removeMask(const std::shared_ptr<View>& view)
 {
-    auto detach = [weak = std::weak_ptr<PlayerCoreView>(self()), view] {
-        view->removeFromSuperview();
+    // The player holds the mask until then; a mask that keeps its completion must not keep itself.
+    auto detach = [weak = std::weak_ptr<PlayerCoreView>(self()), weakMask = std::weak_ptr<View>(view)] {
+        auto mask = weakMask.lock();
+        if (!mask)
+            return;
+        mask->removeFromSuperview();
         if (auto player = weak.lock())
-            std::erase(player->subviews_, view);
+            std::erase(player->subviews_, mask);
     };
     auto* mask = dynamic_cast<PlayerMask*>(view.get());
     if (mask && mask->removeAnimation())
