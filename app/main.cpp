@@ -64,6 +64,9 @@ int main(int argc, char** argv)
         }
         serverUrl = sampleServer->baseUrl();
         platform::log("sample server at " + serverUrl);
+        // The sample cloud plays its videos to its own sample account only.
+        if (platform::Settings::get("video_cloud_user_id").empty())
+            platform::Settings::set("video_cloud_user_id", sampleServer->cloudAccount());
     }
     platform::Settings::set("server_url", serverUrl);
 
