@@ -2,6 +2,7 @@
 
 #include "media/TCPlayerActionHandler.h"
 #include "platform/av/MusicPlayer.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/PlayerCoreView.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -315,10 +316,7 @@ void TCPlayerBaseControlView::updateTimeLabel(int64_t units)
     const int64_t target = std::clamp<int64_t>(timeAtBegin_ + units, 0, std::max<int64_t>(0, player->duration()));
     seekTarget_ = target;
     targetInThisPan_ = true;
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(target / 3600),
-                  static_cast<long long>(target % 3600 / 60), static_cast<long long>(target % 60));
-    timeLabel_->setText(text);
+    timeLabel_->setText(platform::clockText(double(target)));
     const platform::Point center = timeLabel_->center();
     timeLabel_->sizeToFit();
     timeLabel_->setCenter(center);

@@ -3,6 +3,7 @@
 #include "media/TCPlayItem.h"
 #include "media/TCPlayerSlider.h"
 #include "media/TCPlayerVideoTypeView.h"
+#include "platform/foundation/Format.h"
 #include "platform/services/PlayerCoreView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/TextMeasure.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -175,13 +175,7 @@ void TCPlayerBottomView::disabledBottomView()
 
 void TCPlayerBottomView::syncPlayState(bool playing) { playPauseButton_->setSelected(playing); }
 
-std::string TCPlayerBottomView::getTimeShowText(double seconds)
-{
-    const long long s = static_cast<long long>(seconds);
-    char text[48];
-    std::snprintf(text, sizeof text, "%.02lld:%.02lld:%.02lld", s / 3600, s % 3600 / 60, s % 60);
-    return text;
-}
+std::string TCPlayerBottomView::getTimeShowText(double seconds) { return platform::clockText(seconds); }
 
 void TCPlayerBottomView::setCurPlayTime(double seconds)
 {
@@ -245,8 +239,10 @@ void TCPlayerBottomView::reset()
 {
     disabledBottomView();
     syncPlayState(false);
-    setCurPlayTime(0);
-    setDuration(0);
+    // The next item's duration is not known yet: no leftovers of the last one.
+    curPlayTimeLabel_->setText(getTimeShowText(0));
+    durationTimeLabel_->setText(getTimeShowText(0));
+    movieTimeControl_->setValue(0);
     setVideoTypeTitle(playingType());
 }
 

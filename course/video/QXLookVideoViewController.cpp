@@ -3,6 +3,7 @@
 #include "media/TCPlayItem.h"
 #include "media/TCPlayResItem.h"
 #include "platform/av/AudioSession.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -141,15 +141,4 @@ void QXLookVideoViewController::dismissAlertViewPage(const std::shared_ptr<platf
     alert->dismissWithClickedButtonIndex(-1, true);
 }
 
-std::string QXLookVideoViewController::timeFormate(double seconds)
-{
-    const long long s = static_cast<long long>(seconds);
-    char text[32];
-    if (s < 60)
-        std::snprintf(text, sizeof text, "00:00:%02lld", s);
-    else if (s < 3600)
-        std::snprintf(text, sizeof text, "00:%02lld:%02lld", s / 60, s % 60);
-    else
-        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s % 3600 / 60, s % 60);
-    return text;
-}
+std::string QXLookVideoViewController::timeFormate(double seconds) { return platform::clockText(seconds); }

@@ -386,4 +386,10 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
     return out;
 }
 
+std::string clockText(double seconds)
+{
+    const long long s = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
+    return format("%02lld:%02lld:%02lld", s / 3600, s % 3600 / 60, s % 60);
+}
+
 } // namespace platform

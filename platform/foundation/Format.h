@@ -26,6 +26,10 @@ struct DecimalText {
 // is "0.0".
 std::string roundedDecimal(std::string_view decimalText, int places);
 
+// A play time as the players show it: "00:00:05", "00:01:15", "01:02:05" (whole seconds, never
+// below 0).
+std::string clockText(double seconds);
+
 // One argument of format(). It remembers what it was given, so every conversion can print it
 // sensibly even when the conversion does not match ("%d" of a text reads its number).
 // It only borrows texts and JSON values: build it for the duration of one format() call.

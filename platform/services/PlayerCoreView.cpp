@@ -274,7 +274,9 @@ void PlayerCoreView::playbackTime(int64_t second)
         engine_->pause();
         setState(PausedAtLimit);
     }
-    sendUpdate([second](PlayerSubview& s) { s.updateOnCurrentTime(second); });
+    // A finger on the slider, or a seek not landed yet, owns the shown time.
+    if (!seeking_)
+        sendUpdate([second](PlayerSubview& s) { s.updateOnCurrentTime(second); });
 }
 
 void PlayerCoreView::playbackEnded()

@@ -1,5 +1,7 @@
 #include "platform/services/VideoCloudPlayerView.h"
 
+#include "platform/foundation/Format.h"
+
 #include "platform/av/PlayerLayer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -15,15 +17,6 @@ namespace platform {
 namespace {
 
 constexpr double kStripHeight = 40;
-
-std::string clock(int64_t seconds)
-{
-    seconds = std::max<int64_t>(0, seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds % 3600 / 60), static_cast<long long>(seconds % 60));
-    return text;
-}
 
 } // namespace
 
@@ -62,7 +55,7 @@ VideoCloudPlayerView::VideoCloudPlayerView(Rect frame, std::weak_ptr<PlaybackEng
     timeLabel_->setFont(Font::systemFont(11));
     timeLabel_->setTextColor(Color::whiteColor());
     timeLabel_->setTextAlignment(TextAlignment::Right);
-    timeLabel_->setText(clock(0) + " / " + clock(0));
+    timeLabel_->setText(clockText(0) + " / " + clockText(0));
     strip_->addSubview(timeLabel_);
 
     backButton_ = std::make_shared<Button>(Rect(0, 20, 44, 44));
@@ -115,7 +108,7 @@ void VideoCloudPlayerView::showPlaying(bool playing)
 
 void VideoCloudPlayerView::showTime(int64_t second, int64_t duration)
 {
-    timeLabel_->setText(clock(second) + " / " + clock(duration));
+    timeLabel_->setText(clockText(double(second)) + " / " + clockText(double(duration)));
     progressView_->setProgress(duration > 0 ? double(second) / double(duration) : 0);
 }
 

@@ -493,7 +493,8 @@ bool cancelledPan(View& view, const std::vector<Point>& translations, std::optio
     return performPan(view, translations, at, 1, State::Cancelled);
 }
 
-std::shared_ptr<Control> track(View& view, Point from, const std::vector<Point>& moves)
+std::shared_ptr<Control> track(View& view, Point from, const std::vector<Point>& moves,
+                               const std::function<void()>& beforeEachMove)
 {
     auto landing = land(view, from);
     if (!landing)
@@ -503,8 +504,11 @@ std::shared_ptr<Control> track(View& view, Point from, const std::vector<Point>&
         return nullptr;
     auto local = [&](Point inView) { return control->convertPointFromView(view.convertPointToView(inView, nullptr), nullptr); };
     control->touchBegan(local(from));
-    for (const Point& p : moves)
+    for (const Point& p : moves) {
+        if (beforeEachMove)
+            beforeEachMove();
         control->touchMoved(local(p));
+    }
     control->touchEnded(local(moves.empty() ? from : moves.back()));
     return control;
 }

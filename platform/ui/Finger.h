@@ -4,6 +4,7 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,8 +71,10 @@ bool rotate(View& view, const std::vector<double>& angles);
 // A finger on a control: it goes down at a point of the view given (hit-tested as a tap is),
 // moves through the points (in the same view's coordinates) and lifts at the last one. The
 // control at or above the hit view tracks it (touchBegan, touchMoved, touchEnded). Returns the
-// control, null when no control was hit.
-std::shared_ptr<Control> track(View& view, Point from, const std::vector<Point>& moves);
+// control, null when no control was hit. beforeEachMove runs while the finger rests before each
+// move (a test lets time pass there).
+std::shared_ptr<Control> track(View& view, Point from, const std::vector<Point>& moves,
+                               const std::function<void()>& beforeEachMove = {});
 
 // A user drag on a scroll view, by a change of the content offset (a finger moving up scrolls
 // the content down: delta y > 0). The delegate hears will-begin-dragging, did-scroll in steps

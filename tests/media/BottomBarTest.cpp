@@ -145,6 +145,35 @@ TEST_F(BottomBarTest, DraggingTheThumbPastTheEndStopsAtTheMaximumOrTheLimit)
     }
 }
 
+TEST_F(BottomBarTest, PlaybackGoingOnDuringADragDoesNotPullTheThumbBack)
+{
+    makePlayer();
+    playMovie(40);
+    platform::finger::tap(control());
+    slider().setValue(0.5);
+    slider().layoutIfNeeded();
+    const Point thumb = slider().thumb()->center();
+    const double step = 0.1 * slider().trackLength();
+    platform::finger::track(slider(), thumb, {{thumb.x + step, thumb.y}, {thumb.x + 2 * step, thumb.y}},
+                            [this] { advance(2); });
+    EXPECT_NEAR(slider().value(), 0.7, 1e-6);
+    EXPECT_EQ(player->currentTime(), 28);
+    EXPECT_EQ(elapsed(), "00:00:28");
+}
+
+TEST_F(BottomBarTest, ANewResourceShowsNothingOfTheLastOne)
+{
+    makePlayer();
+    playMovie(40);
+    advance(10);
+    ASSERT_EQ(elapsed(), "00:00:10");
+    play({item("标清", home() + "/movies/missing.mp4")});
+    EXPECT_EQ(elapsed(), "00:00:00");
+    EXPECT_EQ(total(), "00:00:00");
+    EXPECT_EQ(slider().value(), 0);
+    EXPECT_FALSE(slider().isEnabled());
+}
+
 TEST_F(BottomBarTest, TheSliderIsAlways34PointsTallAndAtLeast100Wide)
 {
     auto small = TCPlayerSlider::initWithFrame(Rect(5, 6, 20, 80));
