@@ -27,7 +27,9 @@ double pageAlong(double offset, double page, double direction)
 
 } // namespace
 
-ScrollView::ScrollView(Rect frame) : View(frame) {}
+// Content outside the bounds never shows, as on the platform (a pull-to-refresh header waits above
+// the content of its table).
+ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
 
 ScrollView::~ScrollView()
 {

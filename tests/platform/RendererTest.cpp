@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PangoTextMeasure.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TemporaryHome.h"
@@ -644,3 +645,22 @@ TEST(RendererTest, BundlePlaceholdersComeAtTheSizesTheScreensShowThem)
 }
 
 } // namespace
+
+TEST(RendererTest, AScrollViewShowsNothingOutsideItsBounds)
+{
+    // A table's pull-to-refresh header waits above the content, outside the table.
+    auto root = canvas(100, 100);
+    auto table = std::make_shared<ScrollView>(Rect(0, 50, 100, 50));
+    table->addSubview(box(Rect(0, -50, 100, 50), kRed));
+    table->addSubview(box(Rect(0, 0, 100, 50), kBlue));
+    root->addSubview(table);
+
+    auto image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*image, 50, 25), kWhite));
+    EXPECT_TRUE(near(at(*image, 50, 75), kBlue));
+
+    table->setContentOffset({0, -25});
+    image = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*image, 50, 25), kWhite));
+    EXPECT_TRUE(near(at(*image, 50, 60), kRed)) << "pulled down, the header shows inside the table";
+}
