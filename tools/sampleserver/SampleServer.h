@@ -52,6 +52,8 @@ public:
     void releaseHeld(int count = 1);
 
     std::vector<SampleRequest> requests() const;
+    // The logged requests of one path, in order.
+    std::vector<SampleRequest> requestsTo(const std::string& path) const;
     void clearLog();
     // Waits (without polling) until the log holds at least count requests.
     bool waitForRequestCount(size_t count, double boundSeconds);
@@ -59,6 +61,10 @@ public:
     void setPrintLog(bool print) { printLog_ = print; }
 
     static std::string defaultDataDir();
+    // A JSON file of the data folder ("courses/video.json"); null when it is missing or no JSON.
+    platform::Json dataFile(const std::string& relativePath) const;
+    // The value with every "{{server}}" in its texts naming this server, whatever port it got.
+    platform::Json withBaseUrl(const platform::Json& value) const;
     // The query and form names whose values never reach the printed log.
     static const std::vector<std::string>& credentialKeys();
 
