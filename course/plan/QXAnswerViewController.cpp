@@ -19,11 +19,8 @@ void QXAnswerViewController::tieUI()
     dArr_ = QXPlanQuestions::defaults(isWs());
 
     const platform::Rect screen = platform::Screen::main().bounds();
-    scrollView_ = std::make_shared<platform::ScrollView>(platform::Rect(0, 64, screen.width(), screen.height() - 113));
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
+    scrollView_ = addScrollView(platform::Rect(0, 64, screen.width(), screen.height() - 113));
     scrollView_->setContentSize(platform::Size(0, 5 * 110 + 20));
-    view()->addSubview(scrollView_);
 
     for (int index = 0; index < static_cast<int>(questions_->size()); ++index)
         tieQuestion(index, screen.width());

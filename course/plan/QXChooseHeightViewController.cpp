@@ -41,9 +41,7 @@ void QXChooseHeightViewController::tieUI()
 void QXChooseHeightViewController::tieRuler(double W, double H)
 {
     const platform::Color grey = QXData::readStr("888888");
-    ruler_ = std::make_shared<platform::ScrollView>(platform::Rect(W - 120, 140, 120, H - 280));
-    ruler_->setShowsHorizontalScrollIndicator(false);
-    ruler_->setShowsVerticalScrollIndicator(false);
+    ruler_ = addScrollView(platform::Rect(W - 120, 140, 120, H - 280));
     for (int i = 0; i < 260; ++i) {
         const double y = 30 + 8 * i;
         if (i % 10 == 0) {
@@ -60,7 +58,6 @@ void QXChooseHeightViewController::tieRuler(double W, double H)
         }
     }
     ruler_->setContentSize(platform::Size(0, 26 * 80 - 20));
-    view()->addSubview(ruler_);
 
     auto pointer = std::make_shared<platform::View>(platform::Rect(W - 120, 170, 40, 1));
     pointer->setBackgroundColor(platform::Color::redColor());

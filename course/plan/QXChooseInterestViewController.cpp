@@ -64,10 +64,7 @@ void QXChooseInterestViewController::tieUI()
 {
     const platform::Rect screen = platform::Screen::main().bounds();
     const double W = screen.width();
-    scrollView_ = std::make_shared<platform::ScrollView>(platform::Rect(0, 64, W, screen.height() - 113));
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(scrollView_);
+    scrollView_ = addScrollView(platform::Rect(0, 64, W, screen.height() - 113));
 
     const double side = (W - 90) / 3;
     double top = 0;

@@ -37,9 +37,7 @@ void QXChooseWeightViewController::tieUI()
 void QXChooseWeightViewController::tieRuler(double W, double H)
 {
     const platform::Color grey = QXData::readStr("888888");
-    ruler_ = std::make_shared<platform::ScrollView>(platform::Rect(0, H - 179, W, 120));
-    ruler_->setShowsHorizontalScrollIndicator(false);
-    ruler_->setShowsVerticalScrollIndicator(false);
+    ruler_ = addScrollView(platform::Rect(0, H - 179, W, 120));
     for (int i = 0; i < 510; ++i) {
         const double x = 8 * i;
         if (i % 10 == 0) {
@@ -57,7 +55,6 @@ void QXChooseWeightViewController::tieRuler(double W, double H)
         }
     }
     ruler_->setContentSize(platform::Size(51 * 80, 0));
-    view()->addSubview(ruler_);
 
     auto pointer = std::make_shared<platform::View>(platform::Rect(W / 2, H - 99, 1, 40));
     pointer->setBackgroundColor(platform::Color::redColor());

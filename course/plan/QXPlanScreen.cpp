@@ -53,3 +53,12 @@ void QXPlanScreen::addShareButton()
     share->addTarget(this, onClickAction(), platform::TouchUpInside);
     navView()->addSubview(share);
 }
+
+std::shared_ptr<platform::ScrollView> QXPlanScreen::addScrollView(platform::Rect frame)
+{
+    auto scrollView = std::make_shared<platform::ScrollView>(frame);
+    scrollView->setShowsHorizontalScrollIndicator(false);
+    scrollView->setShowsVerticalScrollIndicator(false);
+    view()->addSubview(scrollView);
+    return scrollView;
+}

@@ -2,6 +2,7 @@
 
 #include "app/QXLogViewController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 
 #include <memory>
 #include <string>
@@ -41,6 +42,8 @@ protected:
     std::shared_ptr<platform::Button> addNextButton(const std::string& title);
     // The share button at the right of the title bar, tag 11.
     void addShareButton();
+    // A scroll view on the step's view that shows no scroll indicators.
+    std::shared_ptr<platform::ScrollView> addScrollView(platform::Rect frame);
 
 private:
     bool isNan_ = false;

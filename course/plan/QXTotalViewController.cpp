@@ -22,11 +22,8 @@ void QXTotalViewController::tieUI()
 {
     const platform::Rect screen = platform::Screen::main().bounds();
     const double W = screen.width();
-    scrollView_ = std::make_shared<platform::ScrollView>(platform::Rect(0, 64, W, screen.height() - 64));
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
+    scrollView_ = addScrollView(platform::Rect(0, 64, W, screen.height() - 64));
     scrollView_->setContentSize(platform::Size(0, 450));
-    view()->addSubview(scrollView_);
 
     scrollView_->addSubview(QXMakeView::image(platform::Rect((W - 100) / 2, 40, 100, 100),
                                               isNan() ? "48_male_380x380_off" : "47_female_380x380_off"));
