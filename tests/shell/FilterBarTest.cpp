@@ -143,14 +143,13 @@ TEST_F(FilterBarTest, SixListsShowTheirTextsAndAskTheirChoosersWithTheirTypeCode
             ASSERT_TRUE(server().server().waitForRequestCount(1, 5));
             EXPECT_EQ(server().server().requests()[0].path, kChooserPaths[column]);
             EXPECT_EQ(server().server().requests()[0].query, std::string("type=") + expected.codes[column]);
+            EXPECT_EQ(column == 0, std::dynamic_pointer_cast<QXScreeningViewController>(chooser) != nullptr);
+            EXPECT_EQ(column == 1, std::dynamic_pointer_cast<QXCategoryViewController>(chooser) != nullptr);
+            EXPECT_EQ(column == 2, std::dynamic_pointer_cast<QXClassificationViewController>(chooser) != nullptr);
+            // Its rows in, its request is logged before the next column's log starts.
+            ASSERT_TRUE(runUntil([&] { return chooser->dataArr().size() == 3; }));
             screen->dismissViewControllerAnimated(false);
         }
-        EXPECT_TRUE(std::dynamic_pointer_cast<QXScreeningViewController>(openChooser(0)));
-        screen->dismissViewControllerAnimated(false);
-        EXPECT_TRUE(std::dynamic_pointer_cast<QXCategoryViewController>(openChooser(1)));
-        screen->dismissViewControllerAnimated(false);
-        EXPECT_TRUE(std::dynamic_pointer_cast<QXClassificationViewController>(openChooser(2)));
-        screen->dismissViewControllerAnimated(false);
         navigation->popViewControllerAnimated(false);
     }
 }
