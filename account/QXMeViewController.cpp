@@ -18,8 +18,8 @@
 #include "course/offline/QXPrivateViewController.h"
 #include "course/offline/QXSetPrivateViewController.h"
 #include "course/video/QXMyTopicViewController.h"
+#include "course/video/QXMyVideoViewController.h"
 #include "course/video/QXVideoCourseViewController.h"
-#include "net/QXServer.h"
 #include "payment/QXMyWalletViewController.h"
 #include "payment/QXOrderViewController.h"
 #include "platform/foundation/Format.h"
@@ -31,7 +31,6 @@
 #include "social/QXFansViewController.h"
 #include "social/QXFocusViewController.h"
 #include "social/QXMyShowViewController.h"
-#include "social/QXMyVideoViewController.h"
 #include "social/QXPersonalHomePageViewController.h"
 
 #include <functional>
@@ -98,9 +97,7 @@ std::shared_ptr<platform::ViewController> videoCourses(int type)
 // The same invitation the drawer sends: the app's download page.
 std::shared_ptr<platform::ViewController> shareApp(int)
 {
-    QXShare::share()->addVTitleContentImgUrl("Vellin者", "精选课程，满足你的学习兴趣。",
-                                             platform::Image::named("shareImg"),
-                                             QXServer::url("/wapi/shareData/downApplication"));
+    QXShare::shareApp();
     return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/Window.h"
 
+#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <sstream>
@@ -293,10 +295,21 @@ std::string QXDriver::scroll(const std::string& argument)
     if (const auto comma = place.find(','); comma != std::string::npos)
         at = {platform::doubleValue(std::string_view(place).substr(0, comma)),
               platform::doubleValue(std::string_view(place).substr(comma + 1))};
-    // The scroll view under the finger, innermost first, as a drag would move it.
+    // The scroll view or picker under the finger, innermost first, as a drag would move it: a
+    // picker turns a row per 32 points, a view that scrolls only sideways takes the drag sideways.
     for (auto view = root->hitTest(at); view; view = view->superview()) {
-        if (auto scrollView = std::dynamic_pointer_cast<platform::ScrollView>(view))
-            return platform::finger::drag(*scrollView, {0, dy}) ? std::string() : "that does not scroll\n";
+        if (auto picker = std::dynamic_pointer_cast<platform::PickerView>(view)) {
+            const int rows = static_cast<int>(std::lround(dy / platform::PickerView::kRowHeight));
+            return platform::finger::spin(*picker, picker->selectedRowInComponent(0) + rows) ? std::string()
+                                                                                            : "that does not turn\n";
+        }
+        if (auto scrollView = std::dynamic_pointer_cast<platform::ScrollView>(view)) {
+            const platform::Size content = scrollView->contentSize();
+            const platform::Size shown = scrollView->bounds().size;
+            const bool sideways = content.width > shown.width && content.height <= shown.height;
+            const platform::Point delta = sideways ? platform::Point{dy, 0} : platform::Point{0, dy};
+            return platform::finger::drag(*scrollView, delta) ? std::string() : "that does not scroll\n";
+        }
     }
     return "nothing scrolls there\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/QXData.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -26,6 +27,20 @@ inline std::shared_ptr<platform::ImageView> image(platform::Rect frame, const st
     auto view = std::make_shared<platform::ImageView>(frame);
     view->setImage(platform::Image::named(name));
     return view;
+}
+
+// The white card a course row sits on, 10 points below the one before it on the list's
+// background, with a CCCCCC hairline along its top and its bottom.
+inline std::shared_ptr<platform::View> card(platform::Rect frame)
+{
+    auto card = std::make_shared<platform::View>(frame);
+    card->setBackgroundColor(platform::Color::whiteColor());
+    for (double y : {0.0, frame.height() - 0.5}) {
+        auto line = std::make_shared<platform::View>(platform::Rect(0, y, frame.width(), 0.5));
+        line->setBackgroundColor(QXData::readStr("CCCCCC"));
+        card->addSubview(line);
+    }
+    return card;
 }
 
 } // namespace QXMakeView

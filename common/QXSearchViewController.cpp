@@ -1,10 +1,7 @@
 #include "common/QXSearchViewController.h"
 
 #include "common/QXData.h"
-#include "course/offline/QXOfflineCell.h"
-#include "course/offline/QXOfflineDetailsViewController.h"
-#include "course/video/QXCourseDetailsViewController.h"
-#include "course/video/QXMostPopCell.h"
+#include "course/video/QXCourseRow.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
@@ -196,25 +193,7 @@ std::shared_ptr<platform::TableViewCell> QXSearchViewController::tableViewCellFo
         return cell;
     }
 
-    const platform::Json& row = platform::valueAtIndex(page_.rows(), index);
-    if (platform::boolValue(platform::valueForKey(row, "isVideo"))) {
-        auto cell = std::dynamic_pointer_cast<QXMostPopCell>(tableView.dequeueReusableCellWithIdentifier("NQX"));
-        if (!cell) {
-            cell = platform::TableViewCell::initWithStyleReuseIdentifier<QXMostPopCell>(platform::TableViewCellStyle::Default, "NQX");
-            cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-        }
-        cell->setDic(row);
-        cell->setXs();
-        return cell;
-    }
-    auto cell = std::dynamic_pointer_cast<QXOfflineCell>(tableView.dequeueReusableCellWithIdentifier("NQX1"));
-    if (!cell) {
-        cell = platform::TableViewCell::initWithStyleReuseIdentifier<QXOfflineCell>(platform::TableViewCellStyle::Default, "NQX1");
-        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    }
-    cell->setDic(row);
-    cell->setXs();
-    return cell;
+    return QXCourseRow::cell(tableView, platform::valueAtIndex(page_.rows(), index));
 }
 
 double QXSearchViewController::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&)
@@ -235,22 +214,7 @@ void QXSearchViewController::tableViewDidSelectRowAtIndexPath(platform::TableVie
         chooseProposal(row);
 }
 
-void QXSearchViewController::chooseCourse(const platform::Json& row)
-{
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    const std::string courseId = platform::stringValue(platform::valueForKey(row, "id"));
-    if (platform::boolValue(platform::valueForKey(row, "isVideo"))) {
-        auto details = std::make_shared<QXCourseDetailsViewController>();
-        details->setCourseId(courseId);
-        navigation->pushViewController(details, true);
-    } else {
-        auto details = std::make_shared<QXOfflineDetailsViewController>();
-        details->setCourseId(courseId);
-        navigation->pushViewController(details, true);
-    }
-}
+void QXSearchViewController::chooseCourse(const platform::Json& row) { QXCourseRow::opener(*this)(row); }
 
 void QXSearchViewController::chooseProposal(const platform::Json& row)
 {

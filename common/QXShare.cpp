@@ -2,6 +2,7 @@
 
 #include "common/QXData.h"
 #include "common/QXSheetSlot.h"
+#include "net/QXServer.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/kits/Toast.h"
 #include "platform/services/ShareKit.h"
@@ -55,6 +56,14 @@ std::shared_ptr<QXShare> QXShare::share()
 }
 
 std::shared_ptr<QXShare> QXShare::current() { return slot.current<QXShare>(); }
+
+std::shared_ptr<QXShare> QXShare::shareApp()
+{
+    auto sheet = share();
+    sheet->addVTitleContentImgUrl("Vellin者", "精选课程，满足你的学习兴趣。", platform::Image::named("shareImg"),
+                                  QXServer::url("/wapi/shareData/downApplication"));
+    return sheet;
+}
 
 void QXShare::store(const std::string& title, const std::string& content, std::shared_ptr<platform::Image> img, const std::string& url)
 {

@@ -21,6 +21,9 @@ public:
     static std::shared_ptr<QXShare> share();
     // The sheet in the class-wide slot, if any.
     static std::shared_ptr<QXShare> current();
+    // The invitation to the app, as the drawer, the me page and the personal plan send it: "Vellin者",
+    // "精选课程，满足你的学习兴趣。", the bundle picture "shareImg" and the app server's download page.
+    static std::shared_ptr<QXShare> shareApp();
 
     void addVTitleContentImgUrl(const std::string& title, const std::string& content,
                                 std::shared_ptr<platform::Image> img, const std::string& url);

@@ -6,6 +6,8 @@ QXPage::Request QXPage::reload()
 {
     ++generation_;
     page_ = 1;
+    // Until page 1 is back, reaching the end asks for nothing: it would only ask page 1 again.
+    readyForMore_ = false;
     return load();
 }
 

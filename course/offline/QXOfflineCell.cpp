@@ -27,15 +27,8 @@ QXOfflineCell::QXOfflineCell(platform::TableViewCellStyle style, const std::stri
     const double X = W / 3;
     setBackgroundColor(platform::Color::clear());
 
-    // Rows sit 10 points apart on the list's background, each on a white card with hairlines.
-    auto card = std::make_shared<platform::View>(platform::Rect(0, 10, W, 100));
-    card->setBackgroundColor(platform::Color::whiteColor());
+    auto card = QXMakeView::card(platform::Rect(0, 10, W, 100));
     contentView()->addSubview(card);
-    for (double y : {0.0, 99.5}) {
-        auto line = std::make_shared<platform::View>(platform::Rect(0, y, W, 0.5));
-        line->setBackgroundColor(QXData::readStr("CCCCCC"));
-        card->addSubview(line);
-    }
 
     tieCover(*card, X);
     tieHead(*card, W, X);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "course/plan/QXPlanScreen.h"
 
-// The cover page of the personal-plan questionnaire, built with the plan screens.
-class QXPrivateCustomViewController : public QXPlainScreen<QXLogViewController> {
+// "私人定制", the cover of the personal plan: its picture and the start button (tag 2), which
+// opens the first question.
+class QXPrivateCustomViewController : public QXPlanScreen {
 public:
-    QXPrivateCustomViewController() : QXPlainScreen("") {}
+    void viewDidLoad() override;
+    void onClick(platform::Button& sender) override;
 };

@@ -28,15 +28,8 @@ QXMostPopCell::QXMostPopCell(platform::TableViewCellStyle style, const std::stri
     const double W = platform::Screen::main().bounds().width();
     setBackgroundColor(platform::Color::clear());
 
-    // Rows sit 10 points apart on the list's background, each on a white panel with hairlines.
-    auto panel = std::make_shared<platform::View>(platform::Rect(0, 10, W, 100));
-    panel->setBackgroundColor(platform::Color::whiteColor());
+    auto panel = QXMakeView::card(platform::Rect(0, 10, W, 100));
     contentView()->addSubview(panel);
-    for (double y : {0.0, 99.5}) {
-        auto line = std::make_shared<platform::View>(platform::Rect(0, y, W, 0.5));
-        line->setBackgroundColor(QXData::readStr("CCCCCC"));
-        panel->addSubview(line);
-    }
 
     tieCover(*panel, W);
     tieTexts(*panel, W);

@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
@@ -550,6 +551,13 @@ bool scroll(ScrollView& scrollView, Point toOffset)
 {
     const Point from = scrollView.contentOffset();
     return drag(scrollView, {toOffset.x - from.x, toOffset.y - from.y});
+}
+
+bool spin(PickerView& picker, int row, int component)
+{
+    if (picker.isHidden())
+        return false;
+    return picker.turnTo(row, component);
 }
 
 bool zoom(ScrollView& scrollView, double scale)

@@ -13,6 +13,7 @@
 namespace platform {
 
 class Control;
+class PickerView;
 class ScrollView;
 class TableView;
 class TextField;
@@ -86,6 +87,10 @@ bool scroll(ScrollView& scrollView, Point toOffset);
 // A pinch on the scroll view's zooming view to the scale: will-begin, did-zoom in steps,
 // did-end-zooming. False when the view has nothing to zoom.
 bool zoom(ScrollView& scrollView, double scale);
+
+// Turns a wheel of the picker to the row, as a user flicks it: the delegate hears the row it
+// comes to rest on. False when the picker is hidden or takes no touches.
+bool spin(PickerView& picker, int row, int component = 0);
 
 // Swipes a visible row to show its delete button; false when the table offers no deletion there.
 bool swipeToDelete(TableView& tableView, const IndexPath& indexPath);

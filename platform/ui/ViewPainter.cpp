@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -253,6 +254,45 @@ void paintPageControl(cairo_t* cairo, const PageControl& control)
     }
 }
 
+// Each wheel shows the row it rests on between two hairlines in the middle, and its neighbours
+// fading as they turn away above and below.
+void paintPickerView(cairo_t* cairo, const PickerView& picker)
+{
+    const Rect bounds = picker.bounds();
+    const int components = picker.numberOfComponents();
+    if (components <= 0)
+        return;
+    cairo_rectangle(cairo, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    cairo_clip(cairo);
+    const double rowHeight = PickerView::kRowHeight;
+    const double middle = bounds.midY() - rowHeight / 2;
+    setColor(cairo, Color::white(0.78, 1));
+    cairo_set_line_width(cairo, 0.5);
+    for (double y : {middle, middle + rowHeight}) {
+        cairo_move_to(cairo, bounds.x(), y);
+        cairo_line_to(cairo, bounds.maxX(), y);
+    }
+    cairo_stroke(cairo);
+
+    const double width = bounds.width() / components;
+    const int reach = int(std::ceil(bounds.height() / 2 / rowHeight));
+    for (int component = 0; component < components; ++component) {
+        const int selected = picker.selectedRowInComponent(component);
+        const int rows = picker.numberOfRowsInComponent(component);
+        for (int row = std::max(0, selected - reach); selected >= 0 && row < rows && row <= selected + reach; ++row) {
+            const int away = std::abs(row - selected);
+            TextBlock block;
+            block.text = plain(picker.titleForRow(row, component));
+            block.font = Font::systemFont(away == 0 ? 21 : 19);
+            block.color = Color::white(0, away == 0 ? 1 : std::max(0.15, 0.55 - 0.1 * away));
+            block.alignment = TextAlignment::Center;
+            block.numberOfLines = 1;
+            TextPainter::draw(cairo, block,
+                              Rect(bounds.x() + width * component, middle + (row - selected) * rowHeight, width, rowHeight));
+        }
+    }
+}
+
 } // namespace
 
 void ViewPainter::paintContent(cairo_t* cairo, const View& view)
@@ -276,6 +316,8 @@ void ViewPainter::paintContent(cairo_t* cairo, const View& view)
         paintActivityIndicator(cairo, *spinner);
     else if (auto* dots = dynamic_cast<const PageControl*>(&view))
         paintPageControl(cairo, *dots);
+    else if (auto* picker = dynamic_cast<const PickerView*>(&view))
+        paintPickerView(cairo, *picker);
     cairo_restore(cairo);
 }
 

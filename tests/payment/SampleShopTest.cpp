@@ -4,7 +4,6 @@
 #include "tools/sampleserver/SampleWallet.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/URLQuery.h"
 #include "tests/support/SampleServerHarness.h"
 
 #include <httplib.h>
@@ -30,14 +29,7 @@ protected:
 
     Json get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query)
     {
-        std::string text;
-        for (const auto& [name, value] : query)
-            text += (text.empty() ? "" : "&") + name + "=" + platform::percentEscape(value);
-        httplib::Client client("127.0.0.1", server.port());
-        client.set_url_encode(false);
-        auto reply = client.Get(path + "?" + text);
-        EXPECT_TRUE(reply) << path;
-        return reply ? platform::parseJson(reply->body).value_or(Json()) : Json();
+        return harness.get(path, query);
     }
     int errcode(const Json& reply) { return platform::intValue(reply["errcode"]); }
     Json details(const std::string& token, const std::string& courseId)

@@ -1,10 +1,9 @@
 #include "common/QXSearchViewController.h"
 #include "course/offline/QXOfflineCell.h"
-#include "course/offline/QXOfflineDetailsViewController.h"
-#include "course/video/QXCourseDetailsViewController.h"
 #include "course/video/QXMostPopCell.h"
+#include "tests/shell/CourseDetailsOpened.h"
+#include "tests/shell/ScreenStackTest.h"
 #include "tests/shell/TableRows.h"
-#include "tests/support/AppTest.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/kits/Toast.h"
@@ -49,15 +48,11 @@ Json coursePage(int page, int pageCount, int rows)
     return okReply(Json{{"pageCount", pageCount}, {"pageList", list}});
 }
 
-class CourseSearchTest : public AppTest {
+class CourseSearchTest : public ScreenStackTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        window = std::make_shared<platform::Window>(platform::Rect(0, 0, 375, 667));
-        navigation = platform::NavigationController::initWithRootViewController(std::make_shared<QXLogViewController>());
-        window->makeKeyAndVisible();
-        window->setRootViewController(navigation);
+        ScreenStackTest::SetUp();
         server().server().setRoute("GET", "/wapi/search/schKeyword", [](const SampleRequest& request) {
             return SampleReply::json(okReply(proposalsFor(request.queryValue("keyword"))));
         });
@@ -123,14 +118,7 @@ protected:
         return runUntil([&] { return search->dataArr().size() == count && search->pageNum() == nextPage; });
     }
 
-    std::vector<SampleRequest> requestsTo(const std::string& path)
-    {
-        std::vector<SampleRequest> found;
-        for (const SampleRequest& request : server().server().requests())
-            if (request.path == path)
-                found.push_back(request);
-        return found;
-    }
+    std::vector<SampleRequest> requestsTo(const std::string& path) { return server().server().requestsTo(path); }
     std::vector<std::string> pagesAsked()
     {
         std::vector<std::string> pages;
@@ -149,8 +137,6 @@ protected:
         table.setContentOffset({0, end});
     }
 
-    std::shared_ptr<platform::Window> window;
-    std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<QXSearchViewController> search;
 };
 
@@ -441,16 +427,7 @@ TEST_F(CourseSearchTest, ARowOpensTheDetailsOfItsKindWithItsId)
     ASSERT_TRUE(waitForCourses(20, 2));
     for (const Case& c : {Case{0, true, "100"}, Case{1, false, "101"}, Case{4, true, "104"}}) {
         tapTableRow(*window, *search->tableView(), c.row);
-        auto top = navigation->topViewController();
-        if (c.video) {
-            auto details = std::dynamic_pointer_cast<QXCourseDetailsViewController>(top);
-            ASSERT_TRUE(details) << c.row;
-            EXPECT_EQ(details->courseId(), c.id);
-        } else {
-            auto details = std::dynamic_pointer_cast<QXOfflineDetailsViewController>(top);
-            ASSERT_TRUE(details) << c.row;
-            EXPECT_EQ(details->courseId(), c.id);
-        }
+        EXPECT_TRUE(isCourseDetails(navigation->topViewController(), c.video, c.id)) << c.row;
         navigation->popViewControllerAnimated(false);
         ASSERT_EQ(navigation->topViewController(), search);
     }

@@ -50,10 +50,6 @@ protected:
     }
     std::vector<sampleserver::SampleRequest> requestsTo(const std::string& path)
     {
-        std::vector<sampleserver::SampleRequest> found;
-        for (auto& request : server().server().requests())
-            if (request.path == path)
-                found.push_back(request);
-        return found;
+        return server().server().requestsTo(path);
     }
 };

@@ -16,6 +16,7 @@
 #include "course/offline/QXPrivateViewController.h"
 #include "course/offline/QXSetPrivateViewController.h"
 #include "course/video/QXMyTopicViewController.h"
+#include "course/video/QXMyVideoViewController.h"
 #include "course/video/QXVideoCourseViewController.h"
 #include "payment/QXMyWalletViewController.h"
 #include "payment/QXOrderViewController.h"
@@ -29,7 +30,6 @@
 #include "social/QXFansViewController.h"
 #include "social/QXFocusViewController.h"
 #include "social/QXMyShowViewController.h"
-#include "social/QXMyVideoViewController.h"
 #include "social/QXPersonalHomePageViewController.h"
 
 #include <functional>

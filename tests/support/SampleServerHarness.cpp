@@ -1,5 +1,9 @@
 #include "tests/support/SampleServerHarness.h"
 
+#include "platform/foundation/URLQuery.h"
+
+#include <httplib.h>
+
 #include <gtest/gtest.h>
 
 SampleServerHarness::SampleServerHarness(std::string dataDir)
@@ -10,3 +14,15 @@ SampleServerHarness::SampleServerHarness(std::string dataDir)
 }
 
 SampleServerHarness::~SampleServerHarness() { server_->stop(); }
+
+platform::Json SampleServerHarness::get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query)
+{
+    std::string text;
+    for (const auto& [name, value] : query)
+        text += (text.empty() ? "" : "&") + name + "=" + platform::percentEscape(value);
+    httplib::Client client("127.0.0.1", server_->port());
+    client.set_url_encode(false);
+    auto reply = client.Get(path + "?" + text);
+    EXPECT_TRUE(reply) << path;
+    return reply ? platform::parseJson(reply->body).value_or(platform::Json()) : platform::Json();
+}

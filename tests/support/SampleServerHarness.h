@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // A sample server on a free loopback port for the length of one test.
 class SampleServerHarness {
@@ -17,6 +20,10 @@ public:
     std::string baseUrl() const { return server_->baseUrl(); }
     // baseUrl() followed by a path such as "/wapi/user/userInfo".
     std::string url(std::string_view path) const { return baseUrl() + std::string(path); }
+
+    // A GET of the path straight from the test, no app in between, with the pairs as the query
+    // (each value escaped): the reply's JSON, or null (and a test failure) when none came.
+    platform::Json get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query);
 
 private:
     std::unique_ptr<sampleserver::SampleServer> server_;

@@ -204,4 +204,10 @@ platform::Json sampleLoginPayload(const SampleAccount& account)
     return platform::Json{{"accessToken", account.accessToken}, {"userInfo", user}};
 }
 
+std::string sampleUserOf(const SampleRequest& request)
+{
+    const auto account = sampleAccountForToken(request.queryValue("accessToken"));
+    return account ? platform::stringValue(account->userInfo["userId"]) : std::string();
+}
+
 } // namespace sampleserver

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "tools/sampleserver/SampleRequest.h"
 
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ std::optional<SampleAccount> addSampleAccount(const std::string& phoneNum, const
 bool setSamplePassWord(const std::string& phone, const std::string& passWord);
 // The account (registered ones and the social-platform user included) whose token this is.
 std::optional<SampleAccount> sampleAccountForToken(const std::string& accessToken);
+// The user id of the request's "accessToken"; empty text for no known token.
+std::string sampleUserOf(const SampleRequest& request);
 // What an accepted login answers with: the token and the part of the user's dictionary the app keeps.
 platform::Json sampleLoginPayload(const SampleAccount& account);
 

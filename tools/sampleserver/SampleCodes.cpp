@@ -42,15 +42,7 @@ std::string nationalNumber(const std::string& phone)
     return dash == std::string::npos ? phone : phone.substr(dash + 1);
 }
 
-SampleReply answer(int errcode, const std::string& message, platform::Json data = nullptr)
-{
-    platform::Json body{{"errcode", errcode}, {"message", message}};
-    if (!data.is_null())
-        body["data"] = std::move(data);
-    return SampleReply::json(body);
-}
-
-SampleReply notLoggedIn() { return answer(1001, "请先登录！"); }
+SampleReply notLoggedIn() { return SampleReply::answer(1001, "请先登录！"); }
 
 constexpr int kPhoneChange = 3;
 
@@ -85,10 +77,10 @@ SampleReply SampleCodes::sendCode(const SampleRequest& request)
     const std::string typeText = valueOf(request, "type");
     const std::string phone = valueOf(request, "phoneNum");
     if (typeText != "0" && typeText != "1" && typeText != "3")
-        return answer(1, "验证码类型错误！");
+        return SampleReply::answer(1, "验证码类型错误！");
     const int type = std::stoi(typeText);
     if (!isPhoneWithCallingCode(phone))
-        return answer(1, "请输入有效手机号码！");
+        return SampleReply::answer(1, "请输入有效手机号码！");
     if (type == kPhoneChange && valueOf(request, "accessToken").empty())
         return notLoggedIn();
 
@@ -100,7 +92,7 @@ SampleReply SampleCodes::sendCode(const SampleRequest& request)
     // Stands in for the text message, for a person trying the app; the reply never holds it.
     if (printCodes_)
         platform::log("sampleserver: SMS code for " + phone + " (type " + typeText + "): " + code);
-    return answer(0, "验证码已发送！", platform::Json{{"phoneNum", phone}});
+    return SampleReply::answer(0, "验证码已发送！", platform::Json{{"phoneNum", phone}});
 }
 
 bool SampleCodes::check(const std::string& phone, int type, const std::string& code)
@@ -134,8 +126,8 @@ SampleReply SampleCodes::changePassword(const SampleRequest& request)
     if (valueOf(request, "accessToken").empty())
         return notLoggedIn();
     if (valueOf(request, "oldPassword").empty() || valueOf(request, "newPassword").empty())
-        return answer(1, "请填写密码内容！");
-    return answer(0, "修改成功！");
+        return SampleReply::answer(1, "请填写密码内容！");
+    return SampleReply::answer(0, "修改成功！");
 }
 
 SampleReply SampleCodes::replacePhone(const SampleRequest& request)
@@ -143,8 +135,8 @@ SampleReply SampleCodes::replacePhone(const SampleRequest& request)
     if (valueOf(request, "accessToken").empty())
         return notLoggedIn();
     if (!check(valueOf(request, "phoneNum"), kPhoneChange, valueOf(request, "codeNum")))
-        return answer(1, "验证码错误！");
-    return answer(0, "更换成功！");
+        return SampleReply::answer(1, "验证码错误！");
+    return SampleReply::answer(0, "更换成功！");
 }
 
 SampleReply SampleCodes::feedback(const SampleRequest& request)
@@ -152,8 +144,8 @@ SampleReply SampleCodes::feedback(const SampleRequest& request)
     if (valueOf(request, "accessToken").empty())
         return notLoggedIn();
     if (valueOf(request, "content").empty())
-        return answer(1, "请填写意见内容！");
-    return answer(0, "感谢您的反馈！");
+        return SampleReply::answer(1, "请填写意见内容！");
+    return SampleReply::answer(0, "感谢您的反馈！");
 }
 
 } // namespace sampleserver

@@ -17,11 +17,6 @@ std::string valueOf(const SampleRequest& request, std::string_view name)
     return query.empty() ? request.formValue(name) : query;
 }
 
-SampleReply answer(int errcode, const std::string& message)
-{
-    return SampleReply::json(platform::Json{{"errcode", errcode}, {"message", message}});
-}
-
 constexpr int kRegistrationCode = 0;
 constexpr int kPasswordResetCode = 1;
 constexpr int kVenue = 2;
@@ -49,21 +44,21 @@ SampleReply SampleRegistration::registerAccount(const SampleRequest& request)
     const std::string passWord = valueOf(request, "passWord");
     const std::string typeText = valueOf(request, "type");
     if (typeText != "0" && typeText != "1" && typeText != "2")
-        return answer(1, "用户类型不正确");
+        return SampleReply::answer(1, "用户类型不正确");
     const int type = std::stoi(typeText);
     if (passWord.empty())
-        return answer(1, "请输入6-16位有效密码");
+        return SampleReply::answer(1, "请输入6-16位有效密码");
     if (type == kVenue
         && (valueOf(request, "countries").empty() || valueOf(request, "city").empty() || valueOf(request, "email").empty()))
-        return answer(1, "请填写完整的场馆信息");
+        return SampleReply::answer(1, "请填写完整的场馆信息");
     // The taken number is refused before the code is spent, so the user can still use it elsewhere.
     if (hasSampleAccount(phone))
-        return answer(2, "该手机号码已注册");
+        return SampleReply::answer(2, "该手机号码已注册");
     if (!codes_->check(phone, kRegistrationCode, valueOf(request, "codeNum")))
-        return answer(3, "验证码错误");
+        return SampleReply::answer(3, "验证码错误");
     const auto account = addSampleAccount(phone, passWord, type);
     if (!account)
-        return answer(2, "该手机号码已注册");
+        return SampleReply::answer(2, "该手机号码已注册");
     return SampleReply::json(
         platform::Json{{"errcode", 0}, {"message", "注册成功"}, {"data", sampleLoginPayload(*account)}});
 }
@@ -74,13 +69,13 @@ SampleReply SampleRegistration::retrievePassWord(const SampleRequest& request)
     const std::string phone = valueOf(request, "phoneNum");
     const std::string passWord = valueOf(request, "passWord");
     if (passWord.empty())
-        return answer(1, "请输入6-16位有效密码");
+        return SampleReply::answer(1, "请输入6-16位有效密码");
     if (phone.empty() || !hasSampleAccount(phone))
-        return answer(4, "该手机号码尚未注册");
+        return SampleReply::answer(4, "该手机号码尚未注册");
     if (!codes_->check(phone, kPasswordResetCode, valueOf(request, "codeNum")))
-        return answer(3, "验证码错误");
+        return SampleReply::answer(3, "验证码错误");
     setSamplePassWord(phone, passWord);
-    return answer(0, "修改成功");
+    return SampleReply::answer(0, "修改成功");
 }
 
 } // namespace sampleserver

@@ -1,5 +1,7 @@
 #include "tools/sampleserver/SampleRequest.h"
 
+#include <algorithm>
+
 namespace sampleserver {
 
 namespace {
@@ -28,6 +30,22 @@ const SampleRequest::Part* SampleRequest::part(std::string_view name) const
             return &each;
     }
     return nullptr;
+}
+
+} // namespace sampleserver
+
+namespace sampleserver {
+
+platform::Json SampleRequest::page(const platform::Json& rows) const
+{
+    const int size = queryValue("pageSize").empty() ? 20 : std::max(1, platform::intValue(std::string_view(queryValue("pageSize"))));
+    const int number = std::max(1, platform::intValue(std::string_view(queryValue("page"))));
+    const size_t count = rows.is_array() ? rows.size() : 0;
+    platform::Json list = platform::Json::array();
+    for (size_t i = size_t(number - 1) * size_t(size); i < count && i < size_t(number) * size_t(size); ++i)
+        list.push_back(rows[i]);
+    const int pageCount = static_cast<int>((count + size_t(size) - 1) / size_t(size));
+    return platform::Json{{"pageCount", pageCount}, {"pageList", std::move(list)}};
 }
 
 } // namespace sampleserver

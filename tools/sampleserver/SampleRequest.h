@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/URLQuery.h"
 
 #include <cstddef>
@@ -36,6 +37,9 @@ struct SampleRequest {
     std::string formValue(std::string_view name) const;
     // The first multipart part of a name, or null.
     const Part* part(std::string_view name) const;
+    // The page of the rows that "page" (from 1) and "pageSize" (20 when missing) ask for, as a
+    // paged list answers it: {"pageCount", "pageList"}.
+    platform::Json page(const platform::Json& rows) const;
 };
 
 } // namespace sampleserver

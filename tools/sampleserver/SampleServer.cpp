@@ -169,6 +169,19 @@ std::string SampleServer::cloudVideoPath(const std::string& videoUnique) const
 
 std::string SampleServer::defaultDataDir() { return platform::Paths::bundle() + "/sample"; }
 
+platform::Json SampleServer::dataFile(const std::string& relativePath) const
+{
+    std::ifstream file(dataDir_ + "/" + relativePath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return platform::parseJson(text.str()).value_or(platform::Json());
+}
+
+platform::Json SampleServer::withBaseUrl(const platform::Json& value) const
+{
+    return platform::parseJson(platform::replaceAll(platform::toJsonString(value), "{{server}}", baseUrl())).value_or(platform::Json());
+}
+
 const std::vector<std::string>& SampleServer::credentialKeys()
 {
     static const std::vector<std::string> keys{"accessToken", "token", "passWord", "oldPassword", "newPassword",
@@ -317,6 +330,16 @@ std::vector<SampleRequest> SampleServer::requests() const
 {
     std::lock_guard lock(mutex_);
     return log_;
+}
+
+std::vector<SampleRequest> SampleServer::requestsTo(const std::string& path) const
+{
+    std::vector<SampleRequest> found;
+    for (const SampleRequest& request : requests()) {
+        if (request.path == path)
+            found.push_back(request);
+    }
+    return found;
 }
 
 void SampleServer::clearLog()

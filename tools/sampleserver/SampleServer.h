@@ -54,6 +54,8 @@ public:
     void releaseHeld(int count = 1);
 
     std::vector<SampleRequest> requests() const;
+    // The logged requests of one path, in order.
+    std::vector<SampleRequest> requestsTo(const std::string& path) const;
     void clearLog();
     // Waits (without polling) until the log holds at least count requests.
     bool waitForRequestCount(size_t count, double boundSeconds);
@@ -65,6 +67,10 @@ public:
     const std::string& cloudAccount() const { return cloudAccount_; }
     // Where the cloud keeps a video, empty when it holds none under the id.
     std::string cloudVideoPath(const std::string& videoUnique) const;
+    // A JSON file of the data folder ("courses/video.json"); null when it is missing or no JSON.
+    platform::Json dataFile(const std::string& relativePath) const;
+    // The value with every "{{server}}" in its texts naming this server, whatever port it got.
+    platform::Json withBaseUrl(const platform::Json& value) const;
     // The query and form names whose values never reach the printed log.
     static const std::vector<std::string>& credentialKeys();
 

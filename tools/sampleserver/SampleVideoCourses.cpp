@@ -5,11 +5,9 @@
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleWallet.h"
 
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <utility>
 
 namespace sampleserver {
@@ -20,18 +18,22 @@ using platform::Json;
 
 constexpr int kCourseOrder = 0;
 
-SampleReply answer(int errcode, const std::string& message, Json data = nullptr)
+// Who has watched which lesson, for every install alike: my courses count them too.
+struct WatchBook {
+    std::mutex mutex;
+    std::set<std::pair<std::string, std::string>> watched; // userId, classId
+};
+
+WatchBook& watchBook()
 {
-    Json reply{{"errcode", errcode}, {"message", message}};
-    if (!data.is_null())
-        reply["data"] = std::move(data);
-    return SampleReply::json(reply);
+    static WatchBook book;
+    return book;
 }
 
-std::string userOf(const SampleRequest& request)
+bool hasWatched(const std::string& userId, const std::string& classId)
 {
-    const auto account = sampleAccountForToken(request.queryValue("accessToken"));
-    return account ? platform::stringValue(account->userInfo["userId"]) : std::string();
+    std::lock_guard lock(watchBook().mutex);
+    return watchBook().watched.contains({userId, classId});
 }
 
 class VideoCourses {
@@ -46,14 +48,9 @@ public:
 private:
     const Json* course(const std::string& courseId) const;
     const Json* lesson(const std::string& classId) const;
-    bool isMember(const std::string& userId, const Json& course) const;
-    // Picture and video links name this server, whatever port it got.
-    Json withServer(const Json& value) const;
 
     SampleServer& server_;
     const Json courses_;
-    std::mutex mutex_;
-    std::set<std::pair<std::string, std::string>> watched_; // userId, classId
 };
 
 const Json* VideoCourses::course(const std::string& courseId) const
@@ -76,31 +73,14 @@ const Json* VideoCourses::lesson(const std::string& classId) const
     return nullptr;
 }
 
-bool VideoCourses::isMember(const std::string& userId, const Json& course) const
-{
-    if (userId.empty())
-        return false;
-    for (const Json& member : platform::valueForKey(course, "members")) {
-        if (platform::stringValue(member) == userId)
-            return true;
-    }
-    return sampleHasBought(userId, kCourseOrder, platform::stringValue(platform::valueForKey(course, "id")));
-}
-
-Json VideoCourses::withServer(const Json& value) const
-{
-    return platform::parseJson(platform::replaceAll(platform::toJsonString(value), "{{server}}", server_.baseUrl()))
-        .value_or(Json());
-}
-
 SampleReply VideoCourses::details(const SampleRequest& request)
 {
     const Json* found = course(request.queryValue("courseId"));
     if (!found)
-        return answer(31, "课程不存在");
-    const std::string userId = userOf(request);
-    const bool member = isMember(userId, *found);
-    Json data = withServer(*found);
+        return SampleReply::answer(31, "课程不存在");
+    const std::string userId = sampleUserOf(request);
+    const bool member = sampleHasJoinedCourse(userId, *found);
+    Json data = server_.withBaseUrl(*found);
     data.erase("members");
     int done = 0;
     for (Json& lesson : data["classS"]) {
@@ -111,77 +91,73 @@ SampleReply VideoCourses::details(const SampleRequest& request)
             lesson.erase("videoDataApiUrl");
             continue;
         }
-        std::lock_guard lock(mutex_);
-        done += watched_.contains({userId, classId}) ? 1 : 0;
+        done += hasWatched(userId, classId) ? 1 : 0;
     }
     data["isbaoming"] = member;
     data["classNum"] = data["classS"].size();
     data["comClassNum"] = member ? done : 0;
-    return answer(0, "成功", std::move(data));
+    return SampleReply::answer(0, "成功", std::move(data));
 }
 
 SampleReply VideoCourses::videoData(const SampleRequest& request)
 {
     const Json* found = lesson(request.queryValue("classId"));
     if (!found || !found->contains("sources"))
-        return answer(404, "视频不存在");
+        return SampleReply::answer(404, "视频不存在");
     Json sources = Json::array();
-    for (const Json& src : withServer(platform::valueForKey(*found, "sources")))
+    for (const Json& src : server_.withBaseUrl(platform::valueForKey(*found, "sources")))
         sources.push_back(Json{{"src", src}});
     return SampleReply::json(sources);
 }
 
 SampleReply VideoCourses::watch(const SampleRequest& request)
 {
-    const std::string userId = userOf(request);
+    const std::string userId = sampleUserOf(request);
     if (userId.empty())
-        return answer(5, "登录已失效，请重新登录");
+        return SampleReply::answer(5, "登录已失效，请重新登录");
     const std::string classId = request.queryValue("classId");
     if (!lesson(classId))
-        return answer(404, "视频不存在");
-    std::lock_guard lock(mutex_);
-    watched_.insert({userId, classId});
-    return answer(0, "成功");
+        return SampleReply::answer(404, "视频不存在");
+    {
+        std::lock_guard lock(watchBook().mutex);
+        watchBook().watched.insert({userId, classId});
+    }
+    return SampleReply::answer(0, "成功");
 }
 
 SampleReply VideoCourses::order(const SampleRequest& request)
 {
-    const std::string userId = userOf(request);
+    const std::string userId = sampleUserOf(request);
     if (userId.empty())
-        return answer(5, "登录已失效，请重新登录");
+        return SampleReply::answer(5, "登录已失效，请重新登录");
     if (request.queryValue("type") != std::to_string(kCourseOrder))
-        return answer(33, "暂不支持该订单");
+        return SampleReply::answer(33, "暂不支持该订单");
     const Json* found = course(request.queryValue("id"));
     if (!found)
-        return answer(31, "课程不存在");
+        return SampleReply::answer(31, "课程不存在");
     const std::string courseId = platform::stringValue(platform::valueForKey(*found, "id"));
     if (platform::stringValue(platform::valueForKey(*found, "userId")) == userId)
-        return answer(32, "不能加入自己的课程！");
-    if (isMember(userId, *found))
-        return answer(0, "您已加入该课程", Json{{"orderStatus", true}});
+        return SampleReply::answer(32, "不能加入自己的课程！");
+    if (sampleHasJoinedCourse(userId, *found))
+        return SampleReply::answer(0, "您已加入该课程", Json{{"orderStatus", true}});
     const long long cents = sampleCents(platform::valueForKey(*found, "price")).value_or(0);
     if (cents == 0) {
         addSamplePurchase(userId, kCourseOrder, courseId);
-        return answer(0, "加入成功", Json{{"orderStatus", true}});
+        return SampleReply::answer(0, "加入成功", Json{{"orderStatus", true}});
     }
     const std::string orderId = addSampleOrder(userId, kCourseOrder, courseId, platform::stringValue(platform::valueForKey(*found, "name")), cents);
-    return answer(0, "下单成功", Json{{"orderStatus", false}, {"orderId", orderId}});
-}
-
-Json loadCourses(const std::string& dataDir)
-{
-    std::ifstream file(dataDir + "/courses/video.json", std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    const auto courses = platform::parseJson(text.str());
-    return courses && courses->is_array() ? *courses : Json::array();
+    return SampleReply::answer(0, "下单成功", Json{{"orderStatus", false}, {"orderId", orderId}});
 }
 
 } // namespace
 
 void installSampleVideoCourses(SampleServer& server)
 {
-    auto courses = std::make_shared<VideoCourses>(server, loadCourses(server.dataDir()));
+    {
+        std::lock_guard lock(watchBook().mutex);
+        watchBook().watched.clear();
+    }
+    auto courses = std::make_shared<VideoCourses>(server, sampleCourses(server, "video"));
     auto route = [&server, courses](const char* path, SampleReply (VideoCourses::*handler)(const SampleRequest&)) {
         server.setRoute("GET", path, [courses, handler](const SampleRequest& request) { return (courses.get()->*handler)(request); });
     };
@@ -189,6 +165,31 @@ void installSampleVideoCourses(SampleServer& server)
     route("/wapi/videoCourse/videoData", &VideoCourses::videoData);
     route("/wapi/me/myWatch", &VideoCourses::watch);
     route("/wapi/pay/generateOrders", &VideoCourses::order);
+}
+
+bool sampleHasJoinedCourse(const std::string& userId, const Json& course)
+{
+    if (userId.empty())
+        return false;
+    for (const Json& member : platform::valueForKey(course, "members")) {
+        if (platform::stringValue(member) == userId)
+            return true;
+    }
+    return sampleHasBought(userId, kCourseOrder, platform::stringValue(platform::valueForKey(course, "id")));
+}
+
+int sampleWatchedLessons(const std::string& userId, const Json& course)
+{
+    int done = 0;
+    for (const Json& lesson : platform::valueForKey(course, "classS"))
+        done += hasWatched(userId, platform::stringValue(platform::valueForKey(lesson, "classId"))) ? 1 : 0;
+    return done;
+}
+
+Json sampleCourses(const SampleServer& server, const std::string& kind)
+{
+    Json courses = server.dataFile("courses/" + kind + ".json");
+    return courses.is_array() ? courses : Json::array();
 }
 
 } // namespace sampleserver

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
+
+#include <string>
+
 namespace sampleserver {
 
 class SampleServer;
@@ -15,5 +19,12 @@ class SampleServer;
 //   a joined one says so, a paid one gets an order of its price for app_BalancePay.
 // Installing starts the watch records over.
 void installSampleVideoCourses(SampleServer& server);
+
+// Whether the user has joined the course, video or offline: the data's "members", or bought it.
+bool sampleHasJoinedCourse(const std::string& userId, const platform::Json& course);
+// How many of the course's lessons the user has watched.
+int sampleWatchedLessons(const std::string& userId, const platform::Json& course);
+// The courses of the data folder's courses/<kind>.json ("video", "offline"), as written there.
+platform::Json sampleCourses(const SampleServer& server, const std::string& kind);
 
 } // namespace sampleserver

@@ -57,24 +57,14 @@ void reset()
     book.nextOrder = 1;
 }
 
-SampleReply answer(int errcode, const std::string& message, platform::Json data = nullptr)
-{
-    platform::Json reply{{"errcode", errcode}, {"message", message}};
-    if (!data.is_null())
-        reply["data"] = std::move(data);
-    return SampleReply::json(reply);
-}
-
 // The user of the request's token, or the refusal every route gives without one.
 std::optional<std::string> userOf(const SampleRequest& request)
 {
-    const auto account = sampleAccountForToken(request.queryValue("accessToken"));
-    if (!account)
-        return std::nullopt;
-    return platform::stringValue(account->userInfo["userId"]);
+    std::string userId = sampleUserOf(request);
+    return userId.empty() ? std::nullopt : std::optional<std::string>(std::move(userId));
 }
 
-SampleReply loggedOut() { return answer(5, "登录已失效，请重新登录"); }
+SampleReply loggedOut() { return SampleReply::answer(5, "登录已失效，请重新登录"); }
 
 SampleReply isSetPayPassWord(const SampleRequest& request)
 {
@@ -82,7 +72,7 @@ SampleReply isSetPayPassWord(const SampleRequest& request)
     if (!userId)
         return loggedOut();
     std::lock_guard lock(wallet().mutex);
-    return answer(0, "成功", wallet().payPassWords.contains(*userId));
+    return SampleReply::answer(0, "成功", wallet().payPassWords.contains(*userId));
 }
 
 SampleReply updateOrResetPayPassWord(const SampleRequest& request)
@@ -92,7 +82,7 @@ SampleReply updateOrResetPayPassWord(const SampleRequest& request)
         return loggedOut();
     const std::string newPwd = request.queryValue("newPwd");
     if (newPwd.empty())
-        return answer(11, "请输入新的支付密码");
+        return SampleReply::answer(11, "请输入新的支付密码");
     Wallet& book = wallet();
     std::lock_guard lock(book.mutex);
     const auto current = book.payPassWords.find(*userId);
@@ -100,11 +90,11 @@ SampleReply updateOrResetPayPassWord(const SampleRequest& request)
                           std::find_if(request.queryPairs.begin(), request.queryPairs.end(),
                                        [](const auto& pair) { return pair.first == "oldPwd"; });
     if (!changing && current != book.payPassWords.end())
-        return answer(12, "您已设置过支付密码");
+        return SampleReply::answer(12, "您已设置过支付密码");
     if (changing && (current == book.payPassWords.end() || current->second != request.queryValue("oldPwd")))
-        return answer(13, "旧支付密码错误");
+        return SampleReply::answer(13, "旧支付密码错误");
     book.payPassWords[*userId] = newPwd;
-    return answer(0, changing ? "修改成功" : "设置成功");
+    return SampleReply::answer(0, changing ? "修改成功" : "设置成功");
 }
 
 SampleReply balancePay(const SampleRequest& request)
@@ -116,17 +106,17 @@ SampleReply balancePay(const SampleRequest& request)
     std::lock_guard lock(book.mutex);
     const auto order = book.orders.find(request.queryValue("orderId"));
     if (order == book.orders.end() || order->second.userId != *userId)
-        return answer(21, "订单不存在");
+        return SampleReply::answer(21, "订单不存在");
     if (order->second.paid)
-        return answer(22, "订单已支付");
+        return SampleReply::answer(22, "订单已支付");
     const auto passWord = book.payPassWords.find(*userId);
     if (passWord == book.payPassWords.end())
-        return answer(23, "请先设置支付密码");
+        return SampleReply::answer(23, "请先设置支付密码");
     if (passWord->second != request.queryValue("payPwd"))
-        return answer(24, "支付密码错误");
+        return SampleReply::answer(24, "支付密码错误");
     long long& coins = book.coins[*userId];
     if (coins < order->second.cents)
-        return answer(25, "Vellin券余额不足，请先充值");
+        return SampleReply::answer(25, "Vellin券余额不足，请先充值");
     coins -= order->second.cents;
     order->second.paid = true;
     book.bought.insert({*userId, order->second.type, order->second.itemId});
@@ -137,7 +127,7 @@ SampleReply balancePay(const SampleRequest& request)
                                                  {"createDate", now.count()},
                                                  {"cashType", "Coin"},
                                                  {"balance", sampleAmountValue(coins)}});
-    return answer(0, "支付成功");
+    return SampleReply::answer(0, "支付成功");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
+#include "tools/sampleserver/SampleCourseLists.h"
+#include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
     sampleserver::installSampleAccounts(server);
     sampleserver::installSampleWallet(server);
     sampleserver::installSampleVideoCourses(server);
+    sampleserver::installSampleCourseLists(server);
+    sampleserver::installSampleFilters(server);
     sampleserver::SampleRegistration::install(server, sampleserver::SampleCodes::install(server, true));
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);

@@ -1,0 +1,118 @@
+#include "common/QXPagedList.h"
+
+#include "app/QXScreen.h"
+#include "net/HttpRequestClass.h"
+#include "net/QXReply.h"
+#include "platform/foundation/RunLoop.h"
+
+QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
+    : screen_(std::move(screen)), url_(std::move(url)), query_(std::move(query))
+{
+}
+
+std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rect frame, std::string url, Query query)
+{
+    auto list = std::make_shared<QXPagedList>(std::dynamic_pointer_cast<QXScreen>(screen.shared_from_this()),
+                                              std::move(url), std::move(query));
+    list->tableView_ = std::make_shared<platform::TableView>(frame);
+    list->tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(list));
+    list->tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(list));
+    list->tableView_->setSeparatorColor(platform::Color::clear());
+    list->tableView_->setBackgroundColor(platform::Color::clear());
+    screen.view()->addSubview(list->tableView_);
+
+    const double height = frame.height();
+    list->refreshView_ = platform::PullToRefreshHeader::initWithFrame(platform::Rect(0, -height, frame.width(), height));
+    list->refreshView_->setTextColor(platform::Color::whiteColor());
+    list->refreshView_->setDelegate(std::static_pointer_cast<platform::PullToRefreshHeaderDelegate>(list));
+    list->tableView_->addSubview(list->refreshView_);
+    list->refreshView_->refreshLastUpdatedDate();
+    return list;
+}
+
+void QXPagedList::setRows(double rowHeight, Cell cell, Select select)
+{
+    rowHeight_ = rowHeight;
+    cell_ = std::move(cell);
+    select_ = std::move(select);
+}
+
+void QXPagedList::downData() { send(page_.load()); }
+
+void QXPagedList::reload() { send(page_.reload()); }
+
+void QXPagedList::send(QXPage::Request request)
+{
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    HttpRequestClass::initWithURlStringAndParam(url_, query_(request))->setBlock([weakSelf, request](const std::string& data, float) {
+        if (auto self = weakSelf.lock())
+            self->replyDidArrive(request, data);
+    });
+}
+
+void QXPagedList::replyDidArrive(const QXPage::Request& request, const std::string& body)
+{
+    auto screen = screen_.lock();
+    if (!screen)
+        return;
+    const QXPage::Outcome outcome = page_.handleReply(request, QXReply::decode(body), screen->isLiKai());
+    if (outcome == QXPage::Outcome::Stale)
+        return;
+    doneLoadingTableViewData();
+    if (outcome == QXPage::Outcome::Replaced || outcome == QXPage::Outcome::Appended)
+        tableView_->reloadData();
+}
+
+void QXPagedList::doneLoadingTableViewData()
+{
+    if (refreshView_ && tableView_)
+        refreshView_->dataSourceDidFinishedLoading(*tableView_);
+}
+
+int QXPagedList::tableViewNumberOfRowsInSection(platform::TableView&, int)
+{
+    return static_cast<int>(page_.rows().size());
+}
+
+std::shared_ptr<platform::TableViewCell> QXPagedList::tableViewCellForRowAtIndexPath(platform::TableView& tableView,
+                                                                                   const platform::IndexPath& indexPath)
+{
+    const size_t index = indexPath.row < 0 ? SIZE_MAX : static_cast<size_t>(indexPath.row);
+    const platform::Json& row = platform::valueAtIndex(page_.rows(), index);
+    if (cell_)
+        return cell_(tableView, row);
+    return platform::TableViewCell::initWithStyleReuseIdentifier(platform::TableViewCellStyle::Default, "NQX");
+}
+
+double QXPagedList::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) { return rowHeight_; }
+
+void QXPagedList::tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
+{
+    if (!select_ || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= page_.rows().size())
+        return;
+    const platform::Json row = page_.rows()[static_cast<size_t>(indexPath.row)];
+    select_(row);
+}
+
+void QXPagedList::scrollViewDidScroll(platform::ScrollView& scrollView)
+{
+    if (refreshView_)
+        refreshView_->scrollViewDidScroll(scrollView);
+    if (page_.scrolledTo(scrollView.contentOffset().y, scrollView.contentSize().height, scrollView.frame().height()))
+        downData();
+}
+
+void QXPagedList::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool)
+{
+    if (refreshView_)
+        refreshView_->scrollViewDidEndDragging(scrollView);
+}
+
+void QXPagedList::egoRefreshTableHeaderDidTriggerRefresh(platform::PullToRefreshHeader&) { reload(); }
+
+bool QXPagedList::egoRefreshTableHeaderDataSourceIsLoading(platform::PullToRefreshHeader&) { return page_.isLoading(); }
+
+std::optional<double> QXPagedList::egoRefreshTableHeaderDataSourceLastUpdated(platform::PullToRefreshHeader&)
+{
+    return platform::RunLoop::main().now();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tests/support/AppTest.h"
+
+#include "app/QXLogViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+
+// A window whose root is a navigation stack on an empty pushed screen, for the tests that push a
+// screen of their own onto it and act on it as a finger.
+class ScreenStackTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        window = std::make_shared<platform::Window>(platform::Rect(0, 0, 375, 667));
+        navigation = platform::NavigationController::initWithRootViewController(std::make_shared<QXLogViewController>());
+        window->makeKeyAndVisible();
+        window->setRootViewController(navigation);
+    }
+
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<platform::NavigationController> navigation;
+};

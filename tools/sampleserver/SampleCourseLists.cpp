@@ -1,0 +1,187 @@
+#include "tools/sampleserver/SampleCourseLists.h"
+
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleWallet.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace sampleserver {
+
+namespace {
+
+using platform::Json;
+using platform::valueForKey;
+
+// One course with what the lists need of it: its row as the app reads it, and what filters it.
+struct Listed {
+    Json course;
+    Json row;
+};
+
+constexpr double kDay = 86400;
+
+Json videoRow(const Json& course)
+{
+    Json row{{"isVideo", true}};
+    for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "longTime", "greatRate", "peopreNum"})
+        row[key] = valueForKey(course, key);
+    row["isCharge"] = sampleCents(valueForKey(course, "price")).value_or(0) > 0;
+    row["content"] = valueForKey(course, "courseContent");
+    row["videoNum"] = valueForKey(course, "classS").size();
+    return row;
+}
+
+Json offlineRow(const Json& course)
+{
+    Json row{{"isVideo", false}};
+    for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "teaching_day", "teaching_week",
+                            "teaching_time", "werePlaces", "address", "greatRate", "peopreNum"})
+        row[key] = valueForKey(course, key);
+    row["isCharge"] = sampleCents(valueForKey(course, "price")).value_or(0) > 0;
+    return row;
+}
+
+class CourseLists {
+public:
+    explicit CourseLists(SampleServer& server) : server_(server)
+    {
+        for (const Json& course : sampleCourses(server, "video"))
+            courses_.push_back({course, videoRow(course)});
+        for (const Json& course : sampleCourses(server, "offline"))
+            courses_.push_back({course, offlineRow(course)});
+    }
+
+    SampleReply hot(const SampleRequest& request) const;
+    SampleReply mine(const SampleRequest& request) const;
+    SampleReply lessons(const SampleRequest& request) const;
+    SampleReply recommended(const SampleRequest& request) const;
+
+private:
+    std::vector<const Listed*> filtered(const SampleRequest& request) const;
+    SampleReply page(const SampleRequest& request, const Json& rows) const;
+
+    SampleServer& server_;
+    std::vector<Listed> courses_;
+};
+
+std::vector<const Listed*> CourseLists::filtered(const SampleRequest& request) const
+{
+    const std::string category = request.queryValue("category");
+    const std::string type = request.queryValue("type");
+    std::vector<const Listed*> found;
+    for (const Listed& listed : courses_) {
+        const bool video = platform::boolValue(listed.row["isVideo"]);
+        if ((category == "1" && !video) || (category == "2" && video))
+            continue;
+        if (!type.empty() && platform::stringValue(valueForKey(listed.course, "courseType")) != type)
+            continue;
+        found.push_back(&listed);
+    }
+    auto by = [&found](auto key, bool descending) {
+        std::stable_sort(found.begin(), found.end(), [&](const Listed* a, const Listed* b) {
+            return descending ? key(*a) > key(*b) : key(*a) < key(*b);
+        });
+    };
+    const std::string screening = request.queryValue("screening");
+    if (screening == "2")
+        by([](const Listed& l) { return platform::intValue(l.row["peopreNum"]); }, true);
+    else if (screening == "3")
+        by([](const Listed& l) { return platform::doubleValue(l.row["greatRate"]); }, true);
+    else if (screening == "4")
+        by([](const Listed& l) { return sampleCents(l.row["price"]).value_or(0); }, false);
+    else if (screening == "5")
+        by([](const Listed& l) { return platform::longLongValue(valueForKey(l.course, "time")); }, true);
+    return found;
+}
+
+SampleReply CourseLists::page(const SampleRequest& request, const Json& rows) const
+{
+    return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
+}
+
+SampleReply CourseLists::hot(const SampleRequest& request) const
+{
+    Json rows = Json::array();
+    for (const Listed* listed : filtered(request))
+        rows.push_back(listed->row);
+    return page(request, rows);
+}
+
+SampleReply CourseLists::mine(const SampleRequest& request) const
+{
+    const std::string userId = sampleUserOf(request);
+    if (userId.empty())
+        return SampleReply::answer(5, "登录已失效，请重新登录");
+    Json rows = Json::array();
+    for (const Listed* listed : filtered(request)) {
+        if (!sampleHasJoinedCourse(userId, listed->course))
+            continue;
+        Json row = listed->row;
+        if (platform::boolValue(row["isVideo"]))
+            row["lookNum"] = sampleWatchedLessons(userId, listed->course);
+        rows.push_back(std::move(row));
+    }
+    return page(request, rows);
+}
+
+SampleReply CourseLists::lessons(const SampleRequest& request) const
+{
+    const std::string userId = sampleUserOf(request);
+    if (userId.empty())
+        return SampleReply::answer(5, "登录已失效，请重新登录");
+    std::vector<const Listed*> own;
+    for (const Listed& listed : courses_) {
+        if (platform::boolValue(listed.row["isVideo"]) && platform::stringValue(valueForKey(listed.course, "userId")) == userId)
+            own.push_back(&listed);
+    }
+    std::stable_sort(own.begin(), own.end(), [](const Listed* a, const Listed* b) {
+        return platform::longLongValue(valueForKey(a->course, "time")) > platform::longLongValue(valueForKey(b->course, "time"));
+    });
+    // A course's lessons went up a day apart after the course itself.
+    Json rows = Json::array();
+    for (const Listed* listed : own) {
+        const double published = platform::doubleValue(valueForKey(listed->course, "time"));
+        int day = 0;
+        for (const Json& lesson : valueForKey(listed->course, "classS")) {
+            rows.push_back({{"id", valueForKey(lesson, "classId")},
+                            {"name", valueForKey(lesson, "className")},
+                            {"imgUrl", valueForKey(listed->course, "imgUrl")},
+                            {"time", static_cast<long long>(published + ++day * kDay)},
+                            {"videoVu", valueForKey(lesson, "videoVu")}});
+        }
+    }
+    return page(request, rows);
+}
+
+SampleReply CourseLists::recommended(const SampleRequest& request) const
+{
+    const std::string interest = request.queryValue("interestId");
+    Json matching = Json::array();
+    Json others = Json::array();
+    for (const Listed& listed : courses_)
+        (platform::stringValue(valueForKey(listed.course, "courseType")) == interest ? matching : others).push_back(listed.row);
+    for (Json& row : others)
+        matching.push_back(std::move(row));
+    return page(request, matching);
+}
+
+} // namespace
+
+void installSampleCourseLists(SampleServer& server)
+{
+    auto lists = std::make_shared<const CourseLists>(server);
+    auto route = [&server, lists](const char* path, SampleReply (CourseLists::*handler)(const SampleRequest&) const) {
+        server.setRoute("GET", path, [lists, handler](const SampleRequest& request) { return (lists.get()->*handler)(request); });
+    };
+    route("/wapi/hot/course", &CourseLists::hot);
+    route("/wapi/me/myCourse", &CourseLists::mine);
+    route("/wapi/me/ClassList", &CourseLists::lessons);
+    route("/wapi/privateCustom/CourseDataList", &CourseLists::recommended);
+}
+
+} // namespace sampleserver
