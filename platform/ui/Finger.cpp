@@ -42,6 +42,17 @@ bool focus(Input& input)
     return input.isFirstResponder() || input.becomeFirstResponder();
 }
 
+// The number pads carry only their keys: digits (and the point); every other keyboard is full.
+bool hasKey(KeyboardType keyboard, std::string_view character)
+{
+    const bool digit = character.size() == 1 && character[0] >= '0' && character[0] <= '9';
+    switch (keyboard) {
+    case KeyboardType::NumberPad: return digit;
+    case KeyboardType::DecimalPad: return digit || character == ".";
+    default: return true;
+    }
+}
+
 bool isShown(const View& view)
 {
     return !view.isHidden() && view.alpha() >= 0.01;
@@ -458,9 +469,14 @@ bool tapSheetButtonAtIndex(int index)
 
 bool type(TextField& field, const std::string& text)
 {
+    const auto characters = composed::split(text);
+    for (auto character : characters) {
+        if (!hasKey(field.keyboardType(), character))
+            return false;
+    }
     if (!focus(field))
         return false;
-    for (auto character : composed::split(text))
+    for (auto character : characters)
         field.insertText(std::string(character));
     return true;
 }
@@ -492,7 +508,7 @@ bool paste(TextView& view, const std::string& text)
 
 bool pressReturn(TextField& field)
 {
-    if (!focus(field))
+    if (!hasKey(field.keyboardType(), "\n") || !focus(field))
         return false;
     field.insertText("\n");
     return true;

@@ -82,7 +82,9 @@ bool tapSheetButtonAtIndex(int index);
 // Typing goes to the field once it is the first responder: it is focused first (a field whose
 // delegate refuses to begin editing takes nothing, and false is returned), then the text is
 // typed one composed character at a time, as a user types, so each character meets the
-// delegate's should-change on its own; "\n" in a text field is the return key.
+// delegate's should-change on its own; "\n" in a text field is the return key. A number pad has
+// only its digits (a decimal pad also the point, neither a return key): text with any other key
+// is not typed at all, and false is returned; a paste still takes anything.
 bool type(TextField& field, const std::string& text);
 bool type(TextView& view, const std::string& text);
 // The whole text offered at once, as a paste.
