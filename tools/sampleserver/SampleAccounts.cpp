@@ -204,4 +204,10 @@ platform::Json sampleLoginPayload(const SampleAccount& account)
     return platform::Json{{"accessToken", account.accessToken}, {"userInfo", user}};
 }
 
+std::string sampleUserIdForToken(const std::string& accessToken)
+{
+    const auto account = sampleAccountForToken(accessToken);
+    return account ? platform::stringValue(account->userInfo["userId"]) : std::string();
+}
+
 } // namespace sampleserver

@@ -38,6 +38,8 @@ std::optional<SampleAccount> addSampleAccount(const std::string& phoneNum, const
 bool setSamplePassWord(const std::string& phone, const std::string& passWord);
 // The account (registered ones and the social-platform user included) whose token this is.
 std::optional<SampleAccount> sampleAccountForToken(const std::string& accessToken);
+// That account's "userId"; empty for no account.
+std::string sampleUserIdForToken(const std::string& accessToken);
 // What an accepted login answers with: the token and the part of the user's dictionary the app keeps.
 platform::Json sampleLoginPayload(const SampleAccount& account);
 

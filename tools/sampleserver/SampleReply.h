@@ -24,6 +24,8 @@ struct SampleReply {
     bool holdUntilReleased = false;
 
     static SampleReply json(const platform::Json& value, int status = 200);
+    // The app server's reply: "errcode", "message", and "data" when there is any.
+    static SampleReply answer(int errcode, const std::string& message, platform::Json data = nullptr);
     static SampleReply text(std::string body, int status = 200, std::string contentType = "application/json; charset=utf-8");
 };
 

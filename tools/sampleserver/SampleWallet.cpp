@@ -36,6 +36,7 @@ struct Wallet {
     std::map<std::string, Order> orders;
     std::map<std::string, std::vector<platform::Json>> bills;
     std::set<std::tuple<std::string, int, std::string>> bought;
+    std::vector<std::pair<int, SampleCatalogue>> catalogues;
     unsigned nextOrder = 1;
 };
 
@@ -54,16 +55,10 @@ void reset()
     book.orders.clear();
     book.bills.clear();
     book.bought.clear();
+    book.catalogues.clear();
     book.nextOrder = 1;
 }
 
-SampleReply answer(int errcode, const std::string& message, platform::Json data = nullptr)
-{
-    platform::Json reply{{"errcode", errcode}, {"message", message}};
-    if (!data.is_null())
-        reply["data"] = std::move(data);
-    return SampleReply::json(reply);
-}
 
 // The user of the request's token, or the refusal every route gives without one.
 std::optional<std::string> userOf(const SampleRequest& request)
@@ -74,7 +69,7 @@ std::optional<std::string> userOf(const SampleRequest& request)
     return platform::stringValue(account->userInfo["userId"]);
 }
 
-SampleReply loggedOut() { return answer(5, "登录已失效，请重新登录"); }
+SampleReply loggedOut() { return SampleReply::answer(5, "登录已失效，请重新登录"); }
 
 SampleReply isSetPayPassWord(const SampleRequest& request)
 {
@@ -82,7 +77,7 @@ SampleReply isSetPayPassWord(const SampleRequest& request)
     if (!userId)
         return loggedOut();
     std::lock_guard lock(wallet().mutex);
-    return answer(0, "成功", wallet().payPassWords.contains(*userId));
+    return SampleReply::answer(0, "成功", wallet().payPassWords.contains(*userId));
 }
 
 SampleReply updateOrResetPayPassWord(const SampleRequest& request)
@@ -92,7 +87,7 @@ SampleReply updateOrResetPayPassWord(const SampleRequest& request)
         return loggedOut();
     const std::string newPwd = request.queryValue("newPwd");
     if (newPwd.empty())
-        return answer(11, "请输入新的支付密码");
+        return SampleReply::answer(11, "请输入新的支付密码");
     Wallet& book = wallet();
     std::lock_guard lock(book.mutex);
     const auto current = book.payPassWords.find(*userId);
@@ -100,11 +95,55 @@ SampleReply updateOrResetPayPassWord(const SampleRequest& request)
                           std::find_if(request.queryPairs.begin(), request.queryPairs.end(),
                                        [](const auto& pair) { return pair.first == "oldPwd"; });
     if (!changing && current != book.payPassWords.end())
-        return answer(12, "您已设置过支付密码");
+        return SampleReply::answer(12, "您已设置过支付密码");
     if (changing && (current == book.payPassWords.end() || current->second != request.queryValue("oldPwd")))
-        return answer(13, "旧支付密码错误");
+        return SampleReply::answer(13, "旧支付密码错误");
     book.payPassWords[*userId] = newPwd;
-    return answer(0, changing ? "修改成功" : "设置成功");
+    return SampleReply::answer(0, changing ? "修改成功" : "设置成功");
+}
+
+// The goods of the first catalogue of the type that holds the item; false when no catalogue sells
+// the type at all.
+bool findGoods(int type, const std::string& itemId, const std::string& userId, std::optional<SampleGoods>& goods)
+{
+    std::vector<std::pair<int, SampleCatalogue>> catalogues;
+    {
+        std::lock_guard lock(wallet().mutex);
+        catalogues = wallet().catalogues;
+    }
+    bool sold = false;
+    for (const auto& [kind, catalogue] : catalogues) {
+        if (kind != type)
+            continue;
+        sold = true;
+        if ((goods = catalogue(itemId, userId)))
+            break;
+    }
+    return sold;
+}
+
+SampleReply generateOrders(const SampleRequest& request)
+{
+    const auto userId = userOf(request);
+    if (!userId)
+        return loggedOut();
+    const int type = platform::intValue(std::string_view(request.queryValue("type")));
+    const std::string itemId = request.queryValue("id");
+    std::optional<SampleGoods> goods;
+    if (!findGoods(type, itemId, *userId, goods))
+        return SampleReply::answer(33, "暂不支持该订单");
+    if (!goods)
+        return SampleReply::answer(31, type == 0 ? "课程不存在" : "活动不存在");
+    if (goods->ownerId == *userId)
+        return SampleReply::answer(32, goods->ownMessage);
+    if (goods->had)
+        return SampleReply::answer(0, goods->hadMessage, platform::Json{{"orderStatus", true}});
+    if (goods->cents == 0) {
+        addSamplePurchase(*userId, type, itemId);
+        return SampleReply::answer(0, "加入成功", platform::Json{{"orderStatus", true}});
+    }
+    const std::string orderId = addSampleOrder(*userId, type, itemId, goods->name, goods->cents);
+    return SampleReply::answer(0, "下单成功", platform::Json{{"orderStatus", false}, {"orderId", orderId}});
 }
 
 SampleReply balancePay(const SampleRequest& request)
@@ -116,17 +155,17 @@ SampleReply balancePay(const SampleRequest& request)
     std::lock_guard lock(book.mutex);
     const auto order = book.orders.find(request.queryValue("orderId"));
     if (order == book.orders.end() || order->second.userId != *userId)
-        return answer(21, "订单不存在");
+        return SampleReply::answer(21, "订单不存在");
     if (order->second.paid)
-        return answer(22, "订单已支付");
+        return SampleReply::answer(22, "订单已支付");
     const auto passWord = book.payPassWords.find(*userId);
     if (passWord == book.payPassWords.end())
-        return answer(23, "请先设置支付密码");
+        return SampleReply::answer(23, "请先设置支付密码");
     if (passWord->second != request.queryValue("payPwd"))
-        return answer(24, "支付密码错误");
+        return SampleReply::answer(24, "支付密码错误");
     long long& coins = book.coins[*userId];
     if (coins < order->second.cents)
-        return answer(25, "Vellin券余额不足，请先充值");
+        return SampleReply::answer(25, "Vellin券余额不足，请先充值");
     coins -= order->second.cents;
     order->second.paid = true;
     book.bought.insert({*userId, order->second.type, order->second.itemId});
@@ -137,7 +176,7 @@ SampleReply balancePay(const SampleRequest& request)
                                                  {"createDate", now.count()},
                                                  {"cashType", "Coin"},
                                                  {"balance", sampleAmountValue(coins)}});
-    return answer(0, "支付成功");
+    return SampleReply::answer(0, "支付成功");
 }
 
 } // namespace
@@ -147,7 +186,14 @@ void installSampleWallet(SampleServer& server)
     reset();
     server.setRoute("GET", "/wapi/pay/IsSetPayPassWord", isSetPayPassWord);
     server.setRoute("GET", "/wapi/pay/UpdateOrResetPayPassWord", updateOrResetPayPassWord);
+    server.setRoute("GET", "/wapi/pay/generateOrders", generateOrders);
     server.setRoute("GET", "/wapi/apple/app_BalancePay", balancePay);
+}
+
+void addSampleCatalogue(int type, SampleCatalogue catalogue)
+{
+    std::lock_guard lock(wallet().mutex);
+    wallet().catalogues.emplace_back(type, std::move(catalogue));
 }
 
 long long sampleCoinCents(const std::string& userId)
