@@ -19,7 +19,6 @@
 #include "course/offline/QXSetPrivateViewController.h"
 #include "course/video/QXMyTopicViewController.h"
 #include "course/video/QXVideoCourseViewController.h"
-#include "net/QXServer.h"
 #include "payment/QXMyWalletViewController.h"
 #include "payment/QXOrderViewController.h"
 #include "platform/foundation/Format.h"
@@ -98,9 +97,7 @@ std::shared_ptr<platform::ViewController> videoCourses(int type)
 // The same invitation the drawer sends: the app's download page.
 std::shared_ptr<platform::ViewController> shareApp(int)
 {
-    QXShare::share()->addVTitleContentImgUrl("Vellin者", "精选课程，满足你的学习兴趣。",
-                                             platform::Image::named("shareImg"),
-                                             QXServer::url("/wapi/shareData/downApplication"));
+    QXShare::shareApplication();
     return nullptr;
 }
 

@@ -21,7 +21,6 @@
 #include "course/video/QXMostPopCoursesViewController.h"
 #include "course/video/QXMyTopicViewController.h"
 #include "media/CaptureViewController.h"
-#include "net/QXServer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClient.h"
@@ -302,10 +301,7 @@ void QXTabBarController::liftOnClick(int row)
     case 6: pushOnLastScreen(std::make_shared<QXPopularVenuesViewController>(), true); break;
     case 7: pushOnLastScreen(std::make_shared<QXPopularActivitiesViewController>(), true); break;
     case 8: pushOnLastScreen(std::make_shared<QXPopularEventsViewController>(), true); break;
-    case 9:
-        QXShare::share()->addVTitleContentImgUrl("Vellin者", "精选课程，满足你的学习兴趣。", platform::Image::named("shareImg"),
-                                                 QXServer::url("/wapi/shareData/downApplication"));
-        break;
+    case 9: QXShare::shareApplication(); break;
     case 10: pushBehindLogin(std::make_shared<QXFeedbackViewController>()); break;
     case 11: pushBehindLogin(std::make_shared<QXPrivateCustomViewController>()); break;
     case 12: pushOnLastScreen(std::make_shared<QXVLMallViewController>(), true); break;

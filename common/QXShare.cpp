@@ -2,6 +2,7 @@
 
 #include "common/QXData.h"
 #include "common/QXSheetSlot.h"
+#include "net/QXServer.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/kits/Toast.h"
 #include "platform/services/ShareKit.h"
@@ -124,6 +125,12 @@ void QXShare::addCancel()
             self->cancel();
     }, platform::TouchUpInside);
     sheet_->addSubview(cancelButton);
+}
+
+void QXShare::shareApplication()
+{
+    share()->addVTitleContentImgUrl("Vellin者", "精选课程，满足你的学习兴趣。", platform::Image::named("shareImg"),
+                                    QXServer::url("/wapi/shareData/downApplication"));
 }
 
 void QXShare::addVTitleContentImgUrl(const std::string& title, const std::string& content, std::shared_ptr<platform::Image> img,

@@ -22,6 +22,10 @@ public:
     // The sheet in the class-wide slot, if any.
     static std::shared_ptr<QXShare> current();
 
+    // The invitation to the app: its download page on the app server, with the app's own title,
+    // text and picture, whatever screen offers it.
+    static void shareApplication();
+
     void addVTitleContentImgUrl(const std::string& title, const std::string& content,
                                 std::shared_ptr<platform::Image> img, const std::string& url);
     void addVCourseTitleContentImgUrlViewController(const std::string& title, const std::string& content,

@@ -1,4 +1,4 @@
-#include "tests/shell/LaunchedAppTest.h"
+#include "tests/course/DetailsScreenTest.h"
 
 #include "account/QXLoginViewController.h"
 #include "app/QXLogViewController.h"
@@ -37,15 +37,6 @@ constexpr const char* kOrder = "/wapi/pay/generateOrders";
 constexpr const char* kCheck = "/wapi/pay/IsSetPayPassWord";
 constexpr const char* kPay = "/wapi/apple/app_BalancePay";
 
-Json ok(Json data) { return Json{{"errcode", 0}, {"message", "成功"}, {"data", std::move(data)}}; }
-
-SampleReply held(Json body)
-{
-    SampleReply reply = SampleReply::json(body);
-    reply.holdUntilReleased = true;
-    return reply;
-}
-
 // A course as the server describes it, for the cases that shape the page themselves.
 Json course(Json changes = Json::object())
 {
@@ -59,83 +50,14 @@ Json course(Json changes = Json::object())
     return data;
 }
 
-class CourseDetailsTest : public LaunchedAppTest {
+class CourseDetailsTest : public DetailsScreenTest<QXCourseDetailsViewController> {
 protected:
-    void SetUp() override
-    {
-        LaunchedAppTest::SetUp();
-        defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
-        sampleserver::installSampleAccounts(server().server());
-        sampleserver::installSampleWallet(server().server());
-        sampleserver::installSampleVideoCourses(server().server());
-        launch();
-        as("sample-token-person", "10001");
-    }
+    CourseDetailsTest() : DetailsScreenTest(kDetails, sampleserver::installSampleVideoCourses) {}
 
-    void as(const std::string& token, const std::string& userId)
-    {
-        defaults().setString("accessToken", token);
-        defaults().setString("userId", userId);
-    }
-    void serveDetails(const Json& data) { server().server().setReply("GET", kDetails, SampleReply::json(ok(data))); }
-
-    // Pushed as the training hub pushes it; back once the page is built (or the screen has gone).
-    std::shared_ptr<QXCourseDetailsViewController> open(const std::string& courseId)
-    {
-        auto details = std::make_shared<QXCourseDetailsViewController>();
-        details->setCourseId(courseId);
-        stack(0)->pushViewController(details, false);
-        EXPECT_TRUE(runUntil([&] { return details->scrollView() || top(0) != details; }));
-        screen = details;
-        return details;
-    }
-    // Waits for the next rebuild of the page.
-    void awaitReload()
-    {
-        const auto before = screen->scrollView();
-        ASSERT_TRUE(runUntil([&] { return screen->scrollView() != before; }));
-    }
-    // Runs until the screen's overlay has gone.
-    void awaitIdle()
-    {
-        ASSERT_TRUE(runUntil([&] {
-            auto hud = platform::ProgressHUD::HUDForView(screen->view().get());
-            return !hud || !hud->isShowing();
-        }));
-        advance(1);
-    }
-    platform::View& find(const std::string& text)
-    {
-        auto view = platform::finger::findViewWithText(*screen->view(), text);
-        EXPECT_TRUE(view) << text;
-        return view ? *view : *screen->view();
-    }
-    void tap(const std::string& text) { platform::finger::tap(find(text)); }
-    void tapBar(int tag) { platform::finger::tap(*screen->view()->viewWithTag(QXCourseDetailsViewController::kBottomBarTag)->viewWithTag(tag)); }
-    std::shared_ptr<QXPayPasswordView> popUp()
-    {
-        auto found = platform::finger::findViewsOfType<QXPayPasswordView>(*delegate->window());
-        return found.empty() ? nullptr : found.back();
-    }
-    bool keys(const std::string& text)
-    {
-        auto* field = dynamic_cast<platform::TextField*>(platform::Responder::firstResponder());
-        return field && platform::finger::type(*field, text);
-    }
-    std::vector<SampleRequest> sentTo(const std::string& path)
-    {
-        std::vector<SampleRequest> found;
-        for (auto& request : server().server().requests())
-            if (request.path == path)
-                found.push_back(request);
-        return found;
-    }
     std::shared_ptr<QXLookVideoViewController> player()
     {
         return std::dynamic_pointer_cast<QXLookVideoViewController>(screen->presentedViewController());
     }
-
-    std::shared_ptr<QXCourseDetailsViewController> screen;
 };
 
 // ---- the page
@@ -540,12 +462,8 @@ TEST_F(CourseDetailsTest, ReviewsShareAndTheJoinedReviewButtons)
     open("1021");
     auto& scroll = *screen->scrollView();
     ASSERT_TRUE(platform::finger::scroll(scroll, {0, scroll.contentSize().height - scroll.frame().height()}));
-    const auto head = find("学员评论").superview();
     // Joined: the add-review button and the more button.
-    std::vector<std::shared_ptr<platform::Button>> buttons;
-    for (auto& view : head->subviews())
-        if (auto button = std::dynamic_pointer_cast<platform::Button>(view))
-            buttons.push_back(button);
+    const auto buttons = reviewButtons();
     ASSERT_EQ(buttons.size(), 2u);
     platform::finger::tap(*buttons[0]);
     auto form = std::dynamic_pointer_cast<QXCourseCommentsViewController>(top(0));
