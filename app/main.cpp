@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
         sampleserver::installSampleAccounts(*sampleServer);
         sampleserver::installSampleWallet(*sampleServer);
         sampleserver::installSampleVideoCourses(*sampleServer);
+        sampleserver::installSampleOfflineCourses(*sampleServer);
         sampleserver::SampleRegistration::install(*sampleServer, sampleserver::SampleCodes::install(*sampleServer, true));
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");

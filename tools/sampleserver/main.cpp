@@ -1,6 +1,7 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     sampleserver::installSampleAccounts(server);
     sampleserver::installSampleWallet(server);
     sampleserver::installSampleVideoCourses(server);
+    sampleserver::installSampleOfflineCourses(server);
     sampleserver::SampleRegistration::install(server, sampleserver::SampleCodes::install(server, true));
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
