@@ -32,6 +32,9 @@ public:
     // A button action that hands the tap to onClick while the screen lives; the button does not
     // keep its screen alive.
     platform::Control::Action onClickAction();
+    // The header's text button at its right end (60 x 44, a 15-point title in 198985, half
+    // transparent while pressed), landing in onClick with its tag. After viewDidLoad.
+    std::shared_ptr<platform::Button> addNavRightButton(const std::string& title, int tag);
     // Ends the screen's text editing; forms override it with their fields.
     virtual void dotap() {}
     // A tap anywhere on the screen runs dotap, so the keyboard goes away.
