@@ -191,6 +191,49 @@ double tieIntroduction(platform::View& card, double y, const std::string& headin
     return tieChips(card, y + 25 + height + 10, labels);
 }
 
+double tiePublisher(platform::View& page, double y, const Json& details, const PublisherLook& look)
+{
+    const double W = screenWidth();
+    auto card = panel(Rect(0, y, W, 0));
+    page.addSubview(card);
+
+    card->addSubview(headImage(Rect(15, 10, 40, 40), text(details, "coachHeadUrl")));
+    auto name = label(Rect(65, 10, look.nameWidth, 20), 14, QXData::readStr(kTheme));
+    name->setText(text(details, "coachName"));
+    card->addSubview(name);
+    const bool coach = platform::intValue(platform::valueForKey(details, "userType")) == 1;
+    double subtitleX = 65;
+    if (coach) {
+        card->addSubview(image(Rect(65 + look.nameWidth + 5, 13, 14, 14), "coach_icon"));
+    } else {
+        card->addSubview(image(Rect(65, 34, 8, 10), "hot_location"));
+        subtitleX = 77;
+    }
+    auto subtitle = label(Rect(subtitleX, 30, W - 100 - subtitleX, 15), 10, QXData::readStr("666666").withAlpha(0.5));
+    subtitle->setText(text(details, coach ? "coachContent" : "coachAddress"));
+    card->addSubview(subtitle);
+
+    // The rate stands on the votes, both right-aligned 15 points from the edge.
+    const double rateHeight = look.rateSize + 4;
+    auto rate = label(Rect(W - 115, 30 - rateHeight, 100, rateHeight), look.rateSize, platform::Color::redColor(),
+                      platform::TextAlignment::Right);
+    rate->setText(look.rate);
+    card->addSubview(rate);
+    card->addSubview(image(Rect(W - look.iconFromRight, 30 - rateHeight / 2 - 5, 10, 10), "vote_like_icon"));
+    auto votes = label(Rect(W - 115, 30, 100, 15), 11, QXData::readStr("555555"), platform::TextAlignment::Right);
+    votes->setText(platform::format("%@人投票", platform::valueForKey(details, "coachpeopreNum")));
+    card->addSubview(votes);
+
+    double bottom = tieIntroduction(*card, 60, "教练简介", platform::valueForKey(details, "coachContent"),
+                                    listOf(details, "coachLabel"));
+    bottom = tieIntroduction(*card, bottom, "课程简介", platform::valueForKey(details, "courseContent"),
+                             listOf(details, "courseLabel"));
+    card->setFrame(Rect(0, y, W, bottom));
+    card->addSubview(line(Rect(0, 0, W, 0.5)));
+    card->addSubview(line(Rect(0, bottom - 0.5, W, 0.5)));
+    return y + bottom;
+}
+
 double tieReviews(platform::View& page, double y, const Json& details, bool joined, std::function<void()> addComm,
                   std::function<void()> lookMore)
 {
@@ -288,6 +331,10 @@ void login(QXScreen& screen)
 
 void chat(QXScreen& screen, const std::string& partner, const std::string& title, const std::string& headUrl, int type)
 {
+    if (platform::UserDefaults::standardUserDefaults().stringForKey("accessToken").empty()) {
+        login(screen);
+        return;
+    }
     if (partner == platform::UserDefaults::standardUserDefaults().stringForKey("userId")) {
         platform::Toast::show("不能给自己发消息！", screen.view().get());
         return;

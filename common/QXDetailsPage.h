@@ -35,7 +35,11 @@ const platform::Json& listOf(const platform::Json& details, const char* key);
 std::optional<platform::Json> detailsOf(QXScreen& screen, const std::string& body);
 // A toast, then the screen pops, only while it is the top of its stack.
 void closeAfter(QXScreen& screen, const std::string& message);
-// The join of the screen's balance payment: login pushes the login screen, reload runs downData.
+// An action that runs the screen's member while the screen lives, without keeping it alive.
+template <class Screen>
+std::function<void()> action(Screen& screen, void (Screen::*member)());
+// The join of the screen's balance payment: it asks for the login with the screen's login and
+// reloads with its downData.
 template <class Screen>
 std::shared_ptr<QXBalancePay> balancePay(Screen& screen);
 
@@ -60,6 +64,18 @@ double tieChips(platform::View& parent, double top, const platform::Json& labels
 // labelH high), then its chips from 10 points below the text. Returns where what follows starts.
 double tieIntroduction(platform::View& card, double y, const std::string& heading, const platform::Json& content,
                        const platform::Json& labels);
+// How a page shows the publisher's figures: the name's width, the praise rate as shown at its
+// size, and how far from the right edge the like icon before it starts.
+struct PublisherLook {
+    double nameWidth;
+    std::string rate;
+    double rateSize;
+    double iconFromRight;
+};
+// The card of the coach or venue that publishes, from y: the round head picture and the name, a
+// coach's badge and one-line introduction or a venue's address, the rate over the votes at the
+// right, then "教练简介" and "课程简介" with their labels. Returns the card's bottom.
+double tiePublisher(platform::View& page, double y, const platform::Json& details, const PublisherLook& look);
 // "学员评论" with the count and, joined, the write-review button before the more button; then each
 // review in a 110-point block. Returns the bottom.
 double tieReviews(platform::View& page, double y, const platform::Json& details, bool joined,
@@ -84,27 +100,28 @@ std::string time(const std::string& seconds);
 void push(QXScreen& screen, const std::shared_ptr<platform::ViewController>& next);
 // The login screen, which comes back to the screen.
 void login(QXScreen& screen);
-// The one-to-one chat with the publisher; "不能给自己发消息！" instead for one's own.
+// The one-to-one chat with the publisher; "不能给自己发消息！" instead for one's own. The chat needs
+// an account, as joining does: logged out, the login screen.
 void chat(QXScreen& screen, const std::string& partner, const std::string& title, const std::string& headUrl, int type);
 // All reviews of the course, and the review form that tells the screen when a review is in.
 void lookMore(QXScreen& screen, const std::string& courseId);
 void addComm(QXScreen& screen, const std::string& courseId);
 
 template <class Screen>
-std::shared_ptr<QXBalancePay> balancePay(Screen& screen)
+std::function<void()> action(Screen& screen, void (Screen::*member)())
 {
     std::weak_ptr<platform::ViewController> weakScreen = screen.weak_from_this();
-    auto alive = [weakScreen] { return std::static_pointer_cast<Screen>(weakScreen.lock()); };
-    return QXBalancePay::create(
-        std::static_pointer_cast<QXScreen>(screen.shared_from_this()),
-        [alive] {
-            if (auto self = alive())
-                login(*self);
-        },
-        [alive] {
-            if (auto self = alive())
-                self->downData();
-        });
+    return [weakScreen, member] {
+        if (auto self = std::static_pointer_cast<Screen>(weakScreen.lock()))
+            ((*self).*member)();
+    };
+}
+
+template <class Screen>
+std::shared_ptr<QXBalancePay> balancePay(Screen& screen)
+{
+    return QXBalancePay::create(std::static_pointer_cast<QXScreen>(screen.shared_from_this()), action(screen, &Screen::login),
+                                action(screen, &Screen::downData));
 }
 
 } // namespace QXDetailsPage

@@ -24,7 +24,6 @@ using platform::Json;
 using platform::Rect;
 using platform::valueForKey;
 using QXDetailsPage::line;
-using QXDetailsPage::listOf;
 using QXDetailsPage::panel;
 using QXDetailsPage::text;
 using QXMakeView::image;
@@ -168,10 +167,8 @@ double QXOfflineDetailsViewController::tiePlace(double y)
     auto map = std::make_shared<platform::Button>(Rect(W - 40, 7.5, 25, 25));
     map->setTag(kMapTag);
     map->setBackgroundImage(platform::Image::named("35_map_icon_50x50"));
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    map->addTarget(this, [weakSelf](platform::Control&) {
-        if (auto self = std::static_pointer_cast<QXOfflineDetailsViewController>(weakSelf.lock()))
-            self->lookWap();
+    map->addTarget(this, [lookWap = QXDetailsPage::action(*this, &QXOfflineDetailsViewController::lookWap)](platform::Control&) {
+        lookWap();
     }, platform::TouchUpInside);
     bar->addSubview(map);
     return y + kPlaceHeight;
@@ -257,57 +254,16 @@ double QXOfflineDetailsViewController::tieLessons(double y)
 
 double QXOfflineDetailsViewController::tieCoach(double y)
 {
-    const double W = screenWidth();
-    auto card = panel(Rect(0, y, W, 0));
-    scrollView_->addSubview(card);
-
-    card->addSubview(QXDetailsPage::headImage(Rect(15, 10, 40, 40), text(dataDic_, "coachHeadUrl")));
-    const std::string name = text(dataDic_, "coachName");
-    const double nameWidth = labelW(name);
-    card->addSubview(shownLabel(Rect(65, 10, nameWidth, 20), 14, kTheme, name));
-    const platform::Color subtitleColor = QXData::readStr("666666").withAlpha(0.5);
-    if (platform::intValue(valueForKey(dataDic_, "userType")) == 1) {
-        card->addSubview(image(Rect(65 + nameWidth + 5, 13, 14, 14), "coach_icon"));
-        auto subtitle = label(Rect(65, 30, W - 165, 15), 10, subtitleColor);
-        subtitle->setText(text(dataDic_, "coachContent"));
-        card->addSubview(subtitle);
-    } else {
-        card->addSubview(image(Rect(65, 34, 8, 10), "hot_location"));
-        auto subtitle = label(Rect(77, 30, W - 177, 15), 10, subtitleColor);
-        subtitle->setText(text(dataDic_, "coachAddress"));
-        card->addSubview(subtitle);
-    }
-
     const std::string rate = platform::format("%@%%", valueForKey(dataDic_, "coachgreatRate"));
-    auto rateLabel = label(Rect(W - 95, 15, 80, 15), 14, platform::Color::redColor(), platform::TextAlignment::Right);
-    rateLabel->setText(rate);
-    card->addSubview(rateLabel);
-    card->addSubview(image(Rect(W - labelW1(rate) - 27, 17.67, 9.67, 9.67), "vote_like_icon"));
-    auto votes = label(Rect(W - 95, 30, 80, 15), 11, QXData::readStr("555555"), platform::TextAlignment::Right);
-    votes->setText(platform::format("%@人投票", valueForKey(dataDic_, "coachpeopreNum")));
-    card->addSubview(votes);
-
-    double bottom = QXDetailsPage::tieIntroduction(*card, 60, "教练简介", valueForKey(dataDic_, "coachContent"),
-                                                   listOf(dataDic_, "coachLabel"));
-    bottom = QXDetailsPage::tieIntroduction(*card, bottom, "课程简介", valueForKey(dataDic_, "courseContent"),
-                                            listOf(dataDic_, "courseLabel"));
-    card->setFrame(Rect(0, y, W, bottom));
-    card->addSubview(line(Rect(0, 0, W, 0.5)));
-    card->addSubview(line(Rect(0, bottom - 0.5, W, 0.5)));
-    return y + bottom;
+    return QXDetailsPage::tiePublisher(*scrollView_, y, dataDic_,
+                                       {labelW(text(dataDic_, "coachName")), rate, 14, labelW1(rate) + 27});
 }
 
 double QXOfflineDetailsViewController::tieReviews(double y)
 {
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto action = [weakSelf](void (QXOfflineDetailsViewController::*member)()) {
-        return [weakSelf, member] {
-            if (auto self = std::static_pointer_cast<QXOfflineDetailsViewController>(weakSelf.lock()))
-                (self.get()->*member)();
-        };
-    };
-    return QXDetailsPage::tieReviews(*scrollView_, y, dataDic_, isJiaru_, action(&QXOfflineDetailsViewController::addComm),
-                                     action(&QXOfflineDetailsViewController::lookMore));
+    return QXDetailsPage::tieReviews(*scrollView_, y, dataDic_, isJiaru_,
+                                     QXDetailsPage::action(*this, &QXOfflineDetailsViewController::addComm),
+                                     QXDetailsPage::action(*this, &QXOfflineDetailsViewController::lookMore));
 }
 
 void QXOfflineDetailsViewController::tieD() { QXDetailsPage::tieBar(*this, isJiaru_, "咨询教练", 30, "加入课程"); }
@@ -328,13 +284,8 @@ void QXOfflineDetailsViewController::onClick(platform::Button& sender)
     }
 }
 
-// The chat needs an account, as joining does.
 void QXOfflineDetailsViewController::chat()
 {
-    if (userDefault("accessToken").empty()) {
-        login();
-        return;
-    }
     QXDetailsPage::chat(*this, text(dataDic_, "coachId"), text(dataDic_, "coachName"), text(dataDic_, "coachHeadUrl"),
                         platform::intValue(valueForKey(dataDic_, "coachUserType")));
 }

@@ -250,58 +250,16 @@ double QXCourseDetailsViewController::tieLessons(double y)
 
 double QXCourseDetailsViewController::tieCoach(double y)
 {
-    const double W = screenWidth();
-    auto card = panel(Rect(0, y, W, 0));
-    scrollView_->addSubview(card);
-
-    card->addSubview(QXDetailsPage::headImage(Rect(15, 15, 40, 40), text(dataDic_, "coachHeadUrl")));
-    const std::string name = text(dataDic_, "coachName");
-    const double nameWidth = labelW(name);
-    auto nameLabel = label(Rect(65, 15, nameWidth, 20), 14, QXData::readStr("333333"));
-    nameLabel->setText(name);
-    card->addSubview(nameLabel);
-
-    const bool coach = platform::intValue(valueForKey(dataDic_, "userType")) == 1;
-    double subtitleX = 65;
-    if (coach) {
-        card->addSubview(image(Rect(65 + nameWidth + 5, 18, 14, 14), "coach_icon"));
-    } else {
-        card->addSubview(image(Rect(65, 39, 10, 13), "hot_location"));
-        subtitleX = 79;
-    }
-    auto subtitle = label(Rect(subtitleX, 37, W - 120 - subtitleX, 18), 12, QXData::readStr("777777"));
-    subtitle->setText(text(dataDic_, coach ? "coachContent" : "coachAddress"));
-    card->addSubview(subtitle);
-
     const std::string rate = platform::format("%.0f%%", platform::doubleValue(valueForKey(dataDic_, "coachgreatRate")));
-    auto rateLabel = label(Rect(W - 115, 12, 100, 26), 22, platform::Color::redColor(), platform::TextAlignment::Right);
-    rateLabel->setText(rate);
-    card->addSubview(rateLabel);
-    card->addSubview(image(Rect(W - 30 - labelW1(rate), 19, 12, 12), "vote_like_icon"));
-    auto votes = label(Rect(W - 115, 38, 100, 16), 11, QXData::readStr("555555"), platform::TextAlignment::Right);
-    votes->setText(platform::format("%@人投票", valueForKey(dataDic_, "coachpeopreNum")));
-    card->addSubview(votes);
-
-    card->addSubview(line(Rect(15, 65, W - 15, 0.5)));
-    double bottom = QXDetailsPage::tieIntroduction(*card, 75, "教练简介", valueForKey(dataDic_, "coachContent"),
-                                                   listOf(dataDic_, "coachLabel"));
-    bottom = QXDetailsPage::tieIntroduction(*card, bottom, "课程简介", valueForKey(dataDic_, "courseContent"),
-                                            listOf(dataDic_, "courseLabel"));
-    card->setFrame(Rect(0, y, W, bottom));
-    return y + bottom;
+    return QXDetailsPage::tiePublisher(*scrollView_, y, dataDic_,
+                                       {labelW(text(dataDic_, "coachName")), rate, 22, labelW1(rate) + 30});
 }
 
 double QXCourseDetailsViewController::tieReviews(double y)
 {
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto action = [weakSelf](void (QXCourseDetailsViewController::*member)()) {
-        return [weakSelf, member] {
-            if (auto self = std::static_pointer_cast<QXCourseDetailsViewController>(weakSelf.lock()))
-                (self.get()->*member)();
-        };
-    };
-    return QXDetailsPage::tieReviews(*scrollView_, y, dataDic_, isJiaru_, action(&QXCourseDetailsViewController::addComm),
-                                     action(&QXCourseDetailsViewController::lookMore));
+    return QXDetailsPage::tieReviews(*scrollView_, y, dataDic_, isJiaru_,
+                                     QXDetailsPage::action(*this, &QXCourseDetailsViewController::addComm),
+                                     QXDetailsPage::action(*this, &QXCourseDetailsViewController::lookMore));
 }
 
 void QXCourseDetailsViewController::tieD() { QXDetailsPage::tieBar(*this, isJiaru_, "咨询教练", 30, "加入课程"); }
@@ -324,10 +282,6 @@ void QXCourseDetailsViewController::onClick(platform::Button& sender)
 
 void QXCourseDetailsViewController::chat()
 {
-    if (userDefault("accessToken").empty()) {
-        login();
-        return;
-    }
     QXDetailsPage::chat(*this, text(dataDic_, "userId"), text(dataDic_, "coachName"), text(dataDic_, "coachHeadUrl"),
                         platform::intValue(valueForKey(dataDic_, "userType")));
 }

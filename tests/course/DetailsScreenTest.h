@@ -8,6 +8,8 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TextField.h"
+#include "social/QXCommentsToViewController.h"
+#include "social/QXCourseCommentsViewController.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleWallet.h"
@@ -123,6 +125,30 @@ protected:
             if (auto button = std::dynamic_pointer_cast<platform::Button>(view))
                 buttons.push_back(button);
         return buttons;
+    }
+
+    // A joined page, scrolled to its reviews: the write-review button opens the form that reports
+    // to the page, the more button all the course's reviews.
+    void expectReviewButtonsOpen(const std::string& courseId)
+    {
+        auto& page = *screen->scrollView();
+        ASSERT_TRUE(platform::finger::scroll(page, {0, page.contentSize().height - page.frame().height()}));
+        const auto buttons = reviewButtons();
+        ASSERT_EQ(buttons.size(), 2u);
+        platform::finger::tap(*buttons[0]);
+        auto form = std::dynamic_pointer_cast<QXCourseCommentsViewController>(top(0));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->courseId(), courseId);
+        EXPECT_EQ(form->delegate(), screen);
+        stack(0)->popViewControllerAnimated(false);
+        platform::finger::tap(*buttons[1]);
+        auto list = std::dynamic_pointer_cast<QXCommentsToViewController>(top(0));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->courseId(), courseId);
+        EXPECT_TRUE(list->isCourse());
+        EXPECT_EQ(list->titStr(), "所有评论");
+        EXPECT_EQ(list->textLabel()->text(), "所有评论");
+        stack(0)->popViewControllerAnimated(false);
     }
 
     std::shared_ptr<Screen> screen;

@@ -9,27 +9,19 @@
 #include "common/QXData.h"
 #include "common/QXShare.h"
 #include "course/offline/QXOfflineDetailsViewController.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "social/QXCommentsToViewController.h"
-#include "social/QXCourseCommentsViewController.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 using platform::Json;
-using sampleserver::SampleReply;
-using sampleserver::SampleRequest;
 
 namespace {
 
 constexpr const char* kDetails = "/wapi/details/detOfflineCourse";
-constexpr const char* kOrder = "/wapi/pay/generateOrders";
-constexpr const char* kCheck = "/wapi/pay/IsSetPayPassWord";
-constexpr const char* kPay = "/wapi/apple/app_BalancePay";
 using Screen = QXOfflineDetailsViewController;
 
 // A course as the server describes it, for the cases that shape the page themselves: four lessons
@@ -224,49 +216,6 @@ TEST_F(OfflineDetailsTest, AJoinedUserSeesTheirProgressTealLessonsAndOnlyTheAskB
     EXPECT_EQ(bar()->viewWithTag(Screen::kChatTag)->frame().width(), 375.0 / 2);
 }
 
-TEST_F(OfflineDetailsTest, AReloadKeepsTheReaderWhereTheyWere)
-{
-    open("2045");
-    ASSERT_TRUE(platform::finger::scroll(*screen->scrollView(), {0, 300}));
-    screen->CommentSuccess();
-    awaitReload();
-    EXPECT_EQ(screen->scrollView()->contentOffset(), (platform::Point{0, 300}));
-    EXPECT_EQ(platform::finger::findViewsOfType<platform::ScrollView>(*screen->view()).size(), 1u);
-}
-
-TEST_F(OfflineDetailsTest, ARefusedEmptyOrUnreadableAnswerClosesTheScreen)
-{
-    const std::vector<std::pair<SampleReply, std::string>> cases{
-        {SampleReply::json(Json{{"errcode", 31}, {"message", "课程不存在"}}), "课程不存在"},
-        {SampleReply::json(ok(Json::object())), "访问出错！"},
-        {SampleReply::json(Json{{"errcode", 0}, {"message", "成功"}}), "访问出错！"},
-        {SampleReply::text("<html>oops</html>", 500, "text/html"), "访问出错，或者没有网络!"},
-    };
-    for (const auto& [reply, message] : cases) {
-        server().server().setReply("GET", kDetails, reply);
-        auto details = open("7");
-        EXPECT_NE(top(0), details);
-        EXPECT_EQ(platform::Toast::history().back(), message);
-        advance(3);
-    }
-}
-
-TEST_F(OfflineDetailsTest, AnAnswerForACoveredScreenOnlySaysSo)
-{
-    server().server().setReply("GET", kDetails, held(Json{{"errcode", 31}, {"message", "课程不存在"}}));
-    auto details = std::make_shared<Screen>();
-    details->setCourseId("7");
-    stack(0)->pushViewController(details, false);
-    ASSERT_TRUE(runUntil([&] { return sentTo(kDetails).size() == 1; }));
-    auto cover = std::make_shared<QXLogViewController>();
-    stack(0)->pushViewController(cover, false);
-    server().server().releaseHeld();
-    ASSERT_TRUE(runUntil([] { return !platform::Toast::history().empty(); }));
-    advance(1);
-    EXPECT_EQ(top(0), cover);
-    EXPECT_EQ(stack(0)->viewControllers().size(), 3u);
-}
-
 // ---- what the page opens
 
 TEST_F(OfflineDetailsTest, TheMapShowsTheClassPlaceWhenThereIsOne)
@@ -287,7 +236,8 @@ TEST_F(OfflineDetailsTest, TheMapShowsTheClassPlaceWhenThereIsOne)
     EXPECT_EQ(map->titStr(), "上课位置");
 }
 
-TEST_F(OfflineDetailsTest, AskingThePublisherNeedsAnAccountAndAnother)
+// The chat's partner is the publisher, with the user type the chat is given for them.
+TEST_F(OfflineDetailsTest, TheChatTakesThePublishersOwnUserType)
 {
     serveDetails(course({{"coachUserType", 2}, {"coachName", "精武武馆"}}));
     open("7");
@@ -295,23 +245,10 @@ TEST_F(OfflineDetailsTest, AskingThePublisherNeedsAnAccountAndAnother)
     auto chat = std::dynamic_pointer_cast<ChatViewController>(top(0));
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->chatter(), "10002");
-    EXPECT_EQ(chat->conversationType(), 0);
     EXPECT_EQ(chat->titStr(), "精武武馆");
     EXPECT_EQ(chat->headUrl(), "http://img/head.png");
     EXPECT_EQ(chat->type(), 2);
     EXPECT_EQ(chat->userId(), "10002");
-    stack(0)->popViewControllerAnimated(false);
-
-    as("sample-token-coach", "10002");
-    tapBar(Screen::kChatTag);
-    EXPECT_EQ(platform::Toast::visibleText(), "不能给自己发消息！");
-    EXPECT_EQ(top(0), screen);
-
-    as("", "");
-    tapBar(Screen::kChatTag);
-    auto login = std::dynamic_pointer_cast<QXLoginViewController>(top(0));
-    ASSERT_TRUE(login);
-    EXPECT_EQ(login->fhController(), screen);
 }
 
 TEST_F(OfflineDetailsTest, ShareSendsTheAppReviewsOpenTheirScreens)
@@ -326,135 +263,10 @@ TEST_F(OfflineDetailsTest, ShareSendsTheAppReviewsOpenTheirScreens)
     EXPECT_EQ(sheet->urlStr(), server().baseUrl() + "/wapi/shareData/downApplication");
     sheet->cancel();
 
-    auto& page = *screen->scrollView();
-    ASSERT_TRUE(platform::finger::scroll(page, {0, page.contentSize().height - page.frame().height()}));
-    auto buttons = reviewButtons();
-    ASSERT_EQ(buttons.size(), 2u);
-    platform::finger::tap(*buttons[0]);
-    auto form = std::dynamic_pointer_cast<QXCourseCommentsViewController>(top(0));
-    ASSERT_TRUE(form);
-    EXPECT_EQ(form->courseId(), "7");
-    EXPECT_EQ(form->delegate(), screen);
-    stack(0)->popViewControllerAnimated(false);
-    platform::finger::tap(*buttons[1]);
-    auto list = std::dynamic_pointer_cast<QXCommentsToViewController>(top(0));
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->courseId(), "7");
-    EXPECT_TRUE(list->isCourse());
-    EXPECT_EQ(list->titStr(), "所有评论");
+    expectReviewButtonsOpen("7");
 }
 
 // ---- joining
-
-TEST_F(OfflineDetailsTest, LoggedOutJoinAsksForTheLoginAndSendsNothing)
-{
-    as("", "");
-    open("2045");
-    tapBar(Screen::kJoinTag);
-    auto login = std::dynamic_pointer_cast<QXLoginViewController>(top(0));
-    ASSERT_TRUE(login);
-    EXPECT_EQ(login->fhController(), screen);
-    advance(1);
-    EXPECT_TRUE(sentTo(kOrder).empty());
-}
-
-TEST_F(OfflineDetailsTest, ThePublisherCannotJoinTheirOwnCourse)
-{
-    as("sample-token-coach", "10002");
-    open("2045");
-    tapBar(Screen::kJoinTag);
-    EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"不能加入自己的课程！"});
-    advance(1);
-    EXPECT_TRUE(sentTo(kOrder).empty());
-}
-
-TEST_F(OfflineDetailsTest, SettingThePasswordThenPayingJoinsTheCourse)
-{
-    open("2045");
-    server().server().clearLog();
-    platform::Log::startCapture();
-    tapBar(Screen::kJoinTag);
-    ASSERT_TRUE(runUntil([&] { return popUp() != nullptr; }));
-    EXPECT_EQ(popUp()->starte(), QXPayPasswordView::SetNew);
-    EXPECT_EQ(sentTo(kOrder).at(0).query, "accessToken=sample-token-person&type=0&id=2045");
-
-    keys("a&=#5");
-    keys("a&=#5");
-    ASSERT_TRUE(runUntil([&] { return popUp() && popUp()->starte() == QXPayPasswordView::Input; }));
-    EXPECT_EQ(platform::Toast::history().back(), "设置成功");
-    keys("a&=#5");
-    awaitReload();
-    awaitIdle();
-
-    EXPECT_TRUE(screen->isJiaru());
-    EXPECT_EQ(platform::Toast::history().back(), "支付成功");
-    EXPECT_FALSE(bar()->viewWithTag(Screen::kJoinTag));
-    const auto pay = sentTo(kPay);
-    ASSERT_EQ(pay.size(), 1u);
-    EXPECT_EQ(pay[0].query, "accessToken=sample-token-person&orderId=" + screen->orderId() + "&payPwd=a%26%3D%235");
-    for (const char* secret : {"a&=#5", "a%26%3D%235", "sample-token-person"})
-        EXPECT_FALSE(platform::Log::capturedContains(secret)) << secret;
-    ASSERT_TRUE(runUntil([&] { return defaults().dictionaryForKey("QX_userinfo").contains("coin"); }));
-    EXPECT_EQ(defaults().dictionaryForKey("QX_userinfo")["coin"], 80);
-    EXPECT_EQ(sentTo(kDetails).size(), 1u);
-}
-
-TEST_F(OfflineDetailsTest, AnOrderThatNeedsNoPaymentReloadsOnce)
-{
-    server().server().setReply("GET", kOrder, SampleReply::json(Json{{"errcode", 0}, {"message", "您已加入该课程"},
-                                                                       {"data", {{"orderStatus", true}}}}));
-    open("2045");
-    server().server().clearLog();
-    tapBar(Screen::kJoinTag);
-    awaitReload();
-    advance(1);
-    EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"您已加入该课程"});
-    EXPECT_EQ(sentTo(kDetails).size(), 1u);
-    EXPECT_TRUE(sentTo(kCheck).empty());
-}
-
-TEST_F(OfflineDetailsTest, ARefusedPaymentOnlySaysSo)
-{
-    open("2045");
-    tapBar(Screen::kJoinTag);
-    ASSERT_TRUE(runUntil([&] { return popUp() != nullptr; }));
-    keys("12345");
-    keys("12345");
-    ASSERT_TRUE(runUntil([&] { return popUp() && popUp()->starte() == QXPayPasswordView::Input; }));
-    server().server().clearLog();
-    keys("54321");
-    awaitIdle();
-    EXPECT_EQ(platform::Toast::history().back(), "支付密码错误");
-    EXPECT_FALSE(screen->isJiaru());
-    EXPECT_TRUE(sentTo(kDetails).empty());
-    EXPECT_TRUE(sentTo("/wapi/user/userInfo").empty());
-}
-
-TEST_F(OfflineDetailsTest, LeavingWhileThePasswordCheckRunsShowsNoPopUp)
-{
-    server().server().setReply("GET", kCheck, held(ok(false)));
-    open("2045");
-    tapBar(Screen::kJoinTag);
-    ASSERT_TRUE(runUntil([&] { return sentTo(kCheck).size() == 1; }));
-    stack(0)->popViewControllerAnimated(false);
-    server().server().releaseHeld();
-    awaitIdle();
-    EXPECT_FALSE(popUp());
-}
-
-TEST_F(OfflineDetailsTest, ASecondJoinWhileTheOrderRunsDoesNothing)
-{
-    server().server().setReply("GET", kOrder, held(ok({{"orderStatus", false}, {"orderId", "9"}})));
-    open("2045");
-    tapBar(Screen::kJoinTag);
-    tapBar(Screen::kJoinTag);
-    ASSERT_TRUE(runUntil([&] { return sentTo(kOrder).size() == 1; }));
-    server().server().releaseHeld();
-    ASSERT_TRUE(runUntil([&] { return popUp() != nullptr; }));
-    advance(1);
-    EXPECT_EQ(sentTo(kOrder).size(), 1u);
-    EXPECT_EQ(screen->orderId(), "9");
-}
 
 // The join as a person walks it in qxapp, from the training tab: each command once the replies
 // to the one before are in, "wait" letting a second pass.
