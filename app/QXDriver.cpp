@@ -1,10 +1,13 @@
 #include "app/QXDriver.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URLConnection.h"
+#include "platform/ui/Album.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/Window.h"
 
 #include <cstdio>
+#include <istream>
 #include <sstream>
 
 namespace {
@@ -36,23 +40,76 @@ std::shared_ptr<platform::View> keyRoot() { return platform::Application::shared
 
 } // namespace
 
+void QXDriver::readInput(std::istream& input)
+{
+    std::string line;
+    while (std::getline(input, line))
+        enqueue(line);
+    finishInput();
+}
+
+void QXDriver::print(const std::string& text)
+{
+    if (output_) {
+        output_(text);
+        return;
+    }
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
 void QXDriver::enqueue(std::string line)
 {
-    queue_.push_back(std::move(line));
-    pump();
+    {
+        std::lock_guard lock(queueMutex_);
+        // After quit (or the end of the input) nothing more runs.
+        if (inputEnded_)
+            return;
+        queue_.push_back(std::move(line));
+    }
+    schedulePump();
 }
 
 void QXDriver::finishInput()
 {
-    inputEnded_ = true;
-    pump();
+    {
+        std::lock_guard lock(queueMutex_);
+        inputEnded_ = true;
+    }
+    schedulePump();
+}
+
+void QXDriver::schedulePump()
+{
+    std::weak_ptr<QXDriver> weakSelf = weak_from_this();
+    platform::RunLoop::main().post([weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->pump();
+    });
+}
+
+std::optional<std::string> QXDriver::nextLine()
+{
+    std::lock_guard lock(queueMutex_);
+    if (queue_.empty())
+        return std::nullopt;
+    std::string line = std::move(queue_.front());
+    queue_.pop_front();
+    return line;
 }
 
 void QXDriver::pump()
 {
-    while (!busy_ && !queue_.empty()) {
-        std::string line = std::move(queue_.front());
-        queue_.pop_front();
+    // A command drains the main loop, which may call this again: the lines wait in the queue
+    // until the command has finished.
+    if (pumping_ || busy_ || finished_)
+        return;
+    pumping_ = true;
+    while (!busy_) {
+        auto next = nextLine();
+        if (!next)
+            break;
+        const std::string line = std::move(*next);
         std::string rest;
         const std::string command = firstWord(line, rest);
         if (command == "wait") {
@@ -60,21 +117,19 @@ void QXDriver::pump()
             busy_ = true;
             const double seconds = rest.empty() ? 1.0 : platform::doubleValue(std::string_view(rest));
             std::weak_ptr<QXDriver> weakSelf = weak_from_this();
-            platform::RunLoop::main().performAfterDelay(seconds, [weakSelf, line] {
+            platform::RunLoop::main().performAfterDelay(seconds, [weakSelf] {
                 auto self = weakSelf.lock();
                 if (!self)
                     return;
+                // Still busy while the screen is printed: the next line waits for it.
+                self->print(self->run("dump"));
                 self->busy_ = false;
-                std::fputs(self->run("dump").c_str(), stdout);
-                std::fflush(stdout);
                 self->pump();
             });
-            std::printf("== %s\n", line.c_str());
-            std::fflush(stdout);
-            return;
+            print("== " + line + "\n");
+            break;
         }
-        std::fputs(run(line).c_str(), stdout);
-        std::fflush(stdout);
+        print(run(line));
         // As a person waits for the screen to settle: the replies to what the command asked
         // for arrive (and whatever they ask for next) before the next command acts.
         if (platform::URLConnection::runningCount() > 0) {
@@ -86,10 +141,15 @@ void QXDriver::pump()
                     self->pump();
                 }
             });
-            return;
         }
     }
-    if (!busy_ && queue_.empty() && inputEnded_ && !finished_) {
+    pumping_ = false;
+    bool ended = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        ended = inputEnded_ && queue_.empty();
+    }
+    if (!busy_ && ended) {
         finished_ = true;
         platform::Application::shared().terminate();
         platform::RunLoop::main().stop();
@@ -116,17 +176,37 @@ std::string QXDriver::run(const std::string& line)
         out << pick(rest);
     else if (command == "shot")
         out << shot(rest);
+    else if (command == "post")
+        out << post(rest);
     else if (command == "quit") {
+        std::lock_guard lock(queueMutex_);
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, pick, back, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, pick, back, post, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
     if (command != "quit")
         out << platform::dumpScreen(platform::DumpOptions{true});
     autoShot(command);
     return out.str();
+}
+
+std::string QXDriver::post(const std::string& argument)
+{
+    std::string userInfoText;
+    const std::string name = firstWord(argument, userInfoText);
+    if (name.empty())
+        return "post what? (a notification name, then its user info as a JSON object)\n";
+    platform::Json userInfo = nullptr;
+    if (!userInfoText.empty()) {
+        auto parsed = platform::parseJson(userInfoText);
+        if (!parsed || !parsed->is_object())
+            return "the user info is no JSON object: " + userInfoText + "\n";
+        userInfo = std::move(*parsed);
+    }
+    platform::NotificationCenter::defaultCenter().post(name, {}, userInfo);
+    return {};
 }
 
 std::string QXDriver::shot(const std::string& path)
@@ -183,20 +263,20 @@ std::string QXDriver::type(const std::string& argument)
     auto root = keyRoot();
     if (!root)
         return "no window\n";
-    std::string text = argument;
-    std::shared_ptr<platform::View> target;
-    if (!argument.empty() && argument[0] == '#') {
-        const auto space = argument.find(' ');
-        target = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(argument).substr(1)));
-        text = space == std::string::npos ? std::string() : argument.substr(space + 1);
-    } else if (auto* focused = dynamic_cast<platform::View*>(platform::Responder::firstResponder())) {
-        target = focused->shared_from_this();
-    }
+    if (argument.empty() || argument[0] != '#')
+        return platform::finger::typeOnKeyboard(argument) ? std::string()
+                                                          : "no text field to type into (tap one, or name it with #tag)\n";
+    // A named field is tapped first, as a finger does: one that is covered, hidden or off
+    // screen takes nothing.
+    const auto space = argument.find(' ');
+    const std::string text = space == std::string::npos ? std::string() : argument.substr(space + 1);
+    auto target = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(argument).substr(1)));
     if (auto field = std::dynamic_pointer_cast<platform::TextField>(target))
-        return platform::finger::type(*field, text) ? std::string() : "the field takes no typing\n";
+        return platform::finger::type(*field, text) ? std::string() : "the finger cannot reach that field, or it takes no typing\n";
     if (auto textView = std::dynamic_pointer_cast<platform::TextView>(target))
-        return platform::finger::type(*textView, text) ? std::string() : "the text view takes no typing\n";
-    return "no text field to type into (tap one, or name it with #tag)\n";
+        return platform::finger::type(*textView, text) ? std::string()
+                                                       : "the finger cannot reach that text view, or it takes no typing\n";
+    return "no text field with tag " + argument.substr(1, space == std::string::npos ? std::string::npos : space - 1) + "\n";
 }
 
 std::string QXDriver::scroll(const std::string& argument)
@@ -221,13 +301,28 @@ std::string QXDriver::scroll(const std::string& argument)
     return "nothing scrolls there\n";
 }
 
-std::string QXDriver::pick(const std::string& imageName)
+std::string QXDriver::pick(const std::string& name)
 {
-    // The photo library here is the bundle's pictures.
-    auto image = platform::Image::named(imageName.empty() ? "qx_bj" : imageName);
+    using Picker = platform::ImagePickerController::Testing;
+    if (!Picker::current())
+        return "no photo picker is open\n";
+    // The album's item by that name, else a bundle picture (as a camera would shoot it); with no
+    // name, the album's first picture.
+    std::string chosen = name;
+    if (chosen.empty()) {
+        for (auto& asset : platform::Album::assets()) {
+            if (asset->type() == platform::AssetType::Photo) {
+                chosen = asset->defaultRepresentation().filename();
+                break;
+            }
+        }
+    }
+    if (platform::Album::assetNamed(chosen))
+        return Picker::pickAlbumItem(chosen) ? std::string() : "the picker does not offer \"" + chosen + "\"\n";
+    auto image = platform::Image::named(chosen);
     if (!image)
-        return "no picture named \"" + imageName + "\"\n";
-    return platform::ImagePickerController::Testing::pick(image) ? std::string() : "no photo picker is open\n";
+        return "no album item or picture named \"" + chosen + "\"\n";
+    return Picker::pick(image) ? std::string() : "the picker does not offer pictures\n";
 }
 
 std::shared_ptr<platform::ViewController> QXDriver::frontController() const
@@ -257,13 +352,18 @@ std::string QXDriver::back()
 {
     auto front = frontController();
     auto navigation = front ? front->navigationController() : nullptr;
-    if (!navigation || navigation->viewControllers().size() < 2)
+    const bool pushed = navigation && navigation->viewControllers().size() >= 2;
+    const bool presented = front && !pushed && front->presentingViewController();
+    if (!pushed && !presented)
         return "nothing to go back from\n";
     // The user goes back with the header's back button (tag 1), as the screens allow no swipe.
     if (auto button = std::dynamic_pointer_cast<platform::Button>(front->view()->viewWithTag(1))) {
         platform::finger::tap(*button);
         return {};
     }
-    navigation->popViewControllerAnimated(true);
+    if (pushed)
+        navigation->popViewControllerAnimated(true);
+    else
+        front->dismissViewControllerAnimated(true);
     return {};
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <iosfwd>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -12,22 +16,32 @@ class ViewController;
 // finger would, and each one prints the visible screen as an indented view tree. The next
 // command waits until the requests a command started (and those their replies start) are over.
 //   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
-//   type <text> | type #<tag> <text>         typing into the focused field, or into the one with the tag
+//   type <text> | type #<tag> <text>         typing on the keyboard into the focused field, or a tap on
+//                                            the field with the tag (which must be within reach), then typing
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
 //                                            centre by default); positive shows what lies below
-//   pick [picture]                           chooses a bundle picture in the open photo picker
-//   back                                     the back button of the pushed screen in front
+//   pick [name]                              chooses the album's picture or movie of that name (else a
+//                                            bundle picture) in the open photo picker or camera
+//   back                                     the back button of the pushed or presented screen in front
+//   post <name> [json]                       posts an in-app notification with that user info, as a
+//                                            screen not built yet would (post fabiaozhanshi {"tag":0})
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
 //   shot <file.png>                          saves a picture of the screen
 //   quit                                     ends the app
 class QXDriver : public std::enable_shared_from_this<QXDriver> {
 public:
-    // Queues a line; commands run one after another on the main loop.
+    // Reads the lines of the input (on a thread of its own: it blocks) into the queue, then
+    // its end.
+    void readInput(std::istream& input);
+    // Queues a line, from any thread. Commands run on the main loop strictly in the order
+    // queued, each (with its wait) finished before the next starts.
     void enqueue(std::string line);
-    // Standard input has ended: finish the queue, then end the app.
+    // The input has ended (from any thread): finish the queue, then end the app.
     void finishInput();
     bool isFinished() const { return finished_; }
+    // Where the printed screens go: standard output unless set.
+    void setOutput(std::function<void(const std::string&)> output) { output_ = std::move(output); }
 
     // Runs one command now and returns what it printed.
     std::string run(const std::string& line);
@@ -35,20 +49,28 @@ public:
     void setShotDirectory(std::string directory) { shotDirectory_ = std::move(directory); }
 
 private:
+    void schedulePump();
     void pump();
+    std::optional<std::string> nextLine();
+    void print(const std::string& text);
     std::string tap(const std::string& target);
     std::string type(const std::string& argument);
     std::string scroll(const std::string& argument);
-    std::string pick(const std::string& imageName);
+    std::string pick(const std::string& name);
     std::string back();
+    std::string post(const std::string& argument);
     std::string shot(const std::string& path);
     void autoShot(const std::string& command);
     std::shared_ptr<platform::ViewController> frontController() const;
 
+    // The reading thread fills the queue; only the main loop takes from it.
+    std::mutex queueMutex_;
     std::deque<std::string> queue_;
-    bool busy_ = false;
     bool inputEnded_ = false;
+    bool busy_ = false;
+    bool pumping_ = false;
     bool finished_ = false;
     std::string shotDirectory_;
     int shotCount_ = 0;
+    std::function<void(const std::string&)> output_;
 };

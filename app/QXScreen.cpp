@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/QXTabBarController.h"
 #include "common/QXData.h"
+#include "platform/kits/Toast.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -86,6 +87,11 @@ std::shared_ptr<platform::Button> QXScreen::addNavRightButton(const std::string&
     button->addTarget(this, onClickAction(), platform::TouchUpInside);
     navView_->addSubview(button);
     return button;
+}
+
+void QXScreen::toastOnWindow(const std::string& message)
+{
+    platform::Toast::show(message, isViewLoaded() ? view()->window() : nullptr);
 }
 
 void QXScreen::addTapGestureRecognizer()

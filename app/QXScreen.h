@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QXPortraitOnly.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -11,7 +12,7 @@
 // across the whole width, the left button with tag 1), portrait only, and the left flag that
 // reply callbacks test before touching a screen the user has left. They differ only in the
 // button's image and in telling the tab bar whether a tab root shows.
-class QXScreen : public platform::ViewController {
+class QXScreen : public QXPortraitOnly<platform::ViewController> {
 public:
     bool isLiKai() const { return isLiKai_; }
     void setIsLiKai(bool left) { isLiKai_ = left; }
@@ -35,21 +36,13 @@ public:
     // The header's text button at its right end (60 x 44, a 15-point title in 198985, half
     // transparent while pressed), landing in onClick with its tag. After viewDidLoad.
     std::shared_ptr<platform::Button> addNavRightButton(const std::string& title, int tag);
+    // A message that must outlive the screen, as the screen leaves (or may leave) right after
+    // it: shown on the window, since a toast on the screen's own view goes with the pop.
+    void toastOnWindow(const std::string& message);
     // Ends the screen's text editing; forms override it with their fields.
     virtual void dotap() {}
     // A tap anywhere on the screen runs dotap, so the keyboard goes away.
     void addTapGestureRecognizer();
-
-    bool shouldAutorotate() const override { return false; }
-    unsigned supportedInterfaceOrientations() const override { return platform::InterfaceOrientationMaskPortrait; }
-    platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override
-    {
-        return platform::InterfaceOrientation::Portrait;
-    }
-    bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override
-    {
-        return orientation == platform::InterfaceOrientation::Portrait;
-    }
 
 protected:
     QXScreen(std::string headerButtonImage, bool isTabRoot)

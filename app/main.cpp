@@ -66,6 +66,9 @@ int main(int argc, char** argv)
         }
         serverUrl = sampleServer->baseUrl();
         platform::log("sample server at " + serverUrl);
+        // The sample cloud plays its videos to its own sample account only.
+        if (platform::Settings::get("video_cloud_user_id").empty())
+            platform::Settings::set("video_cloud_user_id", sampleServer->cloudAccount());
     }
     platform::Settings::set("server_url", serverUrl);
 
@@ -78,12 +81,7 @@ int main(int argc, char** argv)
     std::fputs(driver->run("dump").c_str(), stdout);
     std::fflush(stdout);
 
-    std::thread input([&loop, driver] {
-        std::string line;
-        while (std::getline(std::cin, line))
-            loop.post([driver, line] { driver->enqueue(line); });
-        loop.post([driver] { driver->finishInput(); });
-    });
+    std::thread input([driver] { driver->readInput(std::cin); });
     loop.run();
     input.detach();
     if (sampleServer)

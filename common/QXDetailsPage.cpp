@@ -90,8 +90,8 @@ const Json& listOf(const Json& details, const char* key)
 
 std::optional<Json> detailsOf(QXScreen& screen, const std::string& body)
 {
-    platform::log(QXServer::loggedReply(body));
     const QXReply reply = QXReply::decode(body);
+    platform::log(reply.logText);
     if (!reply.ok()) {
         closeAfter(screen, reply.message);
         return std::nullopt;
@@ -105,7 +105,7 @@ std::optional<Json> detailsOf(QXScreen& screen, const std::string& body)
 
 void closeAfter(QXScreen& screen, const std::string& message)
 {
-    platform::Toast::show(message, screen.view().get());
+    screen.toastOnWindow(message);
     auto navigation = screen.navigationController();
     if (navigation && navigation->topViewController() == screen.shared_from_this())
         navigation->popViewControllerAnimated(true);

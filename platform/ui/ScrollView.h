@@ -10,6 +10,7 @@ namespace platform {
 class Timer;
 
 // A view whose bounds origin is the content offset: moving it moves the subviews the other way.
+// It clips its content to its bounds unless told otherwise.
 // Offsets set from code and finger drags both tell the delegate did-scroll. Animated changes
 // reach their end at once; their end is announced when the main loop's clock reaches it.
 //
@@ -64,7 +65,9 @@ public:
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
 
-    // Zooming scales the delegate's viewForZoomingInScrollView; without one nothing zooms.
+    // Zooming scales the delegate's viewForZoomingInScrollView through its transform: the view
+    // keeps its top left corner, its frame becomes the content size, and the offset keeps what
+    // showed in the middle there. Without such a view nothing zooms.
     double minimumZoomScale() const { return minimumZoomScale_; }
     void setMinimumZoomScale(double scale) { minimumZoomScale_ = scale; }
     double maximumZoomScale() const { return maximumZoomScale_; }

@@ -12,6 +12,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextPainter.h"
@@ -334,6 +336,20 @@ void ViewPainter::paintContent(cairo_t* cairo, const View& view)
         paintPageControl(cairo, *dots);
     else if (auto* wheels = dynamic_cast<const DatePicker*>(&view))
         paintDatePicker(cairo, *wheels);
+    cairo_restore(cairo);
+}
+
+void ViewPainter::paintOverSubviews(cairo_t* cairo, const View& view)
+{
+    auto* cell = dynamic_cast<const TableViewCell*>(&view);
+    auto table = cell ? std::dynamic_pointer_cast<const TableView>(cell->superview()) : nullptr;
+    const auto line = table ? table->separatorRectForCell(*cell) : std::nullopt;
+    if (!line || table->separatorColor().isClear())
+        return;
+    cairo_save(cairo);
+    setColor(cairo, table->separatorColor());
+    cairo_rectangle(cairo, line->x(), line->y(), line->width(), line->height());
+    cairo_fill(cairo);
     cairo_restore(cairo);
 }
 

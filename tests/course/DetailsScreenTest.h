@@ -6,8 +6,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/ui/Finger.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/TextField.h"
 #include "social/QXCommentsToViewController.h"
 #include "social/QXCourseCommentsViewController.h"
 #include "tools/sampleserver/SampleAccounts.h"
@@ -103,12 +101,8 @@ protected:
         auto found = platform::finger::findViewsOfType<QXPayPasswordView>(*delegate->window());
         return found.empty() ? nullptr : found.back();
     }
-    // Keys on the keyboard of the field being edited.
-    bool keys(const std::string& text)
-    {
-        auto* field = dynamic_cast<platform::TextField*>(platform::Responder::firstResponder());
-        return field && platform::finger::type(*field, text);
-    }
+    // The pay password's field is hidden behind its dots: only the keyboard types into it.
+    bool keys(const std::string& text) { return platform::finger::typeOnKeyboard(text); }
     std::vector<sampleserver::SampleRequest> sentTo(const std::string& path)
     {
         std::vector<sampleserver::SampleRequest> found;

@@ -6,6 +6,7 @@
 #include "common/QXSelectDate.h"
 #include "common/QXWebViewController.h"
 #include "common/QXXzViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/kits/FormDataRequest.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/ImagePickerController.h"
@@ -135,12 +136,32 @@ TEST_F(PersonalInfoFormTest, AFailedLoadShowsTheMessageAndAFailedProfileLeaves)
         stack(0)->pushViewController(under, false);
         auto form = open(c.onboarding);
         EXPECT_EQ(platform::Toast::history(), Names{"出错了"}) << c.failing;
+        EXPECT_EQ(platform::Toast::visibleText(), "出错了") << c.failing << ": the message outlives a left screen";
         EXPECT_FALSE(form->scrollView()) << c.failing;
         const std::shared_ptr<platform::ViewController> expected[] = {form, under, stack(0)->viewControllers().front()};
         EXPECT_EQ(stack(0)->topViewController(), expected[c.top]) << c.failing << c.onboarding;
         stack(0)->popToRootViewControllerAnimated(false);
         server().server().clearRoutes();
     }
+}
+
+TEST_F(PersonalInfoFormTest, ItsReplyLogLinesShowNoCredential)
+{
+    Json profile = kProfile;
+    profile["accessToken"] = "秘密1";
+    profile["payPwd"] = "秘密2";
+    profile["bank"] = Json{{"cards", Json::array({Json{{"codeNum", "秘密3"}, {"name", "工行"}}})}};
+    serveProfile(profile);
+    server().server().setReply("GET", "/wapi/config/index",
+        SampleReply::json(Json{{"errcode", 0}, {"message", "成功"},
+                               {"data", {{"user_identity", Json::array({Json{{"value", 1}, {"name", "学生"}}})},
+                                         {"token", "秘密4"}, {"passWord", {{"old", "秘密5"}}}}}}));
+    auto form = open();
+    ASSERT_TRUE(form->scrollView());
+    EXPECT_FALSE(platform::Log::capturedContains("秘密"));
+    for (const char* shown : {R"("user_identity":[{"value":1,"name":"学生"}])", R"("token":"***")", R"("passWord":"***")",
+                              R"("payPwd":"***")", R"({"codeNum":"***","name":"工行"})", R"("nickname":"小龙")"})
+        EXPECT_TRUE(platform::Log::capturedContains(shown)) << shown;
 }
 
 TEST_F(PersonalInfoFormTest, SavingSendsTokenSexAndOnlyTheFieldsThatChanged)
@@ -155,7 +176,10 @@ TEST_F(PersonalInfoFormTest, SavingSendsTokenSexAndOnlyTheFieldsThatChanged)
     form->chooseToTag(Json{{"value", 3}, {"name", "本科"}}, 1); // the saved schooling again
     form->chooseToTag(Json{{"value", 1}, {"name", "学生"}}, 2);
     form->selectDate("1991-02-03");
-    platform::finger::type(*form->signView(), "!");
+    // The sign box lies below the first screenful: the user scrolls down to it.
+    EXPECT_FALSE(platform::finger::type(*form->signView(), "!"));
+    ASSERT_TRUE(platform::finger::scroll(*form->scrollView(), {0, 500}));
+    ASSERT_TRUE(platform::finger::type(*form->signView(), "!"));
     EXPECT_EQ(form->field(127)->text(), "学生");
     // "Changed" is against the profile as loaded, so a second save sends the same again.
     for (int round = 0; round < 2; ++round) {

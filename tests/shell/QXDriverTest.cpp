@@ -2,9 +2,21 @@
 #include "tests/shell/LaunchedAppTest.h"
 
 #include "account/QXLoginViewController.h"
+#include "account/QXFeedbackViewController.h"
+#include "account/QXGeRenInfoViewController.h"
 #include "account/QXMeViewController.h"
+#include "common/QXSearchViewController.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/ui/Album.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+#include <sstream>
+#include <vector>
+
+#include <optional>
 
 namespace {
 
@@ -15,8 +27,54 @@ protected:
         LaunchedAppTest::SetUp();
         launch();
         driver = std::make_shared<QXDriver>();
+        driver->setOutput([this](const std::string& text) { printed += text; });
     }
+    // Runs the lines as qxapp reads a pipe that is always a line ahead of the app: each line
+    // reaches the main loop as the one before it starts to run. The clock moves on while the
+    // app idles, so waits end.
+    bool runPiped(const std::vector<std::string>& lines)
+    {
+        feed(lines, 0);
+        for (int i = 0; i < 4000 && !driver->isFinished(); ++i) {
+            platform::RunLoop::main().runOnce(0.01);
+            advance(0.05);
+        }
+        return driver->isFinished();
+    }
+    void feed(const std::vector<std::string>& lines, size_t next)
+    {
+        auto self = driver;
+        if (next == lines.size()) {
+            platform::RunLoop::main().post([self] { self->finishInput(); });
+            return;
+        }
+        platform::RunLoop::main().post([this, self, lines, next] {
+            feed(lines, next + 1);
+            self->enqueue(lines[next]);
+        });
+    }
+    // The command lines in the order the driver ran them (the screens printed after waits left out).
+    std::vector<std::string> commandsRun() const
+    {
+        std::vector<std::string> commands;
+        std::istringstream lines(printed);
+        std::string line;
+        bool afterWait = false;
+        while (std::getline(lines, line)) {
+            if (line.rfind("== ", 0) != 0)
+                continue;
+            if (afterWait && line == "== dump") {
+                afterWait = false;
+                continue;
+            }
+            afterWait = line.rfind("== wait", 0) == 0;
+            commands.push_back(line.substr(3));
+        }
+        return commands;
+    }
+
     std::shared_ptr<QXDriver> driver;
+    std::string printed;
 };
 
 TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
@@ -31,6 +89,62 @@ TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
     driver->run("back");
     EXPECT_EQ(stack(0)->viewControllers().size(), 1u);
     EXPECT_NE(driver->run("back").find("nothing to go back from"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, APipedWalkRunsItsLinesStrictlyInOrder)
+{
+    const std::string typed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<std::string> script = {"tap 跳过", "tap #11", "wait 1", "tap 353,42", "wait 1"};
+    for (char c : typed)
+        script.push_back(std::string("type ") + c);
+    script.push_back("shot " + home() + "/walk.png");
+
+    ASSERT_TRUE(runPiped(script));
+    EXPECT_EQ(commandsRun(), script);
+    auto search = std::dynamic_pointer_cast<QXSearchViewController>(top(1));
+    ASSERT_TRUE(search) << "the training tab's search button opened the search";
+    EXPECT_EQ(search->keyField()->text(), typed);
+    EXPECT_NE(printed.find("saved " + home() + "/walk.png"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, ATapOnTheFeedbackBoxBringsUpItsKeyboard)
+{
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    advance(1);
+    driver->run("scroll 600");
+    driver->run("tap 设置");
+    driver->run("tap #103");
+    auto feedback = std::dynamic_pointer_cast<QXFeedbackViewController>(top(3));
+    ASSERT_TRUE(feedback);
+    // The screen's tap that ends editing sees the tap too; the box still takes the keyboard.
+    driver->run("tap 75,150");
+    EXPECT_TRUE(feedback->textView()->isFirstResponder());
+    EXPECT_EQ(driver->run("type abc").find("no text field"), std::string::npos);
+    EXPECT_EQ(feedback->textView()->text(), "abc");
+}
+
+TEST_F(QXDriverTest, TypingIntoANamedFieldTapsItFirst)
+{
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    advance(1);
+    driver->run("tap 个人资料");
+    auto form = std::dynamic_pointer_cast<QXGeRenInfoViewController>(top(3));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(runUntil([&] { return form->scrollView() != nullptr; }));
+    auto* email = form->field(QXGeRenInfoViewController::kFirstFieldTag + 10);
+    const std::string before = email->text();
+    // Below the first screenful the finger does not reach it: nothing is typed.
+    EXPECT_NE(driver->run("type #130 x").find("the finger cannot reach that field"), std::string::npos);
+    EXPECT_EQ(email->text(), before);
+    driver->run("scroll 400");
+    EXPECT_EQ(driver->run("type #130 x").find("cannot reach"), std::string::npos);
+    EXPECT_TRUE(email->isFirstResponder());
+    EXPECT_EQ(email->text(), before + "x");
+    EXPECT_NE(driver->run("type #99999 x").find("no text field with tag 99999"), std::string::npos);
 }
 
 TEST_F(QXDriverTest, UnknownTargetsAndCommandsSaySoWithoutActing)
@@ -60,27 +174,49 @@ TEST_F(QXDriverTest, ScrollDragsTheScrollViewUnderTheFinger)
     EXPECT_NE(driver->run("scroll").find("scroll how far?"), std::string::npos);
 }
 
-TEST_F(QXDriverTest, PickChoosesABundlePictureInTheOpenPicker)
+TEST_F(QXDriverTest, PickChoosesAnAlbumItemByNameElseABundlePicture)
 {
     EXPECT_NE(driver->run("pick").find("no photo picker is open"), std::string::npos);
     struct Taker : platform::ImagePickerControllerDelegate {
-        std::shared_ptr<platform::Image> image;
+        std::optional<platform::ImagePickerMediaInfo> info;
         void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController&,
-                                                                const platform::ImagePickerMediaInfo& info) override
+                                                                const platform::ImagePickerMediaInfo& picked) override
         {
-            image = info.originalImage;
+            info = picked;
         }
     };
     auto taker = std::make_shared<Taker>();
     auto picker = std::make_shared<platform::ImagePickerController>();
     picker->setDelegate(taker);
     top(0)->presentViewController(picker, false);
-    const auto& picked = taker->image;
-    EXPECT_NE(driver->run("pick 没有这张图").find("no picture named"), std::string::npos);
+    auto& picked = taker->info;
+    EXPECT_NE(driver->run("pick 没有这张图").find("no album item or picture named"), std::string::npos);
+    EXPECT_NE(driver->run("pick 太极示范").find("does not offer"), std::string::npos);
     EXPECT_FALSE(picked);
-    driver->run("pick qx_head");
+
+    struct Case {
+        const char* name;
+        platform::Size size;
+    };
+    const Case cases[] = {
+        {"武术馆", platform::Album::assetNamed("武术馆")->defaultRepresentation().dimensions()},
+        {"", platform::Album::assetNamed("武术馆")->defaultRepresentation().dimensions()}, // the album's first
+        {"qx_head", platform::Image::named("qx_head")->size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picked.reset();
+        driver->run(std::string("pick ") + c.name);
+        ASSERT_TRUE(picked && picked->originalImage);
+        EXPECT_EQ(picked->originalImage->size(), c.size);
+    }
+
+    // A movie, where the picker offers movies: the album's real file.
+    picker->setMediaTypes({platform::kUTTypeMovie});
+    picked.reset();
+    driver->run("pick 咏春木人桩");
     ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->size(), platform::Image::named("qx_head")->size());
+    EXPECT_EQ(picked->mediaURL, "file://" + platform::Album::assetNamed("咏春木人桩")->defaultRepresentation().path());
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)

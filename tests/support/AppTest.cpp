@@ -1,13 +1,18 @@
 #include "tests/support/AppTest.h"
 
+#include "platform/av/AudioSession.h"
+#include "platform/av/MusicPlayer.h"
+#include "platform/av/CaptureControl.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URLContents.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
+#include "platform/av/CaptureAuthorization.h"
 #include "platform/services/BackendStore.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/Geocoder.h"
@@ -19,6 +24,7 @@
 #include "platform/services/VideoCloudService.h"
 #include "platform/services/WeChatKit.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Album.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
@@ -35,6 +41,8 @@ namespace {
 
 void resetPlatform()
 {
+    // Movies still being written would post their reports into the next test: wait for them first.
+    platform::CaptureControl::resetForTesting();
     platform::RunLoop::main().reset();
     platform::NotificationCenter::defaultCenter().reset();
     platform::UserDefaults::standardUserDefaults().resetForTesting();
@@ -45,6 +53,9 @@ void resetPlatform()
     platform::AlertView::resetForTesting();
     platform::ActionSheet::resetForTesting();
     platform::ImagePickerController::Testing::reset();
+    platform::Album::Testing::reset();
+    platform::av::CaptureAuthorization::resetForTesting();
+    platform::URLContents::resetForTesting();
     platform::Pasteboard::general().resetForTesting();
     platform::Toast::resetForTesting();
     platform::ProgressHUD::resetForTesting();
@@ -54,6 +65,8 @@ void resetPlatform()
     platform::VideoCloudService::sharedService().resetForTesting();
     platform::PlayerCore::shared().resetForTesting();
     platform::PlayerReportEngine::shared().resetForTesting();
+    platform::AudioSession::sharedInstance().resetForTesting();
+    platform::MusicPlayer::applicationMusicPlayer().resetForTesting();
     platform::WeChatKit::resetForTesting();
     platform::LocationManager::resetForTesting();
     platform::Geocoder::resetForTesting();

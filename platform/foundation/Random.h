@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The system's random numbers: 32 random bits, or a whole number below the bound (0 for a
+// bound of 0 or 1), evenly spread.
+uint32_t randomUInt32();
+uint32_t randomUniform(uint32_t upperBound);
+
+} // namespace platform
