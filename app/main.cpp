@@ -10,6 +10,7 @@
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
         sampleserver::installSampleVideoCourses(*sampleServer);
         sampleserver::installSampleCourseLists(*sampleServer);
         sampleserver::installSampleFilters(*sampleServer);
+        sampleserver::installSampleOfflineCourses(*sampleServer);
         sampleserver::SampleRegistration::install(*sampleServer, sampleserver::SampleCodes::install(*sampleServer, true));
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 
 namespace platform::finger {
 
@@ -45,14 +46,33 @@ bool tapToFocus(Input& input)
     return tap(input).get() == &input && input.isFirstResponder();
 }
 
-// One composed character at a time, as the keys are pressed.
+// The number pads carry only their keys: digits (and the point); every other keyboard is full.
+bool hasKey(KeyboardType keyboard, std::string_view character)
+{
+    const bool digit = character.size() == 1 && character[0] >= '0' && character[0] <= '9';
+    switch (keyboard) {
+    case KeyboardType::NumberPad: return digit;
+    case KeyboardType::DecimalPad: return digit || character == ".";
+    default: return true;
+    }
+}
+
+// One composed character at a time, as the keys are pressed; a text field's keyboard must have
+// every key, or nothing is typed.
 template <class Input>
 bool typeInto(Input* input, const std::string& text)
 {
     if (!input)
         return false;
     auto keep = input->shared_from_this();
-    for (auto character : composed::split(text))
+    const auto characters = composed::split(text);
+    if constexpr (std::is_same_v<Input, TextField>) {
+        for (auto character : characters) {
+            if (!hasKey(input->keyboardType(), character))
+                return false;
+        }
+    }
+    for (auto character : characters)
         input->insertText(std::string(character));
     return true;
 }
@@ -658,7 +678,7 @@ bool paste(TextView& view, const std::string& text)
 
 bool pressReturn(TextField& field)
 {
-    if (!field.isFirstResponder())
+    if (!hasKey(field.keyboardType(), "\n") || !field.isFirstResponder())
         return false;
     field.insertText("\n");
     return true;

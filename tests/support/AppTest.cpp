@@ -30,7 +30,11 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <cstdlib>
 
 
 namespace {
@@ -70,6 +74,16 @@ void resetPlatform()
 }
 
 } // namespace
+
+void AppTest::shot(const std::string& name)
+{
+    const char* directory = std::getenv("QX_SHOT_DIR");
+    auto window = platform::Application::shared().keyWindow();
+    if (!directory || !*directory || !window)
+        return;
+    window->layoutIfNeeded();
+    platform::Renderer::renderWindowToPNG(*window, std::string(directory) + "/" + name + ".png");
+}
 
 void AppTest::SetUp()
 {

@@ -36,6 +36,7 @@ struct Wallet {
     std::map<std::string, Order> orders;
     std::map<std::string, std::vector<platform::Json>> bills;
     std::set<std::tuple<std::string, int, std::string>> bought;
+    std::vector<std::pair<int, SampleCatalogue>> catalogues;
     unsigned nextOrder = 1;
 };
 
@@ -54,6 +55,7 @@ void reset()
     book.orders.clear();
     book.bills.clear();
     book.bought.clear();
+    book.catalogues.clear();
     book.nextOrder = 1;
 }
 
@@ -97,6 +99,50 @@ SampleReply updateOrResetPayPassWord(const SampleRequest& request)
     return SampleReply::answer(0, changing ? "修改成功" : "设置成功");
 }
 
+// The goods of the first catalogue of the type that holds the item; false when no catalogue sells
+// the type at all.
+bool findGoods(int type, const std::string& itemId, const std::string& userId, std::optional<SampleGoods>& goods)
+{
+    std::vector<std::pair<int, SampleCatalogue>> catalogues;
+    {
+        std::lock_guard lock(wallet().mutex);
+        catalogues = wallet().catalogues;
+    }
+    bool sold = false;
+    for (const auto& [kind, catalogue] : catalogues) {
+        if (kind != type)
+            continue;
+        sold = true;
+        if ((goods = catalogue(itemId, userId)))
+            break;
+    }
+    return sold;
+}
+
+SampleReply generateOrders(const SampleRequest& request)
+{
+    const auto userId = userOf(request);
+    if (!userId)
+        return loggedOut();
+    const int type = platform::intValue(std::string_view(request.queryValue("type")));
+    const std::string itemId = request.queryValue("id");
+    std::optional<SampleGoods> goods;
+    if (!findGoods(type, itemId, *userId, goods))
+        return SampleReply::answer(33, "暂不支持该订单");
+    if (!goods)
+        return SampleReply::answer(31, type == 0 ? "课程不存在" : "活动不存在");
+    if (goods->ownerId == *userId)
+        return SampleReply::answer(32, goods->ownMessage);
+    if (goods->had)
+        return SampleReply::answer(0, goods->hadMessage, platform::Json{{"orderStatus", true}});
+    if (goods->cents == 0) {
+        addSamplePurchase(*userId, type, itemId);
+        return SampleReply::answer(0, "加入成功", platform::Json{{"orderStatus", true}});
+    }
+    const std::string orderId = addSampleOrder(*userId, type, itemId, goods->name, goods->cents);
+    return SampleReply::answer(0, "下单成功", platform::Json{{"orderStatus", false}, {"orderId", orderId}});
+}
+
 SampleReply balancePay(const SampleRequest& request)
 {
     const auto userId = userOf(request);
@@ -137,7 +183,14 @@ void installSampleWallet(SampleServer& server)
     reset();
     server.setRoute("GET", "/wapi/pay/IsSetPayPassWord", isSetPayPassWord);
     server.setRoute("GET", "/wapi/pay/UpdateOrResetPayPassWord", updateOrResetPayPassWord);
+    server.setRoute("GET", "/wapi/pay/generateOrders", generateOrders);
     server.setRoute("GET", "/wapi/apple/app_BalancePay", balancePay);
+}
+
+void addSampleCatalogue(int type, SampleCatalogue catalogue)
+{
+    std::lock_guard lock(wallet().mutex);
+    wallet().catalogues.emplace_back(type, std::move(catalogue));
 }
 
 long long sampleCoinCents(const std::string& userId)

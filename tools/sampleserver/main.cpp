@@ -3,6 +3,7 @@
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     sampleserver::installSampleVideoCourses(server);
     sampleserver::installSampleCourseLists(server);
     sampleserver::installSampleFilters(server);
+    sampleserver::installSampleOfflineCourses(server);
     sampleserver::SampleRegistration::install(server, sampleserver::SampleCodes::install(server, true));
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
