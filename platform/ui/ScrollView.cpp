@@ -27,7 +27,8 @@ double pageAlong(double offset, double page, double direction)
 
 } // namespace
 
-ScrollView::ScrollView(Rect frame) : View(frame) {}
+// Content past the edges stays out of sight, as the pull-to-refresh header above a table's top must.
+ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
 
 ScrollView::~ScrollView()
 {
