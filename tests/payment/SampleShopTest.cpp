@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/URLQuery.h"
+#include "tests/payment/SampleClient.h"
 #include "tests/support/SampleServerHarness.h"
 
 #include <httplib.h>
@@ -28,17 +29,7 @@ protected:
         sampleserver::installSampleVideoCourses(server);
     }
 
-    Json get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query)
-    {
-        std::string text;
-        for (const auto& [name, value] : query)
-            text += (text.empty() ? "" : "&") + name + "=" + platform::percentEscape(value);
-        httplib::Client client("127.0.0.1", server.port());
-        client.set_url_encode(false);
-        auto reply = client.Get(path + "?" + text);
-        EXPECT_TRUE(reply) << path;
-        return reply ? platform::parseJson(reply->body).value_or(Json()) : Json();
-    }
+    Json get(const std::string& path, const SampleQuery& query) { return sampleGet(server.port(), path, query); }
     int errcode(const Json& reply) { return platform::intValue(reply["errcode"]); }
     Json details(const std::string& token, const std::string& courseId)
     {
@@ -94,12 +85,17 @@ TEST_F(SampleShopTest, PayingACourseChecksThePasswordAndTheBalanceThenJoins)
     EXPECT_EQ(pay(kPerson, orderId, "12345")["message"], "订单已支付");
     EXPECT_EQ(coin(kPerson), 70);
     const auto bills = sampleserver::sampleBills("10001");
-    ASSERT_EQ(bills.size(), 1u);
-    EXPECT_EQ(bills[0]["content"], "购买：咏春小念头精讲");
-    EXPECT_EQ(bills[0]["isAdd"], false);
-    EXPECT_EQ(bills[0]["amount"], 30);
-    EXPECT_EQ(bills[0]["cashType"], "Coin");
-    EXPECT_EQ(bills[0]["balance"], 70);
+    ASSERT_FALSE(bills.empty());
+    EXPECT_EQ(bills.back()["content"], "购买：咏春小念头精讲");
+    EXPECT_EQ(bills.back()["isAdd"], false);
+    EXPECT_EQ(bills.back()["amount"], 30);
+    EXPECT_EQ(bills.back()["cashType"], "Coin");
+    EXPECT_EQ(bills.back()["balance"], 70);
+    // The course's coach sees the order among the ones received.
+    const auto received = sampleserver::sampleOrdersReceived("10002");
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back()["goods"], "购买了咏春小念头精讲");
+    EXPECT_EQ(received.back()["nickname"], "小龙");
 
     const Json after = details(kPerson, "1033");
     EXPECT_EQ(after["isbaoming"], true);

@@ -164,7 +164,8 @@ SampleReply VideoCourses::order(const SampleRequest& request)
         addSamplePurchase(userId, kCourseOrder, courseId);
         return answer(0, "加入成功", Json{{"orderStatus", true}});
     }
-    const std::string orderId = addSampleOrder(userId, kCourseOrder, courseId, platform::stringValue(platform::valueForKey(*found, "name")), cents);
+    const std::string orderId = addSampleOrder(userId, kCourseOrder, courseId, platform::stringValue(platform::valueForKey(*found, "name")),
+                                               cents, platform::stringValue(platform::valueForKey(*found, "userId")));
     return answer(0, "下单成功", Json{{"orderStatus", false}, {"orderId", orderId}});
 }
 
