@@ -71,7 +71,7 @@ void QXAppTopUpViewController::tieBuyButton()
 void QXAppTopUpViewController::tieNote()
 {
     const platform::Rect screen = platform::Screen::main().bounds();
-    auto note = QXMakeView::label(platform::Rect(15, screen.height() - 100, screen.width() - 30, 90), 14, QXData::readStr("777777"));
+    auto note = QXMakeView::label(platform::Rect(10, screen.height() - 100, screen.width() - 20, 90), 14, QXData::readStr("777777"));
     note->setNumberOfLines(0);
     note->setText("1.苹果政策规定iOS上的Vellin券不能在其他终端使用；\n2.充值比例是1元=1Vellin券；\n"
                   "3.有时候发券机器会出点小问题，如果发券失败，请尽快联系我们的客服。");

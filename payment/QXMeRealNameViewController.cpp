@@ -1,5 +1,6 @@
 #include "payment/QXMeRealNameViewController.h"
 
+#include "app/QXLastLoaded.h"
 #include "payment/QXArrowRow.h"
 #include "payment/QXBackPasswordViewController.h"
 #include "payment/QXPayPasswordView.h"
@@ -7,23 +8,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
-namespace {
-
-std::weak_ptr<QXMeRealNameViewController>& sharedMenu()
-{
-    static std::weak_ptr<QXMeRealNameViewController> menu;
-    return menu;
-}
-
-} // namespace
-
-std::shared_ptr<QXMeRealNameViewController> QXMeRealNameViewController::share() { return sharedMenu().lock(); }
+std::shared_ptr<QXMeRealNameViewController> QXMeRealNameViewController::share() { return QXLastLoaded<QXMeRealNameViewController>::get(); }
 
 void QXMeRealNameViewController::viewDidLoad()
 {
     QXLogViewController::viewDidLoad();
     setTitle("支付密码");
-    sharedMenu() = std::static_pointer_cast<QXMeRealNameViewController>(shared_from_this());
+    QXLastLoaded<QXMeRealNameViewController>::set(std::static_pointer_cast<QXMeRealNameViewController>(shared_from_this()));
 
     const double W = platform::Screen::main().bounds().width();
     const double H = QXArrowRow::kHeight;

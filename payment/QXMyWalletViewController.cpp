@@ -1,5 +1,6 @@
 #include "payment/QXMyWalletViewController.h"
 
+#include "app/QXLastLoaded.h"
 #include "common/QXData.h"
 #include "common/QXMakeView.h"
 #include "net/HttpRequestClass.h"
@@ -26,22 +27,15 @@ constexpr double kCardHeight = 76;
 constexpr double kBillsTop = kCardTop + kCardHeight + 10;
 constexpr double kPayPasswordTop = kBillsTop + QXArrowRow::kHeight + 10;
 
-// The page slot does not keep a page alive: a page the user has left behind and dropped is gone.
-std::weak_ptr<QXMyWalletViewController>& sharedWallet()
-{
-    static std::weak_ptr<QXMyWalletViewController> wallet;
-    return wallet;
-}
-
 } // namespace
 
-std::shared_ptr<QXMyWalletViewController> QXMyWalletViewController::share() { return sharedWallet().lock(); }
+std::shared_ptr<QXMyWalletViewController> QXMyWalletViewController::share() { return QXLastLoaded<QXMyWalletViewController>::get(); }
 
 void QXMyWalletViewController::viewDidLoad()
 {
     QXLogViewController::viewDidLoad();
     setTitle("我的钱包");
-    sharedWallet() = std::static_pointer_cast<QXMyWalletViewController>(shared_from_this());
+    QXLastLoaded<QXMyWalletViewController>::set(std::static_pointer_cast<QXMyWalletViewController>(shared_from_this()));
     passwordSetate_ = Unknown;
     money_ = 0;
     tieCard();
