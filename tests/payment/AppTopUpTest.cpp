@@ -27,15 +27,20 @@ constexpr const char* kSandboxVerify = "/sandbox/verifyReceipt";
 constexpr const char* kTopUp = "/wapi/apple/app_TopUp";
 constexpr const char* kPending = "充值未完成，稍后将自动重试";
 
-// The transaction ids a verification request's receipt lists.
-std::vector<std::string> receiptIds(const SampleRequest& request)
+// The purchases a verification request's receipt lists.
+Json receiptEntries(const SampleRequest& request)
 {
     const Json body = platform::parseJson(request.body).value_or(Json());
     const Json receipt =
         platform::parseJson(platform::base64Decode(platform::stringValue(platform::valueForKey(body, "receipt-data"))).value_or(""))
             .value_or(Json());
+    return platform::valueForKey(receipt, "in_app");
+}
+
+std::vector<std::string> receiptIds(const SampleRequest& request)
+{
     std::vector<std::string> ids;
-    for (const Json& entry : platform::valueForKey(receipt, "in_app"))
+    for (const Json& entry : receiptEntries(request))
         ids.push_back(platform::stringValue(platform::valueForKey(entry, "transaction_id")));
     return ids;
 }
@@ -112,6 +117,7 @@ TEST_F(AppTopUpTest, APurchaseIsVerifiedReportedWithItsDigestCreditedAndFinished
     const std::vector<std::string> ids = receiptIds(sentTo(kSandboxVerify)[0]);
     ASSERT_EQ(ids.size(), 1u);
     const std::string transactionId = ids[0];
+    EXPECT_EQ(receiptEntries(sentTo(kSandboxVerify)[0])[0]["product_id"], "com.qvo.goods1") << "no pack tapped: the first one";
 
     ASSERT_EQ(sentTo(kTopUp).size(), 1u);
     auto fields = reported();
