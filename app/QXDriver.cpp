@@ -50,6 +50,11 @@ void QXDriver::finishInput()
 
 void QXDriver::pump()
 {
+    // A command's drain runs posted tasks, among them the lines read meanwhile: they wait for
+    // this loop instead of running inside the command.
+    if (pumping_)
+        return;
+    pumping_ = true;
     while (!busy_ && !queue_.empty()) {
         std::string line = std::move(queue_.front());
         queue_.pop_front();
@@ -60,40 +65,43 @@ void QXDriver::pump()
             busy_ = true;
             const double seconds = rest.empty() ? 1.0 : platform::doubleValue(std::string_view(rest));
             std::weak_ptr<QXDriver> weakSelf = weak_from_this();
-            platform::RunLoop::main().performAfterDelay(seconds, [weakSelf, line] {
-                auto self = weakSelf.lock();
-                if (!self)
-                    return;
-                self->busy_ = false;
-                std::fputs(self->run("dump").c_str(), stdout);
-                std::fflush(stdout);
-                self->pump();
+            platform::RunLoop::main().performAfterDelay(seconds, [weakSelf] {
+                if (auto self = weakSelf.lock())
+                    self->resume();
             });
             std::printf("== %s\n", line.c_str());
             std::fflush(stdout);
-            return;
+            break;
         }
         std::fputs(run(line).c_str(), stdout);
         std::fflush(stdout);
         // As a person waits for the screen to settle: the replies to what the command asked
-        // for arrive (and whatever they ask for next) before the next command acts.
+        // for arrive (and whatever they ask for next) before the next command acts, and the
+        // screen they leave is shown too (a toast from a reply is gone after a wait).
         if (platform::URLConnection::runningCount() > 0) {
             busy_ = true;
             std::weak_ptr<QXDriver> weakSelf = weak_from_this();
             platform::URLConnection::notifyWhenIdle([weakSelf] {
-                if (auto self = weakSelf.lock()) {
-                    self->busy_ = false;
-                    self->pump();
-                }
+                if (auto self = weakSelf.lock())
+                    self->resume();
             });
-            return;
+            break;
         }
     }
+    pumping_ = false;
     if (!busy_ && queue_.empty() && inputEnded_ && !finished_) {
         finished_ = true;
         platform::Application::shared().terminate();
         platform::RunLoop::main().stop();
     }
+}
+
+void QXDriver::resume()
+{
+    std::fputs(run("dump").c_str(), stdout);
+    std::fflush(stdout);
+    busy_ = false;
+    pump();
 }
 
 std::string QXDriver::run(const std::string& line)

@@ -10,7 +10,8 @@ class ViewController;
 
 // qxapp's driver: commands typed (or piped) on standard input act on the running app as a
 // finger would, and each one prints the visible screen as an indented view tree. The next
-// command waits until the requests a command started (and those their replies start) are over.
+// command waits until the requests a command started (and those their replies start) are over;
+// the screen they leave is then printed as a "dump".
 //   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
 //   type <text> | type #<tag> <text>         typing into the focused field, or into the one with the tag
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
@@ -28,6 +29,8 @@ public:
     // Standard input has ended: finish the queue, then end the app.
     void finishInput();
     bool isFinished() const { return finished_; }
+    // Every queued line has run and nothing is being waited for.
+    bool isIdle() const { return !busy_ && queue_.empty(); }
 
     // Runs one command now and returns what it printed.
     std::string run(const std::string& line);
@@ -36,6 +39,8 @@ public:
 
 private:
     void pump();
+    // The wait is over: the screen is shown and the next command may act.
+    void resume();
     std::string tap(const std::string& target);
     std::string type(const std::string& argument);
     std::string scroll(const std::string& argument);
@@ -47,6 +52,7 @@ private:
 
     std::deque<std::string> queue_;
     bool busy_ = false;
+    bool pumping_ = false;
     bool inputEnded_ = false;
     bool finished_ = false;
     std::string shotDirectory_;

@@ -6,6 +6,8 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/ImagePickerController.h"
 
+#include <sstream>
+
 namespace {
 
 class QXDriverTest : public LaunchedAppTest {
@@ -81,6 +83,30 @@ TEST_F(QXDriverTest, PickChoosesABundlePictureInTheOpenPicker)
     driver->run("pick qx_head");
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->size(), platform::Image::named("qx_head")->size());
+}
+
+TEST_F(QXDriverTest, LinesReadWhileACommandRunsWaitTheirTurnAndTheRepliesShowTheirScreen)
+{
+    testing::internal::CaptureStdout();
+    // The second line is read while the first command runs; the training tab loads its cards.
+    platform::RunLoop::main().post([this] { driver->enqueue("tap #11"); });
+    driver->enqueue("tap 跳过");
+    driver->enqueue("wait 1");
+    driver->enqueue("dump");
+    // Replies come in real time, the wait passes on the manual clock.
+    for (int round = 0; round < 20 && !driver->isIdle(); ++round) {
+        runUntil([this] { return driver->isIdle(); }, 0.2);
+        advance(0.5);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(driver->isIdle());
+    std::vector<std::string> commands;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("== "))
+            commands.push_back(line);
+    EXPECT_EQ(commands, (std::vector<std::string>{"== tap 跳过", "== tap #11", "== dump", "== wait 1", "== dump", "== dump"}))
+        << "the cards' reply is shown before the wait starts";
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
