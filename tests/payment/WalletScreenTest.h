@@ -90,14 +90,7 @@ protected:
         auto found = platform::finger::findViewsOfType<QXPayPasswordView>(*delegate->window());
         return found.empty() ? nullptr : found.back();
     }
-    std::vector<sampleserver::SampleRequest> sentTo(const std::string& path)
-    {
-        std::vector<sampleserver::SampleRequest> found;
-        for (auto& request : server().server().requests())
-            if (request.path == path)
-                found.push_back(request);
-        return found;
-    }
+    std::vector<sampleserver::SampleRequest> sentTo(const std::string& path) { return server().server().requestsTo(path); }
     bool toasted(const std::string& text)
     {
         const auto& shown = platform::Toast::history();

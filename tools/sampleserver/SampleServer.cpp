@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace sampleserver {
@@ -264,6 +265,14 @@ std::vector<SampleRequest> SampleServer::requests() const
 {
     std::lock_guard lock(mutex_);
     return log_;
+}
+
+std::vector<SampleRequest> SampleServer::requestsTo(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<SampleRequest> found;
+    std::copy_if(log_.begin(), log_.end(), std::back_inserter(found), [&path](const SampleRequest& request) { return request.path == path; });
+    return found;
 }
 
 void SampleServer::clearLog()

@@ -52,6 +52,8 @@ public:
     void releaseHeld(int count = 1);
 
     std::vector<SampleRequest> requests() const;
+    // The logged requests for one path, oldest first.
+    std::vector<SampleRequest> requestsTo(const std::string& path) const;
     void clearLog();
     // Waits (without polling) until the log holds at least count requests.
     bool waitForRequestCount(size_t count, double boundSeconds);
