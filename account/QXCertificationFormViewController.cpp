@@ -2,13 +2,13 @@
 
 #include "common/QXChoose.h"
 #include "common/QXData.h"
+#include "common/QXPickerOpening.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/FormDataRequest.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
@@ -233,24 +233,12 @@ void QXCertificationFormViewController::onClickTagOnChoose(std::int64_t tag, QXC
 
 void QXCertificationFormViewController::photo()
 {
-    auto picker = std::make_shared<platform::ImagePickerController>();
-    picker->setSourceType(platform::ImagePickerControllerSourceType::PhotoLibrary);
-    picker->setDelegate(std::dynamic_pointer_cast<platform::ImagePickerControllerDelegate>(shared_from_this()));
-    presentViewController(picker, true);
+    QXPickerOpening::photoLibrary(*this);
 }
 
 void QXCertificationFormViewController::camera()
 {
-    if (!platform::ImagePickerController::isSourceTypeAvailable(platform::ImagePickerControllerSourceType::Camera)) {
-        platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("提示", "该设备没有照相机", {},
-                                                                                          "确定", {})
-            ->show();
-        return;
-    }
-    auto picker = std::make_shared<platform::ImagePickerController>();
-    picker->setSourceType(platform::ImagePickerControllerSourceType::Camera);
-    picker->setDelegate(std::dynamic_pointer_cast<platform::ImagePickerControllerDelegate>(shared_from_this()));
-    presentViewController(picker, true);
+    QXPickerOpening::camera(*this);
 }
 
 void QXCertificationFormViewController::imagePickerControllerDidFinishPickingMediaWithInfo(

@@ -3,6 +3,7 @@
 #include "account/QXLabelViewController.h"
 #include "common/QXChoose.h"
 #include "common/QXData.h"
+#include "common/QXPickerOpening.h"
 #include "common/QXSelectDate.h"
 #include "common/QXWebViewController.h"
 #include "common/QXXzViewController.h"
@@ -16,7 +17,6 @@
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -525,26 +525,12 @@ void QXGeRenInfoViewController::onClickTagOnChoose(std::int64_t tag, QXChoose& c
 
 void QXGeRenInfoViewController::photo()
 {
-    auto picker = std::make_shared<platform::ImagePickerController>();
-    picker->setSourceType(platform::ImagePickerControllerSourceType::PhotoLibrary);
-    picker->setAllowsEditing(true);
-    picker->setDelegate(std::dynamic_pointer_cast<platform::ImagePickerControllerDelegate>(shared_from_this()));
-    presentViewController(picker, true);
+    QXPickerOpening::photoLibrary(*this, true);
 }
 
 void QXGeRenInfoViewController::camera()
 {
-    if (!platform::ImagePickerController::isSourceTypeAvailable(platform::ImagePickerControllerSourceType::Camera)) {
-        platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("提示", "该设备没有照相机", {},
-                                                                                          "确定", {})
-            ->show();
-        return;
-    }
-    auto picker = std::make_shared<platform::ImagePickerController>();
-    picker->setSourceType(platform::ImagePickerControllerSourceType::Camera);
-    picker->setAllowsEditing(true);
-    picker->setDelegate(std::dynamic_pointer_cast<platform::ImagePickerControllerDelegate>(shared_from_this()));
-    presentViewController(picker, true);
+    QXPickerOpening::camera(*this, true);
 }
 
 void QXGeRenInfoViewController::imagePickerControllerDidFinishPickingMediaWithInfo(

@@ -1,10 +1,13 @@
 #include "app/QXDriver.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URLConnection.h"
+#include "platform/ui/Album.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
@@ -124,17 +127,36 @@ std::string QXDriver::run(const std::string& line)
         out << pick(rest);
     else if (command == "shot")
         out << shot(rest);
+    else if (command == "post")
+        out << post(rest);
     else if (command == "quit") {
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, pick, back, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, pick, back, post, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
     if (command != "quit")
         out << platform::dumpScreen(platform::DumpOptions{true});
     autoShot(command);
     return out.str();
+}
+
+std::string QXDriver::post(const std::string& argument)
+{
+    std::string userInfoText;
+    const std::string name = firstWord(argument, userInfoText);
+    if (name.empty())
+        return "post what? (a notification name, then its user info as a JSON object)\n";
+    platform::Json userInfo = nullptr;
+    if (!userInfoText.empty()) {
+        auto parsed = platform::parseJson(userInfoText);
+        if (!parsed || !parsed->is_object())
+            return "the user info is no JSON object: " + userInfoText + "\n";
+        userInfo = std::move(*parsed);
+    }
+    platform::NotificationCenter::defaultCenter().post(name, {}, userInfo);
+    return {};
 }
 
 std::string QXDriver::shot(const std::string& path)
@@ -229,13 +251,28 @@ std::string QXDriver::scroll(const std::string& argument)
     return "nothing scrolls there\n";
 }
 
-std::string QXDriver::pick(const std::string& imageName)
+std::string QXDriver::pick(const std::string& name)
 {
-    // The photo library here is the bundle's pictures.
-    auto image = platform::Image::named(imageName.empty() ? "qx_bj" : imageName);
+    using Picker = platform::ImagePickerController::Testing;
+    if (!Picker::current())
+        return "no photo picker is open\n";
+    // The album's item by that name, else a bundle picture (as a camera would shoot it); with no
+    // name, the album's first picture.
+    std::string chosen = name;
+    if (chosen.empty()) {
+        for (auto& asset : platform::Album::assets()) {
+            if (asset->type() == platform::AssetType::Photo) {
+                chosen = asset->defaultRepresentation().filename();
+                break;
+            }
+        }
+    }
+    if (platform::Album::assetNamed(chosen))
+        return Picker::pickAlbumItem(chosen) ? std::string() : "the picker does not offer \"" + chosen + "\"\n";
+    auto image = platform::Image::named(chosen);
     if (!image)
-        return "no picture named \"" + imageName + "\"\n";
-    return platform::ImagePickerController::Testing::pick(image) ? std::string() : "no photo picker is open\n";
+        return "no album item or picture named \"" + chosen + "\"\n";
+    return Picker::pick(image) ? std::string() : "the picker does not offer pictures\n";
 }
 
 std::shared_ptr<platform::ViewController> QXDriver::frontController() const

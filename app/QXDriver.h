@@ -16,8 +16,11 @@ class ViewController;
 //   type <text> | type #<tag> <text>         typing into the focused field, or into the one with the tag
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
 //                                            centre by default); positive shows what lies below
-//   pick [picture]                           chooses a bundle picture in the open photo picker
+//   pick [name]                              chooses the album's picture or movie of that name (else a
+//                                            bundle picture) in the open photo picker or camera
 //   back                                     the back button of the pushed screen in front
+//   post <name> [json]                       posts an in-app notification with that user info, as a
+//                                            screen not built yet would (post fabiaozhanshi {"tag":0})
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
 //   shot <file.png>                          saves a picture of the screen
@@ -44,8 +47,9 @@ private:
     std::string tap(const std::string& target);
     std::string type(const std::string& argument);
     std::string scroll(const std::string& argument);
-    std::string pick(const std::string& imageName);
+    std::string pick(const std::string& name);
     std::string back();
+    std::string post(const std::string& argument);
     std::string shot(const std::string& path);
     void autoShot(const std::string& command);
     std::shared_ptr<platform::ViewController> frontController() const;

@@ -16,6 +16,7 @@
 #include "coach/QXPopularCoachViewController.h"
 #include "coach/QXPopularVenuesViewController.h"
 #include "common/QXData.h"
+#include "common/QXPickerOpening.h"
 #include "common/QXShare.h"
 #include "course/plan/QXPrivateCustomViewController.h"
 #include "course/video/QXMostPopCoursesViewController.h"
@@ -26,7 +27,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/ChatConversation.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -338,23 +338,12 @@ void QXTabBarController::addShow(const platform::Notification& notification)
 
 void QXTabBarController::camera()
 {
-    if (!platform::ImagePickerController::isSourceTypeAvailable(platform::ImagePickerControllerSourceType::Camera)) {
-        auto alert = platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("提示", "该设备没有照相机", {}, "确定", {});
-        alert->show();
-        return;
-    }
-    auto picker = std::make_shared<platform::ImagePickerController>();
-    picker->setSourceType(platform::ImagePickerControllerSourceType::Camera);
-    picker->setDelegate(std::dynamic_pointer_cast<platform::ImagePickerControllerDelegate>(shared_from_this()));
-    presentViewController(picker, true);
+    QXPickerOpening::camera(*this);
 }
 
 void QXTabBarController::photo()
 {
-    auto picker = std::make_shared<platform::ImagePickerController>();
-    picker->setSourceType(platform::ImagePickerControllerSourceType::PhotoLibrary);
-    picker->setDelegate(std::dynamic_pointer_cast<platform::ImagePickerControllerDelegate>(shared_from_this()));
-    presentViewController(picker, true);
+    QXPickerOpening::photoLibrary(*this);
 }
 
 void QXTabBarController::imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,

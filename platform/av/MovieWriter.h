@@ -18,7 +18,8 @@ struct Picture {
 
 // Writes an MP4 file: H.264 video at a fixed frame rate and, when asked, mono AAC audio.
 // Frames and samples are appended in order; their times follow from their counts. Nothing
-// is usable until finish() succeeds: a writer dropped before that leaves no file.
+// is usable until finish() succeeds: a writer dropped before that leaves no file. Files it
+// makes are private to the user (0600).
 class MovieWriter {
 public:
     struct Options {
@@ -30,10 +31,12 @@ public:
         // The display rotation players apply (clockwise degrees: 0, 90, 180, 270), as a camera
         // held upright records a landscape sensor with a quarter turn.
         int rotationDegrees = 0;
+        // An existing file is replaced; when false it is refused, as a camera refuses to record
+        // over a file.
+        bool replaceExisting = true;
     };
 
-    // Null with the reason in error when the file cannot be made (existing files are replaced;
-    // callers that must not replace check first).
+    // Null with the reason in error when the file cannot be made.
     static std::unique_ptr<MovieWriter> create(const std::string& path, const Options& options, std::string& error);
     ~MovieWriter();
 
@@ -48,12 +51,23 @@ public:
 
 private:
     struct Codec;
+    // Frames encoded once that a writer copies instead of encoding its own (generated movies).
+    struct EncodedLoop;
+    friend bool writeGeneratedMovie(const std::string&, const Options&, double, std::string&, uint8_t);
+
     MovieWriter() = default;
+    static std::unique_ptr<MovieWriter> open(const std::string& path, const Options& options,
+        std::shared_ptr<const EncodedLoop> loop, std::string& error);
+    static std::shared_ptr<const EncodedLoop> generatedLoop(const Options& options, uint8_t hue, std::string& error);
+    // Appends the loop's next frame; the loop starts over at its end.
+    bool writeLoopFrame();
 
     Options options_;
     std::string path_;
     std::unique_ptr<Codec> codec_;
+    std::shared_ptr<const EncodedLoop> loop_;
     int64_t frames_ = 0;
+    bool madeFile_ = false; // only a file this writer made is removed when it fails
     bool failed_ = false;
     bool finished_ = false;
 };
@@ -63,8 +77,10 @@ private:
 void drawTestPicture(Picture& picture, int64_t frameIndex, uint8_t hue = 0);
 void makeTone(std::vector<int16_t>& samples, int64_t firstSample, size_t count, int sampleRate, double hertz = 440.0);
 
-// A whole generated movie of the given length; false with the reason when it could not be
-// written.
+// A whole generated movie of the given length (whole frames; less than one frame is no movie);
+// false with the reason when it could not be written. Its pictures are the first third of a
+// second's, over and over: they are encoded once per size and hue and kept, so long movies cost
+// little.
 bool writeGeneratedMovie(const std::string& path, const MovieWriter::Options& options, double seconds,
     std::string& error, uint8_t hue = 0);
 

@@ -1,9 +1,12 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Album.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 
 #include <algorithm>
 
@@ -97,10 +100,87 @@ void ImagePickerController::loadView()
             self->userCancelled();
     }, TouchUpInside);
     root->addSubview(cancelButton);
+    if (!camera)
+        addAlbumGrid(*root);
     setView(root);
 
     std::erase_if(pickers(), [](auto& weak) { return weak.expired(); });
     pickers().push_back(std::static_pointer_cast<ImagePickerController>(shared_from_this()));
+}
+
+void ImagePickerController::addAlbumGrid(View& root)
+{
+    const Rect area(0, 64, root.bounds().width(), root.bounds().height() - 64);
+    if (Album::authorizationStatus() == AuthorizationStatus::Denied ||
+        Album::authorizationStatus() == AuthorizationStatus::Restricted) {
+        auto notice = std::make_shared<Label>(area);
+        notice->setText("此应用没有权限访问您的照片或视频。");
+        notice->setTextAlignment(TextAlignment::Center);
+        notice->setNumberOfLines(0);
+        root.addSubview(notice);
+        return;
+    }
+    // Four to a row, a point apart, as the platform's photo grid.
+    constexpr int columns = 4;
+    const double side = (area.width() - (columns - 1)) / columns;
+    auto grid = std::make_shared<ScrollView>(area);
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    int index = 0;
+    for (auto& asset : Album::assets()) {
+        if (!offersAsset(*asset))
+            continue;
+        auto tile = std::make_shared<Button>(Rect((index % columns) * (side + 1), (index / columns) * (side + 1), side, side));
+        tile->setBackgroundImage(asset->thumbnail(), ControlStateNormal);
+        tile->addTarget(this, [weakSelf, asset](Control&) {
+            if (auto self = std::static_pointer_cast<ImagePickerController>(weakSelf.lock()))
+                self->finishPickingAsset(*asset);
+        }, TouchUpInside);
+        grid->addSubview(tile);
+        ++index;
+    }
+    grid->setContentSize({area.width(), ((index + columns - 1) / columns) * (side + 1)});
+    root.addSubview(grid);
+}
+
+bool ImagePickerController::offersAsset(const AlbumAsset& asset) const
+{
+    return offers(*this, asset.type() == AssetType::Photo ? kUTTypeImage : kUTTypeMovie);
+}
+
+bool ImagePickerController::finishPickingImage(std::shared_ptr<Image> image)
+{
+    if (!image || !offers(*this, kUTTypeImage))
+        return false;
+    auto keep = shared_from_this();
+    ImagePickerMediaInfo info;
+    info.mediaType = kUTTypeImage;
+    info.originalImage = image;
+    if (allowsEditing_)
+        info.editedImage = squareCrop(*image, info.cropRect);
+    if (auto d = delegate())
+        d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, info);
+    return true;
+}
+
+bool ImagePickerController::finishPickingMovie(const std::string& path)
+{
+    if (path.empty() || !offers(*this, kUTTypeMovie))
+        return false;
+    auto keep = shared_from_this();
+    ImagePickerMediaInfo info;
+    info.mediaType = kUTTypeMovie;
+    info.mediaURL = path.front() == '/' ? "file://" + path : path;
+    capturingVideo_ = false;
+    if (auto d = delegate())
+        d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, info);
+    return true;
+}
+
+bool ImagePickerController::finishPickingAsset(const AlbumAsset& asset)
+{
+    const auto representation = asset.defaultRepresentation();
+    return asset.type() == AssetType::Photo ? finishPickingImage(representation.fullResolutionImage())
+                                            : finishPickingMovie(representation.path());
 }
 
 void ImagePickerController::userCancelled()
@@ -136,30 +216,20 @@ std::shared_ptr<ImagePickerController> ImagePickerController::Testing::current()
 bool ImagePickerController::Testing::pick(std::shared_ptr<Image> image)
 {
     auto picker = current();
-    if (!picker || !image || !offers(*picker, kUTTypeImage))
-        return false;
-    ImagePickerMediaInfo info;
-    info.mediaType = kUTTypeImage;
-    info.originalImage = image;
-    if (picker->allowsEditing())
-        info.editedImage = squareCrop(*image, info.cropRect);
-    if (auto d = picker->delegate())
-        d->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, info);
-    return true;
+    return picker && picker->finishPickingImage(std::move(image));
 }
 
 bool ImagePickerController::Testing::pickMovie(const std::string& path)
 {
     auto picker = current();
-    if (!picker || path.empty() || !offers(*picker, kUTTypeMovie))
-        return false;
-    ImagePickerMediaInfo info;
-    info.mediaType = kUTTypeMovie;
-    info.mediaURL = path.front() == '/' ? "file://" + path : path;
-    picker->capturingVideo_ = false;
-    if (auto d = picker->delegate())
-        d->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, info);
-    return true;
+    return picker && picker->finishPickingMovie(path);
+}
+
+bool ImagePickerController::Testing::pickAlbumItem(const std::string& name)
+{
+    auto picker = current();
+    auto asset = Album::assetNamed(name);
+    return picker && asset && picker->finishPickingAsset(*asset);
 }
 
 bool ImagePickerController::Testing::cancel()

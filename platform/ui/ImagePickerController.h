@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class AlbumAsset;
+
 enum class ImagePickerControllerSourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
 enum class ImagePickerControllerCameraDevice { Rear = 0, Front = 1 };
 enum class ImagePickerControllerCameraCaptureMode { Photo = 0, Video = 1 };
@@ -18,8 +20,11 @@ enum class ImagePickerControllerQualityType { High = 0, Medium = 1, Low = 2 };
 
 // The system's photo library and camera screen, presented modally by the app. There is no
 // camera on this machine unless a test says so (Testing::setCameraAvailable); the photo
-// library is always there. What the user picks comes from the test side: Testing::pick,
-// pickMovie and cancel act on the picker on screen. The picker's own "取消" button cancels too.
+// library is always there: the album (Album.h), its pictures and movies as the media types
+// allow, shown as a grid whose tiles pick what they show (nothing when the user has not allowed
+// the album). What the user shoots or picks may also come from the test side: Testing::pick,
+// pickMovie, pickAlbumItem and cancel act on the picker on screen. The picker's own "取消"
+// button cancels too.
 class ImagePickerController : public ViewController {
 public:
     static bool isSourceTypeAvailable(ImagePickerControllerSourceType sourceType);
@@ -68,11 +73,19 @@ public:
         // there is no picker or it does not offer that kind of media.
         static bool pick(std::shared_ptr<Image> image);
         static bool pickMovie(const std::string& path);
+        // The album's item of that name (with or without its extension), picture or movie.
+        static bool pickAlbumItem(const std::string& name);
         static bool cancel();
     };
 
 private:
     void userCancelled();
+    void addAlbumGrid(View& root);
+    bool offersAsset(const AlbumAsset& asset) const;
+    // The user's choice: false when the picker does not offer that kind of media.
+    bool finishPickingImage(std::shared_ptr<Image> image);
+    bool finishPickingMovie(const std::string& path);
+    bool finishPickingAsset(const AlbumAsset& asset);
 
     ImagePickerControllerSourceType sourceType_ = ImagePickerControllerSourceType::PhotoLibrary;
     std::vector<std::string> mediaTypes_{kUTTypeImage};

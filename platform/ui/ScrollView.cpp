@@ -180,10 +180,19 @@ void ScrollView::applyZoom(double scale)
     auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
     if (!view || scale == zoomScale_)
         return;
+    auto keep = weak_from_this().lock();
+    const double ratio = scale / zoomScale_;
+    const Point topLeft = view->frame().origin;
+    const Rect seen = bounds();
     zoomScale_ = scale;
     view->setTransform(AffineTransform::makeScale(scale, scale));
-    const Size unscaled = view->bounds().size;
-    contentSize_ = {unscaled.width * scale, unscaled.height * scale};
+    // The zoomed view keeps its top left corner and the content grows from there.
+    const Size zoomed = view->frame().size;
+    view->setCenter({topLeft.x + zoomed.width / 2, topLeft.y + zoomed.height / 2});
+    contentSize_ = zoomed;
+    // What was in the middle of the scroll view stays there, as under fingers pinching about it.
+    const Point middle{topLeft.x + (seen.midX() - topLeft.x) * ratio, topLeft.y + (seen.midY() - topLeft.y) * ratio};
+    setContentOffset(clamped({middle.x - seen.width() / 2, middle.y - seen.height() / 2}));
     d->scrollViewDidZoom(*this);
 }
 

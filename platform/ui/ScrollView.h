@@ -64,7 +64,9 @@ public:
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
 
-    // Zooming scales the delegate's viewForZoomingInScrollView; without one nothing zooms.
+    // Zooming scales the delegate's viewForZoomingInScrollView through its transform: the view
+    // keeps its top left corner, its frame becomes the content size, and the offset keeps what
+    // showed in the middle there. Without such a view nothing zooms.
     double minimumZoomScale() const { return minimumZoomScale_; }
     void setMinimumZoomScale(double scale) { minimumZoomScale_ = scale; }
     double maximumZoomScale() const { return maximumZoomScale_; }

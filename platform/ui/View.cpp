@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -16,8 +17,36 @@ View::~View()
         child->superview_.reset();
 }
 
+Rect View::frame() const
+{
+    if (transform_.isIdentity())
+        return frame_;
+    const double halfW = frame_.width() / 2;
+    const double halfH = frame_.height() / 2;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (const Point corner : {Point{-halfW, -halfH}, Point{halfW, -halfH}, Point{-halfW, halfH}, Point{halfW, halfH}}) {
+        const Point p = transform_.apply(corner);
+        minX = first ? p.x : std::min(minX, p.x);
+        maxX = first ? p.x : std::max(maxX, p.x);
+        minY = first ? p.y : std::min(minY, p.y);
+        maxY = first ? p.y : std::max(maxY, p.y);
+        first = false;
+    }
+    const Point c = center();
+    return Rect(c.x + minX, c.y + minY, maxX - minX, maxY - minY);
+}
+
 void View::setFrame(Rect frame)
 {
+    if (!transform_.isIdentity()) {
+        // Back through the transform: a scale divides the size; other turns keep the bounds.
+        const Point c{frame.midX() - transform_.tx, frame.midY() - transform_.ty};
+        Size size = frame_.size;
+        if (transform_.b == 0 && transform_.c == 0 && transform_.a != 0 && transform_.d != 0)
+            size = {frame.width() / std::fabs(transform_.a), frame.height() / std::fabs(transform_.d)};
+        frame = Rect(c.x - size.width / 2, c.y - size.height / 2, size.width, size.height);
+    }
     const Size oldSize = frame_.size;
     frame_ = frame;
     bounds_.size = frame.size;
@@ -55,7 +84,7 @@ void View::resizeSubviews(Size oldSize)
         const unsigned mask = child->autoresizingMask_;
         if (mask == AutoresizingNone)
             continue;
-        Rect f = child->frame_;
+        Rect f = child->frame();
         // Share the change among the flexible parts, as the platform does.
         auto distribute = [](double delta, bool leading, bool size, bool trailing, double& origin, double& length) {
             const int parts = int(leading) + int(size) + int(trailing);

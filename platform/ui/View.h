@@ -34,7 +34,9 @@ public:
     explicit View(Rect frame = {});
     ~View() override;
 
-    Rect frame() const { return frame_; }
+    // With a transform, the frame is the box around the transformed bounds, and setting it sets
+    // the centre and (for a scale) the bounds size that give that box.
+    Rect frame() const;
     virtual void setFrame(Rect frame);
     Rect bounds() const { return bounds_; }
     virtual void setBounds(Rect bounds);
@@ -140,6 +142,7 @@ private:
     void resizeSubviews(Size oldSize);
     Point originInWindow() const;
 
+    // The frame before the transform: the centre and the bounds size.
     Rect frame_;
     Rect bounds_;
     AffineTransform transform_;

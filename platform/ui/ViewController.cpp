@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -123,6 +124,11 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     if (window) {
         const bool covers = coversPresenter(controller->modalPresentationStyle_);
         window->addSubview(presentedView);
+        // Alerts are in a window of their own on the platform: one the presented screen showed
+        // while it loaded stays in front of it.
+        for (const auto& alert : AlertView::visibleAlerts())
+            if (alert->superview().get() == window)
+                window->bringSubviewToFront(*alert);
         if (covers)
             host->beginAppearanceTransition(false, animated);
         controller->beginAppearanceTransition(true, animated);

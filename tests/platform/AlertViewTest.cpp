@@ -2,6 +2,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,37 @@ TEST_F(AlertViewTest, TwoButtonsSitSideBySideWithCancelOnTheLeft)
     alert->show();
     // Three or more are stacked, cancel at the bottom.
     EXPECT_GT(alert->buttonAtIndex(0)->frame().y(), alert->buttonAtIndex(2)->frame().y());
+}
+
+} // namespace
+
+namespace {
+
+// A screen that warns while it loads, as a recorder does on a full phone.
+class WarningScreen : public ViewController {
+public:
+    void viewDidLoad() override
+    {
+        AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("提示", "空间不足", {}, "知道了", {})->show();
+    }
+};
+
+TEST(AlertViewPresentationTest, AnAlertShownWhileAPresentedScreenLoadsStaysInFront)
+{
+    Application::shared().resetForTesting();
+    auto window = std::make_shared<Window>(Rect(0, 0, 375, 667));
+    window->makeKeyAndVisible();
+    auto root = std::make_shared<ViewController>();
+    window->setRootViewController(root);
+    root->presentViewController(std::make_shared<WarningScreen>(), false);
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(window->subviews().back(), AlertView::visibleAlerts()[0]);
+    auto button = finger::findViewWithText(*window, "知道了");
+    ASSERT_TRUE(button);
+    finger::tap(*button);
+    EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "the finger reached the alert";
+    AlertView::resetForTesting();
+    Application::shared().resetForTesting();
 }
 
 } // namespace

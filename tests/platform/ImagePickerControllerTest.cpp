@@ -1,7 +1,12 @@
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/Album.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/AlbumAsset.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +58,14 @@ protected:
     {
         Application::shared().resetForTesting();
         ImagePickerController::Testing::reset();
+        Album::Testing::reset();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
     }
     void TearDown() override
     {
         ImagePickerController::Testing::reset();
+        Album::Testing::reset();
         Application::shared().resetForTesting();
     }
 
@@ -68,6 +75,13 @@ protected:
         picker->setDelegate(std::move(delegate));
         screen->presentViewController(picker, true);
         return picker;
+    }
+
+    // The tiles of the library's grid.
+    static std::vector<std::shared_ptr<Button>> tiles(ImagePickerController& picker)
+    {
+        auto grids = finger::findViewsOfType<ScrollView>(*picker.view());
+        return grids.empty() ? std::vector<std::shared_ptr<Button>>{} : finger::findViewsOfType<Button>(*grids.front());
     }
 
     std::shared_ptr<Window> window = std::make_shared<Window>();
@@ -167,6 +181,45 @@ TEST_F(ImagePickerControllerTest, CancelGoesToTheDelegateOrElseThePickerDismisse
     }
     EXPECT_EQ(screen->cancels, 2);
     EXPECT_FALSE(ImagePickerController::Testing::cancel());
+}
+
+TEST_F(ImagePickerControllerTest, TheLibraryShowsTheAlbumAsItsMediaTypesAllowAndATilePicksWhatItShows)
+{
+    auto photos = openPicker(screen);
+    window->layoutIfNeeded();
+    const auto photoTiles = tiles(*photos);
+    ASSERT_EQ(photoTiles.size(), 7u); // the sample album's pictures, each once
+    EXPECT_FALSE(ImagePickerController::Testing::pickAlbumItem("太极示范")) << "a photo picker offers no movie";
+    EXPECT_FALSE(ImagePickerController::Testing::pickAlbumItem("没有这张"));
+    EXPECT_EQ(finger::tap(*photoTiles[0]), photoTiles[0]);
+    ASSERT_TRUE(screen->picked);
+    EXPECT_EQ(screen->picked->mediaType, "public.image");
+    auto venue = Album::assetNamed("武术馆")->defaultRepresentation();
+    ASSERT_TRUE(screen->picked->originalImage);
+    EXPECT_EQ(screen->picked->originalImage->size(), venue.dimensions());
+
+    screen->picked.reset();
+    auto movies = std::make_shared<ImagePickerController>();
+    movies->setMediaTypes({kUTTypeMovie});
+    movies->setDelegate(screen);
+    screen->presentViewController(movies, false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(tiles(*movies).size(), 2u);
+    ASSERT_TRUE(ImagePickerController::Testing::pickAlbumItem("太极示范"));
+    ASSERT_TRUE(screen->picked);
+    EXPECT_EQ(screen->picked->mediaType, "public.movie");
+    const std::string path = Album::assetNamed("太极示范")->defaultRepresentation().path();
+    EXPECT_EQ(screen->picked->mediaURL, "file://" + path);
+    EXPECT_TRUE(FileManager::fileExists(path));
+}
+
+TEST_F(ImagePickerControllerTest, WithoutTheUsersLeaveTheLibraryShowsNothing)
+{
+    Album::setAuthorizationStatus(AuthorizationStatus::Denied);
+    auto picker = openPicker(screen);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(tiles(*picker).empty());
+    EXPECT_TRUE(finger::findViewWithText(*picker->view(), "此应用没有权限访问您的照片或视频。"));
 }
 
 } // namespace

@@ -75,6 +75,27 @@ TEST(MovieWriter, RefusesOddSizesAndLeavesNoFileWhenDroppedUnfinished)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// Files are private; a writer told not to replace leaves an existing file alone, even when it
+// gives up.
+TEST(MovieWriter, WritesPrivateFilesAndCanRefuseToReplace)
+{
+    TemporaryHome home;
+    const std::string path = home.path() + "/taken.mp4";
+    std::ofstream(path) << "taken";
+    std::string error;
+    MovieWriter::Options options{.width = 64, .height = 64, .replaceExisting = false};
+    EXPECT_FALSE(MovieWriter::create(path, options, error));
+    EXPECT_NE(error.find("exists"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(path), 5u);
+
+    options.replaceExisting = true;
+    ASSERT_TRUE(platform::av::writeGeneratedMovie(path, options, 0.5, error)) << error;
+    const auto permissions = std::filesystem::status(path).permissions();
+    EXPECT_EQ(permissions, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_FALSE(platform::av::writeGeneratedMovie(home.path() + "/none.mp4", options, 0.01, error))
+        << "less than a frame is no movie";
+}
+
 TEST(MediaProbe, FailsOnWhatIsNoMovieAndOnOtherSchemes)
 {
     TemporaryHome home;

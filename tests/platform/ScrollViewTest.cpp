@@ -225,14 +225,17 @@ TEST_F(ScrollViewTest, ZoomingScalesTheDelegatesViewWithinItsLimits)
     EXPECT_EQ(scrollView->zoomScale(), 3);
     EXPECT_EQ(image->transform(), AffineTransform::makeScale(3, 3));
     EXPECT_EQ(scrollView->contentSize(), (Size{1125, 1500}));
-    EXPECT_EQ(delegate->journal, (Journal{"didZoom 3"}));
+    // The view grows from its top left corner; what showed in the middle still does.
+    EXPECT_EQ(image->frame(), Rect(0, 0, 1125, 1500));
+    EXPECT_EQ(scrollView->contentOffset(), (Point{375, 500}));
+    EXPECT_EQ(delegate->journal, (Journal{"didScroll 375,500", "didZoom 3"}));
 
     // The fingers may pinch past the limit; the view settles back when they lift.
     delegate->journal.clear();
     scrollView->setZoomScale(1);
     ASSERT_TRUE(finger::zoom(*scrollView, 0.5));
     EXPECT_EQ(scrollView->zoomScale(), 0.9);
-    EXPECT_EQ(delegate->journal, (Journal{"didZoom 1", "willBeginZooming", "didZoom 0.875", "didZoom 0.75",
+    EXPECT_EQ(delegate->journal, (Journal{"didScroll 0,0", "didZoom 1", "willBeginZooming", "didZoom 0.875", "didZoom 0.75",
                                           "didZoom 0.625", "didZoom 0.5", "didZoom 0.9", "didEndZooming view 0.9"}));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 
 TEST(ViewTest, ViewWithTagSearchesDepthFirstInSubviewOrder)
@@ -99,4 +101,30 @@ TEST(ViewTest, AnimationAppliesAtOnceAndCompletesOnTheClock)
     RunLoop::main().advance(0.1);
     EXPECT_TRUE(done);
     RunLoop::main().reset();
+}
+
+TEST(ViewTest, ATransformedViewsFrameIsTheBoxAroundItsTransformedBounds)
+{
+    auto view = std::make_shared<View>(Rect(100, 100, 40, 20));
+    view->setTransform(AffineTransform::makeScale(2, 3));
+    EXPECT_EQ(view->frame(), Rect(80, 80, 80, 60));
+    EXPECT_EQ(view->bounds().size, (Size{40, 20}));
+    EXPECT_EQ(view->center(), (Point{120, 110}));
+    // Setting a frame under a scale sets the centre and the bounds that give that box.
+    view->setFrame(Rect(0, 0, 100, 90));
+    EXPECT_EQ(view->bounds().size, (Size{50, 30}));
+    EXPECT_EQ(view->center(), (Point{50, 45}));
+    EXPECT_EQ(view->frame(), Rect(0, 0, 100, 90));
+
+    // A quarter turn swaps the box's sides; a frame set then moves the centre only.
+    view->setTransform(AffineTransform::makeRotation(M_PI / 2));
+    const Rect turned = view->frame();
+    EXPECT_NEAR(turned.width(), 30, 1e-9);
+    EXPECT_NEAR(turned.height(), 50, 1e-9);
+    view->setFrame(Rect(0, 0, 10, 10));
+    EXPECT_EQ(view->bounds().size, (Size{50, 30}));
+    EXPECT_EQ(view->center(), (Point{5, 5}));
+
+    view->setTransform(AffineTransform::identity());
+    EXPECT_EQ(view->frame(), Rect(-20, -10, 50, 30));
 }

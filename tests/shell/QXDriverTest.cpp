@@ -4,8 +4,11 @@
 #include "account/QXLoginViewController.h"
 #include "account/QXMeViewController.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/ui/Album.h"
+#include "platform/ui/AlbumAsset.h"
 #include "platform/ui/ImagePickerController.h"
 
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -62,27 +65,49 @@ TEST_F(QXDriverTest, ScrollDragsTheScrollViewUnderTheFinger)
     EXPECT_NE(driver->run("scroll").find("scroll how far?"), std::string::npos);
 }
 
-TEST_F(QXDriverTest, PickChoosesABundlePictureInTheOpenPicker)
+TEST_F(QXDriverTest, PickChoosesAnAlbumItemByNameElseABundlePicture)
 {
     EXPECT_NE(driver->run("pick").find("no photo picker is open"), std::string::npos);
     struct Taker : platform::ImagePickerControllerDelegate {
-        std::shared_ptr<platform::Image> image;
+        std::optional<platform::ImagePickerMediaInfo> info;
         void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController&,
-                                                                const platform::ImagePickerMediaInfo& info) override
+                                                                const platform::ImagePickerMediaInfo& picked) override
         {
-            image = info.originalImage;
+            info = picked;
         }
     };
     auto taker = std::make_shared<Taker>();
     auto picker = std::make_shared<platform::ImagePickerController>();
     picker->setDelegate(taker);
     top(0)->presentViewController(picker, false);
-    const auto& picked = taker->image;
-    EXPECT_NE(driver->run("pick 没有这张图").find("no picture named"), std::string::npos);
+    auto& picked = taker->info;
+    EXPECT_NE(driver->run("pick 没有这张图").find("no album item or picture named"), std::string::npos);
+    EXPECT_NE(driver->run("pick 太极示范").find("does not offer"), std::string::npos);
     EXPECT_FALSE(picked);
-    driver->run("pick qx_head");
+
+    struct Case {
+        const char* name;
+        platform::Size size;
+    };
+    const Case cases[] = {
+        {"武术馆", platform::Album::assetNamed("武术馆")->defaultRepresentation().dimensions()},
+        {"", platform::Album::assetNamed("武术馆")->defaultRepresentation().dimensions()}, // the album's first
+        {"qx_head", platform::Image::named("qx_head")->size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picked.reset();
+        driver->run(std::string("pick ") + c.name);
+        ASSERT_TRUE(picked && picked->originalImage);
+        EXPECT_EQ(picked->originalImage->size(), c.size);
+    }
+
+    // A movie, where the picker offers movies: the album's real file.
+    picker->setMediaTypes({platform::kUTTypeMovie});
+    picked.reset();
+    driver->run("pick 咏春木人桩");
     ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->size(), platform::Image::named("qx_head")->size());
+    EXPECT_EQ(picked->mediaURL, "file://" + platform::Album::assetNamed("咏春木人桩")->defaultRepresentation().path());
 }
 
 TEST_F(QXDriverTest, LinesReadWhileACommandRunsWaitTheirTurnAndTheRepliesShowTheirScreen)

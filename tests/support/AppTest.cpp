@@ -1,14 +1,17 @@
 #include "tests/support/AppTest.h"
 
+#include "platform/av/CaptureControl.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URLContents.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
+#include "platform/av/CaptureAuthorization.h"
 #include "platform/services/BackendStore.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/Geocoder.h"
@@ -21,6 +24,7 @@
 #include "platform/services/VideoCloudService.h"
 #include "platform/services/WeChatKit.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Album.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
@@ -33,6 +37,8 @@ namespace {
 
 void resetPlatform()
 {
+    // Movies still being written would post their reports into the next test: wait for them first.
+    platform::CaptureControl::resetForTesting();
     platform::RunLoop::main().reset();
     platform::NotificationCenter::defaultCenter().reset();
     platform::UserDefaults::standardUserDefaults().resetForTesting();
@@ -43,6 +49,9 @@ void resetPlatform()
     platform::AlertView::resetForTesting();
     platform::ActionSheet::resetForTesting();
     platform::ImagePickerController::Testing::reset();
+    platform::Album::Testing::reset();
+    platform::av::CaptureAuthorization::resetForTesting();
+    platform::URLContents::resetForTesting();
     platform::Pasteboard::general().resetForTesting();
     platform::Toast::resetForTesting();
     platform::ProgressHUD::resetForTesting();

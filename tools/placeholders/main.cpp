@@ -15,7 +15,7 @@ using namespace platform;
 
 namespace {
 
-enum class Shape { Rounded, Circle, Fill, Bubble, Meter };
+enum class Shape { Rounded, Circle, Fill, Bubble, Meter, Mark };
 
 struct Placeholder {
     std::string name; // as the app asks for it, extension included when it gives one
@@ -173,17 +173,19 @@ std::vector<Placeholder> placeholders()
         {"show_home_2", 50, 50, "照片"},
         {"show_home_3", 50, 50, "相册"},
         {"lift@2x.png", 30, 30, "Lift"},
-        {"qx_image_Xz.png", 20, 20, "v", Shape::Circle},
-        {"qx_image_wxz.png", 20, 20, "", Shape::Circle},
-        {"qx_image_yxz.png", 20, 20, "v", Shape::Circle},
+        // The photo picker: its camera tile, and the select marks drawn into the top right corner
+        // of the 50-point buttons that carry them.
+        {"qx_image_Xz.png", 120, 120, "拍照", Shape::Fill},
+        {"qx_image_wxz.png", 50, 50, "", Shape::Mark},
+        {"qx_image_yxz.png", 50, 50, "✓", Shape::Mark},
         // Recording.
         {"53_flashon_270x170", 44, 28, "闪光"},
         {"53_flashoff_270x170", 44, 28, "闪光"},
         {"btn_capturevideo", 80, 80, "录", Shape::Circle},
         {"btn_capturevideo_selected", 80, 80, "停", Shape::Circle},
-        {"record_delete_normal.png", 44, 44, "删"},
-        {"record_delete_disable.png", 44, 44, "删"},
-        {"record_deletesure_normal.png", 44, 44, "删"},
+        {"record_delete_normal.png", 24, 24, "删"},
+        {"record_delete_disable.png", 24, 24, "删"},
+        {"record_deletesure_normal.png", 24, 24, "删"},
         {"touch_focus_not", 90, 90, "", Shape::Circle},
         {"HUDPlay_iPhone", 60, 60, "播放", Shape::Circle},
         {"HUDPause_iPhone", 60, 60, "暂停", Shape::Circle},
@@ -244,10 +246,10 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 Color colourFor(const std::string& name)
 {
     if (endsWith(name, "_on") || endsWith(name, "_en") || contains(name, "selected") || endsWith(name, "HL") ||
-        endsWith(name, "_h") || contains(name, "sure") || contains(name, "yxz") || contains(name, "Xz"))
+        endsWith(name, "_h") || contains(name, "sure") || contains(name, "yxz"))
         return kTeal;
     if (endsWith(name, "_off") || endsWith(name, "_of") || contains(name, "disable") || contains(name, "grey") ||
-        contains(name, "_not") || contains(name, "wxz") || endsWith(name, "tongyi_xie"))
+        contains(name, "_not") || contains(name, "wxz") || endsWith(name, "tongyi_xie") || contains(name, "Xz"))
         return kGrey;
     static const Color palette[] = {
         Color::rgb255(0x24, 0xC3, 0xBE), Color::rgb255(0x4A, 0x90, 0xE2), Color::rgb255(0xF5, 0xA6, 0x23),
@@ -276,6 +278,26 @@ std::shared_ptr<View> draw(const Placeholder& p)
         body->layer().cornerRadius = 10;
         break;
     case Shape::Fill: break;
+    case Shape::Mark: {
+        // A ring with a white edge, 24 points across, 5 in from the top right corner.
+        body->setBackgroundColor(Color::clear());
+        auto ring = std::make_shared<View>(Rect(p.width - 29, 5, 24, 24));
+        ring->setBackgroundColor(endsWith(p.name, "yxz.png") ? kTeal : Color::white(0, 0.25));
+        ring->layer().cornerRadius = 12;
+        ring->layer().borderWidth = 1.5;
+        ring->layer().borderColor = Color::whiteColor();
+        body->addSubview(ring);
+        if (!p.label.empty()) {
+            auto tick = std::make_shared<Label>(ring->bounds());
+            tick->setText(p.label);
+            tick->setTextAlignment(TextAlignment::Center);
+            tick->setTextColor(Color::whiteColor());
+            tick->setFont(Font::boldSystemFont(15));
+            ring->addSubview(tick);
+        }
+        root->addSubview(body);
+        return root;
+    }
     case Shape::Meter: {
         // A level bar, filled from the bottom by the level in the label (1 to 20).
         body->setBackgroundColor(Color::white(0, 0.5));

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/av/MediaError.h"
+#include "platform/av/MutableComposition.h"
+#include "platform/av/VideoComposition.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr const char* AssetExportPresetMediumQuality = "AVAssetExportPresetMediumQuality";
+inline constexpr const char* FileTypeMPEG4 = "public.mpeg-4";
+
+enum class AssetExportSessionStatus { Unknown, Waiting, Exporting, Completed, Failed, Cancelled };
+
+// Exports a composition to a new MP4 file: every frame is decoded from the source movies, drawn
+// as the video composition says (without one, the first video track as it is) and encoded again;
+// the sound of the audio tracks is mixed, with silence where they have none. The work runs in
+// the background; the completion runs on the main loop once the status is Completed or Failed.
+// An existing file at the output is refused; a failed export leaves no file.
+class AssetExportSession : public std::enable_shared_from_this<AssetExportSession> {
+public:
+    static std::shared_ptr<AssetExportSession> exportSessionWithAssetPresetName(
+        std::shared_ptr<const MutableComposition> asset, const std::string& presetName);
+
+    const std::string& presetName() const { return presetName_; }
+    std::shared_ptr<const MutableComposition> asset() const { return asset_; }
+    std::shared_ptr<const MutableVideoComposition> videoComposition() const { return videoComposition_; }
+    void setVideoComposition(std::shared_ptr<const MutableVideoComposition> composition) { videoComposition_ = std::move(composition); }
+    const std::string& outputURL() const { return outputURL_; }
+    void setOutputURL(const std::string& path) { outputURL_ = path; }
+    const std::string& outputFileType() const { return outputFileType_; }
+    void setOutputFileType(const std::string& type) { outputFileType_ = type; }
+    bool shouldOptimizeForNetworkUse() const { return optimizeForNetwork_; }
+    void setShouldOptimizeForNetworkUse(bool optimize) { optimizeForNetwork_ = optimize; }
+
+    // Once only; a second call is ignored.
+    void exportAsynchronouslyWithCompletionHandler(std::function<void()> handler);
+    AssetExportSessionStatus status() const { return status_; }
+    // Set when the status is Failed.
+    std::optional<MediaError> error() const;
+
+    // Tests: every session started, oldest first, so they can read what was built.
+    static std::vector<std::shared_ptr<AssetExportSession>> startedSessionsForTesting();
+    static void resetForTesting();
+
+private:
+    void run();
+
+    std::string presetName_;
+    std::shared_ptr<const MutableComposition> asset_;
+    std::shared_ptr<const MutableVideoComposition> videoComposition_;
+    std::string outputURL_;
+    std::string outputFileType_;
+    bool optimizeForNetwork_ = false;
+    bool started_ = false;
+    std::atomic<AssetExportSessionStatus> status_ = AssetExportSessionStatus::Unknown;
+    std::optional<MediaError> error_; // written by the worker before the status says Failed
+};
+
+} // namespace platform
