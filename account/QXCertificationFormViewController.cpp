@@ -306,7 +306,7 @@ void QXCertificationFormViewController::requestFinished(platform::FormDataReques
     platform::ProgressHUD::hideHUDForView(view().get(), true);
     // Anything but a JSON envelope reads as the failure reply, so it never passes as a submission.
     const QXReply reply = QXReply::decode(request.responseData());
-    platform::Toast::show(reply.message, view().get());
+    toastOnWindow(reply.message);
     if (!reply.ok())
         return;
     QXData::getUserInfo();

@@ -118,7 +118,7 @@ void QXFeedbackViewController::replyDidArrive(const std::string& body)
     submitting_ = false;
     platform::ProgressHUD::hideHUDForView(view().get(), true);
     const QXReply reply = QXReply::decode(body);
+    toastOnWindow(reply.message);
     if (reply.ok() && navigationController())
         navigationController()->popViewControllerAnimated(true);
-    platform::Toast::show(reply.message, view().get());
 }

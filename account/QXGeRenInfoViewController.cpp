@@ -177,7 +177,7 @@ void QXGeRenInfoViewController::loadProfile()
         platform::log(QXServer::maskCredentials(data));
         const QXReply reply = QXReply::decode(data);
         if (!reply.ok()) {
-            platform::Toast::show(reply.message, self->view().get());
+            self->toastOnWindow(reply.message);
             self->leave();
             return;
         }

@@ -208,6 +208,7 @@ void QXLabelViewController::requestFinished(platform::FormDataRequest& request)
 {
     platform::ProgressHUD::hideHUDForView(view().get(), true);
     const QXReply reply = QXReply::decode(request.responseData());
+    toastOnWindow(reply.message);
     if (reply.ok()) {
         QXData::getUserInfo();
         if (delegate_)
@@ -215,5 +216,4 @@ void QXLabelViewController::requestFinished(platform::FormDataRequest& request)
         if (navigationController())
             navigationController()->popViewControllerAnimated(true);
     }
-    platform::Toast::show(reply.message, view().get());
 }

@@ -121,8 +121,7 @@ void QXUpdatePasswordViewController::replyDidArrive(const std::string& body)
     submitting_ = false;
     platform::ProgressHUD::hideHUDForView(view().get(), true);
     const QXReply reply = QXReply::decode(body);
+    toastOnWindow(reply.message);
     if (reply.ok() && navigationController())
         navigationController()->popViewControllerAnimated(true);
-    // After a pop the view is off screen, so the toast lands over the screen below.
-    platform::Toast::show(reply.message, view().get());
 }

@@ -121,7 +121,7 @@ void QXUpdatePhoneViewController::replyDidArrive(const std::string& body)
     confirming_ = false;
     platform::ProgressHUD::hideHUDForView(view().get(), true);
     const QXReply reply = QXReply::decode(body);
+    toastOnWindow(reply.message);
     if (reply.ok() && navigationController())
         navigationController()->popViewControllerAnimated(true);
-    platform::Toast::show(reply.message, view().get());
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/Window.h"
 
 #include <cstdio>
+#include <istream>
 #include <sstream>
 
 namespace {
@@ -39,28 +40,76 @@ std::shared_ptr<platform::View> keyRoot() { return platform::Application::shared
 
 } // namespace
 
+void QXDriver::readInput(std::istream& input)
+{
+    std::string line;
+    while (std::getline(input, line))
+        enqueue(line);
+    finishInput();
+}
+
+void QXDriver::print(const std::string& text)
+{
+    if (output_) {
+        output_(text);
+        return;
+    }
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
 void QXDriver::enqueue(std::string line)
 {
-    queue_.push_back(std::move(line));
-    pump();
+    {
+        std::lock_guard lock(queueMutex_);
+        // After quit (or the end of the input) nothing more runs.
+        if (inputEnded_)
+            return;
+        queue_.push_back(std::move(line));
+    }
+    schedulePump();
 }
 
 void QXDriver::finishInput()
 {
-    inputEnded_ = true;
-    pump();
+    {
+        std::lock_guard lock(queueMutex_);
+        inputEnded_ = true;
+    }
+    schedulePump();
+}
+
+void QXDriver::schedulePump()
+{
+    std::weak_ptr<QXDriver> weakSelf = weak_from_this();
+    platform::RunLoop::main().post([weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->pump();
+    });
+}
+
+std::optional<std::string> QXDriver::nextLine()
+{
+    std::lock_guard lock(queueMutex_);
+    if (queue_.empty())
+        return std::nullopt;
+    std::string line = std::move(queue_.front());
+    queue_.pop_front();
+    return line;
 }
 
 void QXDriver::pump()
 {
-    // A command's drain runs posted tasks, among them the lines read meanwhile: they wait for
-    // this loop instead of running inside the command.
-    if (pumping_)
+    // A command drains the main loop, which may call this again: the lines wait in the queue
+    // until the command has finished.
+    if (pumping_ || busy_ || finished_)
         return;
     pumping_ = true;
-    while (!busy_ && !queue_.empty()) {
-        std::string line = std::move(queue_.front());
-        queue_.pop_front();
+    while (!busy_) {
+        auto next = nextLine();
+        if (!next)
+            break;
+        const std::string line = std::move(*next);
         std::string rest;
         const std::string command = firstWord(line, rest);
         if (command == "wait") {
@@ -72,12 +121,10 @@ void QXDriver::pump()
                 if (auto self = weakSelf.lock())
                     self->resume();
             });
-            std::printf("== %s\n", line.c_str());
-            std::fflush(stdout);
+            print("== " + line + "\n");
             break;
         }
-        std::fputs(run(line).c_str(), stdout);
-        std::fflush(stdout);
+        print(run(line));
         // As a person waits for the screen to settle: the replies to what the command asked
         // for arrive (and whatever they ask for next) before the next command acts, and the
         // screen they leave is shown too (a toast from a reply is gone after a wait).
@@ -88,11 +135,15 @@ void QXDriver::pump()
                 if (auto self = weakSelf.lock())
                     self->resume();
             });
-            break;
         }
     }
     pumping_ = false;
-    if (!busy_ && queue_.empty() && inputEnded_ && !finished_) {
+    bool ended = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        ended = inputEnded_ && queue_.empty();
+    }
+    if (!busy_ && ended) {
         finished_ = true;
         platform::Application::shared().terminate();
         platform::RunLoop::main().stop();
@@ -101,8 +152,8 @@ void QXDriver::pump()
 
 void QXDriver::resume()
 {
-    std::fputs(run("dump").c_str(), stdout);
-    std::fflush(stdout);
+    // Still busy while the screen is printed: the next line waits for it.
+    print(run("dump"));
     busy_ = false;
     pump();
 }
@@ -130,6 +181,7 @@ std::string QXDriver::run(const std::string& line)
     else if (command == "post")
         out << post(rest);
     else if (command == "quit") {
+        std::lock_guard lock(queueMutex_);
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
@@ -213,20 +265,20 @@ std::string QXDriver::type(const std::string& argument)
     auto root = keyRoot();
     if (!root)
         return "no window\n";
-    std::string text = argument;
-    std::shared_ptr<platform::View> target;
-    if (!argument.empty() && argument[0] == '#') {
-        const auto space = argument.find(' ');
-        target = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(argument).substr(1)));
-        text = space == std::string::npos ? std::string() : argument.substr(space + 1);
-    } else if (auto* focused = dynamic_cast<platform::View*>(platform::Responder::firstResponder())) {
-        target = focused->shared_from_this();
-    }
+    if (argument.empty() || argument[0] != '#')
+        return platform::finger::typeOnKeyboard(argument) ? std::string()
+                                                          : "no text field to type into (tap one, or name it with #tag)\n";
+    // A named field is tapped first, as a finger does: one that is covered, hidden or off
+    // screen takes nothing.
+    const auto space = argument.find(' ');
+    const std::string text = space == std::string::npos ? std::string() : argument.substr(space + 1);
+    auto target = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(argument).substr(1)));
     if (auto field = std::dynamic_pointer_cast<platform::TextField>(target))
-        return platform::finger::type(*field, text) ? std::string() : "the field takes no typing\n";
+        return platform::finger::type(*field, text) ? std::string() : "the finger cannot reach that field, or it takes no typing\n";
     if (auto textView = std::dynamic_pointer_cast<platform::TextView>(target))
-        return platform::finger::type(*textView, text) ? std::string() : "the text view takes no typing\n";
-    return "no text field to type into (tap one, or name it with #tag)\n";
+        return platform::finger::type(*textView, text) ? std::string()
+                                                       : "the finger cannot reach that text view, or it takes no typing\n";
+    return "no text field with tag " + argument.substr(1, space == std::string::npos ? std::string::npos : space - 1) + "\n";
 }
 
 std::string QXDriver::scroll(const std::string& argument)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <iosfwd>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -13,7 +17,8 @@ class ViewController;
 // command waits until the requests a command started (and those their replies start) are over;
 // the screen they leave is then printed as a "dump".
 //   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
-//   type <text> | type #<tag> <text>         typing into the focused field, or into the one with the tag
+//   type <text> | type #<tag> <text>         typing on the keyboard into the focused field, or a tap on
+//                                            the field with the tag (which must be within reach), then typing
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
 //                                            centre by default); positive shows what lies below
 //   pick [name]                              chooses the album's picture or movie of that name (else a
@@ -27,13 +32,17 @@ class ViewController;
 //   quit                                     ends the app
 class QXDriver : public std::enable_shared_from_this<QXDriver> {
 public:
-    // Queues a line; commands run one after another on the main loop.
+    // Reads the lines of the input (on a thread of its own: it blocks) into the queue, then
+    // its end.
+    void readInput(std::istream& input);
+    // Queues a line, from any thread. Commands run on the main loop strictly in the order
+    // queued, each (with its wait) finished before the next starts.
     void enqueue(std::string line);
-    // Standard input has ended: finish the queue, then end the app.
+    // The input has ended (from any thread): finish the queue, then end the app.
     void finishInput();
     bool isFinished() const { return finished_; }
-    // Every queued line has run and nothing is being waited for.
-    bool isIdle() const { return !busy_ && queue_.empty(); }
+    // Where the printed screens go: standard output unless set.
+    void setOutput(std::function<void(const std::string&)> output) { output_ = std::move(output); }
 
     // Runs one command now and returns what it printed.
     std::string run(const std::string& line);
@@ -41,7 +50,10 @@ public:
     void setShotDirectory(std::string directory) { shotDirectory_ = std::move(directory); }
 
 private:
+    void schedulePump();
     void pump();
+    std::optional<std::string> nextLine();
+    void print(const std::string& text);
     // The wait is over: the screen is shown and the next command may act.
     void resume();
     std::string tap(const std::string& target);
@@ -54,11 +66,14 @@ private:
     void autoShot(const std::string& command);
     std::shared_ptr<platform::ViewController> frontController() const;
 
+    // The reading thread fills the queue; only the main loop takes from it.
+    std::mutex queueMutex_;
     std::deque<std::string> queue_;
+    bool inputEnded_ = false;
     bool busy_ = false;
     bool pumping_ = false;
-    bool inputEnded_ = false;
     bool finished_ = false;
     std::string shotDirectory_;
     int shotCount_ = 0;
+    std::function<void(const std::string&)> output_;
 };

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/QXTabBarController.h"
 #include "common/QXData.h"
+#include "platform/kits/Toast.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -72,6 +73,11 @@ platform::Control::Action QXScreen::onClickAction()
         if (auto self = std::dynamic_pointer_cast<QXScreen>(weakSelf.lock()))
             self->onClick(static_cast<platform::Button&>(sender));
     };
+}
+
+void QXScreen::toastOnWindow(const std::string& message)
+{
+    platform::Toast::show(message, isViewLoaded() ? view()->window() : nullptr);
 }
 
 void QXScreen::addTapGestureRecognizer()

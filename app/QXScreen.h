@@ -32,6 +32,9 @@ public:
     // A button action that hands the tap to onClick while the screen lives; the button does not
     // keep its screen alive.
     platform::Control::Action onClickAction();
+    // A message that must outlive the screen, as the screen leaves (or may leave) right after
+    // it: shown on the window, since a toast on the screen's own view goes with the pop.
+    void toastOnWindow(const std::string& message);
     // Ends the screen's text editing; forms override it with their fields.
     virtual void dotap() {}
     // A tap anywhere on the screen runs dotap, so the keyboard goes away.

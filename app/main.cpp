@@ -83,12 +83,7 @@ int main(int argc, char** argv)
     std::fputs(driver->run("dump").c_str(), stdout);
     std::fflush(stdout);
 
-    std::thread input([&loop, driver] {
-        std::string line;
-        while (std::getline(std::cin, line))
-            loop.post([driver, line] { driver->enqueue(line); });
-        loop.post([driver] { driver->finishInput(); });
-    });
+    std::thread input([driver] { driver->readInput(std::cin); });
     loop.run();
     input.detach();
     if (sampleServer)

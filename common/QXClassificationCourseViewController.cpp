@@ -1,7 +1,6 @@
 #include "common/QXClassificationCourseViewController.h"
 
 #include "net/QXServer.h"
-#include "platform/kits/Toast.h"
 #include "platform/ui/NavigationController.h"
 
 #include <optional>
@@ -39,7 +38,7 @@ void QXClassificationCourseViewController::didChooseRow(const platform::Json& ro
 void QXClassificationCourseViewController::listDidFail(const QXReply& reply)
 {
     // The form cannot go on without a type: the user is back on it at once.
-    platform::Toast::show(reply.message);
+    toastOnWindow(reply.message);
     goBack();
 }
 

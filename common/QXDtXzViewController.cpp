@@ -1,6 +1,5 @@
 #include "common/QXDtXzViewController.h"
 
-#include "platform/kits/Toast.h"
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
@@ -51,7 +50,7 @@ void QXDtXzViewController::listDidArrive(platform::Json rows)
 
 void QXDtXzViewController::listDidFail(const QXReply& reply)
 {
-    platform::Toast::show(reply.message);
+    toastOnWindow(reply.message);
     goBack();
 }
 

@@ -86,8 +86,9 @@ const std::vector<std::string>& Toast::history()
 
 std::shared_ptr<Toast> Toast::visibleToast()
 {
+    // Showing means on screen: a toast on a view that has left the window went with it.
     auto toast = state().current.lock();
-    return toast && toast->superview() ? toast : nullptr;
+    return toast && toast->window() ? toast : nullptr;
 }
 
 std::string Toast::visibleText()

@@ -21,7 +21,7 @@ public:
     static void show(const std::string& text, View* on = nullptr);
 
     static const std::vector<std::string>& history();
-    // The toast showing now, or empty text.
+    // The toast showing now (in a window), or empty text.
     static std::string visibleText();
     static std::shared_ptr<Toast> visibleToast();
     static void resetForTesting();

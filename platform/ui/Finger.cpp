@@ -36,10 +36,24 @@ View& rootOf(View& view)
     return *root;
 }
 
+// A finger puts the keyboard on an input by tapping it: through hit-testing, so a covered,
+// hidden or clipped input is not reached. True when the input took the tap and is editing.
 template <class Input>
-bool focus(Input& input)
+bool tapToFocus(Input& input)
 {
-    return input.isFirstResponder() || input.becomeFirstResponder();
+    return tap(input).get() == &input && input.isFirstResponder();
+}
+
+// One composed character at a time, as the keys are pressed.
+template <class Input>
+bool typeInto(Input* input, const std::string& text)
+{
+    if (!input)
+        return false;
+    auto keep = input->shared_from_this();
+    for (auto character : composed::split(text))
+        input->insertText(std::string(character));
+    return true;
 }
 
 bool isShown(const View& view)
@@ -172,6 +186,38 @@ std::shared_ptr<View> offerToTapTarget(const std::shared_ptr<View>& hit, Point i
     return nullptr;
 }
 
+// The editable text input a tap on the hit view is for: the hit view or the nearest one above
+// it, unless another control or tap target comes first on the way.
+std::shared_ptr<View> textInputFor(const std::shared_ptr<View>& hit)
+{
+    for (auto v = hit; v; v = v->superview()) {
+        if (std::dynamic_pointer_cast<TextField>(v))
+            return v;
+        if (auto textView = std::dynamic_pointer_cast<TextView>(v))
+            return textView->isEditable() ? v : nullptr;
+        if (dynamic_cast<Control*>(v.get()) || dynamic_cast<TapTarget*>(v.get()))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// A text input's tap is its own: the recognisers on the way up (the screen's tap that ends
+// editing) see it first, whatever they cancel, and the input then takes the keyboard.
+std::shared_ptr<View> tapTextInput(const std::shared_ptr<View>& input, const std::shared_ptr<View>& hit, Point inWindow)
+{
+    auto started = resolve(contenders(hit, inWindow, 1, [](GestureRecognizer& r) { return r.recognizesTap(); }));
+    for (auto& r : started)
+        r->enterState(State::Ended);
+    if (auto field = std::dynamic_pointer_cast<TextField>(input)) {
+        const Point local = field->convertPointFromView(inWindow, nullptr);
+        field->touchBegan(local);
+        field->touchEnded(local);
+    } else if (auto* target = dynamic_cast<TapTarget*>(input.get())) {
+        target->takeTap(inWindow, *hit);
+    }
+    return input;
+}
+
 // A single tap that no control took: recognisers, then (unless one cancels touches) the tap target.
 std::shared_ptr<View> tapWithoutControl(const std::shared_ptr<View>& hit, Point inWindow, const Recognizers& rivals = {})
 {
@@ -260,13 +306,13 @@ std::shared_ptr<View> tapAt(View& root, Point point)
     if (!hit)
         return nullptr;
     const Point inWindow = root.convertPointToView(point, nullptr);
-    for (auto v = hit; v; v = v->superview()) {
-        if (auto control = std::dynamic_pointer_cast<Control>(v)) {
-            const Point local = control->convertPointFromView(inWindow, nullptr);
-            control->touchBegan(local);
-            control->touchEnded(local);
-            return control;
-        }
+    if (auto input = textInputFor(hit))
+        return tapTextInput(input, hit, inWindow);
+    if (auto control = controlAtOrAbove(hit)) {
+        const Point local = control->convertPointFromView(inWindow, nullptr);
+        control->touchBegan(local);
+        control->touchEnded(local);
+        return control;
     }
     // No control: the gesture recognisers on the way up, innermost first, then a tap target.
     auto taker = tapWithoutControl(hit, inWindow);
@@ -458,25 +504,39 @@ bool tapSheetButtonAtIndex(int index)
 
 bool type(TextField& field, const std::string& text)
 {
-    if (!focus(field))
-        return false;
-    for (auto character : composed::split(text))
-        field.insertText(std::string(character));
-    return true;
+    return tapToFocus(field) && typeInto(&field, text);
 }
 
 bool type(TextView& view, const std::string& text)
 {
-    if (!focus(view))
-        return false;
-    for (auto character : composed::split(text))
-        view.insertText(std::string(character));
-    return true;
+    return tapToFocus(view) && typeInto(&view, text);
+}
+
+bool typeOnKeyboard(const std::string& text)
+{
+    auto* responder = Responder::firstResponder();
+    return typeInto(dynamic_cast<TextField*>(responder), text) || typeInto(dynamic_cast<TextView*>(responder), text);
+}
+
+bool pasteOnKeyboard(const std::string& text)
+{
+    auto* responder = Responder::firstResponder();
+    if (auto* field = dynamic_cast<TextField*>(responder)) {
+        auto keep = field->shared_from_this();
+        field->insertText(text);
+        return true;
+    }
+    if (auto* view = dynamic_cast<TextView*>(responder)) {
+        auto keep = view->shared_from_this();
+        view->insertText(text);
+        return true;
+    }
+    return false;
 }
 
 bool paste(TextField& field, const std::string& text)
 {
-    if (!focus(field))
+    if (!tapToFocus(field))
         return false;
     field.insertText(text);
     return true;
@@ -484,7 +544,7 @@ bool paste(TextField& field, const std::string& text)
 
 bool paste(TextView& view, const std::string& text)
 {
-    if (!focus(view))
+    if (!tapToFocus(view))
         return false;
     view.insertText(text);
     return true;
@@ -492,7 +552,7 @@ bool paste(TextView& view, const std::string& text)
 
 bool pressReturn(TextField& field)
 {
-    if (!focus(field))
+    if (!field.isFirstResponder())
         return false;
     field.insertText("\n");
     return true;
@@ -500,7 +560,7 @@ bool pressReturn(TextField& field)
 
 bool deleteBackward(TextField& field, int count)
 {
-    if (!focus(field))
+    if (!field.isFirstResponder())
         return false;
     for (int i = 0; i < count; ++i)
         field.deleteBackward();
@@ -509,7 +569,7 @@ bool deleteBackward(TextField& field, int count)
 
 bool deleteBackward(TextView& view, int count)
 {
-    if (!focus(view))
+    if (!view.isFirstResponder())
         return false;
     for (int i = 0; i < count; ++i)
         view.deleteBackward();

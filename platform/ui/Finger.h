@@ -21,13 +21,16 @@ namespace finger {
 
 // Taps the centre of the view as the user would: the point goes through hit-testing of the
 // window (or of the tree's root when the view is in no window), so a covered, hidden or clipped
-// view does not get it; whatever is hit does. The touch goes to the nearest control at or above
-// the hit view (touchBegan + touchEnded, which a disabled control ignores); with no control, the
-// first recogniser at or above the hit view that takes a tap gets it (others too when they may
-// recognise with it at once). Unless such a recogniser cancels touches in its view, the nearest
-// tap target at or above the hit view (a table selecting the row) then gets the tap as well.
-// Returns the view that took the touch (the control, the recogniser's view, the tap target, or
-// else the bare hit view), null when nothing was hit.
+// view does not get it; whatever is hit does. A tap on an editable text field or view (or inside
+// one) is first seen by the tap recognisers on the way up (a screen's tap that ends editing),
+// then the input takes it and the keyboard, whatever the recognisers cancel. Otherwise the touch
+// goes to the nearest control at or above the hit view (touchBegan + touchEnded, which a
+// disabled control ignores); with no control, the first recogniser at or above the hit view
+// that takes a tap gets it (others too when they may recognise with it at once). Unless such a
+// recogniser cancels touches in its view, the nearest tap target at or above the hit view (a
+// table selecting the row) then gets the tap as well.
+// Returns the view that took the touch (the input, the control, the recogniser's view, the tap
+// target, or else the bare hit view), null when nothing was hit.
 std::shared_ptr<View> tap(View& view);
 // A tap at a point in the coordinates of the root given (a window: window coordinates).
 std::shared_ptr<View> tapAt(View& root, Point point);
@@ -79,15 +82,23 @@ bool tapAlertButtonAtIndex(int index);
 bool tapSheetButton(const std::string& title);
 bool tapSheetButtonAtIndex(int index);
 
-// Typing goes to the field once it is the first responder: it is focused first (a field whose
-// delegate refuses to begin editing takes nothing, and false is returned), then the text is
-// typed one composed character at a time, as a user types, so each character meets the
-// delegate's should-change on its own; "\n" in a text field is the return key.
+// Typing as a user does: a tap on the field or text view first (see tap: a covered, hidden,
+// clipped or unreachable input is not reached, and an input whose delegate refuses to begin
+// editing does not take the keyboard; false then, and nothing is typed), then the text one
+// composed character at a time, so each character meets the delegate's should-change on its
+// own; "\n" in a text field is the return key.
 bool type(TextField& field, const std::string& text);
 bool type(TextView& view, const std::string& text);
-// The whole text offered at once, as a paste.
+// Typing on the keyboard that shows: into whatever input is editing, with no tap. False when
+// none is.
+bool typeOnKeyboard(const std::string& text);
+// The keyboard's suggestion or autofill: the whole text offered at once to whatever input is
+// editing, with no tap. False when none is.
+bool pasteOnKeyboard(const std::string& text);
+// A tap, then the whole text offered at once, as a paste.
 bool paste(TextField& field, const std::string& text);
 bool paste(TextView& view, const std::string& text);
+// Keys of the keyboard, for the input that is editing: false, doing nothing, when it is not.
 bool pressReturn(TextField& field);
 bool deleteBackward(TextField& field, int count = 1);
 bool deleteBackward(TextView& view, int count = 1);

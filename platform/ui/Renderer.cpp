@@ -130,6 +130,7 @@ void drawTree(cairo_t* cairo, const View& view)
         drawTree(cairo, *child);
         cairo_restore(cairo);
     }
+    ViewPainter::paintOverSubviews(cairo, view);
     cairo_restore(cairo);
 
     // The border lies inside the bounds, over the subviews, following the corners.

@@ -14,8 +14,9 @@ class Window;
 // background (rounded by the layer's corner radius, on the masked corners), its content (what
 // the platform's view types show, then drawRect), its layer's sublayers (drawInContext), its
 // subviews at the bounds origin (so scrolled content shows at its offset; clipped to the
-// bounds, or to the rounded shape, when the layer masks), and its border on top. Alpha and layer
-// opacity apply to the view with its subtree; hidden views and their subtrees draw nothing.
+// bounds, or to the rounded shape, when the layer masks), what shows over its subviews (a table
+// cell's separator line), and its border on top. Alpha and layer opacity apply to the view with
+// its subtree; hidden views and their subtrees draw nothing.
 // Nothing is laid out here: lay the tree out first.
 class Renderer {
 public:

@@ -27,8 +27,11 @@ double pageAlong(double offset, double page, double direction)
 
 } // namespace
 
-// Content past the edges stays out of sight, as the pull-to-refresh header above a table's top must.
-ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
+ScrollView::ScrollView(Rect frame) : View(frame)
+{
+    // As the platform's: content shows only inside the scroll view's bounds.
+    setClipsToBounds(true);
+}
 
 ScrollView::~ScrollView()
 {

@@ -10,6 +10,7 @@ namespace platform {
 class Timer;
 
 // A view whose bounds origin is the content offset: moving it moves the subviews the other way.
+// It clips its content to its bounds unless told otherwise.
 // Offsets set from code and finger drags both tell the delegate did-scroll. Animated changes
 // reach their end at once; their end is announced when the main loop's clock reaches it.
 //

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 
@@ -594,6 +595,28 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell)
     for (auto& [indexPath, visible] : visibleCells_) {
         if (visible.get() == &cell)
             return indexPath;
+    }
+    return std::nullopt;
+}
+
+std::optional<Rect> TableView::separatorRectForCell(const TableViewCell& cell) const
+{
+    if (separatorStyle_ == TableViewCellSeparatorStyle::None)
+        return std::nullopt;
+    for (const auto& [indexPath, visible] : visibleCells_) {
+        if (visible.get() != &cell)
+            continue;
+        if (size_t(indexPath.section) >= sections_.size() ||
+            size_t(indexPath.row) + 1 >= sections_[size_t(indexPath.section)].rowHeights.size())
+            return std::nullopt;
+        // One pixel of the screen.
+        const double thickness = 1 / Screen::main().scale();
+        const Rect b = cell.bounds();
+        const double left = separatorInset_.left;
+        const double width = b.width() - left - separatorInset_.right;
+        if (width <= 0)
+            return std::nullopt;
+        return Rect(b.x() + left, b.maxY() - thickness, width, thickness);
     }
     return std::nullopt;
 }

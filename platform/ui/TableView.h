@@ -135,6 +135,11 @@ public:
     std::optional<IndexPath> deleteConfirmationIndexPath() const { return deleteConfirmation_; }
     void hideDeleteConfirmation();
 
+    // The line drawn over the foot of a visible cell, in the cell's bounds: a single line
+    // between two rows of a section, from the separator inset's left to its right, in the
+    // separator colour. None for the last row of a section, or with the style None.
+    std::optional<Rect> separatorRectForCell(const TableViewCell& cell) const;
+
     bool takeTap(Point locationInWindow, View& touchedView) override;
 
     void layoutSubviews() override;

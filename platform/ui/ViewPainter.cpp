@@ -9,6 +9,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextPainter.h"
@@ -274,6 +276,20 @@ void ViewPainter::paintContent(cairo_t* cairo, const View& view)
         paintActivityIndicator(cairo, *spinner);
     else if (auto* dots = dynamic_cast<const PageControl*>(&view))
         paintPageControl(cairo, *dots);
+    cairo_restore(cairo);
+}
+
+void ViewPainter::paintOverSubviews(cairo_t* cairo, const View& view)
+{
+    auto* cell = dynamic_cast<const TableViewCell*>(&view);
+    auto table = cell ? std::dynamic_pointer_cast<const TableView>(cell->superview()) : nullptr;
+    const auto line = table ? table->separatorRectForCell(*cell) : std::nullopt;
+    if (!line || table->separatorColor().isClear())
+        return;
+    cairo_save(cairo);
+    setColor(cairo, table->separatorColor());
+    cairo_rectangle(cairo, line->x(), line->y(), line->width(), line->height());
+    cairo_fill(cairo);
     cairo_restore(cairo);
 }
 

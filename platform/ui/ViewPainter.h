@@ -13,6 +13,8 @@ class View;
 class ViewPainter {
 public:
     static void paintContent(cairo_t* cairo, const View& view);
+    // What shows over the view's subviews: a table cell's separator line.
+    static void paintOverSubviews(cairo_t* cairo, const View& view);
 };
 
 } // namespace platform

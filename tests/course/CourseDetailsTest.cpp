@@ -117,11 +117,8 @@ protected:
         auto found = platform::finger::findViewsOfType<QXPayPasswordView>(*delegate->window());
         return found.empty() ? nullptr : found.back();
     }
-    bool keys(const std::string& text)
-    {
-        auto* field = dynamic_cast<platform::TextField*>(platform::Responder::firstResponder());
-        return field && platform::finger::type(*field, text);
-    }
+    // The pay password's field is hidden behind its dots: only the keyboard types into it.
+    bool keys(const std::string& text) { return platform::finger::typeOnKeyboard(text); }
     std::vector<SampleRequest> sentTo(const std::string& path)
     {
         std::vector<SampleRequest> found;

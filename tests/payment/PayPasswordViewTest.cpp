@@ -44,12 +44,8 @@ protected:
         popUp->show();
         return popUp;
     }
-    // The keyboard types into whichever field has it.
-    bool keys(const std::string& text)
-    {
-        auto* field = dynamic_cast<platform::TextField*>(platform::Responder::firstResponder());
-        return field && platform::finger::type(*field, text);
-    }
+    // The field is hidden behind the dots: the keyboard types into it, no finger reaches it.
+    bool keys(const std::string& text) { return platform::finger::typeOnKeyboard(text); }
     bool deleteKey()
     {
         auto* field = dynamic_cast<platform::TextField*>(platform::Responder::firstResponder());
@@ -150,7 +146,7 @@ TEST_F(PayPasswordViewTest, TheFifthUnitEndsTheStepAndNoneGoesPastIt)
         recorder = std::make_shared<Recorder>();
         auto popUp = open(QXPayPasswordView::initWithInputPassword());
         keys(c.typed);
-        platform::finger::paste(*popUp->oldField(), c.pasted);
+        platform::finger::pasteOnKeyboard(c.pasted);
         EXPECT_EQ(recorder->passWords, c.handedOver);
         if (c.handedOver.empty()) {
             EXPECT_EQ(litDots(*popUp), c.dots);

@@ -4,6 +4,7 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
@@ -190,6 +191,82 @@ TEST_F(FingerTest, TypingGoesCharacterByCharacterThroughTheDelegate)
     // A paste is one change: refused whole when it would pass the limit.
     finger::paste(*field, "12345");
     EXPECT_EQ(field->text(), "13800138");
+}
+
+TEST_F(FingerTest, TypingTapsTheInputFirstSoOnlyWhatAFingerReachesTakesIt)
+{
+    auto scroller = std::make_shared<ScrollView>(Rect(0, 200, 375, 200));
+    scroller->setContentSize(Size(375, 1000));
+    screen->addSubview(scroller);
+    auto field = std::make_shared<TextField>(Rect(20, 20, 200, 30));
+    auto textView = std::make_shared<TextView>(Rect(20, 80, 300, 100));
+    scroller->addSubview(field);
+    scroller->addSubview(textView);
+    auto cover = std::make_shared<View>(Rect(0, 0, 375, 603));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool reached;
+    } cases[] = {
+        {"plain", [] {}, true},
+        {"covered by a later sibling", [&] { screen->addSubview(cover); }, false},
+        {"under a view that lets touches through",
+         [&] {
+             screen->addSubview(cover);
+             cover->setUserInteractionEnabled(false);
+         },
+         true},
+        {"hidden",
+         [&] {
+             field->setHidden(true);
+             textView->setHidden(true);
+         },
+         false},
+        {"scrolled out of the scroll view", [&] { scroller->setContentOffset(Point(0, 300)); }, false},
+        {"in a view that takes no touches", [&] { scroller->setUserInteractionEnabled(false); }, false},
+        {"focused but covered", [&] {
+             field->becomeFirstResponder();
+             screen->addSubview(cover);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto* input : {static_cast<View*>(field.get()), static_cast<View*>(textView.get())}) {
+            cover->removeFromSuperview();
+            cover->setUserInteractionEnabled(true);
+            field->setHidden(false);
+            textView->setHidden(false);
+            scroller->setContentOffset(Point(0, 0));
+            scroller->setUserInteractionEnabled(true);
+            field->setText("");
+            textView->setText("");
+            c.arrange();
+            const bool typed = input == field.get() ? finger::type(*field, "ab") : finger::type(*textView, "ab");
+            EXPECT_EQ(typed, c.reached) << input->typeName();
+            EXPECT_EQ(finger::textOf(*input), c.reached ? "ab" : "") << input->typeName();
+            if (auto* responder = Responder::firstResponder())
+                responder->resignFirstResponder();
+        }
+    }
+}
+
+TEST_F(FingerTest, TheKeyboardTypesOnlyIntoTheInputThatIsEditing)
+{
+    auto field = std::make_shared<TextField>(Rect(20, 200, 200, 30));
+    screen->addSubview(field);
+    EXPECT_FALSE(finger::typeOnKeyboard("a"));
+    EXPECT_FALSE(finger::pressReturn(*field));
+    field->setText("abc");
+    EXPECT_FALSE(finger::deleteBackward(*field));
+    EXPECT_EQ(field->text(), "abc");
+
+    ASSERT_TRUE(finger::type(*field, "d"));
+    // The keyboard stays on the field it came up for, shown or not.
+    field->setHidden(true);
+    EXPECT_TRUE(finger::typeOnKeyboard("e"));
+    EXPECT_TRUE(finger::deleteBackward(*field));
+    EXPECT_TRUE(finger::typeOnKeyboard("好"));
+    EXPECT_EQ(field->text(), "abcd好");
 }
 
 TEST_F(FingerTest, AFieldThatRefusesFocusTakesNoTyping)

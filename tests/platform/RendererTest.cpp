@@ -7,6 +7,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PangoTextMeasure.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TemporaryHome.h"
@@ -262,6 +264,35 @@ TEST(RendererTest, SubviewsShowAtTheBoundsOriginAsScrolledContent)
     EXPECT_TRUE(near(at(*image, 50, 35), kBlue)) << "content y 55 shows at 35";
     EXPECT_TRUE(near(at(*image, 50, 15), kWhite)) << "content above the window is clipped";
     EXPECT_TRUE(near(at(*image, 50, 85), kWhite)) << "content below the window is clipped";
+}
+
+TEST(RendererTest, ScrollViewsAndTablesClipTheirContentByDefault)
+{
+    for (std::shared_ptr<ScrollView> scroller : {std::make_shared<ScrollView>(Rect(0, 20, 100, 60)),
+                                                 std::shared_ptr<ScrollView>(std::make_shared<TableView>(Rect(0, 20, 100, 60)))}) {
+        auto root = canvas(100, 100);
+        auto header = box(Rect(0, 0, 100, 20), kGreen);
+        root->addSubview(header);
+        // A pull-down header sits above the content, rows run past the bottom.
+        scroller->addSubview(box(Rect(0, -20, 100, 20), kRed));
+        scroller->addSubview(box(Rect(0, 0, 100, 200), kBlue));
+        root->addSubview(scroller);
+        EXPECT_TRUE(scroller->clipsToBounds()) << scroller->typeName();
+
+        auto image = Renderer::renderViewToImage(*root, kScale);
+        EXPECT_TRUE(near(at(*image, 50, 10), kGreen)) << scroller->typeName() << ": the pull-down header stays hidden";
+        EXPECT_TRUE(near(at(*image, 50, 90), kWhite)) << scroller->typeName() << ": rows below the bottom stay hidden";
+        scroller->setContentOffset(Point(0, 40));
+        image = Renderer::renderViewToImage(*root, kScale);
+        EXPECT_TRUE(near(at(*image, 50, 10), kGreen)) << scroller->typeName() << ": scrolled rows stay under the header";
+        EXPECT_TRUE(near(at(*image, 50, 30), kBlue));
+        // What does not show cannot be touched either.
+        EXPECT_EQ(root->hitTest(Point(50, 10)), header);
+
+        scroller->setClipsToBounds(false);
+        image = Renderer::renderViewToImage(*root, kScale);
+        EXPECT_TRUE(near(at(*image, 50, 10), kBlue)) << scroller->typeName() << ": unclipped when the app says so";
+    }
 }
 
 TEST(RendererTest, TransformsTurnAndScaleAboutTheCentre)

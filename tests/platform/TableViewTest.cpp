@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewDump.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -457,6 +459,46 @@ TEST_F(TableViewTest, MultipleSelectionInEditingTogglesRows)
     EXPECT_EQ(rows->journal, (Journal{"select 0.1", "select 0.2", "deselect 0.1"}));
     EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{{0, 2}}));
     EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isEditing());
+}
+
+TEST_F(TableViewTest, ASingleLineSeparatesTheRowsInsetFromTheLeft)
+{
+    const Color grey = Color::rgb255(200, 199, 204);
+    const Color white = Color::whiteColor();
+    struct Case {
+        const char* what;
+        std::function<void(TableView&)> set;
+        Color line;
+        double inset;
+    } cases[] = {
+        {"by default", [](TableView&) {}, grey, 15},
+        {"in the colour set", [](TableView& t) { t.setSeparatorColor(Color::redColor()); }, Color::redColor(), 15},
+        {"from the inset set", [](TableView& t) { t.setSeparatorInset({0, 40, 0, 0}); }, grey, 40},
+        {"none with the style none", [](TableView& t) { t.setSeparatorStyle(TableViewCellSeparatorStyle::None); }, white, 15},
+        {"none in the clear colour", [](TableView& t) { t.setSeparatorColor(Color::clear()); }, white, 15},
+    };
+    for (const auto& c : cases) {
+        auto list = std::make_shared<TableView>(Rect(0, 0, 375, 200));
+        list->setBackgroundColor(white);
+        list->setRowHeight(50);
+        list->setDataSource(rows);
+        rows->sections = {numbered(3)};
+        c.set(*list);
+        screen->addSubview(list);
+        list->layoutIfNeeded();
+        auto image = Renderer::renderViewToImage(*list, 2);
+        // Half a point high at the foot of each row but the last: one pixel row of the screen.
+        auto pixel = [&](double x, double y) { return image->pixelAt(int(x * 2), int(y * 2)).hexDescription(); };
+        for (double foot : {50.0, 100.0}) {
+            EXPECT_EQ(pixel(c.inset + 1, foot - 0.25), c.line.hexDescription()) << c.what << ", under row ending at " << foot;
+            EXPECT_EQ(pixel(370, foot - 0.25), c.line.hexDescription()) << c.what << ", to the right end";
+            EXPECT_EQ(pixel(c.inset - 1, foot - 0.25), white.hexDescription()) << c.what << ", inside the inset";
+            EXPECT_EQ(pixel(200, foot - 0.75), white.hexDescription()) << c.what << ", a single line";
+            EXPECT_EQ(pixel(200, foot + 0.25), white.hexDescription()) << c.what << ", a single line";
+        }
+        EXPECT_EQ(pixel(200, 150 - 0.25), white.hexDescription()) << c.what << ", none under the last row";
+        list->removeFromSuperview();
+    }
 }
 
 TEST_F(TableViewTest, TheDumpListsTheRowsInOrderUnderTheAppsOwnViews)

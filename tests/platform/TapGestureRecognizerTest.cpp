@@ -2,6 +2,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,17 @@ public:
     }
     bool begins = true;
     bool simultaneous = false;
+};
+
+// Writes down when a text input starts editing, beside the recognisers' entries.
+class BeginLog : public TextFieldDelegate, public TextViewDelegate {
+public:
+    explicit BeginLog(std::vector<std::string>& log) : log_(log) {}
+    void textFieldDidBeginEditing(TextField& field) override { log_.push_back("field"); }
+    void textViewDidBeginEditing(TextView& view) override { log_.push_back("text view"); }
+
+private:
+    std::vector<std::string>& log_;
 };
 
 class TapGestureRecognizerTest : public ::testing::Test {
@@ -139,6 +152,39 @@ TEST_F(TapGestureRecognizerTest, ControlsKeepTheirTapsWhateverTheRecogniserCance
     // A double tap on a button is two taps of the button.
     finger::doubleTap(*button);
     EXPECT_EQ(pressed, 4);
+}
+
+TEST_F(TapGestureRecognizerTest, ATextInputStillTakesItsTapAfterTheRecogniserThatEndsEditing)
+{
+    auto field = std::make_shared<TextField>(Rect(10, 10, 200, 30));
+    auto textView = std::make_shared<TextView>(Rect(10, 60, 300, 100));
+    photo->addSubview(field);
+    photo->addSubview(textView);
+    auto log = std::make_shared<BeginLog>(fired);
+    field->setDelegate(log);
+    textView->setDelegate(log);
+    // The forms' recogniser: a tap anywhere ends the screen's editing.
+    auto endEditing = recognizer(*screen, "screen");
+    endEditing->addTarget(this, [this](GestureRecognizer&) { screen->endEditing(true); });
+    for (bool cancels : {true, false}) {
+        SCOPED_TRACE(cancels ? "cancelling touches" : "letting touches through");
+        endEditing->setCancelsTouchesInView(cancels);
+        fired.clear();
+        EXPECT_EQ(finger::tap(*textView), textView);
+        EXPECT_TRUE(textView->isFirstResponder());
+        EXPECT_EQ(finger::tap(*field), field);
+        EXPECT_TRUE(field->isFirstResponder());
+        EXPECT_FALSE(textView->isFirstResponder());
+        // The recogniser ends the editing of the others first, so the tapped input keeps the keyboard.
+        EXPECT_EQ(fired, (std::vector<std::string>{"screen", "text view", "screen", "field"}));
+        field->resignFirstResponder();
+    }
+    // A text view that cannot be edited is a plain view under the recogniser.
+    textView->setEditable(false);
+    fired.clear();
+    EXPECT_EQ(finger::tap(*textView), screen);
+    EXPECT_EQ(fired, std::vector<std::string>{"screen"});
+    EXPECT_FALSE(textView->isFirstResponder());
 }
 
 } // namespace

@@ -76,6 +76,18 @@ TEST_F(ToastTest, AToastFromAScreenThatLeftShowsOnTheWindow)
     EXPECT_TRUE(leftScreen->subviews().empty());
 }
 
+TEST_F(ToastTest, AToastOnAViewThatLeavesTheWindowGoesWithIt)
+{
+    auto pushed = std::make_shared<View>(Rect(0, 0, 375, 667));
+    window->addSubview(pushed);
+    Toast::show("提交成功", pushed.get());
+    EXPECT_EQ(Toast::visibleText(), "提交成功");
+    // The screen is popped: its view, toast and all, is off the screen.
+    pushed->removeFromSuperview();
+    EXPECT_EQ(Toast::visibleText(), "");
+    EXPECT_EQ(Toast::visibleToast(), nullptr);
+}
+
 TEST_F(ToastTest, WithNoWindowTheTextIsStillRecorded)
 {
     Application::shared().resetForTesting();

@@ -121,8 +121,8 @@ TEST_F(CertificationSubmitTest, EachLicenceScreenAsksForItsPhotoThenPostsItWithI
         auto image = platform::Image::imageWithData(posted[0].parts[3].content);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), platform::Size(60, 40)) << "the unedited photo";
-        EXPECT_EQ(platform::Toast::history().back(), "提交成功，请等待审核");
         EXPECT_NE(stack(0)->topViewController(), form) << "a successful submission returns to the list";
+        EXPECT_EQ(platform::Toast::visibleText(), "提交成功，请等待审核") << "the message outlives the screen";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
 #include <set>
@@ -198,6 +199,21 @@ TEST_F(CourseSearchTest, EachKeystrokeAsksProposalsForTheTextAfterItAndTheRowsSh
     EXPECT_EQ(requestsTo("/wapi/search/schKeyword").back().queryValue("keyword"), "拳");
 }
 
+TEST_F(CourseSearchTest, ProposalsAreSeparatedByGreyLines)
+{
+    open();
+    typeSlowly("拳");
+    ASSERT_TRUE(waitForProposals({"拳入门", "拳进阶"}));
+    // The foot of the first row, on screen: the table starts at 108, rows are 50 high.
+    window->layoutIfNeeded();
+    auto image = platform::Renderer::renderWindowToImage(*window);
+    const platform::Color shown = image->pixelAt(100 * 2, int((108 + 50 - 0.25) * 2));
+    const platform::Color grey = platform::Color::grayColor();
+    EXPECT_NEAR(shown.red, grey.red, 1.0 / 255) << shown.hexDescription();
+    EXPECT_NEAR(shown.green, grey.green, 1.0 / 255);
+    EXPECT_NEAR(shown.blue, grey.blue, 1.0 / 255);
+}
+
 TEST_F(CourseSearchTest, TextIsEscapedValueByValueInBothRequests)
 {
     struct Case {
@@ -347,7 +363,8 @@ TEST_F(CourseSearchTest, ScrollingNearTheEndLoadsTheNextPagesUpToPageCount)
         scrollToEnd();
         // Nothing more goes out: the search key then asks page 1 again as the next request.
         servePages(c.pageCount, 5);
-        ASSERT_TRUE(platform::finger::pressReturn(*search->keyField()));
+        // The search put the keyboard away: the user taps the box again and presses the key.
+        ASSERT_TRUE(platform::finger::type(*search->keyField(), "\n"));
         ASSERT_TRUE(waitForCourses(5, 2));
         std::vector<std::string> expected = c.pages;
         expected.push_back("1");

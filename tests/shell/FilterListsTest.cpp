@@ -283,6 +283,7 @@ TEST_F(CourseTypeTest, AFailingServerShowsTheMessageAndReturnsToTheFormAtOnce)
     auto chooser = push();
     ASSERT_TRUE(runUntil([&] { return navigation->topViewController() == opener; }));
     EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"暂无分类"});
+    EXPECT_EQ(platform::Toast::visibleText(), "暂无分类") << "the message outlives the list";
     EXPECT_TRUE(opener->handBacks.empty());
 }
 

@@ -119,7 +119,8 @@ TEST_F(PasswordResetTest, ResetsWithATextedCodeStaysOpenAndTheNewPasswordLogsIn)
     ASSERT_FALSE(code.empty());
 
     fill("13800000001", code, "n&w=pass1", "n&w=pass1");
-    screen->passWordField()->becomeFirstResponder();
+    ASSERT_EQ(platform::finger::tap(*screen->passWordField()), screen->passWordField());
+    ASSERT_TRUE(screen->passWordField()->isFirstResponder());
     tapAndWait(10);
     EXPECT_FALSE(screen->passWordField()->isFirstResponder());
     // The number goes without its calling code here; each value escaped on its own.

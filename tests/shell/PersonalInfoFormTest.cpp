@@ -135,6 +135,7 @@ TEST_F(PersonalInfoFormTest, AFailedLoadShowsTheMessageAndAFailedProfileLeaves)
         stack(0)->pushViewController(under, false);
         auto form = open(c.onboarding);
         EXPECT_EQ(platform::Toast::history(), Names{"出错了"}) << c.failing;
+        EXPECT_EQ(platform::Toast::visibleText(), "出错了") << c.failing << ": the message outlives a left screen";
         EXPECT_FALSE(form->scrollView()) << c.failing;
         const std::shared_ptr<platform::ViewController> expected[] = {form, under, stack(0)->viewControllers().front()};
         EXPECT_EQ(stack(0)->topViewController(), expected[c.top]) << c.failing << c.onboarding;
@@ -155,7 +156,10 @@ TEST_F(PersonalInfoFormTest, SavingSendsTokenSexAndOnlyTheFieldsThatChanged)
     form->chooseToTag(Json{{"value", 3}, {"name", "本科"}}, 1); // the saved schooling again
     form->chooseToTag(Json{{"value", 1}, {"name", "学生"}}, 2);
     form->selectDate("1991-02-03");
-    platform::finger::type(*form->signView(), "!");
+    // The sign box lies below the first screenful: the user scrolls down to it.
+    EXPECT_FALSE(platform::finger::type(*form->signView(), "!"));
+    ASSERT_TRUE(platform::finger::scroll(*form->scrollView(), {0, 500}));
+    ASSERT_TRUE(platform::finger::type(*form->signView(), "!"));
     EXPECT_EQ(form->field(127)->text(), "学生");
     // "Changed" is against the profile as loaded, so a second save sends the same again.
     for (int round = 0; round < 2; ++round) {

@@ -2,14 +2,20 @@
 #include "tests/shell/LaunchedAppTest.h"
 
 #include "account/QXLoginViewController.h"
+#include "account/QXFeedbackViewController.h"
+#include "account/QXGeRenInfoViewController.h"
 #include "account/QXMeViewController.h"
+#include "common/QXSearchViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Album.h"
 #include "platform/ui/AlbumAsset.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -20,8 +26,59 @@ protected:
         LaunchedAppTest::SetUp();
         launch();
         driver = std::make_shared<QXDriver>();
+        driver->setOutput([this](const std::string& text) { printed += text; });
     }
+    // Runs the lines as qxapp reads a pipe that is always a line ahead of the app: each line
+    // reaches the main loop as the one before it starts to run. The clock moves on while the
+    // app idles, so waits end.
+    bool runPiped(const std::vector<std::string>& lines)
+    {
+        feed(lines, 0);
+        for (int i = 0; i < 4000 && !driver->isFinished(); ++i) {
+            platform::RunLoop::main().runOnce(0.01);
+            advance(0.05);
+        }
+        return driver->isFinished();
+    }
+    void feed(const std::vector<std::string>& lines, size_t next)
+    {
+        auto self = driver;
+        if (next == lines.size()) {
+            platform::RunLoop::main().post([self] { self->finishInput(); });
+            return;
+        }
+        platform::RunLoop::main().post([this, self, lines, next] {
+            feed(lines, next + 1);
+            self->enqueue(lines[next]);
+        });
+    }
+    // The printed screens in order: the line that heads each, and what it shows.
+    std::vector<std::pair<std::string, std::string>> screens() const
+    {
+        std::vector<std::pair<std::string, std::string>> found;
+        std::istringstream lines(printed);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("== "))
+                found.emplace_back(line.substr(3), std::string());
+            else if (!found.empty())
+                found.back().second += line + "\n";
+        }
+        return found;
+    }
+    // The command lines in the order the driver ran them (the screens it prints by itself, after
+    // a wait or a command's replies, left out).
+    std::vector<std::string> commandsRun() const
+    {
+        std::vector<std::string> commands;
+        for (const auto& [heading, shown] : screens()) {
+            if (heading != "dump")
+                commands.push_back(heading);
+        }
+        return commands;
+    }
+
     std::shared_ptr<QXDriver> driver;
+    std::string printed;
 };
 
 TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
@@ -36,6 +93,62 @@ TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
     driver->run("back");
     EXPECT_EQ(stack(0)->viewControllers().size(), 1u);
     EXPECT_NE(driver->run("back").find("nothing to go back from"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, APipedWalkRunsItsLinesStrictlyInOrder)
+{
+    const std::string typed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<std::string> script = {"tap 跳过", "tap #11", "wait 1", "tap 353,42", "wait 1"};
+    for (char c : typed)
+        script.push_back(std::string("type ") + c);
+    script.push_back("shot " + home() + "/walk.png");
+
+    ASSERT_TRUE(runPiped(script));
+    EXPECT_EQ(commandsRun(), script);
+    auto search = std::dynamic_pointer_cast<QXSearchViewController>(top(1));
+    ASSERT_TRUE(search) << "the training tab's search button opened the search";
+    EXPECT_EQ(search->keyField()->text(), typed);
+    EXPECT_NE(printed.find("saved " + home() + "/walk.png"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, ATapOnTheFeedbackBoxBringsUpItsKeyboard)
+{
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    advance(1);
+    driver->run("scroll 600");
+    driver->run("tap 设置");
+    driver->run("tap #103");
+    auto feedback = std::dynamic_pointer_cast<QXFeedbackViewController>(top(3));
+    ASSERT_TRUE(feedback);
+    // The screen's tap that ends editing sees the tap too; the box still takes the keyboard.
+    driver->run("tap 75,150");
+    EXPECT_TRUE(feedback->textView()->isFirstResponder());
+    EXPECT_EQ(driver->run("type abc").find("no text field"), std::string::npos);
+    EXPECT_EQ(feedback->textView()->text(), "abc");
+}
+
+TEST_F(QXDriverTest, TypingIntoANamedFieldTapsItFirst)
+{
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    advance(1);
+    driver->run("tap 个人资料");
+    auto form = std::dynamic_pointer_cast<QXGeRenInfoViewController>(top(3));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(runUntil([&] { return form->scrollView() != nullptr; }));
+    auto* email = form->field(QXGeRenInfoViewController::kFirstFieldTag + 10);
+    const std::string before = email->text();
+    // Below the first screenful the finger does not reach it: nothing is typed.
+    EXPECT_NE(driver->run("type #130 x").find("the finger cannot reach that field"), std::string::npos);
+    EXPECT_EQ(email->text(), before);
+    driver->run("scroll 400");
+    EXPECT_EQ(driver->run("type #130 x").find("cannot reach"), std::string::npos);
+    EXPECT_TRUE(email->isFirstResponder());
+    EXPECT_EQ(email->text(), before + "x");
+    EXPECT_NE(driver->run("type #99999 x").find("no text field with tag 99999"), std::string::npos);
 }
 
 TEST_F(QXDriverTest, UnknownTargetsAndCommandsSaySoWithoutActing)
@@ -110,28 +223,17 @@ TEST_F(QXDriverTest, PickChoosesAnAlbumItemByNameElseABundlePicture)
     EXPECT_EQ(picked->mediaURL, "file://" + platform::Album::assetNamed("咏春木人桩")->defaultRepresentation().path());
 }
 
-TEST_F(QXDriverTest, LinesReadWhileACommandRunsWaitTheirTurnAndTheRepliesShowTheirScreen)
+TEST_F(QXDriverTest, TheScreenACommandsRepliesLeaveIsPrintedBeforeTheNextCommand)
 {
-    testing::internal::CaptureStdout();
-    // The second line is read while the first command runs; the training tab loads its cards.
-    platform::RunLoop::main().post([this] { driver->enqueue("tap #11"); });
-    driver->enqueue("tap 跳过");
-    driver->enqueue("wait 1");
-    driver->enqueue("dump");
-    // Replies come in real time, the wait passes on the manual clock.
-    for (int round = 0; round < 20 && !driver->isIdle(); ++round) {
-        runUntil([this] { return driver->isIdle(); }, 0.2);
-        advance(0.5);
-    }
-    const std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(driver->isIdle());
-    std::vector<std::string> commands;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("== "))
-            commands.push_back(line);
-    EXPECT_EQ(commands, (std::vector<std::string>{"== tap 跳过", "== tap #11", "== dump", "== wait 1", "== dump", "== dump"}))
-        << "the cards' reply is shown before the wait starts";
+    // The training tab asks for its cards; their reply is in before the wait starts.
+    ASSERT_TRUE(runPiped({"tap 跳过", "tap #11", "wait 1"}));
+    const auto shown = screens();
+    std::vector<std::string> headings;
+    for (const auto& [heading, screen] : shown)
+        headings.push_back(heading);
+    ASSERT_EQ(headings, (std::vector<std::string>{"tap 跳过", "tap #11", "dump", "wait 1", "dump"}));
+    EXPECT_EQ(shown[1].second.find("咏春小念头精讲"), std::string::npos) << "the tap is printed as it acts";
+    EXPECT_NE(shown[2].second.find("咏春小念头精讲"), std::string::npos) << "then the cards the reply brought";
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)

@@ -231,9 +231,11 @@ TEST_F(RegistrationTest, EditingAFieldScrollsItIntoViewAndATapScrollsBack)
     for (const auto& c : cases) {
         platform::finger::tap(tagged(100 + c.type));
         screen->scrollView()->setContentOffset({0, 7});
-        ASSERT_TRUE(c.field->becomeFirstResponder());
+        ASSERT_EQ(platform::finger::tap(*c.field), c.field) << c.type << " " << c.field->placeholder();
+        ASSERT_TRUE(c.field->isFirstResponder());
         EXPECT_EQ(screen->scrollView()->contentOffset().y, c.offset) << c.type << " " << c.field->placeholder();
-        screen->dotap();
+        // A tap on the header, away from every field, puts the keyboard away.
+        platform::finger::tap(*screen->textLabel());
         EXPECT_FALSE(c.field->isFirstResponder());
         EXPECT_EQ(screen->scrollView()->contentOffset().y, 0);
     }

@@ -234,6 +234,7 @@ TEST_F(SkillLabelsTest, SavingSendsTheTokenAndTheLabelsAsAJsonArrayThenHandsThem
         EXPECT_EQ(platform::Toast::history(), Names{"修改成功"});
         EXPECT_EQ(opener->saved, std::vector<Names>{c.handed});
         EXPECT_EQ(navigation->topViewController(), opener);
+        EXPECT_EQ(platform::Toast::visibleText(), "修改成功") << "the message outlives the screen";
         // The current user is fetched again with the same token.
         ASSERT_TRUE(runUntil([&] { return !requestsTo("/wapi/user/userInfo").empty(); }));
         EXPECT_EQ(requestsTo("/wapi/user/userInfo")[0].queryValue("accessToken"), "tok-1");
