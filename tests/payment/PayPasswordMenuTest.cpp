@@ -41,10 +41,8 @@ protected:
     std::string title(const QXBackPasswordViewController& screen) { return screen.codeBut()->currentTitle(); }
     void fill(QXBackPasswordViewController& screen, const std::string& passWord, const std::string& code)
     {
-        platform::finger::tap(*screen.phoneField());
-        keys(passWord);
-        platform::finger::tap(*screen.codeField());
-        keys(code);
+        platform::finger::type(*screen.phoneField(), passWord);
+        platform::finger::type(*screen.codeField(), code);
     }
 
     std::shared_ptr<QXMeRealNameViewController> menu;
@@ -159,8 +157,7 @@ TEST_F(PayPasswordMenuTest, AResetWithTheTextedCodeSetsTheNewPasswordAndGoesBack
     settle();
     const std::string code = codes->issuedCode(kPersonPhone, sampleserver::SampleCodes::kPayPassword);
     screen->codeField()->setText("");
-    platform::finger::tap(*screen->codeField());
-    keys(code);
+    platform::finger::type(*screen->codeField(), code);
     tap(*screen->view(), "确认更换");
     settle();
     EXPECT_TRUE(toasted("支付密码已重置"));

@@ -8,7 +8,6 @@
 #include "platform/foundation/URLConnection.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
-#include "platform/ui/Responder.h"
 #include "platform/ui/TextField.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
@@ -79,12 +78,8 @@ protected:
         ASSERT_TRUE(view) << tag;
         platform::finger::tap(*view);
     }
-    // The keyboard types into whichever field has it.
-    bool keys(const std::string& text)
-    {
-        auto* field = dynamic_cast<platform::TextField*>(platform::Responder::firstResponder());
-        return field && platform::finger::type(*field, text);
-    }
+    // The pay password's field is hidden behind its dots: only the keyboard types into it.
+    bool keys(const std::string& text) { return platform::finger::typeOnKeyboard(text); }
     std::shared_ptr<QXPayPasswordView> popUp()
     {
         auto found = platform::finger::findViewsOfType<QXPayPasswordView>(*delegate->window());
