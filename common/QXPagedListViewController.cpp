@@ -20,7 +20,7 @@ void QXPagedListViewController::tieTable()
     auto self = std::dynamic_pointer_cast<QXPagedListViewController>(shared_from_this());
     tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
-    tableView_->setSeparatorColor(platform::Color::clear());
+    tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     tableView_->setBackgroundColor(platform::Color::clear());
     view()->addSubview(tableView_);
 
