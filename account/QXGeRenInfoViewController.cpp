@@ -162,7 +162,7 @@ void QXGeRenInfoViewController::downData()
             return;
         }
         self->chooseDic_ = reply.data.is_object() ? reply.data : platform::Json::object();
-        platform::log(platform::toJsonString(self->chooseDic_));
+        platform::log(QXServer::logText(self->chooseDic_));
         self->loadProfile();
     });
 }
@@ -174,8 +174,8 @@ void QXGeRenInfoViewController::loadProfile()
                                                                QXQuery().add("accessToken", accessToken()).str());
     request->setBlock([self](const std::string& data, float) {
         platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-        platform::log(QXServer::maskCredentials(data));
         const QXReply reply = QXReply::decode(data);
+        platform::log(reply.logText);
         if (!reply.ok()) {
             self->toastOnWindow(reply.message);
             self->leave();

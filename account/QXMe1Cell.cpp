@@ -1,6 +1,7 @@
 #include "account/QXMe1Cell.h"
 
 #include "common/QXData.h"
+#include "common/QXMoney.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
@@ -224,7 +225,7 @@ void QXMe1Cell::setTypeNum(int typeNum)
     numPeoLab_->setText(platform::format("%@人投票", value("numberOf")));
     addressLab_->setText(platform::stringValue(value("address")));
     auto coupon = tagged<platform::Label>(kBalanceTag + 1);
-    coupon->setText(platform::format("Vellin券:￥%.1f", platform::floatValue(value("coin"))));
+    coupon->setText(QXMoney::fromJson(value("coin")).format("Vellin券:￥%.1f"));
     if (typeNum < 0 || typeNum > 2)
         return;
 

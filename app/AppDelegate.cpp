@@ -29,9 +29,9 @@ AppDelegate::~AppDelegate() { platform::NotificationCenter::defaultCenter().remo
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& application, const platform::Json& launchOptions)
 {
-    platform::PlayerCore::shared().setBottomBarClass("TCPlayerBottomView", [] { return std::make_shared<TCPlayerBottomView>(); });
-    platform::PlayerCore::shared().setControlViewClass("TCCloudPlayerControlView",
-                                                       [] { return std::make_shared<TCCloudPlayerControlView>(); });
+    platform::PlayerCore::shared().setBottomBarClass("TCPlayerBottomView", [] { return TCPlayerBottomView::init(); });
+    platform::PlayerCore::shared().setControlViewClass(
+        "TCCloudPlayerControlView", [] { return TCCloudPlayerControlView::initWithFrame<TCCloudPlayerControlView>(); });
     platform::PlayerReportEngine::shared().setEnvironment(0);
     if (platform::VideoCloudService::isSampleBundleIdentifier(platform::Bundle::bundleIdentifier()))
         platform::log("请先设置您的BunldeID");

@@ -354,13 +354,18 @@ std::string QXDriver::back()
 {
     auto front = frontController();
     auto navigation = front ? front->navigationController() : nullptr;
-    if (!navigation || navigation->viewControllers().size() < 2)
+    const bool pushed = navigation && navigation->viewControllers().size() >= 2;
+    const bool presented = front && !pushed && front->presentingViewController();
+    if (!pushed && !presented)
         return "nothing to go back from\n";
     // The user goes back with the header's back button (tag 1), as the screens allow no swipe.
     if (auto button = std::dynamic_pointer_cast<platform::Button>(front->view()->viewWithTag(1))) {
         platform::finger::tap(*button);
         return {};
     }
-    navigation->popViewControllerAnimated(true);
+    if (pushed)
+        navigation->popViewControllerAnimated(true);
+    else
+        front->dismissViewControllerAnimated(true);
     return {};
 }

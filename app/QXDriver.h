@@ -23,7 +23,7 @@ class ViewController;
 //                                            centre by default); positive shows what lies below
 //   pick [name]                              chooses the album's picture or movie of that name (else a
 //                                            bundle picture) in the open photo picker or camera
-//   back                                     the back button of the pushed screen in front
+//   back                                     the back button of the pushed or presented screen in front
 //   post <name> [json]                       posts an in-app notification with that user info, as a
 //                                            screen not built yet would (post fabiaozhanshi {"tag":0})
 //   dump                                     the visible screen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QXPortraitOnly.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -11,7 +12,7 @@
 // across the whole width, the left button with tag 1), portrait only, and the left flag that
 // reply callbacks test before touching a screen the user has left. They differ only in the
 // button's image and in telling the tab bar whether a tab root shows.
-class QXScreen : public platform::ViewController {
+class QXScreen : public QXPortraitOnly<platform::ViewController> {
 public:
     bool isLiKai() const { return isLiKai_; }
     void setIsLiKai(bool left) { isLiKai_ = left; }
@@ -39,17 +40,6 @@ public:
     virtual void dotap() {}
     // A tap anywhere on the screen runs dotap, so the keyboard goes away.
     void addTapGestureRecognizer();
-
-    bool shouldAutorotate() const override { return false; }
-    unsigned supportedInterfaceOrientations() const override { return platform::InterfaceOrientationMaskPortrait; }
-    platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override
-    {
-        return platform::InterfaceOrientation::Portrait;
-    }
-    bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override
-    {
-        return orientation == platform::InterfaceOrientation::Portrait;
-    }
 
 protected:
     QXScreen(std::string headerButtonImage, bool isTabRoot)

@@ -24,7 +24,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
-#include <algorithm>
 
 using platform::Json;
 using platform::Rect;
@@ -150,12 +149,13 @@ void QXTrainingViewController::downData()
         auto self = std::static_pointer_cast<QXTrainingViewController>(weakSelf.lock());
         if (!self)
             return;
-        const QXReply reply = QXReply::decode(data);
-        platform::log("======" + QXServer::loggedReply(data));
+        QXReply reply = QXReply::decode(data);
+        // A body that is not a JSON object reads, and logs, as the failure reply.
+        platform::log("======" + reply.logText);
         // Anything but success keeps the cards the user already has.
         if (!reply.ok())
             return;
-        self->dataArr_ = reply.data.is_array() ? reply.data : Json::array();
+        self->dataArr_ = reply.data.is_array() ? std::move(reply.data) : Json::array();
         self->tieUI();
     });
 }

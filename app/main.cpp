@@ -71,6 +71,9 @@ int main(int argc, char** argv)
         const auto [word1, word2] = sampleserver::sampleDigestWords();
         platform::Settings::set("topup_digest_word1", word1);
         platform::Settings::set("topup_digest_word2", word2);
+        // The sample cloud plays its videos to its own sample account only.
+        if (platform::Settings::get("video_cloud_user_id").empty())
+            platform::Settings::set("video_cloud_user_id", sampleServer->cloudAccount());
     }
     platform::Settings::set("server_url", serverUrl);
 

@@ -209,7 +209,8 @@ std::vector<std::string> QXData::calculationOfClassDayWeekTime(const std::string
     int minutes = 0;
     const auto times = platform::split(time, "至");
     if (times.size() == 2) {
-        const platform::DateFormatter hourMinute("HH:mm", kLessonTimeZone);
+        // Formatters cost far more to make than to use, and a list asks for these on every row.
+        thread_local const platform::DateFormatter hourMinute("HH:mm", kLessonTimeZone);
         const auto start = hourMinute.parse(times[0]);
         const auto end = hourMinute.parse(times[1]);
         if (start && end)
@@ -222,7 +223,7 @@ std::vector<std::string> QXData::calculationOfClassDayWeekTime(const std::string
     const auto days = platform::split(day, "到");
     if (days.size() != 2)
         return lessons;
-    const platform::DateFormatter dayFormat("yyyy-MM-dd", kLessonTimeZone);
+    thread_local const platform::DateFormatter dayFormat("yyyy-MM-dd", kLessonTimeZone);
     const auto first = dayFormat.parse(days[0]);
     const auto last = dayFormat.parse(days[1]);
     if (!first || !last)
@@ -230,7 +231,7 @@ std::vector<std::string> QXData::calculationOfClassDayWeekTime(const std::string
 
     // Step by calendar days, so a zone's daylight-saving change never skips or repeats a day.
     const platform::Calendar calendar(kLessonTimeZone);
-    const platform::DateFormatter written("yyyy年MM月dd日", kLessonTimeZone);
+    thread_local const platform::DateFormatter written("yyyy年MM月dd日", kLessonTimeZone);
     for (double moment = *first; moment <= *last; moment = calendar.dateByAddingDays(moment, 1)) {
         const std::string name = weekdayStringFromDate(moment);
         if (std::find(weekdays.begin(), weekdays.end(), name) != weekdays.end())

@@ -200,7 +200,7 @@ void QXUploadVideo::requestFinished(platform::FormDataRequest& request)
 {
     auto keep = self();
     const QXReply reply = QXReply::decode(request.responseData());
-    platform::log("upload reply: errcode " + std::to_string(reply.errcode) + " " + reply.message);
+    platform::log("upload reply: " + reply.logText);
     platform::Toast::show(reply.message);
     if (auto delegate = delegate_.lock())
         delegate->getUploadData(request.responseData());

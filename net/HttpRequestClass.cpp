@@ -37,7 +37,8 @@ void HttpRequestClass::start(platform::URLRequest request)
 {
     // The running connection holds this object until the request ends; holding it back would
     // make a cycle that outlives a request whose reply is never delivered.
-    platform::URLConnection::start(std::move(request), shared_from_this());
+    sizeLimit_ = QXServer::replySizeLimit();
+    connection_ = platform::URLConnection::start(std::move(request), shared_from_this());
 }
 
 void HttpRequestClass::setBlock(Block block) { block_data = std::move(block); }
@@ -46,9 +47,18 @@ void HttpRequestClass::didReceiveResponse(const platform::URLResponse& response)
 {
     receiveData.clear();
     AllLength = response.expectedContentLength;
+    if (AllLength > 0 && static_cast<unsigned long long>(AllLength) > sizeLimit_)
+        refuseOversizedReply();
 }
 
-void HttpRequestClass::didReceiveData(const std::string& chunk) { receiveData += chunk; }
+void HttpRequestClass::didReceiveData(const std::string& chunk)
+{
+    if (receiveData.size() + chunk.size() > sizeLimit_) {
+        refuseOversizedReply();
+        return;
+    }
+    receiveData += chunk;
+}
 
 void HttpRequestClass::didFinishLoading()
 {
@@ -61,7 +71,18 @@ void HttpRequestClass::didFinishLoading()
         block(body, progress);
 }
 
-void HttpRequestClass::didFailWithError(const platform::URLError&)
+void HttpRequestClass::didFailWithError(const platform::URLError&) { deliverFailure(); }
+
+void HttpRequestClass::refuseOversizedReply()
+{
+    auto self = shared_from_this();
+    // The connection lets go of us here and calls us no more.
+    if (auto connection = connection_.lock())
+        connection->cancel();
+    deliverFailure();
+}
+
+void HttpRequestClass::deliverFailure()
 {
     auto self = shared_from_this();
     auto block = std::move(block_data);

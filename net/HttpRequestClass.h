@@ -9,8 +9,9 @@
 
 // One request to the app server: a GET of a URL with a query, or a POST of a form body. It starts
 // at once, collects the body and hands it to the block exactly once, or the failure reply when
-// the connection fails. The caller sets the block in the same turn and drops its reference; the
-// running connection keeps the object alive until the request has ended.
+// the connection fails or the reply grows past the reply size limit. The caller sets the block
+// in the same turn and drops its reference; the running connection keeps the object alive until
+// the request has ended.
 class HttpRequestClass : public platform::URLConnectionDelegate, public std::enable_shared_from_this<HttpRequestClass> {
 public:
     using Block = std::function<void(const std::string& data, float progress)>;
@@ -32,9 +33,14 @@ public:
 
 private:
     void start(platform::URLRequest request);
+    // Stops the transfer of a reply too large to take and hands over the failure reply.
+    void refuseOversizedReply();
+    void deliverFailure();
     void end();
 
     std::string receiveData;
     Block block_data;
     long long AllLength = -1;
+    std::weak_ptr<platform::URLConnection> connection_;
+    size_t sizeLimit_ = 0;
 };

@@ -1,9 +1,9 @@
 #include "payment/QXMeBillsViewController.h"
 
 #include "common/ProgressHUDExtension.h"
+#include "common/QXMoney.h"
 #include "net/QXQuery.h"
 #include "payment/QXBillsCell.h"
-#include "payment/QXMoney.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
@@ -46,12 +46,12 @@ std::shared_ptr<platform::TableViewCell> QXMeBillsViewController::tableViewCellF
     }
     const platform::Json& record = rowAt(indexPath);
     const platform::Json& amount = platform::valueForKey(record, "amount");
-    const long long balance = QXMoney::cents(platform::valueForKey(record, "balance"));
+    const QXMoney balance = QXMoney::fromJson(platform::valueForKey(record, "balance"));
     const bool coupons = platform::stringValue(platform::valueForKey(record, "cashType")) == "Coin";
     cell->nameLabel()->setText(platform::stringValue(platform::valueForKey(record, "content")));
     cell->numLabel()->setText(platform::format(platform::boolValue(platform::valueForKey(record, "isAdd")) ? "+%@" : "-%@", amount));
     cell->timeLabel()->setText(year(platform::stringValue(platform::valueForKey(record, "createDate"))));
-    cell->yeLabel()->setText((coupons ? "Vellin券：" : "余额：") + QXMoney::yuan(balance) + "元");
+    cell->yeLabel()->setText(balance.format(coupons ? "Vellin券：%.2f元" : "余额：%.2f元"));
     return cell;
 }
 

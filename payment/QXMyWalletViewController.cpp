@@ -3,6 +3,7 @@
 #include "app/QXLastLoaded.h"
 #include "common/QXData.h"
 #include "common/QXMakeView.h"
+#include "common/QXMoney.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXServer.h"
@@ -11,7 +12,6 @@
 #include "payment/QXMeBillsViewController.h"
 #include "payment/QXMeDraWalViewController.h"
 #include "payment/QXMeRealNameViewController.h"
-#include "payment/QXMoney.h"
 #include "payment/QXPayPasswordView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Toast.h"
@@ -125,7 +125,7 @@ void QXMyWalletViewController::moneyDidArrive(const QXReply& reply)
         platform::Toast::show(reply.message, view().get());
         return;
     }
-    money_ = QXMoney::cents(reply.data);
+    money_ = QXMoney::fromJson(reply.data).cents();
 }
 
 void QXMyWalletViewController::balanceDidArrive(const QXReply& reply)
@@ -134,7 +134,7 @@ void QXMyWalletViewController::balanceDidArrive(const QXReply& reply)
         platform::Toast::show(reply.message, view().get());
         return;
     }
-    moneyLabel_->setText("￥" + QXMoney::yuan(QXMoney::cents(platform::valueForKey(reply.data, "coin"))));
+    moneyLabel_->setText(QXMoney::fromJson(platform::valueForKey(reply.data, "coin")).format("￥%.2f"));
 }
 
 void QXMyWalletViewController::stateDidArrive(const QXReply& reply)

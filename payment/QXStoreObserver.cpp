@@ -1,11 +1,11 @@
 #include "payment/QXStoreObserver.h"
 
 #include "common/QXData.h"
+#include "common/QXMoney.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
-#include "payment/QXMoney.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Digest.h"
@@ -119,7 +119,7 @@ std::string QXStoreObserver::determine(const std::string& accessToken, long long
                                        const std::string& transactionId)
 {
     return QXData::md5Str(setting("topup_digest_word1") + "+" + runYear() + "+" + accessToken + "+" + setting("topup_digest_word2") +
-                          "+" + QXMoney::yuan(amountCents, 3) + "+" + randomNumber + "+" + transactionId);
+                          "+" + QXMoney::fromCents(amountCents).format("%.3f") + "+" + randomNumber + "+" + transactionId);
 }
 
 void QXStoreObserver::paymentQueueUpdatedTransactions(platform::PaymentQueue& queue,
@@ -197,11 +197,11 @@ void QXStoreObserver::updateApp(const std::shared_ptr<PaymentTransaction>& trans
 {
     working_.insert(transaction->transactionIdentifier());
     const long long cents = amountCents(transaction->payment()->productIdentifier);
-    const std::string randomNumber = platform::format("%04u", platform::arc4random() % 10000);
+    const std::string randomNumber = platform::format("%04u", platform::randomUInt32() % 10000);
     const std::string& transactionId = transaction->transactionIdentifier();
     const std::string body = QXQuery()
                                  .add("accessToken", accessToken())
-                                 .add("amount", QXMoney::yuan(cents, 0))
+                                 .add("amount", QXMoney::fromCents(cents).format("%.0f"))
                                  .add("random_number", randomNumber)
                                  .add("determine", determine(accessToken(), cents, randomNumber, transactionId))
                                  .add("transaction_id", transactionId)

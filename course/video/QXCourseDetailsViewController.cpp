@@ -1,11 +1,14 @@
 #include "course/video/QXCourseDetailsViewController.h"
 
+#include "common/QXMoney.h"
+
 #include "account/QXLoginViewController.h"
 #include "chat/ChatViewController.h"
 #include "common/CircleProgressView.h"
 #include "common/QXCourseLevel.h"
 #include "common/QXData.h"
 #include "common/QXMakeView.h"
+#include "common/QXMoney.h"
 #include "common/QXShare.h"
 #include "course/video/QXLookVideoViewController.h"
 #include "net/HttpRequestClass.h"
@@ -58,28 +61,10 @@ const Json& listOf(const Json& dic, const char* key)
     return value.is_array() ? value : empty;
 }
 
-// Money stays decimal text: a price shows as the server wrote it, and it is free when its leading
-// number has no digit other than 0 (as its value reads 0).
+// A price shows as the server wrote it; free when its value is exactly 0.
 std::string priceText(const Json& price)
 {
-    const std::string amount = platform::stringValue(price);
-    size_t i = 0;
-    while (i < amount.size() && std::isspace(static_cast<unsigned char>(amount[i])))
-        ++i;
-    if (i < amount.size() && (amount[i] == '+' || amount[i] == '-'))
-        ++i;
-    bool free = true;
-    bool point = false;
-    for (; i < amount.size(); ++i) {
-        const char c = amount[i];
-        if (c == '.' && !point)
-            point = true;
-        else if (std::isdigit(static_cast<unsigned char>(c)))
-            free = free && c == '0';
-        else
-            break;
-    }
-    return free ? std::string("免费") : platform::format("%@元", price);
+    return QXMoney::fromJson(price) == QXMoney() ? std::string("免费") : platform::format("%@元", price);
 }
 
 std::string lessonLength(int seconds)
@@ -192,8 +177,8 @@ void QXCourseDetailsViewController::downData()
 // Handled also while another screen covers this one; only the top of the stack closes.
 void QXCourseDetailsViewController::detailsDidArrive(const std::string& body)
 {
-    platform::log(QXServer::loggedReply(body));
     const QXReply reply = QXReply::decode(body);
+    platform::log(reply.logText);
     if (!reply.ok()) {
         closeAfter(reply.message);
         return;

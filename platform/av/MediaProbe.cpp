@@ -32,6 +32,26 @@ int rotationOf(const AVStream* stream)
     return degrees < 0 ? degrees + 360 : degrees;
 }
 
+// Whether the last sample of every stream ends within the file.
+bool holdsEverySample(AVFormatContext* format)
+{
+    if (!format->pb)
+        return true;
+    const int64_t size = avio_size(format->pb);
+    if (size < 0)
+        return true;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        AVStream* stream = format->streams[i];
+        const int count = avformat_index_get_entries_count(stream);
+        if (count <= 0)
+            continue;
+        const AVIndexEntry* last = avformat_index_get_entry(stream, count - 1);
+        if (last && last->pos + last->size > size)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<MediaInfo> probeMedia(const std::string& source, std::string& error, double timeoutSeconds)
@@ -74,6 +94,8 @@ std::optional<MediaInfo> probeMedia(const std::string& source, std::string& erro
         }
         if (format->duration != AV_NOPTS_VALUE)
             found.duration = double(format->duration) / AV_TIME_BASE;
+        if (!remote)
+            found.complete = holdsEverySample(format);
         if (!found.hasVideo && !found.hasAudio)
             error = "no audio or video stream";
         else

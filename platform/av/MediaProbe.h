@@ -14,6 +14,9 @@ struct MediaInfo {
     double fps = 0;
     bool hasVideo = false;
     bool hasAudio = false;
+    // A local file holds every sample its index names (a download cut short does not); remote
+    // sources are taken as complete.
+    bool complete = true;
 };
 
 // Reads a local file, or an http(s) URL (other schemes are refused). None when the source

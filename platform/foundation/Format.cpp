@@ -123,6 +123,26 @@ std::string characterText(const FormatArg& arg)
     return fromUtf16(std::u16string{static_cast<char16_t>(0xD800 + (offset >> 10)), static_cast<char16_t>(0xDC00 + (offset & 0x3FF))});
 }
 
+// "%f" of an exact decimal: its own digits rounded, with printf's sign, width and padding flags.
+std::string fixedDecimal(const Spec& spec, std::string_view text)
+{
+    std::string digits = roundedDecimal(text, spec.precision.value_or(6));
+    std::string sign;
+    if (!digits.empty() && digits[0] == '-') {
+        sign = "-";
+        digits.erase(0, 1);
+    } else if (spec.flags.find('+') != std::string::npos) {
+        sign = "+";
+    } else if (spec.flags.find(' ') != std::string::npos) {
+        sign = " ";
+    }
+    const size_t width = static_cast<size_t>(spec.width.value_or(0));
+    const bool left = spec.flags.find('-') != std::string::npos;
+    if (!left && spec.flags.find('0') != std::string::npos && sign.size() + digits.size() < width)
+        digits.insert(0, width - sign.size() - digits.size(), '0');
+    return pad(sign + digits, spec);
+}
+
 std::string convert(const Spec& spec, const FormatArg& arg)
 {
     switch (spec.conversion) {
@@ -146,6 +166,9 @@ std::string convert(const Spec& spec, const FormatArg& arg)
         return cFormat(spec, "ll", spec.conversion, unsignedForConversion(arg, spec.length));
     case 'f':
     case 'F':
+        if (const auto decimal = arg.decimalText())
+            return fixedDecimal(spec, *decimal);
+        return cFormat(spec, "", spec.conversion, arg.realValue());
     case 'e':
     case 'E':
     case 'g':
@@ -178,6 +201,7 @@ long long FormatArg::signedValue() const
         // "%d" of a real reads it as a JSON number does: truncated, clamped, NaN as 0.
         return longLongValue(Json(real_));
     case Kind::Text:
+    case Kind::Decimal:
         return longLongValue(text_);
     case Kind::Json:
         return longLongValue(*json_);
@@ -205,6 +229,7 @@ double FormatArg::realValue() const
     case Kind::Real:
         return real_;
     case Kind::Text:
+    case Kind::Decimal:
         return doubleValue(text_);
     case Kind::Json:
         return doubleValue(*json_);
@@ -230,11 +255,60 @@ std::string FormatArg::objectText() const
     case Kind::Real:
         return isFloat_ ? shortestFloatText(static_cast<float>(real_)) : shortestNumberText(real_);
     case Kind::Text:
+    case Kind::Decimal:
         return std::string(text_);
     case Kind::Json:
         return stringValue(*json_);
     }
     return {};
+}
+
+std::optional<std::string_view> FormatArg::decimalText() const
+{
+    if (kind_ == Kind::Decimal)
+        return text_;
+    return std::nullopt;
+}
+
+std::string roundedDecimal(std::string_view text, int places)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::string whole = "0";
+    while (i < text.size() && isDigit(text[i]))
+        whole += text[i++];
+    std::string fraction;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i]))
+            fraction += text[i++];
+    }
+    const size_t kept = static_cast<size_t>(std::max(places, 0));
+    if (fraction.size() <= kept) {
+        fraction.append(kept - fraction.size(), '0');
+    } else {
+        const bool up = fraction[kept] >= '5';
+        fraction.resize(kept);
+        if (up) {
+            // Carry the one through the kept digits; the leading "0" of whole takes the last carry.
+            std::string digits = whole + fraction;
+            for (size_t at = digits.size(); at-- > 0;) {
+                if (digits[at] != '9') {
+                    ++digits[at];
+                    break;
+                }
+                digits[at] = '0';
+            }
+            whole = digits.substr(0, whole.size());
+            fraction = digits.substr(whole.size());
+        }
+    }
+    const size_t first = std::min(whole.find_first_not_of('0'), whole.size() - 1);
+    whole.erase(0, first);
+    const bool zero = whole == "0" && fraction.find_first_not_of('0') == std::string::npos;
+    return (negative && !zero ? "-" : "") + whole + (kept > 0 ? "." + fraction : "");
 }
 
 std::string formatArgs(std::string_view format, std::span<const FormatArg> args)

@@ -4,12 +4,27 @@
 
 #include <concepts>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 namespace platform {
+
+// An exact decimal number for format(), as money is held: plain decimal text, an optional sign,
+// digits and optionally a point and more digits ("-12.345"). "%.2f" of it rounds the decimal
+// digits themselves, half away from zero (2.675 gives "2.68", where the double nearest to it
+// gives "2.67"), and a result of zero has no minus sign; the other conversions read it as a
+// number, "%@" prints the text.
+struct DecimalText {
+    std::string_view text;
+};
+
+// The decimal text rounded half away from zero to the given number of places, in plain digits
+// with a point when places > 0: roundedDecimal("2.675", 2) is "2.68", roundedDecimal("-0.001", 1)
+// is "0.0".
+std::string roundedDecimal(std::string_view decimalText, int places);
 
 // One argument of format(). It remembers what it was given, so every conversion can print it
 // sensibly even when the conversion does not match ("%d" of a text reads its number).
@@ -35,6 +50,7 @@ public:
     FormatArg(const std::string& value) : kind_(Kind::Text), text_(value) {}
     FormatArg(std::string_view value) : kind_(Kind::Text), text_(value) {}
     FormatArg(const Json& value) : kind_(Kind::Json), json_(&value) {}
+    FormatArg(DecimalText value) : kind_(Kind::Decimal), text_(value.text) {}
 
     long long signedValue() const;
     unsigned long long unsignedValue() const;
@@ -43,9 +59,11 @@ public:
     // The text "%@" prints: texts as they are, integers "12", reals shortest ("12.5"),
     // booleans "1"/"0", JSON as stringValue.
     std::string objectText() const;
+    // The exact decimal text for "%f", or nothing for any other kind.
+    std::optional<std::string_view> decimalText() const;
 
 private:
-    enum class Kind { Signed, Unsigned, Real, Bool, Text, Json };
+    enum class Kind { Signed, Unsigned, Real, Bool, Text, Json, Decimal };
 
     Kind kind_;
     long long signed_ = 0;

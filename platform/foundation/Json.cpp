@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 template class nlohmann::basic_json<nlohmann::ordered_map>;
 
@@ -36,12 +37,78 @@ int clampToInt(long long value)
     return static_cast<int>(value);
 }
 
+// Builds the value from the parser's events, as the library's own builder does, but stops at
+// the first container past the depth limit, before anything could recurse over the value.
+class DepthLimitedBuilder {
+public:
+    explicit DepthLimitedBuilder(Json& root) : root_(root) {}
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(Json::number_integer_t value) { return add(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return add(value); }
+    bool string(Json::string_t& value) { return add(std::move(value)); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool key(Json::string_t& name)
+    {
+        member_ = &(*open_.back())[name];
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
+private:
+    template <class Value>
+    Json* place(Value&& value)
+    {
+        if (open_.empty()) {
+            root_ = Json(std::forward<Value>(value));
+            return &root_;
+        }
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(Json(std::forward<Value>(value)));
+            return &parent.back();
+        }
+        *member_ = Json(std::forward<Value>(value));
+        return member_;
+    }
+    template <class Value>
+    bool add(Value&& value)
+    {
+        place(std::forward<Value>(value));
+        return true;
+    }
+    bool open(Json container)
+    {
+        if (open_.size() >= kMaxJsonDepth)
+            return false;
+        open_.push_back(place(std::move(container)));
+        return true;
+    }
+    bool close()
+    {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    // The containers still open, innermost last; only the innermost grows, so the pointers hold.
+    std::vector<Json*> open_;
+    Json* member_ = nullptr;
+};
+
 } // namespace
 
 std::optional<Json> parseJson(std::string_view text)
 {
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded())
+    Json value;
+    DepthLimitedBuilder builder(value);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder))
         return std::nullopt;
     return value;
 }
@@ -122,15 +189,20 @@ long long longLongValue(const Json& value)
 {
     if (value.is_boolean())
         return value.get<bool>() ? 1 : 0;
+    if (value.is_number_unsigned()) {
+        const unsigned long long number = value.get<unsigned long long>();
+        return number > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(number);
+    }
     if (value.is_number_integer())
-        return value.is_number_unsigned() ? static_cast<long long>(value.get<unsigned long long>()) : value.get<long long>();
+        return value.get<long long>();
     if (value.is_number_float()) {
         const double d = value.get<double>();
         if (std::isnan(d))
             return 0;
-        if (d >= 9.2e18)
+        // 2^63 is the first value past the range; -2^63 is its last.
+        if (d >= 9223372036854775808.0)
             return LLONG_MAX;
-        if (d <= -9.2e18)
+        if (d <= -9223372036854775808.0)
             return LLONG_MIN;
         return static_cast<long long>(d);
     }

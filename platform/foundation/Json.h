@@ -18,7 +18,13 @@ extern template class nlohmann::basic_json<nlohmann::ordered_map>;
 
 namespace platform {
 
-// Decodes a JSON text; nothing (never an exception) when the text is not JSON.
+// How deep arrays and objects may nest in a text parseJson accepts (the outermost one is level 1).
+// Copying, printing and comparing values recurse, so a deeper text from outside is refused before
+// any of that can run out of stack.
+constexpr size_t kMaxJsonDepth = 512;
+
+// Decodes a JSON text; nothing (never an exception) when the text is not JSON or nests deeper
+// than kMaxJsonDepth.
 std::optional<Json> parseJson(std::string_view text);
 // Compact text: no spaces, keys in insertion order, UTF-8 as is.
 std::string toJsonString(const Json& value);
@@ -31,6 +37,7 @@ const Json& valueAtIndex(const Json& array, size_t index);
 // Lenient conversions, as the app's dictionaries behave: a number or numeric text gives its
 // value (the leading numeric part of a text, after white space: "12abc" gives 12, "abc" 0),
 // a boolean gives 1 or 0, and null, missing, objects and arrays give 0 / NO.
+// Values past the range clamp to its ends, whatever their form (number, unsigned or real, or text).
 int intValue(const Json& value);              // clamps to the 32-bit range
 long long longLongValue(const Json& value);
 double doubleValue(const Json& value);

@@ -7,6 +7,12 @@ namespace platform {
 
 namespace {
 
+std::mt19937& engine()
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return generator;
+}
+
 std::mutex& sourceMutex()
 {
     static std::mutex mutex;
@@ -21,15 +27,21 @@ std::function<uint32_t()>& testingSource()
 
 } // namespace
 
-uint32_t arc4random()
+uint32_t randomUInt32()
 {
     {
         std::lock_guard lock(sourceMutex());
         if (testingSource())
             return testingSource()();
     }
-    static thread_local std::random_device device;
-    return static_cast<uint32_t>(device());
+    return engine()();
+}
+
+uint32_t randomUniform(uint32_t upperBound)
+{
+    if (upperBound < 2)
+        return 0;
+    return std::uniform_int_distribution<uint32_t>(0, upperBound - 1)(engine());
 }
 
 void setRandomSourceForTesting(std::function<uint32_t()> source)

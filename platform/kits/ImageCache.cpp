@@ -7,15 +7,18 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 
 namespace {
 
 // Collects one download's reply and hands it on when the transfer ends either way.
-class Download : public URLConnectionDelegate {
+class DownloadReceiver : public URLConnectionDelegate {
 public:
     using Done = std::function<void(int status, const std::string& bytes)>;
-    explicit Download(Done done) : done_(std::move(done)) {}
+    explicit DownloadReceiver(Done done) : done_(std::move(done)) {}
 
     void didReceiveResponse(const URLResponse& response) override { status_ = response.statusCode; }
     void didReceiveData(const std::string& chunk) override { bytes_ += chunk; }
@@ -68,13 +71,16 @@ std::string ImageCache::urlForView(const View& view)
 
 bool ImageCache::isDownloadingForView(const View& view)
 {
-    return sharedImageCache().pending_.contains(&view);
+    const auto& cache = sharedImageCache();
+    auto assigned = cache.assigned_.find(&view);
+    return assigned != cache.assigned_.end() && !assigned->second.view.expired() && cache.pending_.contains(&view);
 }
 
-void ImageCache::load(View& view, const std::string& url, const Apply& apply)
+void ImageCache::load(View& view, const std::string& url, Apply apply)
 {
-    forgetGoneViews();
     const View* key = &view;
+    forgetGoneView(key);
+    forgetGoneViews();
     cancelPending(key);
     assigned_[key] = {view.weak_from_this(), url};
 
@@ -89,30 +95,44 @@ void ImageCache::load(View& view, const std::string& url, const Apply& apply)
     if (!URLConnection::canHandleURL(url))
         return;
 
-    const uint64_t id = nextId_++;
+    pending_[key] = {url, std::move(apply)};
+    Download& download = downloads_[url];
+    download.waiting.insert(key);
+    if (download.connection)
+        return;
+    download.id = nextId_++;
     URLRequest request;
     request.url = url;
     request.timeoutInterval = 15;
-    auto download = std::make_shared<Download>([this, key, id, url, apply](int status, const std::string& bytes) {
-        finishDownload(key, id, url, status, bytes, apply);
+    auto receiver = std::make_shared<DownloadReceiver>([this, url, id = download.id](int status, const std::string& bytes) {
+        finishDownload(url, id, status, bytes);
     });
-    pending_[key] = {id, URLConnection::start(std::move(request), download)};
+    download.connection = URLConnection::start(std::move(request), receiver);
 }
 
-void ImageCache::finishDownload(const View* key, uint64_t id, const std::string& url, int status,
-                                const std::string& bytes, const Apply& apply)
+void ImageCache::finishDownload(const std::string& url, uint64_t id, int status, const std::string& bytes)
 {
-    auto found = pending_.find(key);
-    if (found == pending_.end() || found->second.id != id)
+    auto found = downloads_.find(url);
+    if (found == downloads_.end() || found->second.id != id)
         return;
-    pending_.erase(found);
+    const std::set<const View*> waiting = std::move(found->second.waiting);
+    downloads_.erase(found);
+    std::vector<Apply> applies;
+    for (const View* key : waiting) {
+        auto pending = pending_.find(key);
+        if (pending == pending_.end() || pending->second.url != url)
+            continue;
+        applies.push_back(std::move(pending->second.apply));
+        pending_.erase(pending);
+    }
     if (status < 200 || status >= 300)
         return;
     auto image = Image::imageWithData(bytes);
     if (!image)
         return;
     storeImage(image, bytes, url);
-    apply(image);
+    for (const auto& apply : applies)
+        apply(image);
 }
 
 void ImageCache::cancelPending(const View* key)
@@ -120,15 +140,36 @@ void ImageCache::cancelPending(const View* key)
     auto found = pending_.find(key);
     if (found == pending_.end())
         return;
-    if (found->second.connection)
-        found->second.connection->cancel();
+    auto download = downloads_.find(found->second.url);
     pending_.erase(found);
+    if (download == downloads_.end())
+        return;
+    download->second.waiting.erase(key);
+    // Nobody else waits for this picture: the transfer stops.
+    if (download->second.waiting.empty()) {
+        if (download->second.connection)
+            download->second.connection->cancel();
+        downloads_.erase(download);
+    }
 }
 
-// A view's address may be reused by a new view once it is gone, so gone views are dropped
-// before anything is looked up by address.
+// A view's address may be reused by a new view once it is gone, so what is known of a gone view
+// is dropped before its address is looked up again.
+void ImageCache::forgetGoneView(const View* key)
+{
+    auto found = assigned_.find(key);
+    if (found == assigned_.end() || !found->second.view.expired())
+        return;
+    cancelPending(key);
+    assigned_.erase(found);
+}
+
+// The views gone since, swept each time the map has doubled: a screen building thousands of
+// views must not go through all the others for each one.
 void ImageCache::forgetGoneViews()
 {
+    if (assigned_.size() < 2 * std::max<size_t>(assignedAfterSweep_, 32))
+        return;
     for (auto it = assigned_.begin(); it != assigned_.end();) {
         if (it->second.view.expired()) {
             cancelPending(it->first);
@@ -137,6 +178,7 @@ void ImageCache::forgetGoneViews()
             ++it;
         }
     }
+    assignedAfterSweep_ = assigned_.size();
 }
 
 std::shared_ptr<Image> ImageCache::imageFromMemoryCacheForKey(const std::string& url) const
@@ -193,12 +235,14 @@ std::string ImageCache::cachePathForKey(const std::string& url) const
 void ImageCache::resetForTesting()
 {
     auto& cache = sharedImageCache();
-    for (auto& [key, pending] : cache.pending_) {
-        if (pending.connection)
-            pending.connection->cancel();
+    for (auto& [url, download] : cache.downloads_) {
+        if (download.connection)
+            download.connection->cancel();
     }
+    cache.downloads_.clear();
     cache.pending_.clear();
     cache.assigned_.clear();
+    cache.assignedAfterSweep_ = 0;
     cache.memory_.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -17,9 +18,10 @@ class View;
 
 // Images from URLs, for image views and buttons: the placeholder shows at once, the image
 // replaces it when it has been downloaded (or at once from the memory or disk cache). A failed
-// download keeps the placeholder. Each view has at most one download: a newer request for it
-// cancels the older one, whose reply never lands. Views are observed, not owned: one that is
-// gone when its image arrives is left alone. Downloaded bytes are kept under
+// download keeps the placeholder. Each view waits for at most one download: a newer request for
+// it replaces the older one, whose reply never lands on it. Views waiting for the same URL share
+// one download, which stops when no view waits for it any more. Views are observed, not owned:
+// one that is gone when its image arrives is left alone. Downloaded bytes are kept under
 // Paths::caches()/ImageCache, one file per URL.
 class ImageCache {
 public:
@@ -50,25 +52,33 @@ public:
     static void resetForTesting();
 
 private:
+    using Apply = std::function<void(std::shared_ptr<Image>)>;
+    // A view waiting for the download of its URL.
     struct Pending {
+        std::string url;
+        Apply apply;
+    };
+    struct Download {
         uint64_t id = 0;
         std::shared_ptr<URLConnection> connection;
+        std::set<const View*> waiting;
     };
     struct Assigned {
         std::weak_ptr<View> view;
         std::string url;
     };
-    using Apply = std::function<void(std::shared_ptr<Image>)>;
 
-    void load(View& view, const std::string& url, const Apply& apply);
-    void finishDownload(const View* key, uint64_t id, const std::string& url, int status, const std::string& bytes,
-                        const Apply& apply);
+    void load(View& view, const std::string& url, Apply apply);
+    void finishDownload(const std::string& url, uint64_t id, int status, const std::string& bytes);
     void cancelPending(const View* key);
+    void forgetGoneView(const View* key);
     void forgetGoneViews();
 
     std::map<std::string, std::shared_ptr<Image>> memory_;
     std::map<const View*, Assigned> assigned_;
+    size_t assignedAfterSweep_ = 0;
     std::map<const View*, Pending> pending_;
+    std::map<std::string, Download> downloads_;
     uint64_t nextId_ = 1;
 };
 

@@ -8,9 +8,9 @@ namespace platform {
 
 class View;
 
-// The cloud player core's player view, as far as the app configures it: which view types make
-// its bottom bar and its control view. C++ has no class objects, so a type is its name plus a
-// factory. Main thread only.
+// The cloud player core's registrations: which view types make the control view and the bottom
+// bar of every player view (PlayerCoreView). C++ has no class objects, so a type is its name
+// plus a factory. Main thread only.
 class PlayerCore {
 public:
     using ViewFactory = std::function<std::shared_ptr<View>()>;

@@ -166,7 +166,9 @@ void Button::layoutSubviews()
                        std::max(0.0, bounds().width() - contentInsets_.left - contentInsets_.right),
                        std::max(0.0, bounds().height() - contentInsets_.top - contentInsets_.bottom));
     const auto image = currentImage();
-    const Size imageSize = image ? image->size() : Size{};
+    // An image larger than the content is shrunk to it, as the platform does.
+    const Size imageSize = image ? Size{std::min(image->size().width, content.width()), std::min(image->size().height, content.height())}
+                                 : Size{};
     Size title = titleSize();
     title.width = std::min(title.width, std::max(0.0, content.width() - imageSize.width));
 

@@ -13,8 +13,10 @@ void Control::setEnabled(bool enabled)
     enabled_ = enabled;
     // A control switched off in the middle of a touch lets the touch go without events.
     if (!enabled && tracking_) {
+        const bool hooked = continuing_;
         stopTracking();
-        cancelTracking();
+        if (hooked)
+            cancelTracking();
     }
     stateChanged();
 }
@@ -80,7 +82,11 @@ bool Control::hasActionsForEvents(unsigned events) const
     return std::any_of(targets_.begin(), targets_.end(), [&](const Target& t) { return t.events & events; });
 }
 
-void Control::sendActionsForControlEvents(unsigned events)
+void Control::sendActionsForControlEvents(unsigned events) { dispatchActions(events); }
+
+void Control::sendAction(const Action& action, unsigned events) { action(*this); }
+
+void Control::dispatchActions(unsigned events)
 {
     // An action may remove this control from its parent or change the targets: keep the
     // control alive, and skip actions that were removed by an earlier one.
@@ -95,7 +101,7 @@ void Control::sendActionsForControlEvents(unsigned events)
         if (it == targets_.end() || !(it->events & events))
             continue;
         Action action = it->action;
-        action(*this);
+        sendAction(action, events);
     }
 }
 
@@ -118,7 +124,7 @@ void Control::touchBegan(Point local)
     touchInside_ = bounds().contains(local);
     setHighlighted(touchInside_);
     continuing_ = beginTracking(local);
-    sendActionsForControlEvents(TouchDown);
+    dispatchActions(TouchDown);
 }
 
 void Control::touchMoved(Point local)
@@ -133,9 +139,9 @@ void Control::touchMoved(Point local)
     if (continuing_)
         continuing_ = continueTracking(local);
     if (crossed)
-        sendActionsForControlEvents(inside ? TouchDragEnter : TouchDragExit);
+        dispatchActions(inside ? TouchDragEnter : TouchDragExit);
     if (tracking_)
-        sendActionsForControlEvents(inside ? TouchDragInside : TouchDragOutside);
+        dispatchActions(inside ? TouchDragInside : TouchDragOutside);
 }
 
 void Control::touchEnded(Point local)
@@ -144,9 +150,11 @@ void Control::touchEnded(Point local)
         return;
     auto keep = weak_from_this().lock();
     const bool inside = bounds().contains(local);
+    const bool hooked = continuing_;
     stopTracking();
-    endTracking(local);
-    sendActionsForControlEvents(inside ? TouchUpInside : TouchUpOutside);
+    if (hooked)
+        endTracking(local);
+    dispatchActions(inside ? TouchUpInside : TouchUpOutside);
 }
 
 void Control::touchCancelled()
@@ -154,9 +162,11 @@ void Control::touchCancelled()
     if (!tracking_)
         return;
     auto keep = weak_from_this().lock();
+    const bool hooked = continuing_;
     stopTracking();
-    cancelTracking();
-    sendActionsForControlEvents(TouchCancel);
+    if (hooked)
+        cancelTracking();
+    dispatchActions(TouchCancel);
 }
 
 void Control::describe(std::vector<std::string>& properties) const

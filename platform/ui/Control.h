@@ -67,9 +67,12 @@ public:
     void addTarget(const void* target, Action action, unsigned events);
     void removeTarget(const void* target, unsigned events);
     bool hasActionsForEvents(unsigned events) const;
-    // Runs the actions registered for any of the events. Overridable so that a control can
-    // drop the actions the platform itself sends.
+    // Runs the actions registered for any of the events, each through sendAction. The touches
+    // below send their events through sendAction only, not through this: a control that
+    // overrides both can tell its own sending from the platform's.
     virtual void sendActionsForControlEvents(unsigned events);
+    // Delivers one action for the events; overridable so that a control can drop some.
+    virtual void sendAction(const Action& action, unsigned events);
 
     // Touches, in this control's coordinates. A disabled or untouchable control ignores them.
     void touchBegan(Point local);
@@ -85,8 +88,8 @@ public:
 protected:
     // Called after enabled, selected or highlighted changed.
     virtual void stateChanged() {}
-    // Tracking hooks: returning false from begin or continue stops the continue calls for
-    // this touch; the touch events are still sent.
+    // Tracking hooks: returning false from begin or continue ends the tracking of this touch
+    // (no more continue calls, and no end or cancel call); the touch events are still sent.
     virtual bool beginTracking(Point local) { return true; }
     virtual bool continueTracking(Point local) { return true; }
     virtual void endTracking(Point local) {}
@@ -102,6 +105,7 @@ private:
 
     bool acceptsTouches() const;
     void stopTracking();
+    void dispatchActions(unsigned events);
 
     bool enabled_ = true;
     bool selected_ = false;

@@ -186,6 +186,13 @@ std::shared_ptr<View> offerToTapTarget(const std::shared_ptr<View>& hit, Point i
     return nullptr;
 }
 
+void touchControl(Control& control, Point inWindow)
+{
+    const Point local = control.convertPointFromView(inWindow, nullptr);
+    control.touchBegan(local);
+    control.touchEnded(local);
+}
+
 // The editable text input a tap on the hit view is for: the hit view or the nearest one above
 // it, unless another control or tap target comes first on the way.
 std::shared_ptr<View> textInputFor(const std::shared_ptr<View>& hit)
@@ -209,24 +216,44 @@ std::shared_ptr<View> tapTextInput(const std::shared_ptr<View>& input, const std
     for (auto& r : started)
         r->enterState(State::Ended);
     if (auto field = std::dynamic_pointer_cast<TextField>(input)) {
-        const Point local = field->convertPointFromView(inWindow, nullptr);
-        field->touchBegan(local);
-        field->touchEnded(local);
+        touchControl(*field, inWindow);
     } else if (auto* target = dynamic_cast<TapTarget*>(input.get())) {
         target->takeTap(inWindow, *hit);
     }
     return input;
 }
 
-// A single tap that no control took: recognisers, then (unless one cancels touches) the tap target.
-std::shared_ptr<View> tapWithoutControl(const std::shared_ptr<View>& hit, Point inWindow, const Recognizers& rivals = {})
+// Whether recognisers sit on the control at or above the hit view, or on a view between them:
+// those see the control's touches first, as on the platform.
+bool recognizersBefore(const std::shared_ptr<View>& hit, const Control& control)
+{
+    for (auto v = hit; v; v = v->superview()) {
+        if (!v->gestureRecognizers().empty())
+            return true;
+        if (v.get() == &control)
+            break;
+    }
+    return false;
+}
+
+// A single tap for the recognisers on the way up, innermost first; unless one that started
+// cancels touches in its view, the control under the finger (when there is one) or else the
+// nearest tap target (a table selecting the row) gets the tap as well.
+std::shared_ptr<View> tapWithoutControl(const std::shared_ptr<View>& hit, Point inWindow, const Recognizers& rivals = {},
+                                        const std::shared_ptr<Control>& control = nullptr)
 {
     auto started = resolve(contenders(hit, inWindow, 1, [](GestureRecognizer& r) { return r.recognizesTap(); }), rivals);
     for (auto& r : started)
         r->enterState(State::Ended);
     std::shared_ptr<View> taker = started.empty() ? nullptr : started.front()->view();
     if (!cancelsTouches(started)) {
-        auto target = offerToTapTarget(hit, inWindow);
+        std::shared_ptr<View> target;
+        if (control) {
+            touchControl(*control, inWindow);
+            target = control;
+        } else {
+            target = offerToTapTarget(hit, inWindow);
+        }
         if (!taker)
             taker = target;
     }
@@ -238,7 +265,7 @@ std::shared_ptr<View> tapWithoutControl(const std::shared_ptr<View>& hit, Point 
 // then Ended.
 template <class R, class Accepts, class Begin, class Move, class Step>
 bool performContinuous(View& view, std::optional<Point> at, int touches, const std::vector<Step>& steps, Accepts accepts,
-                       Begin begin, Move move)
+                       Begin begin, Move move, State end = State::Ended)
 {
     if (steps.empty())
         return false;
@@ -264,8 +291,21 @@ bool performContinuous(View& view, std::optional<Point> at, int touches, const s
         }
     }
     for (auto& r : started)
-        r->enterState(State::Ended);
+        r->enterState(end);
     return !started.empty();
+}
+
+// The travel of a quick stroke in a direction.
+Point strokeOf(SwipeDirection direction)
+{
+    constexpr double travel = 100;
+    switch (direction) {
+    case SwipeDirectionLeft: return {-travel, 0};
+    case SwipeDirectionRight: return {travel, 0};
+    case SwipeDirectionUp: return {0, -travel};
+    case SwipeDirectionDown: return {0, travel};
+    }
+    return {};
 }
 
 template <class Sheet>
@@ -308,14 +348,13 @@ std::shared_ptr<View> tapAt(View& root, Point point)
     const Point inWindow = root.convertPointToView(point, nullptr);
     if (auto input = textInputFor(hit))
         return tapTextInput(input, hit, inWindow);
-    if (auto control = controlAtOrAbove(hit)) {
-        const Point local = control->convertPointFromView(inWindow, nullptr);
-        control->touchBegan(local);
-        control->touchEnded(local);
+    auto control = controlAtOrAbove(hit);
+    if (control && !recognizersBefore(hit, *control)) {
+        touchControl(*control, inWindow);
         return control;
     }
-    // No control: the gesture recognisers on the way up, innermost first, then a tap target.
-    auto taker = tapWithoutControl(hit, inWindow);
+    // The gesture recognisers on the way up, innermost first, then the control or a tap target.
+    auto taker = tapWithoutControl(hit, inWindow, {}, control);
     return taker ? taker : hit;
 }
 
@@ -325,7 +364,8 @@ std::shared_ptr<View> doubleTap(View& view)
     if (!landing)
         return nullptr;
     auto hit = landing->hit;
-    if (controlAtOrAbove(hit)) {
+    auto control = controlAtOrAbove(hit);
+    if (control && !recognizersBefore(hit, *control)) {
         tapAt(*landing->root, landing->inRoot);
         return tapAt(*landing->root, landing->inRoot);
     }
@@ -335,13 +375,13 @@ std::shared_ptr<View> doubleTap(View& view)
     };
     auto doubles = contenders(hit, landing->inWindow, 1, takesDouble);
     // The first tap, to recognisers of single taps that need not wait for a double-tap one.
-    auto first = tapWithoutControl(hit, landing->inWindow, doubles);
+    auto first = tapWithoutControl(hit, landing->inWindow, doubles, control);
     auto started = resolve(doubles);
     for (auto& r : started)
         r->enterState(State::Ended);
     if (!started.empty())
         return started.front()->view();
-    auto second = tapWithoutControl(hit, landing->inWindow);
+    auto second = tapWithoutControl(hit, landing->inWindow, {}, control);
     return second ? second : first ? first : hit;
 }
 
@@ -350,13 +390,36 @@ bool swipe(View& view, SwipeDirection direction, std::optional<Point> at)
     auto landing = land(view, at);
     if (!landing)
         return false;
-    auto started = resolve(contenders(landing->hit, landing->inWindow, 1, [direction](GestureRecognizer& r) {
+    const Point stroke = strokeOf(direction);
+    // The pans under the finger see the stroke too; a swipe that waits for one of them loses to it.
+    auto pans = contenders(landing->hit, landing->inWindow, 1, [](GestureRecognizer& r) {
+        auto* panRecognizer = dynamic_cast<PanGestureRecognizer*>(&r);
+        return panRecognizer && panRecognizer->takesPan(1);
+    });
+    for (auto& r : pans) {
+        auto& panRecognizer = static_cast<PanGestureRecognizer&>(*r);
+        panRecognizer.beginPan();
+        panRecognizer.movePan({stroke.x / 100, stroke.y / 100}, stepSeconds);
+    }
+    auto swipes = contenders(landing->hit, landing->inWindow, 1, [direction](GestureRecognizer& r) {
         auto* swipeRecognizer = dynamic_cast<SwipeGestureRecognizer*>(&r);
         return swipeRecognizer && swipeRecognizer->takesSwipe(direction, 1);
-    }));
+    });
+    auto started = resolve(swipes, pans);
     for (auto& r : started)
         r->enterState(State::Ended);
-    return !started.empty();
+    if (!started.empty())
+        return true;
+    const bool waitedForPan = std::any_of(swipes.begin(), swipes.end(), [&](auto& s) {
+        auto requirements = s->failureRequirements();
+        return std::any_of(requirements.begin(), requirements.end(), [&](auto& other) {
+            return std::find(pans.begin(), pans.end(), other) != pans.end();
+        });
+    });
+    if (!waitedForPan)
+        return false;
+    // The pan starts with the first point of travel, as a finger's pan does.
+    return pan(view, {{stroke.x / 100, stroke.y / 100}, {stroke.x / 2, stroke.y / 2}, stroke}, at);
 }
 
 bool longPress(View& view, double seconds, std::optional<Point> at)
@@ -404,7 +467,9 @@ bool longPress(View& view, double seconds, std::optional<Point> at)
     return !started.empty();
 }
 
-bool pan(View& view, const std::vector<Point>& translations, std::optional<Point> at, int touches)
+namespace {
+
+bool performPan(View& view, const std::vector<Point>& translations, std::optional<Point> at, int touches, State end)
 {
     return performContinuous<PanGestureRecognizer>(
         view, at, touches, translations, [touches](PanGestureRecognizer& r) { return r.takesPan(touches); },
@@ -412,7 +477,36 @@ bool pan(View& view, const std::vector<Point>& translations, std::optional<Point
         [](PanGestureRecognizer& r, Point translation, Point start) {
             r.movePan(translation, stepSeconds);
             r.setLocation({start.x + translation.x, start.y + translation.y});
-        });
+        },
+        end);
+}
+
+} // namespace
+
+bool pan(View& view, const std::vector<Point>& translations, std::optional<Point> at, int touches)
+{
+    return performPan(view, translations, at, touches, State::Ended);
+}
+
+bool cancelledPan(View& view, const std::vector<Point>& translations, std::optional<Point> at)
+{
+    return performPan(view, translations, at, 1, State::Cancelled);
+}
+
+std::shared_ptr<Control> track(View& view, Point from, const std::vector<Point>& moves)
+{
+    auto landing = land(view, from);
+    if (!landing)
+        return nullptr;
+    auto control = controlAtOrAbove(landing->hit);
+    if (!control)
+        return nullptr;
+    auto local = [&](Point inView) { return control->convertPointFromView(view.convertPointToView(inView, nullptr), nullptr); };
+    control->touchBegan(local(from));
+    for (const Point& p : moves)
+        control->touchMoved(local(p));
+    control->touchEnded(local(moves.empty() ? from : moves.back()));
+    return control;
 }
 
 bool pinch(View& view, const std::vector<double>& scales)

@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class Control;
 class ScrollView;
 class TableView;
 class TextField;
@@ -25,10 +26,11 @@ namespace finger {
 // one) is first seen by the tap recognisers on the way up (a screen's tap that ends editing),
 // then the input takes it and the keyboard, whatever the recognisers cancel. Otherwise the touch
 // goes to the nearest control at or above the hit view (touchBegan + touchEnded, which a
-// disabled control ignores); with no control, the first recogniser at or above the hit view
-// that takes a tap gets it (others too when they may recognise with it at once). Unless such a
-// recogniser cancels touches in its view, the nearest tap target at or above the hit view (a
-// table selecting the row) then gets the tap as well.
+// disabled control ignores), unless recognisers sit on that control or on a view between: then,
+// as with no control, the first recogniser at or above the hit view that takes a tap gets it
+// (others too when they may recognise with it at once). Unless such a recogniser cancels touches
+// in its view, the control, or with no control the nearest tap target at or above the hit view
+// (a table selecting the row), then gets the tap as well.
 // Returns the view that took the touch (the input, the control, the recogniser's view, the tap
 // target, or else the bare hit view), null when nothing was hit.
 std::shared_ptr<View> tap(View& view);
@@ -45,6 +47,9 @@ std::shared_ptr<View> doubleTap(View& view);
 // asked, and one that waits for another to fail waits); others join only when they may
 // recognise at once with it. Controls under a swipe, pan, pinch or rotation get nothing.
 // Returns whether a recogniser took the gesture.
+// A swipe is a quick pan as well: a swipe recogniser that waits for a pan recogniser to fail
+// loses the stroke to that pan when the pan takes the touch and may begin; the pan then runs
+// through the stroke (about 100 points in the direction), and swipe() returns true.
 bool swipe(View& view, SwipeDirection direction, std::optional<Point> at = std::nullopt);
 // Held for the seconds: a long-press recogniser begins when the press reaches its minimum
 // duration and ends when the finger lifts. With the manual clock the main loop's time moves on
@@ -55,9 +60,18 @@ bool longPress(View& view, double seconds, std::optional<Point> at = std::nullop
 // 1/60 s: Began at the first, Changed at the others, then Ended. should-begin is asked once the
 // first step is known, so it can read the translation and velocity.
 bool pan(View& view, const std::vector<Point>& translations, std::optional<Point> at = std::nullopt, int touches = 1);
+// As pan(), but the system takes the touch away at the end (a call comes in): Cancelled instead
+// of Ended.
+bool cancelledPan(View& view, const std::vector<Point>& translations, std::optional<Point> at = std::nullopt);
 // Two fingers: the scales (from their distance when they went down) or angles in radians.
 bool pinch(View& view, const std::vector<double>& scales);
 bool rotate(View& view, const std::vector<double>& angles);
+
+// A finger on a control: it goes down at a point of the view given (hit-tested as a tap is),
+// moves through the points (in the same view's coordinates) and lifts at the last one. The
+// control at or above the hit view tracks it (touchBegan, touchMoved, touchEnded). Returns the
+// control, null when no control was hit.
+std::shared_ptr<Control> track(View& view, Point from, const std::vector<Point>& moves);
 
 // A user drag on a scroll view, by a change of the content offset (a finger moving up scrolls
 // the content down: delta y > 0). The delegate hears will-begin-dragging, did-scroll in steps

@@ -6,7 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <tuple>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -33,21 +40,83 @@ std::vector<std::string> candidateFiles(const std::string& name)
     return {name, name + ".png", name + "@2x.png", name + ".jpg"};
 }
 
+// Values by key for as long as something still holds them, so equal requests share one bitmap;
+// the last few kept are also held here, for views that drop one just before the next asks.
+// Entries of values that are gone are dropped each time the map has doubled.
+template <class Key, class Value>
+class SharedWhileInUse {
+public:
+    explicit SharedWhileInUse(size_t held) : held_(held) {}
+
+    std::shared_ptr<Value> find(const Key& key)
+    {
+        std::lock_guard lock(mutex_);
+        auto found = values_.find(key);
+        return found == values_.end() ? nullptr : found->second.lock();
+    }
+    void keep(const Key& key, const std::shared_ptr<Value>& value)
+    {
+        std::lock_guard lock(mutex_);
+        values_[key] = value;
+        if (held_ > 0) {
+            recent_.push_back(value);
+            if (recent_.size() > held_)
+                recent_.pop_front();
+        }
+        if (values_.size() < 2 * sizeAfterSweep_)
+            return;
+        std::erase_if(values_, [](const auto& entry) { return entry.second.expired(); });
+        sizeAfterSweep_ = std::max<size_t>(values_.size(), 32);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<Key, std::weak_ptr<Value>> values_;
+    std::deque<std::shared_ptr<Value>> recent_;
+    size_t held_;
+    size_t sizeAfterSweep_ = 32;
+};
+
+using Pixels = const std::vector<uint8_t>;
+
+// A bundle file is the same picture while its length and modification time stay the same;
+// nothing for a path that is no file (missing, or a folder).
+std::optional<std::string> fileVersionKey(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return path + "\n" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "\n"
+        + std::to_string(info.st_size);
+}
+
 } // namespace
 
 std::shared_ptr<Image> Image::named(const std::string& name)
 {
     if (name.empty())
         return nullptr;
+    // Decoded once while in use, as the platform's named images are: a screen of many cards shows
+    // the same icons on every card.
+    static SharedWhileInUse<std::string, const Image> decoded(0);
     const std::string folder = FileManager::stringByAppendingPathComponent(Paths::bundle(), "images");
     for (const auto& file : candidateFiles(name)) {
         const std::string path = FileManager::stringByAppendingPathComponent(folder, file);
-        if (!FileManager::fileExists(path) || FileManager::directoryExists(path))
+        const auto key = fileVersionKey(path);
+        if (!key)
             continue;
-        if (auto image = imageWithContentsOfFile(path)) {
-            image->name_ = name;
-            return image;
+        std::shared_ptr<const Image> original = decoded.find(*key);
+        if (!original) {
+            original = imageWithContentsOfFile(path);
+            if (!original)
+                continue;
+            decoded.keep(*key, original);
         }
+        std::shared_ptr<Image> image(new Image(*original));
+        image->name_ = name;
+        // The pixels keep the decoded original alive, so it is found again while any copy lives.
+        image->pixels_ = std::shared_ptr<Pixels>(original, original->pixels_.get());
+        return image;
     }
     return nullptr;
 }
@@ -76,10 +145,25 @@ std::shared_ptr<Image> Image::solidColor(Color color, Size points, double scale)
         return nullptr;
     auto channel = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     const uint8_t px[4] = {channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha)};
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        std::copy(px, px + 4, pixels.begin() + long(i));
-    return create(width, height, scale, ImageOrientation::Up, std::move(pixels));
+
+    // Every card of a long list asks for the same few plain fills; they share one bitmap.
+    static SharedWhileInUse<std::tuple<uint32_t, int, int>, Pixels> fills(8);
+    const std::tuple<uint32_t, int, int> key{uint32_t(px[0]) << 24 | uint32_t(px[1]) << 16 | uint32_t(px[2]) << 8 | px[3],
+                                             width, height};
+    std::shared_ptr<Pixels> pixels = fills.find(key);
+    if (!pixels) {
+        std::vector<uint8_t> filled(size_t(width) * size_t(height) * 4);
+        for (size_t i = 0; i < filled.size(); i += 4)
+            std::copy(px, px + 4, filled.begin() + long(i));
+        pixels = std::make_shared<Pixels>(std::move(filled));
+        fills.keep(key, pixels);
+    }
+    std::shared_ptr<Image> image(new Image);
+    image->width_ = width;
+    image->height_ = height;
+    image->scale_ = scale > 0 ? scale : 1;
+    image->pixels_ = std::move(pixels);
+    return image;
 }
 
 std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation,

@@ -319,7 +319,7 @@ TEST_F(CourseDetailsTest, ALessonOnTheVideoIdCloudPlaysByItsId)
     tap("2、野马分鬃");
     ASSERT_TRUE(player());
     EXPECT_EQ(player()->type(), 1);
-    EXPECT_EQ(player()->uv(), "0000000002");
+    EXPECT_EQ(player()->uv(), "3b9ac90212");
     ASSERT_TRUE(runUntil([&] { return sentTo("/wapi/me/myWatch").size() == 1; }));
     EXPECT_TRUE(sentTo(kPlayUrls).empty());
 }

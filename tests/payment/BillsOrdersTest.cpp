@@ -2,7 +2,6 @@
 
 #include "payment/QXBillsCell.h"
 #include "payment/QXMeBillsViewController.h"
-#include "payment/QXMoney.h"
 #include "payment/QXOrderCell.h"
 #include "payment/QXOrderViewController.h"
 #include "platform/kits/ImageCache.h"
@@ -201,25 +200,6 @@ TEST_F(BillsOrdersTest, AnOlderPageArrivingAfterAReloadIsDropped)
     settle();
     ASSERT_EQ(list->dataArr().size(), 1u);
     EXPECT_EQ(list->dataArr()[0]["nickname"], "新的");
-}
-
-TEST_F(BillsOrdersTest, MoneyIsCentsAndDecimalTextNeverABinaryFloat)
-{
-    const struct {
-        Json amount;
-        long long cents;
-    } reads[] = {{12, 1200}, {12.5, 1250}, {0.1, 10}, {"12.50", 1250}, {" 5元", 500}, {"12.345", 1235}, {"-0.994", -99},
-                 {"abc", 0}, {nullptr, 0}, {true, 0}, {0.29, 29}};
-    for (const auto& r : reads)
-        EXPECT_EQ(QXMoney::cents(r.amount), r.cents) << r.amount.dump();
-    const struct {
-        long long cents;
-        int decimals;
-        const char* text;
-    } writes[] = {{1250, 2, "12.50"}, {600, 3, "6.000"}, {600, 0, "6"}, {1250, 0, "13"}, {1249, 0, "12"}, {5, 2, "0.05"},
-                  {-99, 2, "-0.99"}, {-4, 0, "0"}};
-    for (const auto& w : writes)
-        EXPECT_EQ(QXMoney::yuan(w.cents, w.decimals), w.text) << w.cents << " " << w.decimals;
 }
 
 } // namespace

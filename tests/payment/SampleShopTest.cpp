@@ -100,7 +100,7 @@ TEST_F(SampleShopTest, PayingACourseChecksThePasswordAndTheBalanceThenJoins)
     const Json after = details(kPerson, "1033");
     EXPECT_EQ(after["isbaoming"], true);
     EXPECT_EQ(after["classS"][0]["videoDataApiUrl"], server.baseUrl() + "/wapi/videoCourse/videoData?classId=10331");
-    EXPECT_EQ(after["classS"][2]["videoVu"], "0000000001");
+    EXPECT_EQ(after["classS"][2]["videoVu"], "3b9ac90211");
     EXPECT_EQ(after["comClassNum"], 0);
     get("/wapi/me/myWatch", {{"accessToken", kPerson}, {"classId", "10332"}});
     EXPECT_EQ(details(kPerson, "1033")["comClassNum"], 1);
@@ -156,7 +156,7 @@ TEST_F(SampleShopTest, PlayUrlsArePlainArraysOfSources)
     const Json sources = platform::parseJson(reply->body).value_or(Json());
     ASSERT_TRUE(sources.is_array());
     ASSERT_EQ(sources.size(), 3u);
-    EXPECT_EQ(sources[0], (Json{{"src", server.baseUrl() + "/videos/lesson-360.mp4"}}));
+    EXPECT_EQ(sources[0], (Json{{"src", server.baseUrl() + "/media/clip-360.mp4"}}));
     auto missing = client.Get("/wapi/videoCourse/videoData?classId=10333");
     ASSERT_TRUE(missing);
     EXPECT_TRUE(platform::parseJson(missing->body).value_or(Json()).is_object()) << "a lesson on the video-id cloud has none";

@@ -1,4 +1,5 @@
 #include "platform/ui/Control.h"
+#include "platform/ui/Finger.h"
 
 #include <gtest/gtest.h>
 
@@ -153,30 +154,41 @@ TEST(ControlTest, AnActionMayRemoveTheControlFromItsParent)
     EXPECT_TRUE(weak.expired());
 }
 
-// A control that keeps what the tracking hooks saw and drops its own TouchDown actions.
+// A control that keeps what the tracking hooks saw and can drop the TouchDown actions, or every
+// action it does not send itself (as a slider that reports only its own events does).
 class TrackingControl : public Control {
 public:
     using Control::Control;
     std::vector<std::string> hooks;
     std::vector<unsigned> states;
+    bool beginAnswer = true;
     bool continueAnswer = true;
     bool dropTouchDown = false;
+    bool onlyOwnSends = false;
 
     void sendActionsForControlEvents(unsigned events) override
     {
-        if (dropTouchDown)
-            events &= ~unsigned(TouchDown);
+        sending_ = true;
         Control::sendActionsForControlEvents(events);
+        sending_ = false;
+    }
+    void sendAction(const Action& action, unsigned events) override
+    {
+        if ((dropTouchDown && (events & TouchDown)) || (onlyOwnSends && !sending_))
+            return;
+        Control::sendAction(action, events);
     }
 
 protected:
-    bool beginTracking(Point p) override { return note("begin", p), true; }
+    bool beginTracking(Point p) override { return note("begin", p), beginAnswer; }
     bool continueTracking(Point p) override { return note("continue", p), continueAnswer; }
     void endTracking(Point p) override { note("end", p); }
     void cancelTracking() override { hooks.push_back("cancel"); }
     void stateChanged() override { states.push_back(state()); }
 
 private:
+    bool sending_ = false;
+
     void note(const char* hook, Point p)
     {
         hooks.push_back(std::string(hook) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
@@ -186,12 +198,22 @@ private:
 TEST(ControlTest, TrackingHooksSeeTheTouchUntilContinueDeclines)
 {
     auto control = std::make_shared<TrackingControl>(Rect(0, 0, 100, 40));
+    auto log = recordEvents(*control);
     control->continueAnswer = false;
     control->touchBegan({1, 2});
     control->touchMoved({3, 4});
-    control->touchMoved({5, 6}); // continue said no: no more continue calls
+    control->touchMoved({5, 6}); // continue said no: tracking is over for this touch
     control->touchEnded({7, 8});
-    EXPECT_EQ(control->hooks, (std::vector<std::string>{"begin 1,2", "continue 3,4", "end 7,8"}));
+    EXPECT_EQ(control->hooks, (std::vector<std::string>{"begin 1,2", "continue 3,4"}));
+    EXPECT_EQ(log->back(), "upInside") << "the touch events still go out";
+
+    control->hooks.clear();
+    control->beginAnswer = false;
+    control->touchBegan({1, 1});
+    control->touchMoved({2, 2});
+    control->touchEnded({2, 2});
+    EXPECT_EQ(control->hooks, (std::vector<std::string>{"begin 1,1"}));
+    control->beginAnswer = true;
 
     control->hooks.clear();
     control->touchBegan({1, 1});
@@ -225,6 +247,18 @@ TEST(ControlTest, AnOverriddenSendCanDropActionsTheTouchesSend)
     EXPECT_EQ(*log, (std::vector<std::string>{"upInside"}));
 }
 
+TEST(ControlTest, TouchesDoNotGoThroughTheControlsOwnSending)
+{
+    auto control = std::make_shared<TrackingControl>(Rect(0, 0, 100, 40));
+    auto log = recordEvents(*control);
+    control->onlyOwnSends = true;
+    control->touchBegan({1, 1});
+    control->touchEnded({1, 1});
+    EXPECT_TRUE(log->empty());
+    control->sendActionsForControlEvents(ValueChanged);
+    EXPECT_EQ(*log, (std::vector<std::string>{"valueChanged"}));
+}
+
 TEST(ControlTest, DescribeShowsTheStatesThatAreOn)
 {
     auto control = std::make_shared<Control>();
@@ -233,6 +267,19 @@ TEST(ControlTest, DescribeShowsTheStatesThatAreOn)
     std::vector<std::string> properties;
     control->describe(properties);
     EXPECT_EQ(properties, (std::vector<std::string>{"selected", "disabled"}));
+}
+
+TEST(ControlTest, AFingerTracksAcrossAControlFromWhereItWentDown)
+{
+    auto root = std::make_shared<View>(Rect(0, 0, 300, 300));
+    auto control = std::make_shared<TrackingControl>(Rect(50, 50, 100, 40));
+    root->addSubview(control);
+    auto log = recordEvents(*control);
+    EXPECT_EQ(finger::track(*root, {60, 60}, {{80, 62}, {200, 62}}), control);
+    EXPECT_EQ(control->hooks, (std::vector<std::string>{"begin 10,10", "continue 30,12", "continue 150,12", "end 150,12"}));
+    EXPECT_EQ(log->front(), "down");
+    EXPECT_EQ(log->back(), "upOutside");
+    EXPECT_FALSE(finger::track(*root, {10, 10}, {{20, 20}}));
 }
 
 } // namespace

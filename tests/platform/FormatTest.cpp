@@ -72,6 +72,38 @@ TEST(FormatTest, RealConversions)
     EXPECT_EQ(platform::format("%6.1f|", 3.14159), "   3.1|");
 }
 
+TEST(FormatTest, ExactDecimalsRoundTheirOwnDigits)
+{
+    using platform::DecimalText;
+    const struct {
+        const char* format;
+        const char* decimal;
+        const char* shown;
+    } cases[] = {
+        {"%.2f", "2.675", "2.68"},
+        {"%.1f", "2.25", "2.3"},
+        {"%.1f", "-2.25", "-2.3"},
+        {"%.1f", "-0.04", "0.0"},
+        {"%.2f", "99.995", "100.00"},
+        {"%.0f", "0.5", "1"},
+        {"%f", "1.5", "1.500000"},
+        {"%.3f", "7", "7.000"},
+        {"%+.1f", "2.25", "+2.3"},
+        {"% .1f", "2.25", " 2.3"},
+        {"%08.2f", "-2.675", "-0002.68"},
+        {"%8.1f|", "2.25", "     2.3|"},
+        {"%-8.1f|", "2.25", "2.3     |"},
+        {"%@", "12.50", "12.50"},
+        {"%d", "12.7", "12"},
+        {"%.3e", "2.5", "2.500e+00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::format(c.format, DecimalText{c.decimal}), c.shown) << c.format << " " << c.decimal;
+    EXPECT_EQ(platform::roundedDecimal("19.999", 2), "20.00");
+    EXPECT_EQ(platform::roundedDecimal("-0.001", 1), "0.0");
+    EXPECT_EQ(platform::roundedDecimal("0012.5", 0), "13");
+}
+
 TEST(FormatTest, TextConversionsPadByUnitsAndTruncateWholeCharacters)
 {
     EXPECT_EQ(platform::format("%s", "plain"), "plain");

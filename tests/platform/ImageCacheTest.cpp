@@ -154,6 +154,61 @@ TEST_F(ImageCacheTest, ANewerRequestForAViewReplacesThePendingOne)
     EXPECT_EQ(cache().imageFromMemoryCacheForKey(server.url("/img/slow.png")), nullptr);
 }
 
+TEST_F(ImageCacheTest, ViewsAskingForOneURLShareOneDownload)
+{
+    SampleReply held = pngReply(Color::redColor(), {4, 3});
+    held.holdUntilReleased = true;
+    server.server().setReply("GET", "/img/shared.png", held);
+    const std::string url = server.url("/img/shared.png");
+    std::vector<std::shared_ptr<ImageView>> views;
+    for (int i = 0; i < 300; ++i) {
+        views.push_back(std::make_shared<ImageView>());
+        ImageCache::setImageWithURL(*views.back(), url, placeholder);
+    }
+    // One of them goes elsewhere and another goes away: the others still get the picture.
+    ImageCache::setImageWithURL(*views[0], server.url("/img/green.png"), placeholder);
+    views[1].reset();
+    ASSERT_TRUE(server.server().waitForRequestCount(2, 5));
+    server.server().releaseHeld();
+    for (size_t i = 2; i < views.size(); ++i)
+        ASSERT_TRUE(downloaded(*views[i])) << i;
+    ASSERT_TRUE(downloaded(*views[0]));
+
+    EXPECT_TRUE(isColour(views[0]->image(), Color::greenColor()));
+    for (size_t i = 2; i < views.size(); ++i)
+        EXPECT_TRUE(isColour(views[i]->image(), Color::redColor())) << i;
+    EXPECT_EQ(&views[2]->image()->pixels(), &views.back()->image()->pixels());
+    size_t sharedRequests = 0;
+    for (const auto& request : server.server().requests())
+        sharedRequests += request.path == "/img/shared.png";
+    EXPECT_EQ(sharedRequests, 1u);
+}
+
+TEST_F(ImageCacheTest, ADownloadNoViewWaitsForAnyMoreStops)
+{
+    SampleReply held = pngReply(Color::redColor(), {4, 3});
+    held.holdUntilReleased = true;
+    server.server().setReply("GET", "/img/slow.png", held);
+    const std::string slow = server.url("/img/slow.png");
+    auto first = std::make_shared<ImageView>();
+    auto second = std::make_shared<ImageView>();
+    ImageCache::setImageWithURL(*first, slow, placeholder);
+    ImageCache::setImageWithURL(*second, slow, placeholder);
+    ASSERT_TRUE(server.server().waitForRequestCount(1, 5));
+    ImageCache::setImageWithURL(*first, server.url("/img/green.png"), placeholder);
+    EXPECT_TRUE(ImageCache::isDownloadingForView(*second));
+    ImageCache::setImageWithURL(*second, server.url("/img/green.png"), placeholder);
+    ASSERT_TRUE(downloaded(*first));
+    ASSERT_TRUE(downloaded(*second));
+
+    server.server().releaseHeld();
+    auto probe = std::make_shared<ImageView>();
+    ImageCache::setImageWithURL(*probe, server.url("/img/red.png"), placeholder);
+    ASSERT_TRUE(downloaded(*probe));
+    EXPECT_EQ(cache().imageFromMemoryCacheForKey(slow), nullptr);
+    EXPECT_TRUE(isColour(second->image(), Color::greenColor()));
+}
+
 TEST_F(ImageCacheTest, AViewGoneBeforeItsImageArrivesIsLeftAlone)
 {
     const std::string url = server.url("/img/red.png");

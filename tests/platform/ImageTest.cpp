@@ -188,6 +188,54 @@ TEST_F(ImageTest, ResizableCopiesRememberTheirCapsAndShareThePixels)
     EXPECT_EQ(old->capInsets(), (EdgeInsets{35, 5, 14, 34}));
 }
 
+// A screen of many cards asks for the same few images again and again; each must cost its
+// bitmap once, not once per view.
+TEST_F(ImageTest, EqualSolidColourImagesShareOneBitmap)
+{
+    auto first = Image::solidColor(Color::blackColor(), {375, 64});
+    auto second = Image::solidColor(Color::blackColor(), {375, 64});
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(&first->pixels(), &second->pixels());
+    EXPECT_EQ(second->pixelAt(374, 63), Color::blackColor());
+
+    const struct {
+        Color color;
+        Size size;
+        double scale;
+    } others[] = {
+        {Color::blackColor().withAlpha(0.15), {375, 64}, 1},
+        {Color::clear(), {375, 64}, 1},
+        {Color::blackColor(), {375, 0.5}, 1},
+        {Color::blackColor(), {375, 64}, 2},
+    };
+    for (const auto& other : others) {
+        auto image = Image::solidColor(other.color, other.size, other.scale);
+        ASSERT_TRUE(image);
+        EXPECT_NE(&image->pixels(), &first->pixels());
+        EXPECT_EQ(image->pixelAt(0, 0), Image::solidColor(other.color, {1, 1})->pixelAt(0, 0));
+        EXPECT_EQ(image->scale(), other.scale);
+    }
+}
+
+TEST_F(ImageTest, ABundleImageIsDecodedOnceWhileItIsInUse)
+{
+    writeImage("icon.png", Image::create(3, 2, 1, ImageOrientation::Up, samplePixels())->pngData());
+    auto first = Image::named("icon");
+    auto second = Image::named("icon.png");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(&first->pixels(), &second->pixels());
+    EXPECT_EQ(first->name(), "icon");
+    EXPECT_EQ(second->name(), "icon.png");
+
+    // A file that changes is read again.
+    writeImage("icon.png", Image::solidColor(Color::greenColor(), {5, 5})->pngData());
+    auto changed = Image::named("icon");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->pixelWidth(), 5);
+    EXPECT_EQ(changed->pixelAt(0, 0), Color::greenColor());
+    EXPECT_EQ(first->pixelWidth(), 3);
+}
+
 TEST_F(ImageTest, SolidColourImagesCoverWholePixels)
 {
     auto bar = Image::solidColor(Color::blackColor().withAlpha(0.5), {375, 0.5}, 1);

@@ -16,6 +16,49 @@ TEST(JsonTest, ParsingGivesNothingForTextThatIsNotJson)
     EXPECT_EQ(parseJson(R"({"a":1)"), std::nullopt);
 }
 
+TEST(JsonTest, TextNestedDeeperThanTheLimitIsNotJson)
+{
+    const auto arrays = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto objects = [](size_t depth) {
+        std::string text;
+        for (size_t i = 0; i < depth; ++i)
+            text += R"({"k":)";
+        return text + "null" + std::string(depth, '}');
+    };
+    const struct {
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {arrays(kMaxJsonDepth), true},
+        {objects(kMaxJsonDepth), true},
+        {arrays(kMaxJsonDepth + 1), false},
+        {objects(kMaxJsonDepth + 1), false},
+        {R"({"a":[1,{"b":)" + arrays(kMaxJsonDepth - 2) + "}]}", false},
+        {R"({"a":[1,{"b":)" + arrays(kMaxJsonDepth - 3) + "}]}", true},
+        // Deep enough to overflow the stack of anything that recursed over it.
+        {arrays(2000000), false},
+        {std::string(2000000, '['), false},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseJson(c.text);
+        EXPECT_EQ(parsed.has_value(), c.parses) << c.text.size() << " bytes: " << c.text.substr(0, 40);
+        if (parsed)
+            EXPECT_EQ(toJsonString(*parsed).size(), c.text.size());
+    }
+}
+
+TEST(JsonTest, ParsingKeepsEveryKindOfValue)
+{
+    const std::string text = R"({"s":"拳\n","i":-3,"u":18446744073709551615,"f":2.25,"t":true,"n":null,)"
+                             R"("a":[1,[2,{}],[]],"o":{"x":{"y":[]}},"dup":1,"dup":2})";
+    const auto parsed = parseJson(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(*parsed, Json::parse(text));
+    EXPECT_EQ(toJsonString(*parsed), toJsonString(Json::parse(text)));
+    EXPECT_EQ(parseJson("  7 "), Json(7));
+    EXPECT_EQ(parseJson("[1] x"), std::nullopt);
+}
+
 TEST(JsonTest, CompactTextKeepsKeyOrderAndUtf8)
 {
     Json reply;
@@ -79,6 +122,39 @@ TEST(JsonTest, IntValueClampsToThirtyTwoBits)
     EXPECT_EQ(longLongValue(Json("99999999999999999999")), LLONG_MAX);
     EXPECT_EQ(intValue(Json(1e30)), INT_MAX);
     EXPECT_FLOAT_EQ(floatValue(Json("19.9")), 19.9f);
+}
+
+TEST(JsonTest, HugeValuesClampWhetherNumbersOrText)
+{
+    // Parsed from text, as a reply brings them: the largest become unsigned or real numbers.
+    const struct {
+        const char* literal;
+        long long longLong;
+        int integer;
+    } cases[] = {
+        {"9223372036854775807", LLONG_MAX, INT_MAX},
+        {"9223372036854775808", LLONG_MAX, INT_MAX},
+        {"18446744073709551615", LLONG_MAX, INT_MAX},
+        {"18446744073709551616", LLONG_MAX, INT_MAX},
+        {"4294967296", 4294967296LL, INT_MAX},
+        {"-2147483649", -2147483649LL, INT_MIN},
+        {"-9223372036854775808", LLONG_MIN, INT_MIN},
+        {"-9223372036854775809", LLONG_MIN, INT_MIN},
+        {"-18446744073709551616", LLONG_MIN, INT_MIN},
+        {"1e300", LLONG_MAX, INT_MAX},
+        {"-1e300", LLONG_MIN, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        const auto number = parseJson(c.literal);
+        ASSERT_TRUE(number) << c.literal;
+        EXPECT_EQ(longLongValue(*number), c.longLong) << c.literal;
+        EXPECT_EQ(intValue(*number), c.integer) << c.literal;
+        const Json text = c.literal;
+        if (text.get_ref<const std::string&>().find('e') == std::string::npos) {
+            EXPECT_EQ(longLongValue(text), c.longLong) << "text " << c.literal;
+            EXPECT_EQ(intValue(text), c.integer) << "text " << c.literal;
+        }
+    }
 }
 
 TEST(JsonTest, StringValueIsWhatPercentAtPrints)

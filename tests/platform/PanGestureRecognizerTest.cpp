@@ -53,6 +53,7 @@ protected:
         case GestureRecognizer::State::Began: return "began";
         case GestureRecognizer::State::Changed: return "changed";
         case GestureRecognizer::State::Ended: return "ended";
+        case GestureRecognizer::State::Cancelled: return "cancelled";
         default: return "?";
         }
     }
@@ -112,6 +113,12 @@ TEST_F(PanGestureRecognizerTest, TheNumberOfFingersMustBeWithinTheLimits)
     EXPECT_TRUE(finger::pan(*player, {{10, 0}}, std::nullopt, 1));
     EXPECT_EQ(pan->numberOfTouches(), 1);
     EXPECT_FALSE(finger::pan(*player, {}));
+}
+
+TEST_F(PanGestureRecognizerTest, ThePlatformMayCancelAPanInsteadOfTheFingerLifting)
+{
+    EXPECT_TRUE(finger::cancelledPan(*player, {{0, 10}, {0, 30}}, Point{100, 100}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"began 0,10 at 100,110", "changed 0,30 at 100,130", "cancelled 0,30 at 100,130"}));
 }
 
 } // namespace

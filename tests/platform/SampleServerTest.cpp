@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "tests/support/SampleServerHarness.h"
 
 #include <httplib.h>
@@ -136,6 +137,52 @@ TEST_F(SampleServerTest, PictureLinksInTheDataNameThisServerAndItServesThePictur
         EXPECT_EQ(reply->status, 404) << path;
         EXPECT_EQ(reply->body.find("SECRET"), std::string::npos) << path;
     }
+}
+
+TEST_F(SampleServerTest, ServesTheSampleMoviesTheBuildMadeAndNothingBesideThem)
+{
+    auto http = client(server);
+    auto movie = http.Get("/media/clip-360.mp4");
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->status, 200);
+    EXPECT_EQ(movie->get_header_value("Content-Type"), "video/mp4");
+    std::ifstream file(platform::Paths::sampleMedia() + "/clip-360.mp4", std::ios::binary);
+    EXPECT_EQ(movie->body, std::string(std::istreambuf_iterator<char>(file), {}));
+    for (const std::string path : {"/media/stamp", "/media/missing.mp4", "/media/..%2Fsamplemedia%2Fclip-360.mp4",
+                                   "/media/.mp4", "/media/"}) {
+        auto reply = http.Get(path);
+        ASSERT_TRUE(reply) << path;
+        EXPECT_EQ(reply->status, 404) << path;
+    }
+}
+
+TEST_F(SampleServerTest, TheCloudKeepsAnUploadUnderItsIdForTheAccountThatSentIt)
+{
+    auto http = client(server);
+    auto granted = http.Post("/vod/init", "userid=acct000001&fileName=a.mp4&fileSize=5&sign=s", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(granted);
+    const auto answer = platform::parseJson(granted->body);
+    ASSERT_TRUE(answer);
+    const std::string token = platform::stringValue(platform::valueForKey(*answer, "token"));
+    const std::string unique = platform::stringValue(platform::valueForKey(*answer, "vu"));
+    httplib::MultipartFormDataItems form = {{"token", token, "", ""}, {"video", "MOVIE", "a.mp4", "application/octet-stream"}};
+    auto uploaded = http.Post("/vod/upload", form);
+    ASSERT_TRUE(uploaded);
+    EXPECT_NE(uploaded->body.find("\"code\":0"), std::string::npos);
+    EXPECT_FALSE(server.cloudVideoPath(unique).empty());
+
+    auto mine = http.Get("/vod/media/" + unique + "?userid=acct000001");
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->status, 200);
+    EXPECT_EQ(mine->body, "MOVIE");
+    for (const std::string query : {"?userid=acct000002", "", "?userid="}) {
+        auto other = http.Get("/vod/media/" + unique + query);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->status, 404) << query;
+    }
+    // A token serves one upload only.
+    auto again = http.Post("/vod/upload", form);
+    EXPECT_NE(again->body.find("1003"), std::string::npos);
 }
 
 TEST_F(SampleServerTest, TheBundledUserInfoIsAnEnvelopeWithTheUserKeys)

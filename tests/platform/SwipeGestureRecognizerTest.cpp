@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -96,6 +97,39 @@ TEST_F(SwipeGestureRecognizerTest, ACoveredViewsRecognisersGetNothing)
     cover->setUserInteractionEnabled(false);
     EXPECT_TRUE(finger::swipe(*shade, SwipeDirectionLeft));
     EXPECT_EQ(fired, (std::vector<std::string>{"shade"}));
+}
+
+// A pan that leaves the right edge to a swipe, as a player's controls do.
+class LeavesRightEdge : public GestureRecognizerDelegate {
+public:
+    bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& r, View&) override
+    {
+        return r.locationInView(r.view().get()).x < 300;
+    }
+};
+
+TEST_F(SwipeGestureRecognizerTest, ASwipeThatWaitsForAPanLosesTheStrokeWhereThePanTakesIt)
+{
+    auto swipe = recognizer(*shade, SwipeDirectionLeft, "swipe");
+    auto pan = std::make_shared<PanGestureRecognizer>();
+    pan->addTarget(this, [this](GestureRecognizer& g) {
+        if (g.state() == GestureRecognizer::State::Ended)
+            fired.push_back("pan " + std::to_string(int(static_cast<PanGestureRecognizer&>(g).translationInView(nullptr).x)));
+    });
+    auto edge = std::make_shared<LeavesRightEdge>();
+    pan->setDelegate(edge);
+    shade->addGestureRecognizer(pan);
+
+    EXPECT_TRUE(finger::swipe(*shade, SwipeDirectionLeft, Point{100, 100}));
+    EXPECT_EQ(fired, (std::vector<std::string>{"swipe"})) << "without waiting, the swipe takes it";
+
+    swipe->requireGestureRecognizerToFail(pan);
+    fired.clear();
+    EXPECT_TRUE(finger::swipe(*shade, SwipeDirectionLeft, Point{100, 100}));
+    EXPECT_EQ(fired, (std::vector<std::string>{"pan -100"}));
+    fired.clear();
+    EXPECT_TRUE(finger::swipe(*shade, SwipeDirectionLeft, Point{350, 100}));
+    EXPECT_EQ(fired, (std::vector<std::string>{"swipe"}));
 }
 
 } // namespace

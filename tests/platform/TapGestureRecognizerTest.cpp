@@ -187,4 +187,25 @@ TEST_F(TapGestureRecognizerTest, ATextInputStillTakesItsTapAfterTheRecogniserTha
     EXPECT_FALSE(textView->isFirstResponder());
 }
 
+TEST_F(TapGestureRecognizerTest, RecognisersOnAControlItselfSeeItsTapsFirst)
+{
+    auto layer = std::make_shared<Control>(Rect(0, 0, 200, 200));
+    photo->addSubview(layer);
+    int touched = 0;
+    layer->addTarget(this, [&](Control&) { ++touched; }, TouchUpInside);
+    auto single = recognizer(*layer, "single");
+    EXPECT_EQ(finger::tap(*layer), layer);
+    EXPECT_EQ(fired, (std::vector<std::string>{"single"}));
+    EXPECT_EQ(touched, 0) << "the recogniser cancels the control's touch";
+    single->setCancelsTouchesInView(false);
+    finger::tap(*layer);
+    EXPECT_EQ(touched, 1);
+
+    fired.clear();
+    auto twice = recognizer(*layer, "double", 2);
+    single->requireGestureRecognizerToFail(twice);
+    finger::doubleTap(*layer);
+    EXPECT_EQ(fired, (std::vector<std::string>{"double"}));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/support/AppTest.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
 
 #include <optional>
 
@@ -163,6 +164,55 @@ TEST_F(HttpRequestClassTest, SettingTheBlockTwiceKeepsOnlyTheSecond)
     request.reset();
     ASSERT_TRUE(runUntil([&] { return second.calls > 0; }));
     EXPECT_EQ(first.calls, 0);
+}
+
+TEST_F(HttpRequestClassTest, RepliesOverTheSizeLimitEndInTheFailureReply)
+{
+    const struct {
+        const char* setting;  // empty: the default
+        size_t size;
+        bool chunked;
+        bool delivered;
+    } cases[] = {
+        {"1000", 1000, false, true},
+        {"1000", 1000, true, true},
+        {"1000", 1001, false, false},
+        {"1000", 1001, true, false},
+        {"1000", 300000, true, false},
+        {"", 3 * 1024 * 1024, false, true},
+        {"", 6 * 1024 * 1024, false, false},
+        {"", 6 * 1024 * 1024, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.size) + (c.chunked ? " chunked" : ""));
+        platform::Settings::resetForTesting();
+        platform::Settings::set("server_url", server().baseUrl());
+        if (*c.setting)
+            platform::Settings::set("reply_size_limit", c.setting);
+        const std::string body = R"({"errcode":0,"message":")" + std::string(c.size - 26, 'm') + R"("})";
+        ASSERT_EQ(body.size(), c.size);
+        SampleReply reply;
+        if (c.chunked) {
+            reply.withoutContentLength = true;
+            for (size_t at = 0; at < body.size(); at += 400)
+                reply.chunks.push_back(body.substr(at, 400));
+        } else {
+            reply.body = body;
+        }
+        server().server().setReply("GET", "/wapi/big/reply", reply);
+        Delivery delivery;
+        HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/big/reply"), std::nullopt)->setBlock(delivery.block());
+        ASSERT_TRUE(runUntil([&] { return delivery.calls > 0; }));
+        runUntil([] { return false; }, 0.05);
+        EXPECT_EQ(delivery.calls, 1);
+        if (c.delivered) {
+            EXPECT_EQ(delivery.data.size(), body.size());
+            EXPECT_TRUE(delivery.data == body);
+        } else {
+            EXPECT_EQ(delivery.data, QXReply::failureBody());
+            EXPECT_EQ(delivery.progress, 0);
+        }
+    }
 }
 
 TEST_F(HttpRequestClassTest, TheLogLineNamesTheParametersButShowsNoCredential)

@@ -130,6 +130,27 @@ TEST_F(MePageCellsTest, CouponAmountIsColouredApartFromItsPrefix)
     }
 }
 
+TEST_F(MePageCellsTest, TheCouponAmountIsReadAsDecimalMoney)
+{
+    const struct {
+        Json coin;
+        const char* amount;
+    } cases[] = {
+        {2.25, "￥2.3"}, {"2.25", "￥2.3"}, {1.25, "￥1.3"}, {0.35, "￥0.4"}, {"16777217.25", "￥16777217.3"},
+        {12, "￥12.0"}, {"7元", "￥7.0"},
+    };
+    for (const auto& c : cases) {
+        Json info = fullInfo;
+        info["coin"] = c.coin;
+        storeUserInfo(info);
+        auto coupon = label(*header(0), QXMe1Cell::kBalanceTag + 1);
+        EXPECT_EQ(coupon->text(), std::string("Vellin券:") + c.amount) << c.coin;
+        const auto runs = coupon->attributedText().runs;
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[1].text, c.amount);
+    }
+}
+
 TEST_F(MePageCellsTest, MissingUserInfoFillsDefaultsWithoutFailing)
 {
     struct Case {

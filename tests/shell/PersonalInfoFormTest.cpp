@@ -6,6 +6,7 @@
 #include "common/QXSelectDate.h"
 #include "common/QXWebViewController.h"
 #include "common/QXXzViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/kits/FormDataRequest.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/ImagePickerController.h"
@@ -142,6 +143,25 @@ TEST_F(PersonalInfoFormTest, AFailedLoadShowsTheMessageAndAFailedProfileLeaves)
         stack(0)->popToRootViewControllerAnimated(false);
         server().server().clearRoutes();
     }
+}
+
+TEST_F(PersonalInfoFormTest, ItsReplyLogLinesShowNoCredential)
+{
+    Json profile = kProfile;
+    profile["accessToken"] = "秘密1";
+    profile["payPwd"] = "秘密2";
+    profile["bank"] = Json{{"cards", Json::array({Json{{"codeNum", "秘密3"}, {"name", "工行"}}})}};
+    serveProfile(profile);
+    server().server().setReply("GET", "/wapi/config/index",
+        SampleReply::json(Json{{"errcode", 0}, {"message", "成功"},
+                               {"data", {{"user_identity", Json::array({Json{{"value", 1}, {"name", "学生"}}})},
+                                         {"token", "秘密4"}, {"passWord", {{"old", "秘密5"}}}}}}));
+    auto form = open();
+    ASSERT_TRUE(form->scrollView());
+    EXPECT_FALSE(platform::Log::capturedContains("秘密"));
+    for (const char* shown : {R"("user_identity":[{"value":1,"name":"学生"}])", R"("token":"***")", R"("passWord":"***")",
+                              R"("payPwd":"***")", R"({"codeNum":"***","name":"工行"})", R"("nickname":"小龙")"})
+        EXPECT_TRUE(platform::Log::capturedContains(shown)) << shown;
 }
 
 TEST_F(PersonalInfoFormTest, SavingSendsTokenSexAndOnlyTheFieldsThatChanged)

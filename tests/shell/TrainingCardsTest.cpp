@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -88,6 +89,32 @@ protected:
         return view ? view->text() : "<no count-down label>";
     }
 };
+
+// A long list builds a card per entry: the bitmaps on screen must not grow with the cards.
+TEST_F(TrainingCardsTest, ManyCardsHoldTheirPicturesOnce)
+{
+    std::vector<std::shared_ptr<QXTraining>> cards;
+    for (int i = 0; i < 120; ++i) {
+        cards.push_back(makeCard(1 + i % 6, i * 400.0));
+        cards.back()->show();
+    }
+    std::set<const std::vector<uint8_t>*> bitmaps;
+    size_t bytes = 0;
+    const auto count = [&](const std::shared_ptr<platform::Image>& image) {
+        if (image && bitmaps.insert(&image->pixels()).second)
+            bytes += image->pixels().size();
+    };
+    for (const auto& card : cards) {
+        for (const auto& view : platform::finger::findViewsOfType<platform::ImageView>(*card))
+            count(view->image());
+        for (const auto& button : platform::finger::findViewsOfType<platform::Button>(*card)) {
+            for (unsigned state : {platform::ControlStateNormal, platform::ControlStateHighlighted})
+                count(button->backgroundImageForState(state));
+        }
+    }
+    // The bitmaps of a single card, give or take.
+    EXPECT_LT(bytes, 2u * 1024 * 1024);
+}
 
 TEST_F(TrainingCardsTest, EachKindHasItsHeightHeaderAndPanel)
 {

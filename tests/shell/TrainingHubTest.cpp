@@ -13,6 +13,7 @@
 #include "course/video/QXCourseDetailsViewController.h"
 #include "course/video/QXMostPopCoursesViewController.h"
 #include "course/video/QXMyTopicViewController.h"
+#include "net/QXServer.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Finger.h"
@@ -468,6 +469,24 @@ TEST_F(TrainingHubTest, AFailedRequestKeepsTheCardsOnScreen)
             break;
         stack(1)->pushViewController(std::make_shared<QXMyTopicViewController>(), false);
     }
+}
+
+TEST_F(TrainingHubTest, TheReplyIsLoggedMaskedAndCutToAReadableLength)
+{
+    Json entries = Json::array();
+    for (int i = 0; i < 600; ++i)
+        entries.push_back(entry(3, {{"id", "c" + std::to_string(i)}, {"name", "咏春小念头"}, {"accessToken", "秘密"}}));
+    serve(listReply(entries));
+    openTraining();
+    EXPECT_EQ(hub()->dataArr().size(), 600u);
+    std::string logged;
+    for (const auto& line : platform::Log::captured())
+        if (line.starts_with("======"))
+            logged = line;
+    EXPECT_TRUE(logged.starts_with(R"(======{"errcode":0,"message":"成功","data":[{"trainingId":3,"info":{"id":"c0","name":"咏春小念头","accessToken":"***"}})"))
+        << logged.substr(0, 200);
+    EXPECT_LE(logged.size(), 6 + QXServer::kLogTextLength + 3);
+    EXPECT_FALSE(platform::Log::capturedContains("秘密"));
 }
 
 TEST_F(TrainingHubTest, AFirstFailureShowsNoCards)

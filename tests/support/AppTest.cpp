@@ -1,5 +1,7 @@
 #include "tests/support/AppTest.h"
 
+#include "platform/av/AudioSession.h"
+#include "platform/av/MusicPlayer.h"
 #include "platform/av/CaptureControl.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -61,6 +63,8 @@ void resetPlatform()
     platform::VideoCloudService::sharedService().resetForTesting();
     platform::PlayerCore::shared().resetForTesting();
     platform::PlayerReportEngine::shared().resetForTesting();
+    platform::AudioSession::sharedInstance().resetForTesting();
+    platform::MusicPlayer::applicationMusicPlayer().resetForTesting();
     platform::WeChatKit::resetForTesting();
     platform::LocationManager::resetForTesting();
     platform::Geocoder::resetForTesting();

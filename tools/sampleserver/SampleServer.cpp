@@ -6,11 +6,14 @@
 
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -111,9 +114,59 @@ SampleReply notFound(const std::string& path)
 
 } // namespace
 
-SampleServer::SampleServer(std::string dataDir) : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir)) {}
+SampleServer::SampleServer(std::string dataDir) : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir))
+{
+    seedCloud();
+}
 
-SampleServer::~SampleServer() { stop(); }
+SampleServer::~SampleServer()
+{
+    stop();
+    if (!cloudFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(cloudFolder_, ignored);
+    }
+}
+
+void SampleServer::seedCloud()
+{
+    std::ifstream file(dataDir_ + "/vod/videos.json", std::ios::binary);
+    if (!file)
+        return;
+    std::ostringstream text;
+    text << file.rdbuf();
+    const auto seed = platform::parseJson(text.str());
+    if (!seed)
+        return;
+    cloudAccount_ = platform::stringValue(platform::valueForKey(*seed, "account"));
+    const platform::Json& videos = platform::valueForKey(*seed, "videos");
+    if (!videos.is_array())
+        return;
+    for (const auto& video : videos) {
+        const std::string unique = platform::stringValue(platform::valueForKey(video, "vu"));
+        const std::string name = platform::stringValue(platform::valueForKey(video, "file"));
+        if (!unique.empty() && !name.empty())
+            cloudVideos_[unique] = {cloudAccount_, platform::Paths::sampleMedia() + "/" + name};
+    }
+}
+
+std::string SampleServer::cloudFolder()
+{
+    if (cloudFolder_.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxcloud.XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            cloudFolder_ = pattern;
+    }
+    return cloudFolder_;
+}
+
+std::string SampleServer::cloudVideoPath(const std::string& videoUnique) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = cloudVideos_.find(videoUnique);
+    return found == cloudVideos_.end() ? std::string() : found->second.path;
+}
 
 std::string SampleServer::defaultDataDir() { return platform::Paths::bundle() + "/sample"; }
 
@@ -302,13 +355,32 @@ SampleReply SampleServer::defaultReply(const SampleRequest& request)
         return cloudReply(request);
     if (request.path.starts_with("/images/"))
         return imageReply(request);
+    if (request.path.starts_with("/media/"))
+        return mediaReply(request);
     return fileReply(request);
 }
 
-// The lesson video cloud's upload side: /vod/init hands out a one-time upload token with the new
-// video's ids, and /vod/upload takes the file under that token.
+// The lesson video cloud: /vod/init hands out a one-time upload token with the new video's ids,
+// /vod/upload takes the file under that token and keeps it under the video's unique id for the
+// account that asked, and /vod/media/<id> gives it back to that account only.
 SampleReply SampleServer::cloudReply(const SampleRequest& request)
 {
+    if (request.method == "GET" && request.path.starts_with("/vod/media/")) {
+        const std::string unique = request.path.substr(std::string_view("/vod/media/").size());
+        std::string path;
+        {
+            std::lock_guard lock(mutex_);
+            auto found = cloudVideos_.find(unique);
+            if (found != cloudVideos_.end() && !found->second.owner.empty() && found->second.owner == request.queryValue("userid"))
+                path = found->second.path;
+        }
+        std::ifstream file(path, std::ios::binary);
+        if (path.empty() || !file)
+            return SampleReply::json(platform::Json{{"code", 1004}, {"message", "no such video"}}, 404);
+        std::ostringstream body;
+        body << file.rdbuf();
+        return SampleReply::text(body.str(), 200, "video/mp4");
+    }
     if (request.method != "POST")
         return notFound(request.path);
     if (request.path == "/vod/init") {
@@ -321,7 +393,7 @@ SampleReply SampleServer::cloudReply(const SampleRequest& request)
         char vu[16];
         std::snprintf(vu, sizeof vu, "%010x", 0x3b9ac9ffu + number);
         const std::string token = "vod-" + std::to_string(port_) + "-" + std::to_string(number);
-        cloudTokens_.insert(token);
+        cloudTokens_[token] = {vu, request.formValue("userid")};
         return SampleReply::json(platform::Json{{"code", 0}, {"token", token}, {"vu", vu}, {"videoId", std::to_string(80000 + number)}});
     }
     if (request.path == "/vod/upload") {
@@ -330,8 +402,19 @@ SampleReply SampleServer::cloudReply(const SampleRequest& request)
         if (!token || !video || !video->isFile())
             return SampleReply::json(platform::Json{{"code", 1002}, {"message", "missing video file"}});
         std::lock_guard lock(mutex_);
-        if (cloudTokens_.erase(token->content) == 0)
+        auto granted = cloudTokens_.find(token->content);
+        if (granted == cloudTokens_.end())
             return SampleReply::json(platform::Json{{"code", 1003}, {"message", "unknown upload token"}});
+        const auto [unique, owner] = granted->second;
+        cloudTokens_.erase(granted);
+        const std::string folder = cloudFolder();
+        const std::string path = folder + "/" + unique + ".mp4";
+        std::ofstream out(path, std::ios::binary);
+        out.write(video->content.data(), std::streamsize(video->content.size()));
+        out.close();
+        if (folder.empty() || !out)
+            return SampleReply::json(platform::Json{{"code", 1005}, {"message", "cannot keep the video"}});
+        cloudVideos_[unique] = {owner, path};
         return SampleReply::json(platform::Json{{"code", 0}, {"message", "upload completed"}});
     }
     return notFound(request.path);
@@ -376,6 +459,23 @@ SampleReply SampleServer::imageReply(const SampleRequest& request) const
     std::ostringstream body;
     body << file.rdbuf();
     return SampleReply::text(body.str(), 200, extension == "png" ? "image/png" : "image/jpeg");
+}
+
+// The sample movies the build made: /media/<name>.mp4 from the sample media folder, a plain
+// name with no path in it.
+SampleReply SampleServer::mediaReply(const SampleRequest& request) const
+{
+    if (request.method != "GET")
+        return notFound(request.path);
+    const std::string name = request.path.substr(std::string_view("/media/").size());
+    if (!name.ends_with(".mp4") || name.front() == '.' || name.find_first_of("/\\") != std::string::npos)
+        return notFound(request.path);
+    std::ifstream file(platform::Paths::sampleMedia() + "/" + name, std::ios::binary);
+    if (!file)
+        return notFound(request.path);
+    std::ostringstream body;
+    body << file.rdbuf();
+    return SampleReply::text(body.str(), 200, "video/mp4");
 }
 
 void SampleServer::record(const SampleRequest& request)

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,8 +21,11 @@ class Server;
 namespace sampleserver {
 
 // The stand-in app server on 127.0.0.1. By default a GET or POST of /wapi/<area>/<action>
-// answers with the file <dataDir>/wapi/<area>/<action>.json, and POSTs of /vod/init and
-// /vod/upload play the lesson video cloud's upload side; routes replace single paths.
+// answers with the file <dataDir>/wapi/<area>/<action>.json, GET /images/<name> with a picture
+// of <dataDir>/images and GET /media/<name> with a sample movie the build made; routes replace
+// single paths. It also plays the lesson video cloud: POSTs of /vod/init and /vod/upload take an
+// account's video, kept under its unique id, and GET /vod/media/<id>?userid=<account> gives it
+// back to that account; the cloud starts with the videos of <dataDir>/vod/videos.json.
 // Every request is kept in a log that tests read; it runs on its own threads.
 class SampleServer {
 public:
@@ -61,6 +63,10 @@ public:
     void setPrintLog(bool print) { printLog_ = print; }
 
     static std::string defaultDataDir();
+    // The sample cloud's account (from <dataDir>/vod/videos.json), which owns its first videos.
+    const std::string& cloudAccount() const { return cloudAccount_; }
+    // Where the cloud keeps a video, empty when it holds none under the id.
+    std::string cloudVideoPath(const std::string& videoUnique) const;
     // The query and form names whose values never reach the printed log.
     static const std::vector<std::string>& credentialKeys();
 
@@ -70,6 +76,10 @@ private:
     SampleReply cloudReply(const SampleRequest& request);
     SampleReply fileReply(const SampleRequest& request) const;
     SampleReply imageReply(const SampleRequest& request) const;
+    SampleReply mediaReply(const SampleRequest& request) const;
+    void seedCloud();
+    // The folder for uploaded videos, made on first use; empty when it cannot be made.
+    std::string cloudFolder();
     void record(const SampleRequest& request);
     // False when the server stops first.
     bool waitForRelease();
@@ -85,7 +95,14 @@ private:
     std::map<std::pair<std::string, std::string>, Handler> routes_;
     std::vector<SampleRequest> log_;
     int releases_ = 0;
-    std::set<std::string> cloudTokens_;
+    struct CloudVideo {
+        std::string owner;
+        std::string path;
+    };
+    std::string cloudAccount_;
+    std::map<std::string, std::pair<std::string, std::string>> cloudTokens_; // token -> (unique id, account)
+    std::map<std::string, CloudVideo> cloudVideos_;
+    std::string cloudFolder_;
     unsigned cloudVideoCount_ = 0;
     bool stopping_ = false;
 };

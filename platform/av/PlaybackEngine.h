@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/av/MediaProbe.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class Timer;
+class URLConnection;
+
+// What a playback engine tells its owner, always on the main loop and never inside the call
+// that caused it.
+class PlaybackEngineListener {
+public:
+    virtual ~PlaybackEngineListener() = default;
+
+    // Bytes of the source arrived: the part of the whole that is here (0 to 1); a local file is
+    // here whole once it is measured.
+    virtual void playbackLoaded(double fraction) {}
+    // The source is here and measured: the duration and the picture size are known.
+    virtual void playbackReady() {}
+    // The source cannot be played (a PlaybackEngine::Error); nothing more follows.
+    virtual void playbackFailed(int code) {}
+    // Each whole second of play, the new position.
+    virtual void playbackTime(int64_t second) {}
+    // The position reached the end; the engine stands there, paused.
+    virtual void playbackEnded() {}
+};
+
+// One media source played on the main loop's clock: a local file (a path or a file URL) or an
+// http(s) URL, which is downloaded first, the progress following the bytes received. Once the
+// whole file is here its length and picture are read from the file itself (FFmpeg); a source
+// that is missing, refused, not a movie or cut short fails. Playing moves the position one
+// second per second of the clock. Main thread only.
+class PlaybackEngine : public std::enable_shared_from_this<PlaybackEngine> {
+public:
+    enum Error : int {
+        UnsupportedSource = -1100, // neither http, https nor a local file
+        SourceNotFound = -1101,    // no such file, or the server answered an error status
+        ConnectionFailed = -1102,  // the download broke off
+        Unreadable = -1103,        // not a movie, or a movie cut short
+    };
+
+    static std::shared_ptr<PlaybackEngine> create(std::weak_ptr<PlaybackEngineListener> listener);
+    ~PlaybackEngine();
+
+    // Starts over with a source. With a cache folder, a download is kept there under a name
+    // made from its URL and a later load of that URL reads it from there; without one the
+    // download lives in a temporary file until the next load or unload.
+    void load(const std::string& source, const std::string& cacheFolder = {});
+    // Drops the source: loading stops, the clock stops, no callback follows.
+    void unload();
+
+    // Only a ready source plays; play() before that does nothing, and at the end starts over.
+    void play();
+    void pause();
+    // Moves to the second, kept within 0 and the duration; a running clock counts on from there.
+    void seek(int64_t second);
+
+    bool isLoading() const { return loading_ != nullptr; }
+    bool isReady() const { return info_.has_value(); }
+    bool isRunning() const { return tick_ != nullptr; }
+    int64_t currentTime() const { return position_; }
+    // Whole seconds (rounded), 0 until ready.
+    int64_t duration() const;
+    const std::optional<av::MediaInfo>& info() const { return info_; }
+    const std::string& source() const { return source_; }
+    // The local file being played, once it is here.
+    const std::string& mediaPath() const { return mediaPath_; }
+
+    // Whether the source names something an engine can try: an http(s) URL, a file URL or a path.
+    static bool isPlayableSource(const std::string& source);
+    // The local path of a file URL or a path; empty for anything else.
+    static std::string localPathOf(const std::string& source);
+
+private:
+    class Download;
+    friend class Download;
+
+    explicit PlaybackEngine(std::weak_ptr<PlaybackEngineListener> listener) : listener_(std::move(listener)) {}
+    std::shared_ptr<PlaybackEngineListener> listener() const { return listener_.lock(); }
+    // Runs on a later turn of the loop, unless the source changed meanwhile.
+    void later(void (PlaybackEngine::*step)());
+    void measure();
+    void failUnsupported();
+    void fail(int code);
+    void loaded(double fraction);
+    void downloadFinished(const std::string& partPath);
+    void startClock();
+    void onTick();
+    void removeTemporaryFile();
+
+    std::weak_ptr<PlaybackEngineListener> listener_;
+    uint64_t generation_ = 0;
+    std::string source_;
+    std::string mediaPath_;
+    std::string temporaryPath_;
+    bool dropAfterFailure_ = false; // a cached download that turned out unreadable
+    bool downloaded_ = false;
+    std::shared_ptr<URLConnection> loading_;
+    std::optional<av::MediaInfo> info_;
+    int64_t position_ = 0;
+    std::shared_ptr<Timer> tick_;
+};
+
+} // namespace platform

@@ -1,0 +1,160 @@
+#include "platform/av/VideoFrame.h"
+
+#include "platform/av/Libav.h"
+#include "platform/av/MediaProbe.h"
+#include "platform/ui/Image.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::av {
+
+namespace {
+
+struct Decoding {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    AVFrame* kept = av_frame_alloc();
+    bool hasKept = false;
+
+    ~Decoding()
+    {
+        av_frame_free(&kept);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+};
+
+// RGBA rows turned clockwise by a quarter, half or three quarters.
+std::vector<uint8_t> rotated(const std::vector<uint8_t>& pixels, int& width, int& height, int degrees)
+{
+    if (degrees != 90 && degrees != 180 && degrees != 270)
+        return pixels;
+    const int w = width, h = height;
+    const int outWidth = degrees == 180 ? w : h;
+    const int outHeight = degrees == 180 ? h : w;
+    std::vector<uint8_t> out(pixels.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int ox = x, oy = y;
+            if (degrees == 90) {
+                ox = h - 1 - y;
+                oy = x;
+            } else if (degrees == 180) {
+                ox = w - 1 - x;
+                oy = h - 1 - y;
+            } else {
+                ox = y;
+                oy = w - 1 - x;
+            }
+            std::copy_n(&pixels[(size_t(y) * w + x) * 4], 4, &out[(size_t(oy) * outWidth + ox) * 4]);
+        }
+    }
+    width = outWidth;
+    height = outHeight;
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxPixelWidth, int maxPixelHeight,
+                               std::string& error)
+{
+    quietLibav();
+    std::string probeError;
+    const auto info = probeMedia(path, probeError);
+    if (!info || !info->hasVideo) {
+        error = info ? "no video stream" : probeError;
+        return nullptr;
+    }
+    Decoding d;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&d.format, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0 || avformat_find_stream_info(d.format, nullptr) < 0) {
+        error = "cannot open the movie";
+        return nullptr;
+    }
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (index < 0 || !decoder) {
+        error = "no decodable video stream";
+        return nullptr;
+    }
+    AVStream* stream = d.format->streams[index];
+    d.codec = avcodec_alloc_context3(decoder);
+    if (!d.codec || avcodec_parameters_to_context(d.codec, stream->codecpar) < 0 || avcodec_open2(d.codec, decoder, nullptr) < 0) {
+        error = "cannot start the decoder";
+        return nullptr;
+    }
+
+    const double base = av_q2d(stream->time_base);
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const int64_t target = start + int64_t(std::max(0.0, seconds) / base);
+    av_seek_frame(d.format, index, target, AVSEEK_FLAG_BACKWARD);
+
+    // Decodes on until a frame reaches the target; keeps the last one before it.
+    bool reached = false;
+    auto takeFrames = [&] {
+        while (!reached && avcodec_receive_frame(d.codec, d.frame) >= 0) {
+            const int64_t pts = d.frame->best_effort_timestamp;
+            if (d.hasKept && pts != AV_NOPTS_VALUE && pts > target) {
+                reached = true;
+                av_frame_unref(d.frame);
+                break;
+            }
+            av_frame_unref(d.kept);
+            av_frame_move_ref(d.kept, d.frame);
+            d.hasKept = true;
+            if (pts != AV_NOPTS_VALUE && pts >= target)
+                reached = true;
+        }
+    };
+    while (!reached && av_read_frame(d.format, d.packet) >= 0) {
+        if (d.packet->stream_index == index && avcodec_send_packet(d.codec, d.packet) >= 0)
+            takeFrames();
+        av_packet_unref(d.packet);
+    }
+    if (!reached) {
+        avcodec_send_packet(d.codec, nullptr);
+        takeFrames();
+    }
+    if (!d.hasKept) {
+        error = "no frame could be decoded";
+        return nullptr;
+    }
+
+    const int rotation = info->rotationDegrees;
+    const bool quarter = rotation == 90 || rotation == 270;
+    const double shownWidth = quarter ? d.kept->height : d.kept->width;
+    const double shownHeight = quarter ? d.kept->width : d.kept->height;
+    const double fit = std::min({1.0, maxPixelWidth / shownWidth, maxPixelHeight / shownHeight});
+    int width = std::max(1, int(std::lround((quarter ? shownHeight : shownWidth) * fit)));
+    int height = std::max(1, int(std::lround((quarter ? shownWidth : shownHeight) * fit)));
+    SwsContext* scaler = sws_getContext(d.kept->width, d.kept->height, AVPixelFormat(d.kept->format), width, height,
+                                        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler) {
+        error = "cannot convert the frame";
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    sws_scale(scaler, d.kept->data, d.kept->linesize, 0, d.kept->height, planes, strides);
+    sws_freeContext(scaler);
+    pixels = rotated(pixels, width, height, rotation);
+    return Image::create(width, height, 1, ImageOrientation::Up, std::move(pixels));
+}
+
+} // namespace platform::av
