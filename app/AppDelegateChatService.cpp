@@ -54,8 +54,8 @@ void AppDelegate::setupNotifiers()
         {platform::UIApplicationProtectedDataDidBecomeAvailable, &platform::ChatClient::applicationProtectedDataDidBecomeAvailable},
     };
     auto& center = platform::NotificationCenter::defaultCenter();
-    for (const auto& [name, forward] : events) {
-        center.addObserver(this, name, [forward](const platform::Notification&) {
+    for (const auto& event : events) {
+        center.addObserver(this, event.first, [forward = event.second](const platform::Notification&) {
             (platform::ChatClient::shared().*forward)(Application::shared());
         });
     }

@@ -305,7 +305,11 @@ TEST_F(PlayerCoreViewTest, FullScreenTurnsThePlayerOntoTheWindowAndBack)
     player->toggleFullScreen();
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_EQ(player->superview(), window);
-    EXPECT_EQ(player->frame(), Rect((375 - 667) / 2.0, (667 - 375) / 2.0, 667, 375));
+    // Laid out landscape and turned a quarter: it covers the portrait window.
+    EXPECT_EQ(player->bounds().size, platform::Size(667, 375));
+    EXPECT_EQ(player->center(), platform::Point(375 / 2.0, 667 / 2.0));
+    EXPECT_NEAR(player->frame().width(), 375, 1e-9);
+    EXPECT_NEAR(player->frame().height(), 667, 1e-9);
     EXPECT_EQ(control().laidOut, Rect(0, 0, 667, 375));
     player->toggleFullScreen(); // the rotation still runs: dropped
     advance(0.25);

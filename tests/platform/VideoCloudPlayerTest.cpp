@@ -142,7 +142,7 @@ TEST_F(VideoCloudPlayerTest, TurningTheDeviceGoesFullScreenAndHidesTheStatusBarW
     platform::Device::current().setOrientation(platform::DeviceOrientation::LandscapeLeft);
     EXPECT_TRUE(controller->isFullScreen());
     EXPECT_TRUE(controller->isStatusBarHidden());
-    EXPECT_EQ(view->frame().size, platform::Size(667, 375));
+    EXPECT_EQ(view->bounds().size, platform::Size(667, 375));
     platform::Device::current().setOrientation(platform::DeviceOrientation::Portrait);
     EXPECT_FALSE(controller->isStatusBarHidden());
     EXPECT_EQ(view->frame(), platform::Rect(0, 0, 375, 667));
