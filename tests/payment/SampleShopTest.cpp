@@ -88,12 +88,17 @@ TEST_F(SampleShopTest, PayingACourseChecksThePasswordAndTheBalanceThenJoins)
     EXPECT_EQ(pay(kPerson, orderId, "12345")["message"], "订单已支付");
     EXPECT_EQ(coin(kPerson), 70);
     const auto bills = sampleserver::sampleBills("10001");
-    ASSERT_EQ(bills.size(), 1u);
-    EXPECT_EQ(bills[0]["content"], "购买：咏春小念头精讲");
-    EXPECT_EQ(bills[0]["isAdd"], false);
-    EXPECT_EQ(bills[0]["amount"], 30);
-    EXPECT_EQ(bills[0]["cashType"], "Coin");
-    EXPECT_EQ(bills[0]["balance"], 70);
+    ASSERT_FALSE(bills.empty());
+    EXPECT_EQ(bills.back()["content"], "购买：咏春小念头精讲");
+    EXPECT_EQ(bills.back()["isAdd"], false);
+    EXPECT_EQ(bills.back()["amount"], 30);
+    EXPECT_EQ(bills.back()["cashType"], "Coin");
+    EXPECT_EQ(bills.back()["balance"], 70);
+    // The course's coach sees the order among the ones received.
+    const auto received = sampleserver::sampleOrdersReceived("10002");
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back()["goods"], "购买了咏春小念头精讲");
+    EXPECT_EQ(received.back()["nickname"], "小龙");
 
     const Json after = details(kPerson, "1033");
     EXPECT_EQ(after["isbaoming"], true);
@@ -156,7 +161,8 @@ TEST_F(SampleShopTest, AnOfflineCourseIsJoinedPerUserByPayingItsPrice)
     setPassWord(kPerson, {{"newPwd", "12345"}});
     EXPECT_EQ(errcode(pay(kPerson, orderId, "12345")), 0);
     EXPECT_EQ(coin(kPerson), 80);
-    EXPECT_EQ(sampleserver::sampleBills("10001").at(0)["content"], "购买：少儿长拳周末班");
+    EXPECT_EQ(sampleserver::sampleBills("10001").back()["content"], "购买：少儿长拳周末班");
+    EXPECT_EQ(sampleserver::sampleOrdersReceived("10002").back()["goods"], "购买了少儿长拳周末班") << "the coach sold it";
     EXPECT_EQ(offline(kPerson)["data"]["isbaoming"], true);
     EXPECT_EQ(offline("")["data"]["isbaoming"], false) << "joining is per user";
     EXPECT_EQ(details(kPerson, "1033")["isbaoming"], false) << "and per course";

@@ -5,6 +5,7 @@
 #include "platform/av/CaptureControl.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Random.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLContents.h"
 #include "platform/foundation/TimeZone.h"
@@ -21,6 +22,7 @@
 #include "platform/services/PlayerCore.h"
 #include "platform/services/PlayerReportEngine.h"
 #include "platform/services/ShareKit.h"
+#include "platform/services/StoreControl.h"
 #include "platform/services/VideoCloudService.h"
 #include "platform/services/WeChatKit.h"
 #include "platform/ui/ActionSheet.h"
@@ -71,6 +73,8 @@ void resetPlatform()
     platform::LocationManager::resetForTesting();
     platform::Geocoder::resetForTesting();
     platform::MapView::resetForTesting();
+    platform::StoreControl::resetForTesting();
+    platform::setRandomSourceForTesting(nullptr);
 }
 
 } // namespace
