@@ -18,6 +18,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewDump.h"
@@ -168,6 +169,7 @@ std::string QXDriver::run(const std::string& line)
     if (command.empty() || command[0] == '#')
         return {};
     out << "== " << line << "\n";
+    const size_t openedBefore = platform::Application::shared().openedURLs().size();
     if (command == "tap")
         out << tap(rest);
     else if (command == "type")
@@ -178,6 +180,8 @@ std::string QXDriver::run(const std::string& line)
         out << scroll(rest);
     else if (command == "pick")
         out << pick(rest);
+    else if (command == "swipe")
+        out << swipe(rest);
     else if (command == "shot")
         out << shot(rest);
     else if (command == "post")
@@ -187,9 +191,12 @@ std::string QXDriver::run(const std::string& line)
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, pick, back, post, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, swipe, pick, back, post, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
+    const auto& opened = platform::Application::shared().openedURLs();
+    for (size_t i = openedBefore; i < opened.size(); ++i)
+        out << "opened " << opened[i] << "\n";
     if (command != "quit")
         out << platform::dumpScreen(platform::DumpOptions{true});
     autoShot(command);
@@ -314,6 +321,29 @@ std::string QXDriver::scroll(const std::string& argument)
         }
     }
     return "nothing scrolls there\n";
+}
+
+std::string QXDriver::swipe(const std::string& target)
+{
+    auto root = keyRoot();
+    if (!root)
+        return "no window\n";
+    if (target.empty())
+        return "swipe what? (a text shown in a table's row)\n";
+    auto view = platform::finger::findViewWithText(*root, target, platform::finger::Search::VisibleOnly);
+    if (!view)
+        return "nothing shows \"" + target + "\"\n";
+    // The row under the text, swiped to the left to show its delete button.
+    std::shared_ptr<platform::TableViewCell> cell;
+    for (auto up = view; up && !cell; up = up->superview())
+        cell = std::dynamic_pointer_cast<platform::TableViewCell>(up);
+    std::shared_ptr<platform::TableView> table;
+    for (auto up = cell ? cell->superview() : nullptr; up && !table; up = up->superview())
+        table = std::dynamic_pointer_cast<platform::TableView>(up);
+    const auto indexPath = table ? table->indexPathForCell(*cell) : std::nullopt;
+    if (!indexPath)
+        return "\"" + target + "\" is in no table row\n";
+    return platform::finger::swipeToDelete(*table, *indexPath) ? std::string() : "that row cannot be deleted\n";
 }
 
 std::string QXDriver::pick(const std::string& name)

@@ -7,10 +7,12 @@
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
+#include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -64,6 +66,8 @@ int main(int argc, char** argv)
         sampleserver::installSampleCourseLists(*sampleServer);
         sampleserver::installSampleFilters(*sampleServer);
         sampleserver::installSampleOfflineCourses(*sampleServer);
+        sampleserver::installSamplePublishedCourses(*sampleServer);
+        sampleserver::installSampleAppointments(*sampleServer);
         sampleserver::SampleRegistration::install(*sampleServer, codes);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");

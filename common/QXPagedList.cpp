@@ -32,6 +32,14 @@ std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rec
 
 void QXPagedList::setRows(double rowHeight, Cell cell, Select select)
 {
+    setRowsAt(rowHeight, cell ? CellAt([cell = std::move(cell)](platform::TableView& tableView, const platform::Json& row,
+                                                                const platform::IndexPath&) { return cell(tableView, row); })
+                              : CellAt(),
+              std::move(select));
+}
+
+void QXPagedList::setRowsAt(double rowHeight, CellAt cell, Select select)
+{
     rowHeight_ = rowHeight;
     cell_ = std::move(cell);
     select_ = std::move(select);
@@ -71,7 +79,48 @@ void QXPagedList::doneLoadingTableViewData()
 
 int QXPagedList::tableViewNumberOfRowsInSection(platform::TableView&, int)
 {
-    return static_cast<int>(page_.rows().size());
+    const size_t count = page_.rows().size();
+    if (rowCountObserver_)
+        rowCountObserver_(count);
+    return static_cast<int>(count);
+}
+
+void QXPagedList::setDeletion(std::string title, Delete commit)
+{
+    deleteTitle_ = std::move(title);
+    delete_ = std::move(commit);
+}
+
+bool QXPagedList::removeRowWithId(const std::string& id)
+{
+    platform::Json& rows = page_.rows();
+    if (id.empty())
+        return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], "id")) != id)
+            continue;
+        rows.erase(i);
+        tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(i)}},
+                                           platform::TableViewRowAnimation::Automatic);
+        return true;
+    }
+    return false;
+}
+
+void QXPagedList::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView&, platform::TableViewCellEditingStyle style,
+                                                               const platform::IndexPath& indexPath)
+{
+    if (!delete_ || style != platform::TableViewCellEditingStyle::Delete || indexPath.row < 0 ||
+        static_cast<size_t>(indexPath.row) >= page_.rows().size())
+        return;
+    const platform::Json row = page_.rows()[static_cast<size_t>(indexPath.row)];
+    delete_(row);
+}
+
+std::string QXPagedList::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView&,
+                                                                                  const platform::IndexPath&)
+{
+    return deleteTitle_;
 }
 
 std::shared_ptr<platform::TableViewCell> QXPagedList::tableViewCellForRowAtIndexPath(platform::TableView& tableView,
@@ -80,7 +129,7 @@ std::shared_ptr<platform::TableViewCell> QXPagedList::tableViewCellForRowAtIndex
     const size_t index = indexPath.row < 0 ? SIZE_MAX : static_cast<size_t>(indexPath.row);
     const platform::Json& row = platform::valueAtIndex(page_.rows(), index);
     if (cell_)
-        return cell_(tableView, row);
+        return cell_(tableView, row, indexPath);
     return platform::TableViewCell::initWithStyleReuseIdentifier(platform::TableViewCellStyle::Default, "NQX");
 }
 

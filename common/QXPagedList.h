@@ -48,6 +48,19 @@ public:
     static std::shared_ptr<QXPagedList> create(QXScreen& screen, platform::Rect frame, std::string url, Query query);
 
     void setRows(double rowHeight, Cell cell, Select select = {});
+    // For cells that tell their row's place back (their buttons name the index path).
+    using CellAt = std::function<std::shared_ptr<platform::TableViewCell>(
+        platform::TableView& tableView, const platform::Json& row, const platform::IndexPath& indexPath)>;
+    void setRowsAt(double rowHeight, CellAt cell, Select select = {});
+    // Swipe to delete on every row, its button showing the title; the commit hands over a copy of
+    // the row, which the screen removes with removeRowWithId once the server agrees.
+    using Delete = std::function<void(const platform::Json& row)>;
+    void setDeletion(std::string title, Delete commit);
+    // Takes the row whose "id" reads as this id out of the list and the table; false when no row
+    // has it (the list was reloaded meanwhile).
+    bool removeRowWithId(const std::string& id);
+    // Told the number of rows each time the table asks for it (an empty list shows something else).
+    void setRowCountObserver(std::function<void(size_t count)> observer) { rowCountObserver_ = std::move(observer); }
 
     // Asks for the page the list is at (page 1 at first).
     void downData();
@@ -65,6 +78,11 @@ public:
                                                                           const platform::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    bool respondsToCommitEditingStyle() const override { return static_cast<bool>(delete_); }
+    void tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView& tableView, platform::TableViewCellEditingStyle style,
+                                                      const platform::IndexPath& indexPath) override;
+    std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView& tableView,
+                                                                        const platform::IndexPath& indexPath) override;
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool decelerate) override;
 
@@ -82,8 +100,11 @@ private:
     std::string url_;
     Query query_;
     double rowHeight_ = 44;
-    Cell cell_;
+    CellAt cell_;
     Select select_;
+    std::string deleteTitle_;
+    Delete delete_;
+    std::function<void(size_t count)> rowCountObserver_;
     QXPage page_;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::PullToRefreshHeader> refreshView_;

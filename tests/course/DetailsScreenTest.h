@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/course/Replies.h"
 #include "tests/shell/LaunchedAppTest.h"
 
 #include "payment/QXPayPasswordView.h"
@@ -15,19 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-inline platform::Json ok(platform::Json data)
-{
-    return platform::Json{{"errcode", 0}, {"message", "成功"}, {"data", std::move(data)}};
-}
-
-// A reply the server keeps back until the test releases it.
-inline sampleserver::SampleReply held(platform::Json body)
-{
-    sampleserver::SampleReply reply = sampleserver::SampleReply::json(body);
-    reply.holdUntilReleased = true;
-    return reply;
-}
 
 // A detail screen that joins through the balance payment, opened as the lists open it, on the
 // sample server's users, wallet and the courses the test installs; the person is logged in.

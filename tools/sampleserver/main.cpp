@@ -1,10 +1,12 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
+#include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -47,6 +49,8 @@ int main(int argc, char** argv)
     sampleserver::installSampleCourseLists(server);
     sampleserver::installSampleFilters(server);
     sampleserver::installSampleOfflineCourses(server);
+    sampleserver::installSamplePublishedCourses(server);
+    sampleserver::installSampleAppointments(server);
     sampleserver::SampleRegistration::install(server, codes);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
