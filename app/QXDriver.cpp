@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
@@ -261,12 +262,29 @@ std::string QXDriver::tap(const std::string& target)
                                     platform::doubleValue(std::string_view(target).substr(comma + 1))};
         hit = platform::finger::tapAt(*root, point);
     } else {
-        auto view = platform::finger::findViewWithText(*root, target, platform::finger::Search::VisibleOnly);
+        auto view = frontViewWithText(*root, target);
         if (!view)
             return "nothing shows \"" + target + "\"\n";
         hit = platform::finger::tap(*view);
     }
     return hit ? std::string() : "the tap hit nothing\n";
+}
+
+std::shared_ptr<platform::View> QXDriver::frontViewWithText(platform::View& root, const std::string& text)
+{
+    // A text shown twice (the screen's "确定" under a sheet's) is taken where a finger can reach
+    // it: the first whose centre lands on it, on what holds it, or on a control over it (a row's
+    // button over its name), not on something else that covers it.
+    const auto found = platform::finger::findViewsWithText(root, text, platform::finger::Search::VisibleOnly);
+    for (auto view = found.begin(); view != found.end(); ++view) {
+        const platform::Rect bounds = (*view)->bounds();
+        const platform::Point centre = (*view)->convertPointToView({bounds.midX(), bounds.midY()}, &root);
+        auto hit = root.hitTest(centre);
+        if (hit && (hit == *view || hit->isDescendantOfView(**view) || (*view)->isDescendantOfView(*hit) ||
+                    std::dynamic_pointer_cast<platform::Control>(hit)))
+            return *view;
+    }
+    return found.empty() ? nullptr : found.front();
 }
 
 std::string QXDriver::type(const std::string& argument)
@@ -330,7 +348,7 @@ std::string QXDriver::swipe(const std::string& target)
         return "no window\n";
     if (target.empty())
         return "swipe what? (a text shown in a table's row)\n";
-    auto view = platform::finger::findViewWithText(*root, target, platform::finger::Search::VisibleOnly);
+    auto view = frontViewWithText(*root, target);
     if (!view)
         return "nothing shows \"" + target + "\"\n";
     // The row under the text, swiped to the left to show its delete button.

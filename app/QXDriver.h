@@ -9,8 +9,9 @@
 #include <string>
 
 namespace platform {
+class View;
 class ViewController;
-}
+} // namespace platform
 
 // qxapp's driver: commands typed (or piped) on standard input act on the running app as a
 // finger would, and each one prints the visible screen as an indented view tree. The next
@@ -63,6 +64,7 @@ private:
     std::string scroll(const std::string& argument);
     std::string pick(const std::string& name);
     std::string swipe(const std::string& target);
+    static std::shared_ptr<platform::View> frontViewWithText(platform::View& root, const std::string& text);
     std::string back();
     std::string post(const std::string& argument);
     std::string shot(const std::string& path);

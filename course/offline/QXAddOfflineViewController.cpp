@@ -117,6 +117,7 @@ void QXAddOfflineViewController::tieBasics(double W)
     contentTextView_ = std::make_shared<platform::TextView>(Rect(10, 5, W - 40, 90));
     contentTextView_->setFont(platform::Font::systemFont(16));
     contentTextView_->setTextColor(QXData::readStr("444444"));
+    contentTextView_->setTag(kIntroTag);
     contentTextView_->setDelegate(self);
     introBox->addSubview(contentTextView_);
     scrollOnEdit_.add(*contentTextView_, 155 + 50.0 * type_);

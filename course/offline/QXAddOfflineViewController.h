@@ -64,6 +64,7 @@ public:
     static constexpr int kTargetTag = 207;
     static constexpr int kAdaptTag = 208;
     static constexpr int kTitleTag = 210;
+    static constexpr int kIntroTag = 211;
     static constexpr int kPriceTag = 170;
     // The free / paid marks and buttons, then the trial's.
     static constexpr int kChargeMarkTag = 140;
