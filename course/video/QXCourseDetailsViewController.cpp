@@ -1,7 +1,5 @@
 #include "course/video/QXCourseDetailsViewController.h"
 
-#include "common/QXMoney.h"
-
 #include "account/QXLoginViewController.h"
 #include "chat/ChatViewController.h"
 #include "common/CircleProgressView.h"
@@ -193,7 +191,8 @@ void QXCourseDetailsViewController::detailsDidArrive(const std::string& body)
 
 void QXCourseDetailsViewController::closeAfter(const std::string& message)
 {
-    platform::Toast::show(message, view().get());
+    // The message outlives the screen it closes.
+    toastOnWindow(message);
     auto navigation = navigationController();
     if (navigation && navigation->topViewController() == shared_from_this())
         navigation->popViewControllerAnimated(true);

@@ -509,8 +509,9 @@ TEST_F(CourseDetailsTest, ARefusedOrEmptyAnswerClosesTheScreen)
     for (const auto& [reply, message] : cases) {
         server().server().setReply("GET", kDetails, SampleReply::json(reply));
         auto details = open("1033");
+        advance(1);
         EXPECT_NE(top(0), details);
-        EXPECT_EQ(platform::Toast::history().back(), message);
+        EXPECT_EQ(platform::Toast::visibleText(), message);
         advance(3);
     }
 }
