@@ -220,7 +220,8 @@ TEST_F(RecorderTest, DeleteAllRemovesEveryFileAlsoTheOneStillBeingWritten)
     EXPECT_TRUE(platform::FileManager::subpaths(SBCaptureToolKit::getVideoSaveFolderPathString()).empty());
 }
 
-// An error end the output reached by itself: the count stops there and nothing is kept.
+// An error end the output reached by itself: the count stops there and nothing is kept, not
+// even the part of the file written before the break.
 TEST_F(RecorderTest, ASegmentThatBreaksOffStopsTheCountAndIsNotKept)
 {
     makeRecorder();
@@ -234,6 +235,9 @@ TEST_F(RecorderTest, ASegmentThatBreaksOffStopsTheCountAndIsNotKept)
     EXPECT_FALSE(recorder->countDurTimer());
     EXPECT_EQ(recorder->getVideoCount(), 0);
     EXPECT_EQ(recorder->totalVideoDur(), 0);
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(url));
+    EXPECT_TRUE(platform::FileManager::subpaths(SBCaptureToolKit::getVideoSaveFolderPathString()).empty());
 }
 
 TEST_F(RecorderTest, TheTorchGoesOffBeforeTheCameraSwitches)
