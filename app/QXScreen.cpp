@@ -94,6 +94,12 @@ void QXScreen::toastOnWindow(const std::string& message)
     platform::Toast::show(message, isViewLoaded() ? view()->window() : nullptr);
 }
 
+void QXScreen::dotap()
+{
+    if (isViewLoaded())
+        view()->endEditing(true);
+}
+
 void QXScreen::addTapGestureRecognizer()
 {
     auto tap = std::make_shared<platform::TapGestureRecognizer>();

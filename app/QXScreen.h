@@ -40,8 +40,8 @@ public:
     // A message that must outlive the screen, as the screen leaves (or may leave) right after
     // it: shown on the window, since a toast on the screen's own view goes with the pop.
     void toastOnWindow(const std::string& message);
-    // Ends the screen's text editing; forms override it with their fields.
-    virtual void dotap() {}
+    // Ends the screen's text editing (the keyboard goes away); forms with more to close override it.
+    virtual void dotap();
     // A tap anywhere on the screen runs dotap, so the keyboard goes away.
     void addTapGestureRecognizer();
 

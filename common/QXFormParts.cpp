@@ -1,7 +1,10 @@
 #include "common/QXFormParts.h"
 
 #include "common/QXData.h"
+#include "common/QXDtXzViewController.h"
 #include "common/QXMakeView.h"
+#include "net/QXServer.h"
+#include "platform/kits/Toast.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
@@ -120,6 +123,36 @@ std::shared_ptr<platform::View> textPanel(double width, double height, std::shar
     text->setNumberOfLines(0);
     panel->addSubview(text);
     return panel;
+}
+
+void openChosenList(platform::ViewController& form, int index, const platform::Json& chosen)
+{
+    struct List {
+        size_t limit;
+        const char* limitToast;
+        const char* title;
+        const char* path;
+    };
+    static const List lists[] = {
+        {8, "最多添加8个标签！", "选择标签", "/wapi/videoCourse/label"},
+        {5, "最多添加5条目标数据！", "选择目标", "/wapi/videoCourse/target"},
+        {5, "最多添加5条适应人群数据！", "选择适应人群", "/wapi/videoCourse/adapt"},
+    };
+    auto navigation = form.navigationController();
+    if (index < 1 || index > 3 || !navigation)
+        return;
+    const List& list = lists[index - 1];
+    if (chosen.size() >= list.limit) {
+        platform::Toast::show(list.limitToast, form.view().get());
+        return;
+    }
+    auto picker = QXDtXzViewController::create();
+    picker->setTitStr(list.title);
+    picker->setIndex(index);
+    picker->setUrl(QXServer::url(list.path));
+    picker->setDArr(chosen);
+    picker->setDelegate(std::dynamic_pointer_cast<QXDtXzViewControllerDelegate>(form.shared_from_this()));
+    navigation->pushViewController(picker, true);
 }
 
 void popIfOnTop(platform::ViewController& screen)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/QXPickerField.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -61,6 +62,12 @@ CoverRow coverRow(double width, const std::string& title, std::function<void()> 
 
 // A multi-line panel label (15 points, 555555) of a form's summary panel.
 std::shared_ptr<platform::View> textPanel(double width, double height, std::shared_ptr<platform::Label>& text);
+
+// The labels (index 1, at most 8), targets (2, at most 5) and audiences (3, at most 5) of the
+// publish forms, one more picked from the server's list over the form, which is its delegate and
+// holds the items chosen so far; with the most already chosen the form's toast says so and
+// nothing opens.
+void openChosenList(platform::ViewController& form, int index, const platform::Json& chosen);
 
 // Closes the screen when it is still the top of its stack: a reply that comes late must not
 // close whatever the user has opened since.

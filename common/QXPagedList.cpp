@@ -2,12 +2,22 @@
 
 #include "app/QXScreen.h"
 #include "net/HttpRequestClass.h"
+#include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 
 QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
     : screen_(std::move(screen)), url_(std::move(url)), query_(std::move(query))
 {
+}
+
+QXPagedList::Query QXPagedList::tokenQuery()
+{
+    return [](const QXPage::Request& request) {
+        const std::string token = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
+        return QXQuery().add("accessToken", token).str() + "&" + QXPage::pageQuery(request);
+    };
 }
 
 std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rect frame, std::string url, Query query)

@@ -44,6 +44,9 @@ public:
     // A tapped row, as a copy: what it opens may outlive a reload of the list.
     using Select = std::function<void(const platform::Json& row)>;
 
+    // The query of the user's own lists: the access token, then the page pair.
+    static Query tokenQuery();
+
     // Adds the table at the frame to the screen's view; nothing is asked yet.
     static std::shared_ptr<QXPagedList> create(QXScreen& screen, platform::Rect frame, std::string url, Query query);
 

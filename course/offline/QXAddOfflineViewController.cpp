@@ -5,7 +5,6 @@
 #include "common/QXChooseAddressViewController.h"
 #include "common/QXClassificationCourseViewController.h"
 #include "common/QXData.h"
-#include "common/QXDtXzViewController.h"
 #include "common/QXFormChecks.h"
 #include "common/QXFormParts.h"
 #include "common/QXFormPost.h"
@@ -16,7 +15,6 @@
 #include "common/QXXzViewController.h"
 #include "course/offline/QXChooseTimeViewController.h"
 #include "course/offline/QXEditNumberViewController.h"
-#include "net/QXServer.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
@@ -259,14 +257,6 @@ void QXAddOfflineViewController::setCharge(int isCharge)
     ssss();
 }
 
-void QXAddOfflineViewController::dotap()
-{
-    for (platform::View* input : std::initializer_list<platform::View*>{nameField_.get(), contentTextView_.get(), priceField_.get()}) {
-        if (input)
-            input->resignFirstResponder();
-    }
-}
-
 void QXAddOfflineViewController::onClick(platform::Button& sender)
 {
     dotap();
@@ -296,63 +286,29 @@ void QXAddOfflineViewController::openPicker(int tag)
     if (!navigation)
         return;
     auto self = std::dynamic_pointer_cast<QXAddOfflineViewController>(shared_from_this());
+    auto open = [&navigation, &self](auto picker) {
+        picker->setDelegate(self);
+        navigation->pushViewController(picker, true);
+    };
     switch (tag) {
-    case kCategoryTag: {
-        auto list = QXClassificationCourseViewController::create();
-        list->setDelegate(self);
-        navigation->pushViewController(list, true);
-        break;
-    }
+    case kCategoryTag: open(QXClassificationCourseViewController::create()); break;
     case kLevelTag:
     case kSerialTag: {
         auto list = QXXzViewController::create();
         list->setIndex(tag == kLevelTag ? 1 : 2);
         list->setTitStr(tag == kLevelTag ? "课程级别" : "连载状态");
         list->setDataArr(tag == kLevelTag ? levels() : serials());
-        list->setDelegate(self);
-        navigation->pushViewController(list, true);
+        open(list);
         break;
     }
-    case kAddressTag: {
-        auto editor = std::make_shared<QXChooseAddressViewController>();
-        editor->setDelegate(self);
-        navigation->pushViewController(editor, true);
-        break;
-    }
-    case kScheduleTag: {
-        auto editor = std::make_shared<QXChooseTimeViewController>();
-        editor->setIsHd(false);
-        editor->setDelegate(self);
-        navigation->pushViewController(editor, true);
-        break;
-    }
-    case kNumberTag: {
-        auto editor = std::make_shared<QXEditNumberViewController>();
-        editor->setDelegate(self);
-        navigation->pushViewController(editor, true);
-        break;
-    }
-    case kLabelTag: openNameList(labelArr_, 8, "最多添加8个标签！", "选择标签", 1, "/wapi/videoCourse/label"); break;
-    case kTargetTag: openNameList(targetArr_, 5, "最多添加5条目标数据！", "选择目标", 2, "/wapi/videoCourse/target"); break;
-    case kAdaptTag: openNameList(adaptArr_, 5, "最多添加5条适应人群数据！", "选择适应人群", 3, "/wapi/videoCourse/adapt"); break;
+    case kAddressTag: open(std::make_shared<QXChooseAddressViewController>()); break;
+    case kScheduleTag: open(std::make_shared<QXChooseTimeViewController>()); break;
+    case kNumberTag: open(std::make_shared<QXEditNumberViewController>()); break;
+    case kLabelTag: QXFormParts::openChosenList(*this, 1, labelArr_); break;
+    case kTargetTag: QXFormParts::openChosenList(*this, 2, targetArr_); break;
+    case kAdaptTag: QXFormParts::openChosenList(*this, 3, adaptArr_); break;
     default: break;
     }
-}
-
-void QXAddOfflineViewController::openNameList(platform::Json& chosen, size_t limit, const char* limitToast, const char* title,
-                                              int index, const char* path)
-{
-    if (chosen.size() >= limit) {
-        toast(limitToast);
-        return;
-    }
-    auto list = QXDtXzViewController::create();
-    list->setTitStr(title);
-    list->setIndex(index);
-    list->setUrl(QXServer::url(path));
-    list->setDArr(chosen);
-    list->setDelegate(std::dynamic_pointer_cast<QXAddOfflineViewController>(shared_from_this()));
-    navigationController()->pushViewController(list, true);
 }
 
 void QXAddOfflineViewController::getClassificationCourse(const platform::Json& row)

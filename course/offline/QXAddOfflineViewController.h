@@ -104,7 +104,6 @@ public:
     void viewDidLoad() override;
     // 1 back, 4 submit; both end editing first.
     void onClick(platform::Button& sender) override;
-    void dotap() override;
 
     void textFieldDidBeginEditing(platform::TextField& textField) override;
     void textViewDidBeginEditing(platform::TextView& textView) override;
@@ -131,8 +130,6 @@ private:
     void fillFromRow();
     void chooseCover();
     void openPicker(int tag);
-    void openNameList(platform::Json& chosen, size_t limit, const char* limitToast, const char* title, int index,
-                      const char* path);
     void setCharge(int isCharge);
     void baocun();
     void toast(const std::string& text);

@@ -79,14 +79,6 @@ platform::TextField* QXAppointmentToViewController::field(int tag) const
     return scrollView_ ? dynamic_cast<platform::TextField*>(scrollView_->viewWithTag(tag).get()) : nullptr;
 }
 
-void QXAppointmentToViewController::dotap()
-{
-    for (int tag : {kNameTag, kPhoneTag, kTimeTag}) {
-        if (auto input = field(tag))
-            input->resignFirstResponder();
-    }
-}
-
 void QXAppointmentToViewController::chooseTime()
 {
     auto editor = std::make_shared<QXChooseTimeViewController>();

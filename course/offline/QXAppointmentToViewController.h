@@ -28,7 +28,6 @@ public:
     void viewDidLoad() override;
     // 1 back, 4 submit.
     void onClick(platform::Button& sender) override;
-    void dotap() override;
 
     // The time field shows the day, two spaces, then the time range.
     void getDayAndWeekAndTime(const std::string& day, const std::string& week, const std::string& time) override;

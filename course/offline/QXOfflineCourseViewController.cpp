@@ -43,9 +43,7 @@ void QXOfflineCourseViewController::viewDidLoad()
     addNavRightButton("添加课程", kAddTag, 80);
     const platform::Rect screen = platform::Screen::main().bounds();
     list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
-                                QXServer::url("/wapi/me/myPublishedCourse"), [](const QXPage::Request& request) {
-                                    return QXQuery().add("accessToken", accessToken()).str() + "&" + QXPage::pageQuery(request);
-                                });
+                                QXServer::url("/wapi/me/myPublishedCourse"), QXPagedList::tokenQuery());
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     auto self = [weakSelf] { return std::static_pointer_cast<QXOfflineCourseViewController>(weakSelf.lock()); };
     list_->setRows(110, courseRow, [self](const platform::Json& row) {

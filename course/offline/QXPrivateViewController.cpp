@@ -2,9 +2,7 @@
 
 #include "chat/ChatViewController.h"
 #include "course/offline/QXPrivateCell.h"
-#include "net/QXQuery.h"
 #include "net/QXServer.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -22,11 +20,7 @@ void QXPrivateViewController::viewDidLoad()
     setTitle("私人预约");
     const platform::Rect screen = platform::Screen::main().bounds();
     list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
-                                QXServer::url("/wapi/private/AppointmentList"), [](const QXPage::Request& request) {
-                                    const std::string token =
-                                        platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
-                                    return QXQuery().add("accessToken", token).str() + "&" + QXPage::pageQuery(request);
-                                });
+                                QXServer::url("/wapi/private/AppointmentList"), QXPagedList::tokenQuery());
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     list_->setRowsAt(
         85,

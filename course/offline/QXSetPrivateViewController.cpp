@@ -205,14 +205,6 @@ void QXSetPrivateViewController::deleteItem(size_t index)
     layoutItems();
 }
 
-void QXSetPrivateViewController::dotap()
-{
-    for (platform::View* input : std::initializer_list<platform::View*>{oneField_.get(), twoField_.get(), noteView_.get()}) {
-        if (input)
-            input->resignFirstResponder();
-    }
-}
-
 void QXSetPrivateViewController::textViewDidBeginEditing(platform::TextView& textView)
 {
     scrollOnEdit_.didBeginEditing(textView);

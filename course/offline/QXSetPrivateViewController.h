@@ -45,7 +45,6 @@ public:
     void viewDidLoad() override;
     // 1 back, 4 save.
     void onClick(platform::Button& sender) override;
-    void dotap() override;
 
     void textViewDidBeginEditing(platform::TextView& textView) override;
     void getTimeStr(const std::string& item) override;

@@ -7,7 +7,6 @@
 #include "common/QXDayChoose.h"
 #include "course/offline/QXTimeChoose.h"
 #include "course/offline/QXWeekChoose.h"
-#include "net/HttpRequestClass.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/kits/Toast.h"
@@ -64,15 +63,6 @@ protected:
         return history.empty() ? std::string() : history.back();
     }
     std::vector<sampleserver::SampleRequest> sentTo(const std::string& path) { return server().server().requestsTo(path); }
-    // Replies to everything asked before it have arrived once a probe sent after it comes back.
-    void settle()
-    {
-        bool probed = false;
-        HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/probe/probe"), std::nullopt)
-            ->setBlock([&probed](const std::string&, float) { probed = true; });
-        ASSERT_TRUE(runUntil([&] { return probed; }));
-    }
-
     // The sheets of the schedule editor and the free-time item, confirmed as they open (or
     // turned to a value first).
     void confirmTime(const std::string& value = "")
