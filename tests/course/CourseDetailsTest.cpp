@@ -37,15 +37,6 @@ constexpr const char* kOrder = "/wapi/pay/generateOrders";
 constexpr const char* kCheck = "/wapi/pay/IsSetPayPassWord";
 constexpr const char* kPay = "/wapi/apple/app_BalancePay";
 
-Json ok(Json data) { return Json{{"errcode", 0}, {"message", "成功"}, {"data", std::move(data)}}; }
-
-SampleReply held(Json body)
-{
-    SampleReply reply = SampleReply::json(body);
-    reply.holdUntilReleased = true;
-    return reply;
-}
-
 // A course as the server describes it, for the cases that shape the page themselves.
 Json course(Json changes = Json::object())
 {
@@ -77,7 +68,7 @@ protected:
         defaults().setString("accessToken", token);
         defaults().setString("userId", userId);
     }
-    void serveDetails(const Json& data) { server().server().setReply("GET", kDetails, SampleReply::json(ok(data))); }
+    void serveDetails(const Json& data) { server().server().setReply("GET", kDetails, SampleReply::json(successBody(data))); }
 
     // Pushed as the training hub pushes it; back once the page is built (or the screen has gone).
     std::shared_ptr<QXCourseDetailsViewController> open(const std::string& courseId)
@@ -268,7 +259,7 @@ TEST_F(CourseDetailsTest, PlayUrlsThatCannotPlayShowAnError)
     const std::vector<SampleReply> replies{
         SampleReply::json(Json::array()),
         SampleReply::json(Json::array({{{"src", ""}}, {{"src", "http://v/2.mp4"}}})),
-        SampleReply::json(ok(Json::array({{{"src", "http://v/1.mp4"}}}))),
+        SampleReply::json(successBody(Json::array({{{"src", "http://v/1.mp4"}}}))),
         SampleReply::json(Json::array({{{"src", "ftp://v/1.mp4"}}})),
         SampleReply::text("<html>not found</html>", 404, "text/html"),
     };
@@ -455,7 +446,7 @@ TEST_F(CourseDetailsTest, AnOrderThatNeedsNoPaymentReloads)
 
 TEST_F(CourseDetailsTest, ASecondTapWhileTheOrderRunsDoesNothing)
 {
-    server().server().setReply("GET", kOrder, held(ok({{"orderStatus", false}, {"orderId", "9"}})));
+    server().server().setReply("GET", kOrder, heldReply(successBody({{"orderStatus", false}, {"orderId", "9"}})));
     open("1033");
     tapBar(QXCourseDetailsViewController::kJoinTag);
     tapBar(QXCourseDetailsViewController::kJoinTag);
@@ -471,7 +462,7 @@ TEST_F(CourseDetailsTest, ASecondTapWhileTheOrderRunsDoesNothing)
 
 TEST_F(CourseDetailsTest, LeavingWhileThePasswordCheckRunsShowsNoPopUp)
 {
-    server().server().setReply("GET", kCheck, held(ok(false)));
+    server().server().setReply("GET", kCheck, heldReply(successBody(false)));
     open("1033");
     tapBar(QXCourseDetailsViewController::kJoinTag);
     ASSERT_TRUE(runUntil([&] { return sentTo(kCheck).size() == 1; }));
@@ -484,7 +475,7 @@ TEST_F(CourseDetailsTest, LeavingWhileThePasswordCheckRunsShowsNoPopUp)
 
 TEST_F(CourseDetailsTest, AnOrderReplyForALeftScreenAsksForNoPassword)
 {
-    server().server().setReply("GET", kOrder, held(ok({{"orderStatus", false}, {"orderId", "9"}})));
+    server().server().setReply("GET", kOrder, heldReply(successBody({{"orderStatus", false}, {"orderId", "9"}})));
     open("1033");
     tapBar(QXCourseDetailsViewController::kJoinTag);
     ASSERT_TRUE(runUntil([&] { return sentTo(kOrder).size() == 1; }));
@@ -517,7 +508,7 @@ TEST_F(CourseDetailsTest, ARefusedOrEmptyAnswerClosesTheScreen)
 
 TEST_F(CourseDetailsTest, AnAnswerForACoveredScreenOnlySaysSo)
 {
-    server().server().setReply("GET", kDetails, held(Json{{"errcode", 31}, {"message", "课程不存在"}}));
+    server().server().setReply("GET", kDetails, heldReply(Json{{"errcode", 31}, {"message", "课程不存在"}}));
     auto details = std::make_shared<QXCourseDetailsViewController>();
     details->setCourseId("1033");
     stack(0)->pushViewController(details, false);

@@ -15,6 +15,18 @@ SampleServerHarness::SampleServerHarness(std::string dataDir)
 
 SampleServerHarness::~SampleServerHarness() { server_->stop(); }
 
+platform::Json successBody(platform::Json data)
+{
+    return platform::Json{{"errcode", 0}, {"message", "成功"}, {"data", std::move(data)}};
+}
+
+sampleserver::SampleReply heldReply(platform::Json body)
+{
+    sampleserver::SampleReply reply = sampleserver::SampleReply::json(std::move(body));
+    reply.holdUntilReleased = true;
+    return reply;
+}
+
 platform::Json SampleServerHarness::get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query)
 {
     std::string text;
