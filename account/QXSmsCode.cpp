@@ -49,6 +49,12 @@ std::shared_ptr<QXSmsCode> QXSmsCode::initWithType(QXSmsCodeType type)
     return std::shared_ptr<QXSmsCode>(new QXSmsCode(type));
 }
 
+QXSmsCode::~QXSmsCode()
+{
+    if (auto timer = timer_.lock())
+        timer->invalidate();
+}
+
 void QXSmsCode::addPhoneRow(platform::View& container, double y, const platform::Control::Action& onClick,
                             const std::weak_ptr<platform::TextFieldDelegate>& fieldDelegate)
 {
@@ -141,19 +147,25 @@ void QXSmsCode::getCountry(const platform::Json& country)
 
 std::string QXSmsCode::query() const
 {
+    const std::string accessToken = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
     QXQuery query;
-    query.add("type", static_cast<int>(type_)).add("phoneNum", CountryStr_ + "-" + phoneField_->text());
+    query.add("type", static_cast<int>(type_));
+    // A pay-password code goes to the phone of the account the token names.
+    if (type_ == QXSmsCodeTypePayPasswordReset)
+        return query.add("accessToken", accessToken).str();
+    query.add("phoneNum", CountryStr_ + "-" + phoneField_->text());
     if (type_ == QXSmsCodeTypePhoneChange)
-        query.add("accessToken", platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"));
+        query.add("accessToken", accessToken);
     return query.str();
 }
 
 void QXSmsCode::requestCode(QXScreen& screen)
 {
-    if (requesting_ || isCounting() || !phoneField_)
+    const bool needsPhone = type_ != QXSmsCodeTypePayPasswordReset;
+    if (requesting_ || isCounting() || !codeBut_ || (needsPhone && !phoneField_))
         return;
     auto host = screen.view();
-    if (phoneField_->text().empty()) {
+    if (needsPhone && phoneField_->text().empty()) {
         platform::Toast::show("请输入手机号码！", host.get());
         return;
     }
@@ -197,8 +209,11 @@ void QXSmsCode::startCountdown()
     codeBut_->setTitle("重新发送(" + std::to_string(kCountdownSeconds) + "s)");
     codeBut_->setSelected(true);
     codeBut_->setUserInteractionEnabled(false);
-    auto self = shared_from_this();
-    timer_ = platform::RunLoop::main().scheduleTimer(1.0, true, [self](platform::Timer&) { self->time(); });
+    std::weak_ptr<QXSmsCode> weakSelf = weak_from_this();
+    timer_ = platform::RunLoop::main().scheduleTimer(1.0, true, [weakSelf](platform::Timer&) {
+        if (auto self = weakSelf.lock())
+            self->time();
+    });
 }
 
 void QXSmsCode::time()

@@ -24,9 +24,11 @@ enum QXSmsCodeType : int {
 };
 
 // The phone row (calling code and number), the code row (request button and code field) and the
-// resend count-down that the registration, password-reset and phone-change screens carry. The
-// screen places the rows in its form, routes its onClick tags 13 and 14 here, and reads the
-// number, calling code and code for its own request. The app never checks a code itself.
+// resend count-down that the registration, password-reset, phone-change and pay-password
+// retrieval screens carry. The screen places the rows in its form, routes its onClick tags 13
+// and 14 here, and reads the number, calling code and code for its own request; a pay-password
+// code goes to the account's own phone, so that screen has no phone row. The app never checks a
+// code itself. The count-down goes with the screen that owns these rows.
 class QXSmsCode : public QXChooseCountryViewControllerDelegate, public std::enable_shared_from_this<QXSmsCode> {
 public:
     static constexpr int kCountryButtonTag = 13;
@@ -34,6 +36,7 @@ public:
     static constexpr int kCountdownSeconds = 60;
 
     static std::shared_ptr<QXSmsCode> initWithType(QXSmsCodeType type);
+    ~QXSmsCode() override;
 
     // The rows, at y in the container. The two buttons send onClick (the screen's handler);
     // both fields tell the delegate.
@@ -76,7 +79,7 @@ private:
     std::shared_ptr<platform::TextField> codeField_;
     std::shared_ptr<platform::Button> codeBut_;
     int timeNum_ = 0;
-    // The run loop owns the running timer; its tick keeps the code rows alive until the count ends.
+    // The run loop owns the running timer; it stops when these rows go.
     std::weak_ptr<platform::Timer> timer_;
     bool requesting_ = false;
 };

@@ -62,6 +62,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     backendStoreApplicationDidFinishLaunchingWithOptions(application, launchOptions);
     loginStateChange(nullptr);
     registerShareKit();
+    // Before any screen can buy: purchases an earlier run left unfinished are seen through now.
+    storeObserver_ = QXStoreObserver::create();
+    storeObserver_->start();
 
     if (!window_)
         window_ = std::make_shared<platform::Window>(platform::Screen::main().bounds());

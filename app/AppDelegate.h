@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment/QXStoreObserver.h"
 #include "platform/foundation/ManagedObjectContext.h"
 #include "platform/foundation/ManagedObjectModel.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,6 +27,8 @@ public:
     const std::shared_ptr<platform::ViewController>& dqViewController() const { return dqViewController_; }
     void setDqViewController(std::shared_ptr<platform::ViewController> controller) { dqViewController_ = std::move(controller); }
     unsigned connectionState() const { return connectionState_; }
+    // The one observer of the store's payment queue, started at launch.
+    const std::shared_ptr<QXStoreObserver>& storeObserver() const { return storeObserver_; }
 
     bool applicationDidFinishLaunchingWithOptions(platform::Application& application, const platform::Json& launchOptions) override;
     void applicationWillTerminate(platform::Application& application) override;
@@ -64,6 +67,7 @@ private:
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<platform::ViewController> dqViewController_;
     unsigned connectionState_ = 0;
+    std::shared_ptr<QXStoreObserver> storeObserver_;
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::shared_ptr<platform::ManagedObjectModel> managedObjectModel_;
     std::shared_ptr<platform::PersistentStoreCoordinator> persistentStoreCoordinator_;

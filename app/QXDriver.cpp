@@ -120,28 +120,22 @@ void QXDriver::pump()
             const double seconds = rest.empty() ? 1.0 : platform::doubleValue(std::string_view(rest));
             std::weak_ptr<QXDriver> weakSelf = weak_from_this();
             platform::RunLoop::main().performAfterDelay(seconds, [weakSelf] {
-                auto self = weakSelf.lock();
-                if (!self)
-                    return;
-                // Still busy while the screen is printed: the next line waits for it.
-                self->print(self->run("dump"));
-                self->busy_ = false;
-                self->pump();
+                if (auto self = weakSelf.lock())
+                    self->resume();
             });
             print("== " + line + "\n");
             break;
         }
         print(run(line));
         // As a person waits for the screen to settle: the replies to what the command asked
-        // for arrive (and whatever they ask for next) before the next command acts.
+        // for arrive (and whatever they ask for next) before the next command acts, and the
+        // screen they leave is shown too (a toast from a reply is gone after a wait).
         if (platform::URLConnection::runningCount() > 0) {
             busy_ = true;
             std::weak_ptr<QXDriver> weakSelf = weak_from_this();
             platform::URLConnection::notifyWhenIdle([weakSelf] {
-                if (auto self = weakSelf.lock()) {
-                    self->busy_ = false;
-                    self->pump();
-                }
+                if (auto self = weakSelf.lock())
+                    self->resume();
             });
         }
     }
@@ -156,6 +150,14 @@ void QXDriver::pump()
         platform::Application::shared().terminate();
         platform::RunLoop::main().stop();
     }
+}
+
+void QXDriver::resume()
+{
+    // Still busy while the screen is printed: the next line waits for it.
+    print(run("dump"));
+    busy_ = false;
+    pump();
 }
 
 std::string QXDriver::run(const std::string& line)

@@ -14,7 +14,8 @@ class ViewController;
 
 // qxapp's driver: commands typed (or piped) on standard input act on the running app as a
 // finger would, and each one prints the visible screen as an indented view tree. The next
-// command waits until the requests a command started (and those their replies start) are over.
+// command waits until the requests a command started (and those their replies start) are over;
+// the screen they leave is then printed as a "dump".
 //   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
 //   type <text> | type #<tag> <text>         typing on the keyboard into the focused field, or a tap on
 //                                            the field with the tag (which must be within reach), then typing
@@ -53,6 +54,8 @@ private:
     void pump();
     std::optional<std::string> nextLine();
     void print(const std::string& text);
+    // The wait is over: the screen is shown and the next command may act.
+    void resume();
     std::string tap(const std::string& target);
     std::string type(const std::string& argument);
     std::string scroll(const std::string& argument);

@@ -75,6 +75,20 @@ platform::Control::Action QXScreen::onClickAction()
     };
 }
 
+std::shared_ptr<platform::Button> QXScreen::addNavRightButton(const std::string& title, int tag)
+{
+    const double width = platform::Screen::main().bounds().width();
+    auto button = std::make_shared<platform::Button>(platform::Rect(width - 60, 20, 60, 44));
+    button->setTag(tag);
+    button->setTitle(title);
+    button->titleLabel()->setFont(platform::Font::systemFont(15));
+    button->setTitleColor(QXData::readStr("198985"), platform::ControlStateNormal);
+    button->setTitleColor(QXData::readStr("198985").withAlpha(0.5), platform::ControlStateHighlighted);
+    button->addTarget(this, onClickAction(), platform::TouchUpInside);
+    navView_->addSubview(button);
+    return button;
+}
+
 void QXScreen::toastOnWindow(const std::string& message)
 {
     platform::Toast::show(message, isViewLoaded() ? view()->window() : nullptr);

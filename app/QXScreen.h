@@ -33,6 +33,9 @@ public:
     // A button action that hands the tap to onClick while the screen lives; the button does not
     // keep its screen alive.
     platform::Control::Action onClickAction();
+    // The header's text button at its right end (60 x 44, a 15-point title in 198985, half
+    // transparent while pressed), landing in onClick with its tag. After viewDidLoad.
+    std::shared_ptr<platform::Button> addNavRightButton(const std::string& title, int tag);
     // A message that must outlive the screen, as the screen leaves (or may leave) right after
     // it: shown on the window, since a toast on the screen's own view goes with the pop.
     void toastOnWindow(const std::string& message);

@@ -10,6 +10,7 @@
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -56,18 +57,26 @@ int main(int argc, char** argv)
     if (serverUrl.empty()) {
         sampleServer = std::make_unique<sampleserver::SampleServer>();
         sampleServer->setPrintLog(true);
+        const auto codes = sampleserver::SampleCodes::install(*sampleServer, true);
         sampleserver::installSampleAccounts(*sampleServer);
-        sampleserver::installSampleWallet(*sampleServer);
+        sampleserver::installSampleWallet(*sampleServer, codes);
         sampleserver::installSampleVideoCourses(*sampleServer);
         sampleserver::installSampleCourseLists(*sampleServer);
         sampleserver::installSampleFilters(*sampleServer);
-        sampleserver::SampleRegistration::install(*sampleServer, sampleserver::SampleCodes::install(*sampleServer, true));
+        sampleserver::installSampleOfflineCourses(*sampleServer);
+        sampleserver::SampleRegistration::install(*sampleServer, codes);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");
             return 1;
         }
         serverUrl = sampleServer->baseUrl();
         platform::log("sample server at " + serverUrl);
+        // It plays the store's receipt verification too, and checks top-ups with its own words.
+        platform::Settings::set("receipt_verify_url", serverUrl);
+        platform::Settings::set("receipt_verify_sandbox_url", serverUrl + "/sandbox");
+        const auto [word1, word2] = sampleserver::sampleDigestWords();
+        platform::Settings::set("topup_digest_word1", word1);
+        platform::Settings::set("topup_digest_word2", word2);
         // The sample cloud plays its videos to its own sample account only.
         if (platform::Settings::get("video_cloud_user_id").empty())
             platform::Settings::set("video_cloud_user_id", sampleServer->cloudAccount());

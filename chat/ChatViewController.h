@@ -7,7 +7,8 @@
 #include <string>
 
 // The one-to-one chat screen, built with the chat subsystem; the opener names the partner and
-// hands over the title, the partner's head picture, user id and user type.
+// hands over the title, the partner's head picture, user id and user type, and whether the chat
+// offers to book the partner.
 class ChatViewController : public QXPlainScreen<QXLogViewController> {
 public:
     // conversationType 0: a one-to-one chat.
@@ -38,6 +39,9 @@ public:
     void setUserId(std::string value) { userId_ = std::move(value); }
     int type() const { return type_; }
     void setType(int value) { type_ = value; }
+    // "appointment": the chat offers to book the partner (a coach's appointment terms).
+    const std::string& appointment() const { return appointment_; }
+    void setAppointment(std::string value) { appointment_ = std::move(value); }
 
 private:
     std::string chatter_;
@@ -46,4 +50,5 @@ private:
     std::string headUrl_;
     std::string userId_;
     int type_ = 0;
+    std::string appointment_;
 };

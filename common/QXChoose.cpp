@@ -1,6 +1,7 @@
 #include "common/QXChoose.h"
 
 #include "common/QXData.h"
+#include "common/QXSheetParts.h"
 #include "common/QXSheetSlot.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -31,23 +32,14 @@ void QXChoose::addTitleAndToIndex(const std::vector<std::string>& titles, std::w
     delegate_ = std::move(delegate);
     setTag(static_cast<int>(index));
 
-    const platform::Rect screen = platform::Screen::main().bounds();
-    const double height = titles.size() * kRowHeight + 80;
-    sheet_ = std::make_shared<platform::View>(platform::Rect(0, screen.height() - height, screen.width(), height));
-    sheet_->setBackgroundColor(platform::Color::whiteColor());
-    addSubview(sheet_);
+    sheet_ = QXSheetParts::panel(*this, titles.size() * kRowHeight + 80);
     addLine(0);
     for (size_t i = 0; i < titles.size(); ++i)
         addOption(static_cast<int>(i), titles[i]);
     addCancel(titles.size() * kRowHeight + 17.5);
 }
 
-void QXChoose::addLine(double y)
-{
-    auto line = std::make_shared<platform::View>(platform::Rect(0, y, sheet_->frame().width(), 0.5));
-    line->setBackgroundColor(QXData::readStr("CCCCCC"));
-    sheet_->addSubview(line);
-}
+void QXChoose::addLine(double y) { QXSheetParts::hairline(*sheet_, y); }
 
 void QXChoose::addOption(int index, const std::string& title)
 {
@@ -70,19 +62,9 @@ void QXChoose::addOption(int index, const std::string& title)
 
 void QXChoose::addCancel(double y)
 {
-    const double W = sheet_->frame().width();
-    auto cancelButton = std::make_shared<platform::Button>(platform::Rect(20, y, W - 40, 45));
+    auto cancelButton = QXSheetParts::wideButton(platform::Rect(20, y, sheet_->frame().width() - 40, 45), "取消",
+                                                 QXSheetParts::action<QXChoose>(*this, &QXChoose::cancel));
     cancelButton->setTag(kCancelTag);
-    cancelButton->setBackgroundImage(platform::Image::named("log_but"), platform::ControlStateNormal);
-    cancelButton->setTitle("取消");
-    cancelButton->titleLabel()->setFont(platform::Font::systemFont(18));
-    cancelButton->setTitleColor(platform::Color::whiteColor(), platform::ControlStateNormal);
-    cancelButton->setTitleColor(platform::Color::white(1, 0.5), platform::ControlStateHighlighted);
-    std::weak_ptr<platform::View> weakSelf = weak_from_this();
-    cancelButton->addTarget(this, [weakSelf](platform::Control&) {
-        if (auto self = std::static_pointer_cast<QXChoose>(weakSelf.lock()))
-            self->cancel();
-    }, platform::TouchUpInside);
     sheet_->addSubview(cancelButton);
 }
 

@@ -1,7 +1,6 @@
 #include "common/QXDayChoose.h"
 
 #include "common/QXSheetSlot.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -28,8 +27,7 @@ void QXDayChoose::addVtoIndexTominDay(std::weak_ptr<QXDayChooseDelegate> delegat
     delegate_ = std::move(delegate);
     buildSheet();
     // Set after the 1990 preset, so the wheel moves up to the minimum day.
-    if (auto minimum = platform::DateFormatter("yyyy-MM-dd").parse(minDay))
-        datePicker()->setMinimumDate(*minimum);
+    setMinimum(minDay);
 }
 
 void QXDayChoose::but1() { slot.close(); }
@@ -38,7 +36,7 @@ void QXDayChoose::but2()
 {
     // A sheet confirmed before has no wheel left to read, and an empty date would wipe the field.
     if (datePicker()) {
-        const std::string day = pickedDate();
+        const std::string day = pickedText();
         if (auto delegate = delegate_.lock(); delegate && delegate->respondsToGetDayAnd())
             delegate->getDayAnd(day, indexNum_);
     }

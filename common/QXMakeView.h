@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-// The plain labels and named pictures that the row cells lay out by the dozen.
+// The plain labels, named pictures and boxes that the row cells and forms lay out by the dozen.
 namespace QXMakeView {
 
 inline std::shared_ptr<platform::Label> label(platform::Rect frame, double fontSize, platform::Color color,
@@ -41,6 +41,17 @@ inline std::shared_ptr<platform::View> card(platform::Rect frame)
         card->addSubview(line);
     }
     return card;
+}
+
+// The white box of a form's row: 3-point corners and a 0.5-point CCCCCC border.
+inline std::shared_ptr<platform::View> box(platform::Rect frame)
+{
+    auto view = std::make_shared<platform::View>(frame);
+    view->setBackgroundColor(platform::Color::whiteColor());
+    view->layer().cornerRadius = 3;
+    view->layer().borderWidth = 0.5;
+    view->layer().borderColor = platform::Color::rgb255(0xCC, 0xCC, 0xCC);
+    return view;
 }
 
 } // namespace QXMakeView

@@ -32,7 +32,7 @@ void QXSelectDate::but2()
 {
     // A sheet confirmed before has no wheel left to read, and an empty date would wipe the field.
     if (datePicker()) {
-        const std::string date = pickedDate();
+        const std::string date = pickedText();
         if (auto delegate = delegate_.lock(); delegate && delegate->respondsToSelectDate())
             delegate->selectDate(date);
     }

@@ -51,10 +51,10 @@ QXPage::Outcome QXPage::handleReply(const Request& request, const QXReply& reply
     return outcome;
 }
 
-bool QXPage::scrolledTo(double offsetY, double contentHeight, double visibleHeight)
+QXPage::Scroll QXPage::scrolledToEnd(double offsetY, double contentHeight, double visibleHeight)
 {
     if (!(offsetY > contentHeight - visibleHeight - kLoadMoreDistance) || !readyForMore_)
-        return false;
+        return Scroll::Away;
     readyForMore_ = false;
-    return page_ <= pageCount_;
+    return page_ <= pageCount_ ? Scroll::LoadMore : Scroll::LastPage;
 }

@@ -39,9 +39,19 @@ public:
     // Reply handling: housekeeping first (loading cleared, ready for more), then the rows.
     Outcome handleReply(const Request& request, const QXReply& reply, bool screenLeft = false);
 
-    // A scroll event: true when the next page should be asked for now (then call load()).
-    // Clears the ready flag whenever the end is reached, so one reply allows one more load.
-    bool scrolledTo(double offsetY, double contentHeight, double visibleHeight);
+    enum class Scroll {
+        Away,       // not near the end, or no reply since the last load from scrolling
+        LoadMore,   // the next page should be asked for now (then call load())
+        LastPage,   // at the end with every page loaded
+    };
+    // A scroll event. Clears the ready flag whenever the end is reached, so one reply allows
+    // one more load.
+    Scroll scrolledToEnd(double offsetY, double contentHeight, double visibleHeight);
+    // True when the next page should be asked for now.
+    bool scrolledTo(double offsetY, double contentHeight, double visibleHeight)
+    {
+        return scrolledToEnd(offsetY, contentHeight, visibleHeight) == Scroll::LoadMore;
+    }
 
     int page() const { return page_; }
     int pageCount() const { return pageCount_; }

@@ -1,23 +1,17 @@
 #include "course/video/QXCourseDetailsViewController.h"
 
-#include "common/QXMoney.h"
-
-#include "account/QXLoginViewController.h"
-#include "chat/ChatViewController.h"
 #include "common/CircleProgressView.h"
 #include "common/QXCourseLevel.h"
 #include "common/QXData.h"
+#include "common/QXDetailsPage.h"
 #include "common/QXMakeView.h"
 #include "common/QXMoney.h"
 #include "common/QXShare.h"
 #include "course/video/QXLookVideoViewController.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
-#include "net/QXReply.h"
 #include "net/QXServer.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
@@ -25,8 +19,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
-#include "social/QXCommentsToViewController.h"
-#include "social/QXCourseCommentsViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,30 +28,21 @@ namespace {
 using platform::Json;
 using platform::Rect;
 using platform::valueForKey;
+using QXDetailsPage::line;
+using QXDetailsPage::listOf;
+using QXDetailsPage::panel;
+using QXDetailsPage::text;
 using QXMakeView::image;
 using QXMakeView::label;
 
 constexpr const char* kTheme = "24C3BE";
-constexpr double kHeader = 64;
-constexpr double kBar = 49;
 constexpr double kCoverHeight = 200;
 constexpr double kFactsHeight = 80;
 constexpr double kLessonHeight = 50;
-constexpr double kReviewHeight = 110;
 
 double screenWidth() { return platform::Screen::main().bounds().width(); }
 
 std::string userDefault(const std::string& key) { return platform::UserDefaults::standardUserDefaults().stringForKey(key); }
-
-std::string text(const Json& dic, const char* key) { return platform::stringValue(valueForKey(dic, key)); }
-
-// Lists that are no arrays show nothing.
-const Json& listOf(const Json& dic, const char* key)
-{
-    static const Json empty = Json::array();
-    const Json& value = valueForKey(dic, key);
-    return value.is_array() ? value : empty;
-}
 
 // A price shows as the server wrote it; free when its value is exactly 0.
 std::string priceText(const Json& price)
@@ -78,58 +61,6 @@ bool isWebUrl(const std::string& url)
     return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
-std::shared_ptr<platform::View> panel(Rect frame)
-{
-    auto view = std::make_shared<platform::View>(frame);
-    view->setBackgroundColor(platform::Color::whiteColor());
-    return view;
-}
-
-std::shared_ptr<platform::View> line(Rect frame)
-{
-    auto view = std::make_shared<platform::View>(frame);
-    view->setBackgroundColor(QXData::readStr("DDDDDD"));
-    return view;
-}
-
-// The round head picture and the name beside it, as the coach card and each review start; the
-// name's width, for what follows it.
-double tieHeadAndName(platform::View& parent, const std::string& headUrl, const std::string& name, double border)
-{
-    auto head = std::make_shared<platform::ImageView>(Rect(15, 15, 40, 40));
-    head->setContentMode(platform::ContentMode::ScaleAspectFill);
-    head->setClipsToBounds(true);
-    head->layer().cornerRadius = 20;
-    head->layer().borderWidth = border;
-    head->layer().borderColor = QXData::readStr(kTheme);
-    platform::ImageCache::setImageWithURL(*head, headUrl, platform::Image::named("qx_head"));
-    parent.addSubview(head);
-
-    const double width = QXCourseDetailsViewController::labelW(name);
-    auto nameLabel = label(Rect(65, 15, width, 20), 14, QXData::readStr("333333"));
-    nameLabel->setText(name);
-    parent.addSubview(nameLabel);
-    return width;
-}
-
-// Four to a row, each a quarter of the width less the gaps, rows 30 points apart; what follows
-// the grid starts 30 points a row plus 10 below its top.
-double tieLabels(platform::View& card, double top, const Json& labels)
-{
-    const double W = screenWidth();
-    const double width = (W - 60) / 4;
-    for (size_t i = 0; i < labels.size(); ++i) {
-        auto tag = label(Rect(15 + (i % 4) * (width + 10), top + 30 * static_cast<double>(i / 4), width, 20), 12,
-                         QXData::readStr("777777"), platform::TextAlignment::Center);
-        tag->setText(platform::stringValue(labels[i]));
-        tag->layer().borderWidth = 0.9;
-        tag->layer().borderColor = QXData::readStr("CCCCCC");
-        tag->layer().cornerRadius = 3;
-        card.addSubview(tag);
-    }
-    return top + 30 * std::ceil(labels.size() / 4.0) + 10;
-}
-
 } // namespace
 
 void QXCourseDetailsViewController::viewDidLoad()
@@ -138,29 +69,11 @@ void QXCourseDetailsViewController::viewDidLoad()
     setTitle("课程详情");
     tieNav();
     dataDic_ = Json::object();
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto self = [weakSelf] { return std::static_pointer_cast<QXCourseDetailsViewController>(weakSelf.lock()); };
-    balancePay_ = QXBalancePay::create(
-        std::static_pointer_cast<QXScreen>(shared_from_this()),
-        [self] {
-            if (auto screen = self())
-                screen->login();
-        },
-        [self] {
-            if (auto screen = self())
-                screen->downData();
-        });
+    balancePay_ = QXDetailsPage::balancePay(*this);
     downData();
 }
 
-void QXCourseDetailsViewController::tieNav()
-{
-    auto shareButton = std::make_shared<platform::Button>(Rect(screenWidth() - 44, 20, 44, 44));
-    shareButton->setTag(kShareTag);
-    shareButton->setBackgroundImage(platform::Image::named("10_topnavi_share_170x170_off"));
-    shareButton->addTarget(this, onClickAction(), platform::TouchUpInside);
-    navView()->addSubview(shareButton);
-}
+void QXCourseDetailsViewController::tieNav() { QXDetailsPage::addShareButton(*this); }
 
 void QXCourseDetailsViewController::downData()
 {
@@ -177,49 +90,22 @@ void QXCourseDetailsViewController::downData()
 // Handled also while another screen covers this one; only the top of the stack closes.
 void QXCourseDetailsViewController::detailsDidArrive(const std::string& body)
 {
-    const QXReply reply = QXReply::decode(body);
-    platform::log(reply.logText);
-    if (!reply.ok()) {
-        closeAfter(reply.message);
-        return;
+    if (auto details = QXDetailsPage::detailsOf(*this, body)) {
+        dataDic_ = std::move(*details);
+        tieUI();
     }
-    dataDic_ = reply.data.is_object() ? reply.data : Json::object();
-    if (dataDic_.empty()) {
-        closeAfter("访问出错！");
-        return;
-    }
-    tieUI();
-}
-
-void QXCourseDetailsViewController::closeAfter(const std::string& message)
-{
-    platform::Toast::show(message, view().get());
-    auto navigation = navigationController();
-    if (navigation && navigation->topViewController() == shared_from_this())
-        navigation->popViewControllerAnimated(true);
 }
 
 void QXCourseDetailsViewController::tieUI()
 {
-    const platform::Rect screen = platform::Screen::main().bounds();
-    // A reload leaves the reader where they were.
-    const platform::Point offset = scrollView_ ? scrollView_->contentOffset() : platform::Point{};
     isJiaru_ = platform::boolValue(valueForKey(dataDic_, "isbaoming"));
-    if (scrollView_)
-        scrollView_->removeFromSuperview();
-    scrollView_ = std::make_shared<platform::ScrollView>(Rect(0, kHeader, screen.width(), screen.height() - kHeader - kBar));
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    // A rebuilt page goes under the header, so a toast or overlay already showing stays on top.
-    view()->insertSubviewBelowSubview(scrollView_, *navView());
-
+    scrollView_ = QXDetailsPage::replacePage(*this, scrollView_);
     double y = tieCover(0);
     y = tieFacts(y);
     y = tieLessons(y);
     y = tieCoach(y + 5);
     y = tieReviews(y + 10);
     scrollView_->setContentSize(platform::Size{0, y + 40 + 10});
-    scrollView_->setContentOffset(offset);
     tieD();
 }
 
@@ -347,148 +233,19 @@ double QXCourseDetailsViewController::tieLessons(double y)
 
 double QXCourseDetailsViewController::tieCoach(double y)
 {
-    const double W = screenWidth();
-    auto card = panel(Rect(0, y, W, 0));
-    scrollView_->addSubview(card);
-
-    const double nameWidth = tieHeadAndName(*card, text(dataDic_, "coachHeadUrl"), text(dataDic_, "coachName"), 1);
-
-    const bool coach = platform::intValue(valueForKey(dataDic_, "userType")) == 1;
-    double subtitleX = 65;
-    if (coach) {
-        card->addSubview(image(Rect(65 + nameWidth + 5, 18, 14, 14), "coach_icon"));
-    } else {
-        card->addSubview(image(Rect(65, 39, 10, 13), "hot_location"));
-        subtitleX = 79;
-    }
-    auto subtitle = label(Rect(subtitleX, 37, W - 120 - subtitleX, 18), 12, QXData::readStr("777777"));
-    subtitle->setText(text(dataDic_, coach ? "coachContent" : "coachAddress"));
-    card->addSubview(subtitle);
-
     const std::string rate = platform::format("%.0f%%", platform::doubleValue(valueForKey(dataDic_, "coachgreatRate")));
-    auto rateLabel = label(Rect(W - 115, 12, 100, 26), 22, platform::Color::redColor(), platform::TextAlignment::Right);
-    rateLabel->setText(rate);
-    card->addSubview(rateLabel);
-    card->addSubview(image(Rect(W - 30 - labelW1(rate), 19, 12, 12), "vote_like_icon"));
-    auto votes = label(Rect(W - 115, 38, 100, 16), 11, QXData::readStr("555555"), platform::TextAlignment::Right);
-    votes->setText(platform::format("%@人投票", valueForKey(dataDic_, "coachpeopreNum")));
-    card->addSubview(votes);
-
-    card->addSubview(line(Rect(15, 65, W - 15, 0.5)));
-    double bottom = tieIntroduction(*card, 75, "教练简介", valueForKey(dataDic_, "coachContent"), listOf(dataDic_, "coachLabel"));
-    bottom = tieIntroduction(*card, bottom, "课程简介", valueForKey(dataDic_, "courseContent"), listOf(dataDic_, "courseLabel"));
-    card->setFrame(Rect(0, y, W, bottom));
-    return y + bottom;
-}
-
-// A heading, the text in full, then its labels; returns where the next part starts.
-double QXCourseDetailsViewController::tieIntroduction(platform::View& card, double y, const std::string& heading,
-                                                      const Json& content, const Json& labels)
-{
-    const double W = screenWidth();
-    auto title = label(Rect(15, y, W - 30, 20), 15, QXData::readStr("333333"));
-    title->setText(heading);
-    card.addSubview(title);
-
-    const std::string body = platform::stringValue(content);
-    const double height = labelH(body);
-    auto text = label(Rect(15, y + 25, W - 30, height), 14, QXData::readStr("555555"));
-    text->setNumberOfLines(0);
-    text->setText(body);
-    card.addSubview(text);
-    return tieLabels(card, y + 25 + height + 10, labels);
+    return QXDetailsPage::tiePublisher(*scrollView_, y, dataDic_,
+                                       {labelW(text(dataDic_, "coachName")), rate, 22, labelW1(rate) + 30});
 }
 
 double QXCourseDetailsViewController::tieReviews(double y)
 {
-    const double W = screenWidth();
-    auto head = panel(Rect(0, y, W, 40));
-    scrollView_->addSubview(head);
-    auto title = label(Rect(15, 0, 70, 40), 15, QXData::readStr("333333"));
-    title->setText("学员评论");
-    head->addSubview(title);
-    auto count = label(Rect(85, 0, 80, 40), 13, QXData::readStr("999999"));
-    count->setText(platform::format("%@条", valueForKey(dataDic_, "commentsNum")));
-    head->addSubview(count);
-
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto headButton = [&](Rect frame, const std::string& picture, void (QXCourseDetailsViewController::*action)()) {
-        auto button = std::make_shared<platform::Button>(frame);
-        button->setBackgroundImage(platform::Image::named(picture));
-        button->addTarget(this, [weakSelf, action](platform::Control&) {
-            if (auto self = std::static_pointer_cast<QXCourseDetailsViewController>(weakSelf.lock()))
-                (self.get()->*action)();
-        }, platform::TouchUpInside);
-        head->addSubview(button);
-    };
-    if (isJiaru_) {
-        headButton(Rect(W - 75, 10, 60, 20), "33_add_comments_240x80_off", &QXCourseDetailsViewController::addComm);
-        headButton(Rect(W - 125, 10, 40, 20), "11_more_160x80_off", &QXCourseDetailsViewController::lookMore);
-    } else {
-        headButton(Rect(W - 55, 10, 40, 20), "11_more_160x80_off", &QXCourseDetailsViewController::lookMore);
-    }
-
-    const Json& comments = listOf(dataDic_, "comments");
-    for (size_t i = 0; i < comments.size(); ++i) {
-        const Json& comment = comments[i];
-        auto block = panel(Rect(0, y + 40 + kReviewHeight * i, W, kReviewHeight));
-        scrollView_->addSubview(block);
-        block->addSubview(line(Rect(15, 0, W - 15, 0.5)));
-        const double nameWidth = tieHeadAndName(*block, text(comment, "userHeadUrl"), text(comment, "userName"), 0);
-        if (platform::intValue(valueForKey(comment, "userType")) == 1)
-            block->addSubview(image(Rect(65 + nameWidth + 5, 18, 14, 14), "coach_icon"));
-        auto when = label(Rect(65, 36, 200, 16), 11, QXData::readStr("999999"));
-        when->setText(time(text(comment, "time")));
-        block->addSubview(when);
-        auto content = label(Rect(65, 56, W - 80, 45), 12, QXData::readStr("555555"));
-        content->setNumberOfLines(0);
-        content->setText(text(comment, "content"));
-        const double fits = content->sizeThatFits(platform::Size{W - 80, 0}).height;
-        content->setFrame(Rect(65, 56, W - 80, std::min(45.0, fits)));
-        block->addSubview(content);
-    }
-    return y + 40 + kReviewHeight * comments.size();
+    return QXDetailsPage::tieReviews(*scrollView_, y, dataDic_, isJiaru_,
+                                     QXDetailsPage::action(*this, &QXCourseDetailsViewController::addComm),
+                                     QXDetailsPage::action(*this, &QXCourseDetailsViewController::lookMore));
 }
 
-void QXCourseDetailsViewController::tieD()
-{
-    if (auto old = view()->viewWithTag(kBottomBarTag))
-        old->removeFromSuperview();
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto bar = std::make_shared<platform::View>(Rect(0, screen.height() - kBar, screen.width(), kBar));
-    bar->setTag(kBottomBarTag);
-    bar->setBackgroundColor(QXData::readStr(kTheme));
-    auto top = std::make_shared<platform::View>(Rect(0, 0, screen.width(), 2));
-    top->setBackgroundColor(QXData::readStr("198985"));
-    bar->addSubview(top);
-    view()->insertSubviewBelowSubview(bar, *navView());
-
-    const double W = screen.width();
-    if (isJiaru_) {
-        bar->addSubview(barButton(Rect(0, 2, W, kBar - 2), kChatTag, true, "咨询教练"));
-        return;
-    }
-    bar->addSubview(barButton(Rect(0, 2, W / 2, kBar - 2), kChatTag, true, "咨询教练"));
-    auto divider = std::make_shared<platform::View>(Rect(W / 2, 12, 0.5, kBar - 22));
-    divider->setBackgroundColor(platform::Color::whiteColor());
-    bar->addSubview(divider);
-    bar->addSubview(barButton(Rect(W / 2 + 0.5, 2, W / 2 - 0.5, kBar - 2), kJoinTag, false, "加入课程"));
-}
-
-std::shared_ptr<platform::Button> QXCourseDetailsViewController::barButton(Rect frame, int tag, bool withImage,
-                                                                          const std::string& title)
-{
-    auto button = std::make_shared<platform::Button>(frame);
-    button->setTag(tag);
-    if (withImage)
-        button->setImage(platform::Image::named("34_ask_coach_60x60"));
-    button->setTitle(title);
-    button->titleLabel()->setFont(platform::Font::systemFont(16));
-    button->setTitleColor(platform::Color::whiteColor(), platform::ControlStateNormal);
-    button->setTitleColor(platform::Color::white(1, 0.5), platform::ControlStateHighlighted);
-    button->addTarget(this, onClickAction(), platform::TouchUpInside);
-    return button;
-}
+void QXCourseDetailsViewController::tieD() { QXDetailsPage::tieBar(*this, isJiaru_, "咨询教练", 30, "加入课程"); }
 
 void QXCourseDetailsViewController::onClick(platform::Button& sender)
 {
@@ -508,21 +265,8 @@ void QXCourseDetailsViewController::onClick(platform::Button& sender)
 
 void QXCourseDetailsViewController::chat()
 {
-    if (userDefault("accessToken").empty()) {
-        login();
-        return;
-    }
-    const std::string partner = text(dataDic_, "userId");
-    if (partner == userDefault("userId")) {
-        platform::Toast::show("不能给自己发消息！", view().get());
-        return;
-    }
-    auto chat = ChatViewController::initWithChatterConversationType(partner, 0);
-    chat->setTitStr(text(dataDic_, "coachName"));
-    chat->setHeadUrl(text(dataDic_, "coachHeadUrl"));
-    chat->setUserId(partner);
-    chat->setType(platform::intValue(valueForKey(dataDic_, "userType")));
-    push(chat);
+    QXDetailsPage::chat(*this, text(dataDic_, "userId"), text(dataDic_, "coachName"), text(dataDic_, "coachHeadUrl"),
+                        platform::intValue(valueForKey(dataDic_, "userType")));
 }
 
 void QXCourseDetailsViewController::share()
@@ -592,56 +336,21 @@ void QXCourseDetailsViewController::playUrlsDidArrive(const std::string& body)
     presentViewController(player, false);
 }
 
-void QXCourseDetailsViewController::lookMore()
-{
-    auto list = std::make_shared<QXCommentsToViewController>();
-    list->setCourseId(courseId_);
-    list->setIsCourse(true);
-    list->setTitStr("所有评论");
-    push(list);
-}
+void QXCourseDetailsViewController::lookMore() { QXDetailsPage::lookMore(*this, courseId_); }
 
-void QXCourseDetailsViewController::addComm()
-{
-    auto form = std::make_shared<QXCourseCommentsViewController>();
-    form->setCourseId(courseId_);
-    form->setDelegate(std::dynamic_pointer_cast<QXCourseCommentsViewControllerDelegate>(shared_from_this()));
-    push(form);
-}
+void QXCourseDetailsViewController::addComm() { QXDetailsPage::addComm(*this, courseId_); }
 
 void QXCourseDetailsViewController::CommentSuccess() { downData(); }
 
-void QXCourseDetailsViewController::login()
-{
-    auto login = std::make_shared<QXLoginViewController>();
-    login->setFhController(shared_from_this());
-    push(login);
-}
+void QXCourseDetailsViewController::login() { QXDetailsPage::login(*this); }
 
-void QXCourseDetailsViewController::push(const std::shared_ptr<platform::ViewController>& screen)
-{
-    if (navigationController())
-        navigationController()->pushViewController(screen, true);
-}
-
-double QXCourseDetailsViewController::labelH(const std::string& text)
-{
-    if (text.empty())
-        return 0;
-    return platform::TextMeasure::current().boundingSize(text, platform::Font::systemFont(14), screenWidth() - 30).height + 5;
-}
+double QXCourseDetailsViewController::labelH(const std::string& text) { return QXDetailsPage::labelH(text); }
 
 double QXCourseDetailsViewController::labelW(const std::string& text)
 {
-    return std::min(platform::TextMeasure::current().width(text, platform::Font::systemFont(14)), screenWidth() / 3 - 25);
+    return QXDetailsPage::textWidth(text, 14, screenWidth() / 3 - 25);
 }
 
-double QXCourseDetailsViewController::labelW1(const std::string& text)
-{
-    return std::min(platform::TextMeasure::current().width(text, platform::Font::systemFont(22)), 100.0);
-}
+double QXCourseDetailsViewController::labelW1(const std::string& text) { return QXDetailsPage::textWidth(text, 22, 100); }
 
-std::string QXCourseDetailsViewController::time(const std::string& seconds)
-{
-    return platform::DateFormatter("yyyy-MM-dd HH:mm").format(platform::doubleValue(std::string_view(seconds)));
-}
+std::string QXCourseDetailsViewController::time(const std::string& seconds) { return QXDetailsPage::time(seconds); }

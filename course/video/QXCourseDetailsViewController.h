@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/QXLogViewController.h"
+#include "common/QXDetailsPage.h"
 #include "payment/QXBalancePay.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ScrollView.h"
@@ -17,10 +18,10 @@
 class QXCourseDetailsViewController : public QXLogViewController, public QXCourseCommentsViewControllerDelegate {
 public:
     static constexpr int kCoverTag = 1870;
-    static constexpr int kBottomBarTag = 444;
-    static constexpr int kChatTag = 10;
-    static constexpr int kShareTag = 11;
-    static constexpr int kJoinTag = 12;
+    static constexpr int kBottomBarTag = QXDetailsPage::kBottomBarTag;
+    static constexpr int kChatTag = QXDetailsPage::kChatTag;
+    static constexpr int kShareTag = QXDetailsPage::kShareTag;
+    static constexpr int kJoinTag = QXDetailsPage::kJoinTag;
     static constexpr int kFirstLessonTag = 200;
 
     const std::string& courseId() const { return courseId_; }
@@ -57,21 +58,16 @@ public:
 
 private:
     void detailsDidArrive(const std::string& body);
-    void closeAfter(const std::string& message);
     double tieCover(double y);
     double tieFacts(double y);
     void tieRing(platform::View& band, double width);
     double tieLessons(double y);
     double tieCoach(double y);
-    double tieIntroduction(platform::View& card, double y, const std::string& heading, const platform::Json& text,
-                           const platform::Json& labels);
     double tieReviews(double y);
-    std::shared_ptr<platform::Button> barButton(platform::Rect frame, int tag, bool withImage, const std::string& title);
     void chat();
     void share();
     void play(const platform::Json& lesson);
     void playUrlsDidArrive(const std::string& body);
-    void push(const std::shared_ptr<platform::ViewController>& screen);
 
     std::string courseId_;
     platform::Json dataDic_ = platform::Json::object();

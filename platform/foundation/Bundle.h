@@ -11,6 +11,8 @@ public:
     static std::string shortVersionString();
     // "bundle_identifier".
     static std::string bundleIdentifier();
+    // Where the store keeps the app's receipt: home/StoreKit/receipt. The file may be missing.
+    static std::string appStoreReceiptURL();
 };
 
 } // namespace platform

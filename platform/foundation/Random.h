@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -8,5 +9,8 @@ namespace platform {
 // bound of 0 or 1), evenly spread.
 uint32_t randomUInt32();
 uint32_t randomUniform(uint32_t upperBound);
+
+// Tests: the numbers randomUInt32 gives from now on; an empty function goes back to the system.
+void setRandomSourceForTesting(std::function<uint32_t()> source);
 
 } // namespace platform

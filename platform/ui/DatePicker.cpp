@@ -1,15 +1,10 @@
 #include "platform/ui/DatePicker.h"
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
-
-namespace {
-
-std::string dayText(double date) { return DateFormatter("yyyy-MM-dd").format(date); }
-
-} // namespace
 
 DatePicker::DatePicker(Rect frame) : Control(frame), date_(RunLoop::main().now()) {}
 
@@ -42,25 +37,38 @@ bool DatePicker::turnTo(double date)
     if (!isEnabled() || !isUserInteractionEnabled())
         return false;
     const double before = date_;
+    if (mode_ == DatePickerMode::Time) {
+        const Calendar calendar;
+        const DateComponents wanted = calendar.components(date);
+        DateComponents onDay = calendar.components(date_);
+        onDay.hour = wanted.hour;
+        onDay.minute = wanted.minute;
+        onDay.second = wanted.second;
+        date = calendar.dateFromComponents(onDay).value_or(date);
+    }
     date_ = clamped(date);
     if (date_ != before)
         sendActionsForControlEvents(ValueChanged);
     return true;
 }
 
-void DatePicker::describe(std::vector<std::string>& properties) const
+std::string DatePicker::wheelText(double date) const
 {
     switch (mode_) {
-    case DatePickerMode::Date: properties.push_back("date=" + dayText(date_)); break;
-    case DatePickerMode::Time: properties.push_back("time=" + DateFormatter("HH:mm").format(date_)); break;
-    case DatePickerMode::DateAndTime:
-        properties.push_back("date=" + DateFormatter("yyyy-MM-dd HH:mm").format(date_));
-        break;
+    case DatePickerMode::Date: return DateFormatter("yyyy-MM-dd").format(date);
+    case DatePickerMode::Time: return DateFormatter("HH:mm").format(date);
+    case DatePickerMode::DateAndTime: break;
     }
+    return DateFormatter("yyyy-MM-dd HH:mm").format(date);
+}
+
+void DatePicker::describe(std::vector<std::string>& properties) const
+{
+    properties.push_back((mode_ == DatePickerMode::Time ? "time=" : "date=") + wheelText(date_));
     if (minimumDate_)
-        properties.push_back("min=" + dayText(*minimumDate_));
+        properties.push_back("min=" + wheelText(*minimumDate_));
     if (maximumDate_)
-        properties.push_back("max=" + dayText(*maximumDate_));
+        properties.push_back("max=" + wheelText(*maximumDate_));
     Control::describe(properties);
 }
 

@@ -30,15 +30,19 @@ public:
 
     // The user turns the wheels towards the date; they stop at a bound. ValueChanged goes out
     // when the date changed. False, and nothing moves, when the picker takes no touches
-    // (disabled, or user interaction off).
+    // (disabled, or user interaction off). The time wheels turn hours and minutes only: the
+    // picker keeps its day and takes the date's time of day (device zone), so 23:59 is as far
+    // as they go.
     bool turnTo(double date);
 
     std::string typeName() const override { return "DatePicker"; }
-    // "date=1990-01-01", "time=08:30" or "date=1990-01-01 08:30" by mode, then the bounds.
+    // "date=1990-01-01", "time=08:30" or "date=1990-01-01 08:30" by mode, then the bounds as
+    // the wheels show them ("min=00:01" in time mode).
     void describe(std::vector<std::string>& properties) const override;
 
 private:
     double clamped(double date) const;
+    std::string wheelText(double date) const;
 
     DatePickerMode mode_ = DatePickerMode::DateAndTime;
     double date_;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 
 namespace platform::finger {
 
@@ -45,15 +46,45 @@ bool tapToFocus(Input& input)
     return tap(input).get() == &input && input.isFirstResponder();
 }
 
-// One composed character at a time, as the keys are pressed.
+// The number pads carry only their keys: digits (and the point); every other keyboard is full.
+bool hasKey(KeyboardType keyboard, std::string_view character)
+{
+    const bool digit = character.size() == 1 && character[0] >= '0' && character[0] <= '9';
+    switch (keyboard) {
+    case KeyboardType::NumberPad: return digit;
+    case KeyboardType::DecimalPad: return digit || character == ".";
+    default: return true;
+    }
+}
+
+// One composed character at a time, as the keys are pressed; a text field's keyboard must have
+// every key, or nothing is typed.
 template <class Input>
 bool typeInto(Input* input, const std::string& text)
 {
     if (!input)
         return false;
     auto keep = input->shared_from_this();
-    for (auto character : composed::split(text))
+    const auto characters = composed::split(text);
+    if constexpr (std::is_same_v<Input, TextField>) {
+        for (auto character : characters) {
+            if (!hasKey(input->keyboardType(), character))
+                return false;
+        }
+    }
+    for (auto character : characters)
         input->insertText(std::string(character));
+    return true;
+}
+
+// The whole text at once, as a paste.
+template <class Input>
+bool pasteInto(Input* input, const std::string& text)
+{
+    if (!input)
+        return false;
+    auto keep = input->shared_from_this();
+    input->insertText(text);
     return true;
 }
 
@@ -627,38 +658,22 @@ bool typeOnKeyboard(const std::string& text)
 bool pasteOnKeyboard(const std::string& text)
 {
     auto* responder = Responder::firstResponder();
-    if (auto* field = dynamic_cast<TextField*>(responder)) {
-        auto keep = field->shared_from_this();
-        field->insertText(text);
-        return true;
-    }
-    if (auto* view = dynamic_cast<TextView*>(responder)) {
-        auto keep = view->shared_from_this();
-        view->insertText(text);
-        return true;
-    }
-    return false;
+    return pasteInto(dynamic_cast<TextField*>(responder), text) || pasteInto(dynamic_cast<TextView*>(responder), text);
 }
 
 bool paste(TextField& field, const std::string& text)
 {
-    if (!tapToFocus(field))
-        return false;
-    field.insertText(text);
-    return true;
+    return tapToFocus(field) && pasteInto(&field, text);
 }
 
 bool paste(TextView& view, const std::string& text)
 {
-    if (!tapToFocus(view))
-        return false;
-    view.insertText(text);
-    return true;
+    return tapToFocus(view) && pasteInto(&view, text);
 }
 
 bool pressReturn(TextField& field)
 {
-    if (!field.isFirstResponder())
+    if (!hasKey(field.keyboardType(), "\n") || !field.isFirstResponder())
         return false;
     field.insertText("\n");
     return true;

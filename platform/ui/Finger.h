@@ -108,7 +108,9 @@ bool tapSheetButtonAtIndex(int index);
 // clipped or unreachable input is not reached, and an input whose delegate refuses to begin
 // editing does not take the keyboard; false then, and nothing is typed), then the text one
 // composed character at a time, so each character meets the delegate's should-change on its
-// own; "\n" in a text field is the return key.
+// own; "\n" in a text field is the return key. A number pad has only its digits (a decimal pad
+// also the point, neither a return key): text with any other key is not typed at all, and false
+// is returned; a paste still takes anything.
 bool type(TextField& field, const std::string& text);
 bool type(TextView& view, const std::string& text);
 // Typing on the keyboard that shows: into whatever input is editing, with no tap. False when

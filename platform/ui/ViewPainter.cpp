@@ -1,8 +1,11 @@
 #include "platform/ui/ViewPainter.h"
 
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Format.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposedCharacters.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ImagePainter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -20,7 +23,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -293,6 +298,59 @@ void paintPickerView(cairo_t* cairo, const PickerView& picker)
     }
 }
 
+int daysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[std::clamp(month, 1, 12) - 1];
+}
+
+// The value step rows away on a wheel of count values starting at first.
+int turned(int value, int first, int count, int step) { return first + ((value - first + step) % count + count) % count; }
+
+// A still frame of the wheels, in the device's zone: each column's value on the middle row
+// between two hairlines, the values next to it greyed above and below.
+void paintDatePicker(cairo_t* cairo, const DatePicker& picker)
+{
+    const DateComponents now = Calendar().components(picker.date());
+    using Column = std::array<std::string, 3>;
+    auto column = [](const char* format, auto value) {
+        return Column{platform::format(format, value(-1)), platform::format(format, value(0)), platform::format(format, value(1))};
+    };
+    const Column hours = column("%02d", [&](int step) { return turned(now.hour, 0, 24, step); });
+    const Column minutes = column("%02d", [&](int step) { return turned(now.minute, 0, 60, step); });
+    std::vector<Column> columns;
+    switch (picker.datePickerMode()) {
+    case DatePickerMode::Date:
+        columns = {column("%d年", [&](int step) { return now.year + step; }),
+                   column("%d月", [&](int step) { return turned(now.month, 1, 12, step); }),
+                   column("%d日", [&](int step) { return turned(now.day, 1, daysInMonth(now.year, now.month), step); })};
+        break;
+    case DatePickerMode::Time: columns = {hours, minutes}; break;
+    case DatePickerMode::DateAndTime:
+        columns = {Column{"", platform::format("%d月%d日", now.month, now.day), ""}, hours, minutes};
+        break;
+    }
+
+    const Rect bounds = picker.bounds();
+    const double row = 36;
+    setColor(cairo, Color::white(0.8, 1));
+    for (double y : {bounds.midY() - row / 2, bounds.midY() + row / 2 - 0.5})
+        cairo_rectangle(cairo, bounds.x(), y, bounds.width(), 0.5);
+    cairo_fill(cairo);
+    const double width = bounds.width() / static_cast<double>(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        for (int step = -1; step <= 1; ++step) {
+            TextBlock block;
+            block.text = plain(columns[i][size_t(step + 1)]);
+            block.font = Font::systemFont(step == 0 ? 21 : 17);
+            block.color = step == 0 ? Color::blackColor() : Color::white(0.6, 1);
+            block.alignment = TextAlignment::Center;
+            TextPainter::draw(cairo, block, Rect(bounds.x() + width * i, bounds.midY() + row * step - row / 2, width, row));
+        }
+    }
+}
+
 } // namespace
 
 void ViewPainter::paintContent(cairo_t* cairo, const View& view)
@@ -318,6 +376,8 @@ void ViewPainter::paintContent(cairo_t* cairo, const View& view)
         paintPageControl(cairo, *dots);
     else if (auto* picker = dynamic_cast<const PickerView*>(&view))
         paintPickerView(cairo, *picker);
+    else if (auto* wheels = dynamic_cast<const DatePicker*>(&view))
+        paintDatePicker(cairo, *wheels);
     cairo_restore(cairo);
 }
 

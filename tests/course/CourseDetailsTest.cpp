@@ -1,41 +1,26 @@
-#include "tests/shell/LaunchedAppTest.h"
+#include "tests/course/DetailsScreenTest.h"
 
-#include "account/QXLoginViewController.h"
-#include "app/QXLogViewController.h"
-#include "chat/ChatViewController.h"
 #include "common/CircleProgressView.h"
 #include "common/QXData.h"
 #include "common/QXShare.h"
 #include "course/video/QXCourseDetailsViewController.h"
 #include "course/video/QXLookVideoViewController.h"
-#include "payment/QXPayPasswordView.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Responder.h"
-#include "social/QXCommentsToViewController.h"
-#include "social/QXCourseCommentsViewController.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
-#include <algorithm>
-#include <functional>
-
 using platform::Json;
 using sampleserver::SampleReply;
-using sampleserver::SampleRequest;
 
 namespace {
 
 constexpr const char* kDetails = "/wapi/details/detCourse";
 constexpr const char* kPlayUrls = "/wapi/videoCourse/videoData";
-constexpr const char* kOrder = "/wapi/pay/generateOrders";
 constexpr const char* kCheck = "/wapi/pay/IsSetPayPassWord";
-constexpr const char* kPay = "/wapi/apple/app_BalancePay";
 
 // A course as the server describes it, for the cases that shape the page themselves.
 Json course(Json changes = Json::object())
@@ -50,80 +35,14 @@ Json course(Json changes = Json::object())
     return data;
 }
 
-class CourseDetailsTest : public LaunchedAppTest {
+class CourseDetailsTest : public DetailsScreenTest<QXCourseDetailsViewController> {
 protected:
-    void SetUp() override
-    {
-        LaunchedAppTest::SetUp();
-        defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
-        sampleserver::installSampleAccounts(server().server());
-        sampleserver::installSampleWallet(server().server());
-        sampleserver::installSampleVideoCourses(server().server());
-        launch();
-        as("sample-token-person", "10001");
-    }
+    CourseDetailsTest() : DetailsScreenTest(kDetails, sampleserver::installSampleVideoCourses) {}
 
-    void as(const std::string& token, const std::string& userId)
-    {
-        defaults().setString("accessToken", token);
-        defaults().setString("userId", userId);
-    }
-    void serveDetails(const Json& data) { server().server().setReply("GET", kDetails, SampleReply::json(successBody(data))); }
-
-    // Pushed as the training hub pushes it; back once the page is built (or the screen has gone).
-    std::shared_ptr<QXCourseDetailsViewController> open(const std::string& courseId)
-    {
-        auto details = std::make_shared<QXCourseDetailsViewController>();
-        details->setCourseId(courseId);
-        stack(0)->pushViewController(details, false);
-        EXPECT_TRUE(runUntil([&] { return details->scrollView() || top(0) != details; }));
-        screen = details;
-        return details;
-    }
-    // Waits for the next rebuild of the page.
-    void awaitReload()
-    {
-        const auto before = screen->scrollView();
-        ASSERT_TRUE(runUntil([&] { return screen->scrollView() != before; }));
-    }
-    // Runs until the screen's overlay has gone.
-    void awaitIdle()
-    {
-        ASSERT_TRUE(runUntil([&] {
-            auto hud = platform::ProgressHUD::HUDForView(screen->view().get());
-            return !hud || !hud->isShowing();
-        }));
-        advance(1);
-    }
-    platform::View& find(const std::string& text)
-    {
-        auto view = platform::finger::findViewWithText(*screen->view(), text);
-        EXPECT_TRUE(view) << text;
-        return view ? *view : *screen->view();
-    }
-    void tap(const std::string& text) { platform::finger::tap(find(text)); }
-    void tapBar(int tag) { platform::finger::tap(*screen->view()->viewWithTag(QXCourseDetailsViewController::kBottomBarTag)->viewWithTag(tag)); }
-    std::shared_ptr<QXPayPasswordView> popUp()
-    {
-        auto found = platform::finger::findViewsOfType<QXPayPasswordView>(*delegate->window());
-        return found.empty() ? nullptr : found.back();
-    }
-    // The pay password's field is hidden behind its dots: only the keyboard types into it.
-    bool keys(const std::string& text) { return platform::finger::typeOnKeyboard(text); }
-    std::vector<SampleRequest> sentTo(const std::string& path)
-    {
-        std::vector<SampleRequest> found;
-        for (auto& request : server().server().requests())
-            if (request.path == path)
-                found.push_back(request);
-        return found;
-    }
     std::shared_ptr<QXLookVideoViewController> player()
     {
         return std::dynamic_pointer_cast<QXLookVideoViewController>(screen->presentedViewController());
     }
-
-    std::shared_ptr<QXCourseDetailsViewController> screen;
 };
 
 // ---- the page
@@ -231,16 +150,6 @@ TEST_F(CourseDetailsTest, TheLabelGridTakesItsRows)
     }
 }
 
-TEST_F(CourseDetailsTest, AReloadKeepsTheReaderWhereTheyWere)
-{
-    open("1033");
-    ASSERT_TRUE(platform::finger::scroll(*screen->scrollView(), {0, 300}));
-    screen->CommentSuccess();
-    awaitReload();
-    EXPECT_EQ(screen->scrollView()->contentOffset(), (platform::Point{0, 300}));
-    EXPECT_EQ(platform::finger::findViewsOfType<platform::ScrollView>(*screen->view()).size(), 1u);
-}
-
 // ---- lessons
 
 TEST_F(CourseDetailsTest, ALessonOfACourseNotJoinedPlaysNothing)
@@ -317,46 +226,6 @@ TEST_F(CourseDetailsTest, ALessonOnTheVideoIdCloudPlaysByItsId)
 
 // ---- joining
 
-TEST_F(CourseDetailsTest, LoggedOutJoinAndChatAskForTheLogin)
-{
-    as("", "");
-    open("1033");
-    for (int tag : {QXCourseDetailsViewController::kJoinTag, QXCourseDetailsViewController::kChatTag}) {
-        tapBar(tag);
-        auto login = std::dynamic_pointer_cast<QXLoginViewController>(top(0));
-        ASSERT_TRUE(login);
-        EXPECT_EQ(login->fhController(), screen);
-        stack(0)->popViewControllerAnimated(false);
-    }
-    advance(1);
-    EXPECT_TRUE(sentTo(kOrder).empty());
-}
-
-TEST_F(CourseDetailsTest, TheOwnerCanNeitherJoinNorChat)
-{
-    as("sample-token-coach", "10002");
-    open("1033");
-    tapBar(QXCourseDetailsViewController::kJoinTag);
-    tapBar(QXCourseDetailsViewController::kChatTag);
-    EXPECT_EQ(platform::Toast::history(), (std::vector<std::string>{"不能加入自己的课程！", "不能给自己发消息！"}));
-    EXPECT_EQ(top(0), screen);
-    advance(1);
-    EXPECT_TRUE(sentTo(kOrder).empty());
-}
-
-TEST_F(CourseDetailsTest, ChatOpensTheConversationWithTheCoach)
-{
-    open("1033");
-    tap("咨询教练");
-    auto chat = std::dynamic_pointer_cast<ChatViewController>(top(0));
-    ASSERT_TRUE(chat);
-    EXPECT_EQ(chat->chatter(), "10002");
-    EXPECT_EQ(chat->conversationType(), 0);
-    EXPECT_EQ(chat->titStr(), "李教练");
-    EXPECT_EQ(chat->userId(), "10002");
-    EXPECT_EQ(chat->type(), 1);
-}
-
 TEST_F(CourseDetailsTest, AFreeCourseJoinsWithoutAPassword)
 {
     as("sample-token-coach", "10002");
@@ -372,182 +241,12 @@ TEST_F(CourseDetailsTest, AFreeCourseJoinsWithoutAPassword)
     EXPECT_EQ(bar->viewWithTag(QXCourseDetailsViewController::kChatTag)->frame().width(), 375);
 }
 
-TEST_F(CourseDetailsTest, SettingThePasswordThenPayingJoinsTheCourse)
-{
-    open("1033");
-    server().server().clearLog();
-    platform::Log::startCapture();
-    tapBar(QXCourseDetailsViewController::kJoinTag);
-    ASSERT_TRUE(runUntil([&] { return popUp() != nullptr; }));
-    EXPECT_EQ(popUp()->starte(), QXPayPasswordView::SetNew);
-    const std::string order = sentTo(kOrder).at(0).query;
-    EXPECT_EQ(order, "accessToken=sample-token-person&type=0&id=1033");
-
-    keys("a&=#5");
-    keys("a&=#5");
-    ASSERT_TRUE(runUntil([&] { return popUp() && popUp()->starte() == QXPayPasswordView::Input; }));
-    EXPECT_EQ(platform::Toast::history().back(), "设置成功");
-    keys("a&=#5");
-    EXPECT_FALSE(popUp());
-    awaitReload();
-    awaitIdle();
-
-    EXPECT_TRUE(screen->isJiaru());
-    EXPECT_EQ(platform::Toast::history().back(), "支付成功");
-    // The rebuilt page does not cover the toast.
-    auto toast = platform::Toast::visibleToast();
-    ASSERT_TRUE(toast);
-    const auto& layers = toast->superview()->subviews();
-    EXPECT_GT(std::find(layers.begin(), layers.end(), toast), std::find(layers.begin(), layers.end(), screen->scrollView()));
-    const auto pay = sentTo(kPay);
-    ASSERT_EQ(pay.size(), 1u);
-    EXPECT_EQ(pay[0].query, "accessToken=sample-token-person&orderId=" + screen->orderId() + "&payPwd=a%26%3D%235");
-    for (const char* secret : {"a&=#5", "a%26%3D%235", "sample-token-person"})
-        EXPECT_FALSE(platform::Log::capturedContains(secret)) << secret;
-    ASSERT_TRUE(runUntil([&] { return defaults().dictionaryForKey("QX_userinfo").contains("coin"); }));
-    EXPECT_EQ(defaults().dictionaryForKey("QX_userinfo")["coin"], 70);
-    for (const Json& lesson : screen->dataDic()["classS"])
-        EXPECT_TRUE(lesson.contains("videoVu") || lesson.contains("videoDataApiUrl"));
-}
-
-TEST_F(CourseDetailsTest, ARefusedPaymentOnlySaysSo)
-{
-    open("1033");
-    tapBar(QXCourseDetailsViewController::kJoinTag);
-    ASSERT_TRUE(runUntil([&] { return popUp() != nullptr; }));
-    keys("12345");
-    keys("12345");
-    ASSERT_TRUE(runUntil([&] { return popUp() && popUp()->starte() == QXPayPasswordView::Input; }));
-    server().server().clearLog();
-    keys("54321");
-    awaitIdle();
-    EXPECT_EQ(platform::Toast::history().back(), "支付密码错误");
-    EXPECT_FALSE(screen->isJiaru());
-    EXPECT_TRUE(sentTo(kDetails).empty());
-    EXPECT_TRUE(sentTo("/wapi/user/userInfo").empty());
-
-    // A new tap makes a new order.
-    tapBar(QXCourseDetailsViewController::kJoinTag);
-    ASSERT_TRUE(runUntil([&] { return popUp() != nullptr; }));
-    EXPECT_EQ(popUp()->starte(), QXPayPasswordView::Input);
-    EXPECT_EQ(sentTo(kOrder).size(), 1u);
-}
-
-TEST_F(CourseDetailsTest, AnOrderThatNeedsNoPaymentReloads)
-{
-    server().server().setReply("GET", kOrder, SampleReply::json(Json{{"errcode", 0}, {"message", "您已加入该课程"},
-                                                                       {"data", {{"orderStatus", true}}}}));
-    open("1033");
-    tapBar(QXCourseDetailsViewController::kJoinTag);
-    awaitReload();
-    EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"您已加入该课程"});
-    EXPECT_TRUE(sentTo(kCheck).empty());
-}
-
-TEST_F(CourseDetailsTest, ASecondTapWhileTheOrderRunsDoesNothing)
-{
-    server().server().setReply("GET", kOrder, heldReply(successBody({{"orderStatus", false}, {"orderId", "9"}})));
-    open("1033");
-    tapBar(QXCourseDetailsViewController::kJoinTag);
-    tapBar(QXCourseDetailsViewController::kJoinTag);
-    screen->onClick(static_cast<platform::Button&>(
-        *screen->view()->viewWithTag(QXCourseDetailsViewController::kBottomBarTag)->viewWithTag(QXCourseDetailsViewController::kJoinTag)));
-    ASSERT_TRUE(runUntil([&] { return sentTo(kOrder).size() == 1; }));
-    server().server().releaseHeld();
-    ASSERT_TRUE(runUntil([&] { return popUp() != nullptr; }));
-    advance(1);
-    EXPECT_EQ(sentTo(kOrder).size(), 1u);
-    EXPECT_EQ(screen->orderId(), "9");
-}
-
-TEST_F(CourseDetailsTest, LeavingWhileThePasswordCheckRunsShowsNoPopUp)
-{
-    server().server().setReply("GET", kCheck, heldReply(successBody(false)));
-    open("1033");
-    tapBar(QXCourseDetailsViewController::kJoinTag);
-    ASSERT_TRUE(runUntil([&] { return sentTo(kCheck).size() == 1; }));
-    // The overlay covers the screen, back button included; the app itself takes the user away.
-    stack(0)->popViewControllerAnimated(false);
-    server().server().releaseHeld();
-    awaitIdle();
-    EXPECT_FALSE(popUp());
-}
-
-TEST_F(CourseDetailsTest, AnOrderReplyForALeftScreenAsksForNoPassword)
-{
-    server().server().setReply("GET", kOrder, heldReply(successBody({{"orderStatus", false}, {"orderId", "9"}})));
-    open("1033");
-    tapBar(QXCourseDetailsViewController::kJoinTag);
-    ASSERT_TRUE(runUntil([&] { return sentTo(kOrder).size() == 1; }));
-    stack(0)->popViewControllerAnimated(false);
-    server().server().releaseHeld();
-    awaitIdle();
-    EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"成功"});
-    EXPECT_TRUE(sentTo(kCheck).empty());
-    EXPECT_FALSE(popUp());
-}
-
-// ---- errors, reviews and sharing
-
-TEST_F(CourseDetailsTest, ARefusedOrEmptyAnswerClosesTheScreen)
-{
-    const std::vector<std::pair<Json, std::string>> cases{
-        {Json{{"errcode", 31}, {"message", "课程不存在"}}, "课程不存在"},
-        {Json{{"errcode", 0}, {"message", "成功"}, {"data", Json::object()}}, "访问出错！"},
-        {Json{{"errcode", 0}, {"message", "成功"}, {"data", Json::array({1})}}, "访问出错！"},
-        {Json{{"errcode", 0}, {"message", "成功"}}, "访问出错！"},
-    };
-    for (const auto& [reply, message] : cases) {
-        server().server().setReply("GET", kDetails, SampleReply::json(reply));
-        auto details = open("1033");
-        EXPECT_NE(top(0), details);
-        EXPECT_EQ(platform::Toast::history().back(), message);
-        advance(3);
-    }
-}
-
-TEST_F(CourseDetailsTest, AnAnswerForACoveredScreenOnlySaysSo)
-{
-    server().server().setReply("GET", kDetails, heldReply(Json{{"errcode", 31}, {"message", "课程不存在"}}));
-    auto details = std::make_shared<QXCourseDetailsViewController>();
-    details->setCourseId("1033");
-    stack(0)->pushViewController(details, false);
-    ASSERT_TRUE(runUntil([&] { return sentTo(kDetails).size() == 1; }));
-    auto cover = std::make_shared<QXLogViewController>();
-    stack(0)->pushViewController(cover, false);
-    server().server().releaseHeld();
-    ASSERT_TRUE(runUntil([] { return !platform::Toast::history().empty(); }));
-    advance(1);
-    EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"课程不存在"});
-    EXPECT_EQ(top(0), cover);
-    EXPECT_EQ(stack(0)->viewControllers().size(), 3u);
-}
+// ---- reviews and sharing
 
 TEST_F(CourseDetailsTest, ReviewsShareAndTheJoinedReviewButtons)
 {
     open("1021");
-    auto& scroll = *screen->scrollView();
-    ASSERT_TRUE(platform::finger::scroll(scroll, {0, scroll.contentSize().height - scroll.frame().height()}));
-    const auto head = find("学员评论").superview();
-    // Joined: the add-review button and the more button.
-    std::vector<std::shared_ptr<platform::Button>> buttons;
-    for (auto& view : head->subviews())
-        if (auto button = std::dynamic_pointer_cast<platform::Button>(view))
-            buttons.push_back(button);
-    ASSERT_EQ(buttons.size(), 2u);
-    platform::finger::tap(*buttons[0]);
-    auto form = std::dynamic_pointer_cast<QXCourseCommentsViewController>(top(0));
-    ASSERT_TRUE(form);
-    EXPECT_EQ(form->courseId(), "1021");
-    EXPECT_EQ(form->delegate(), screen);
-    stack(0)->popViewControllerAnimated(false);
-    platform::finger::tap(*buttons[1]);
-    auto list = std::dynamic_pointer_cast<QXCommentsToViewController>(top(0));
-    ASSERT_TRUE(list);
-    EXPECT_TRUE(list->isCourse());
-    EXPECT_EQ(list->titStr(), "所有评论");
-    EXPECT_EQ(list->textLabel()->text(), "所有评论");
-    stack(0)->popViewControllerAnimated(false);
+    expectReviewButtonsOpen("1021");
 
     platform::finger::tap(*screen->navView()->viewWithTag(QXCourseDetailsViewController::kShareTag));
     auto sheet = QXShare::current();

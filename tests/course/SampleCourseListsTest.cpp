@@ -1,6 +1,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
@@ -31,6 +32,7 @@ protected:
         sampleserver::installSampleAccounts(server);
         sampleserver::installSampleWallet(server);
         sampleserver::installSampleVideoCourses(server);
+        sampleserver::installSampleOfflineCourses(server);
         sampleserver::installSampleCourseLists(server);
         sampleserver::installSampleFilters(server);
     }
@@ -127,6 +129,18 @@ TEST_F(SampleCourseListsTest, EveryVideoRowOpensCourseDetailsThatExist)
         EXPECT_EQ(details["errcode"], 0) << row.dump();
         EXPECT_EQ(details["data"]["name"], row["name"]);
         EXPECT_EQ(details["data"]["classNum"], row["videoNum"]);
+    }
+}
+
+TEST_F(SampleCourseListsTest, EveryOfflineRowOpensOfflineDetailsThatExist)
+{
+    for (const Json& row : allRows("/wapi/hot/course", {{"category", "2"}})) {
+        const Json details = get("/wapi/details/detOfflineCourse", {{"accessToken", kPerson}, {"courseId", platform::stringValue(row["id"])}});
+        EXPECT_EQ(details["errcode"], 0) << row.dump();
+        EXPECT_EQ(details["data"]["name"], row["name"]);
+        EXPECT_EQ(details["data"]["timeDay"], row["teaching_day"]);
+        EXPECT_EQ(details["data"]["time"], row["teaching_time"]);
+        EXPECT_EQ(details["data"]["peopreNum"], row["werePlaces"]) << "the places left, on both";
     }
 }
 

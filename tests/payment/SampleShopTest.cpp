@@ -1,4 +1,5 @@
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
@@ -25,6 +26,7 @@ protected:
         sampleserver::installSampleAccounts(server);
         sampleserver::installSampleWallet(server);
         sampleserver::installSampleVideoCourses(server);
+        sampleserver::installSampleOfflineCourses(server);
     }
 
     Json get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query)
@@ -86,12 +88,17 @@ TEST_F(SampleShopTest, PayingACourseChecksThePasswordAndTheBalanceThenJoins)
     EXPECT_EQ(pay(kPerson, orderId, "12345")["message"], "订单已支付");
     EXPECT_EQ(coin(kPerson), 70);
     const auto bills = sampleserver::sampleBills("10001");
-    ASSERT_EQ(bills.size(), 1u);
-    EXPECT_EQ(bills[0]["content"], "购买：咏春小念头精讲");
-    EXPECT_EQ(bills[0]["isAdd"], false);
-    EXPECT_EQ(bills[0]["amount"], 30);
-    EXPECT_EQ(bills[0]["cashType"], "Coin");
-    EXPECT_EQ(bills[0]["balance"], 70);
+    ASSERT_FALSE(bills.empty());
+    EXPECT_EQ(bills.back()["content"], "购买：咏春小念头精讲");
+    EXPECT_EQ(bills.back()["isAdd"], false);
+    EXPECT_EQ(bills.back()["amount"], 30);
+    EXPECT_EQ(bills.back()["cashType"], "Coin");
+    EXPECT_EQ(bills.back()["balance"], 70);
+    // The course's coach sees the order among the ones received.
+    const auto received = sampleserver::sampleOrdersReceived("10002");
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back()["goods"], "购买了咏春小念头精讲");
+    EXPECT_EQ(received.back()["nickname"], "小龙");
 
     const Json after = details(kPerson, "1033");
     EXPECT_EQ(after["isbaoming"], true);
@@ -130,6 +137,37 @@ TEST_F(SampleShopTest, OrdersTheAppMustNotPayFor)
         EXPECT_EQ(platform::boolValue(platform::valueForKey(platform::valueForKey(reply, "data"), "orderStatus")), c.orderStatus);
     }
     EXPECT_EQ(details(kCoach, "1021")["isbaoming"], true);
+}
+
+// Video and offline courses are both course orders; each knows its own publisher.
+TEST_F(SampleShopTest, AnOfflineCourseIsJoinedPerUserByPayingItsPrice)
+{
+    auto offline = [&](const std::string& token) {
+        return get("/wapi/details/detOfflineCourse", {{"accessToken", token}, {"courseId", "2045"}});
+    };
+    const Json before = offline(kPerson);
+    EXPECT_EQ(errcode(before), 0);
+    EXPECT_EQ(before["data"]["isbaoming"], false);
+    EXPECT_EQ(before["data"]["name"], "少儿长拳周末班");
+    EXPECT_EQ(before["data"]["imgUrl"], server.baseUrl() + "/images/activity.png");
+    EXPECT_FALSE(before["data"].contains("members"));
+    EXPECT_EQ(errcode(get("/wapi/details/detOfflineCourse", {{"accessToken", kPerson}, {"courseId", "1033"}})), 31);
+
+    const Json own = get("/wapi/pay/generateOrders", {{"accessToken", kCoach}, {"type", "0"}, {"id", "2045"}});
+    EXPECT_EQ(errcode(own), 32);
+    EXPECT_EQ(own["message"], "不能加入自己的课程！");
+
+    const std::string orderId = order(kPerson, "2045");
+    setPassWord(kPerson, {{"newPwd", "12345"}});
+    EXPECT_EQ(errcode(pay(kPerson, orderId, "12345")), 0);
+    EXPECT_EQ(coin(kPerson), 80);
+    EXPECT_EQ(sampleserver::sampleBills("10001").back()["content"], "购买：少儿长拳周末班");
+    EXPECT_EQ(sampleserver::sampleOrdersReceived("10002").back()["goods"], "购买了少儿长拳周末班") << "the coach sold it";
+    EXPECT_EQ(offline(kPerson)["data"]["isbaoming"], true);
+    EXPECT_EQ(offline("")["data"]["isbaoming"], false) << "joining is per user";
+    EXPECT_EQ(details(kPerson, "1033")["isbaoming"], false) << "and per course";
+    const Json again = get("/wapi/pay/generateOrders", {{"accessToken", kPerson}, {"type", "0"}, {"id", "2045"}});
+    EXPECT_EQ(again["data"]["orderStatus"], true);
 }
 
 TEST_F(SampleShopTest, ABalanceShortOfThePriceBuysNothing)

@@ -1,5 +1,6 @@
 #include "platform/ui/DatePicker.h"
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/ViewDump.h"
@@ -132,6 +133,33 @@ TEST_F(DatePickerTest, TheDumpShowsTheWheelsInTheDeviceZone)
     picker->setMaximumDate(kMarch20Morning);
     picker->setMinimumDate(kNewYear1990);
     EXPECT_EQ(dumpViewTree(*picker), "DatePicker (0,45,375,200) date=1990-01-01 min=1990-01-01 max=2024-03-20\n");
+    picker->setDatePickerMode(DatePickerMode::Time);
+    EXPECT_EQ(dumpViewTree(*picker), "DatePicker (0,45,375,200) time=00:00 min=00:00 max=10:30\n");
+}
+
+// The time wheels move hours and minutes on the picker's own day: a turn to any moment takes its
+// time of day, and no turn leaves the day, so 23:59 is the latest and a minimum time holds.
+TEST_F(DatePickerTest, TheTimeWheelsKeepTheirDay)
+{
+    picker->setDatePickerMode(DatePickerMode::Time);
+    picker->setDate(kNewYear1990 + 30 * 60);     // 00:30
+    picker->setMinimumDate(kNewYear1990 + 60);   // 00:01
+    struct Case {
+        const char* name;
+        double turnTo;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a time of another day", kMarch10Morning, "10:30"},
+        {"the last minute of the day", kMarch10Morning + 13 * 3600 + 29 * 60, "23:59"},
+        {"midnight is below the minimum", kMarch10Morning - 10 * 3600 - 30 * 60, "00:01"},
+        {"the minimum itself", kNewYear1990 + 60 + 86400 * 3, "00:01"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(picker->turnTo(c.turnTo));
+        EXPECT_EQ(DateFormatter("HH:mm").format(picker->date()), c.shown) << c.name;
+        EXPECT_EQ(DateFormatter("yyyy-MM-dd").format(picker->date()), "1990-01-01") << c.name;
+    }
 }
 
 } // namespace

@@ -269,6 +269,26 @@ TEST_F(FingerTest, TheKeyboardTypesOnlyIntoTheInputThatIsEditing)
     EXPECT_EQ(field->text(), "abcd好");
 }
 
+TEST_F(FingerTest, ANumberPadTypesOnlyDigitsButTakesAnyPaste)
+{
+    auto field = std::make_shared<TextField>(Rect(20, 200, 200, 30));
+    screen->addSubview(field);
+    field->setKeyboardType(KeyboardType::NumberPad);
+    EXPECT_TRUE(finger::type(*field, "007"));
+    for (const char* missing : {"12ab", "3.9", "-5", " 1", "\n"})
+        EXPECT_FALSE(finger::type(*field, missing)) << missing;
+    EXPECT_FALSE(finger::pressReturn(*field));
+    EXPECT_EQ(field->text(), "007");
+    EXPECT_TRUE(finger::paste(*field, "-5"));
+    EXPECT_EQ(field->text(), "007-5");
+    EXPECT_FALSE(finger::typeOnKeyboard("a"));
+
+    field->setKeyboardType(KeyboardType::DecimalPad);
+    EXPECT_TRUE(finger::type(*field, ".5"));
+    EXPECT_FALSE(finger::type(*field, "e"));
+    EXPECT_EQ(field->text(), "007-5.5");
+}
+
 TEST_F(FingerTest, AFieldThatRefusesFocusTakesNoTyping)
 {
     auto field = std::make_shared<TextField>(Rect(20, 200, 200, 30));

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -616,6 +617,28 @@ TEST(RendererTest, ViewsAndLayersOfTheirOwnDrawThroughTheirHooks)
         << "the ring's first quarter, clockwise from the top";
     EXPECT_TRUE(near(at(*image, 10, 50), kWhite)) << "the rest of the ring is not drawn yet";
     EXPECT_EQ(GraphicsContext::current(), nullptr) << "no context outside drawing";
+}
+
+TEST(RendererTest, DatePickersShowTheirValueOnTheMiddleRowOfEachWheel)
+{
+    auto draw = [](DatePickerMode mode, double date) {
+        auto root = canvas(300, 200);
+        auto picker = std::make_shared<DatePicker>(Rect(0, 0, 300, 200));
+        picker->setDatePickerMode(mode);
+        picker->setDate(date);
+        root->addSubview(picker);
+        return Renderer::renderViewToImage(*root, kScale);
+    };
+    const double morning = 1710037800; // 10:30 one March day
+    auto time = draw(DatePickerMode::Time, morning);
+    // Two wheels, hours and minutes, each with its value between the hairlines.
+    for (Rect column : {Rect(0, 85, 150, 30), Rect(150, 85, 150, 30)})
+        EXPECT_TRUE(hasInk(*time, column, kWhite));
+    EXPECT_NE(time->pixels(), draw(DatePickerMode::Time, morning + 60)->pixels());
+    auto date = draw(DatePickerMode::Date, morning);
+    for (Rect column : {Rect(0, 85, 100, 30), Rect(100, 85, 100, 30), Rect(200, 85, 100, 30)})
+        EXPECT_TRUE(hasInk(*date, column, kWhite));
+    EXPECT_NE(date->pixels(), draw(DatePickerMode::Date, morning + 86400)->pixels());
 }
 
 TEST(RendererTest, WindowsRenderAtTheScreenSizeToPNG)

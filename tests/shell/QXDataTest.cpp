@@ -7,6 +7,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Screen.h"
 
+#include <chrono>
+#include <cstdio>
+#include <tuple>
+
 using platform::Color;
 using platform::Json;
 using sampleserver::SampleReply;
@@ -161,38 +165,63 @@ struct LessonCase {
 
 void PrintTo(const LessonCase& c, std::ostream* out) { *out << c.name; }
 
-class QXDataLessons : public QXDataTest, public ::testing::WithParamInterface<LessonCase> {};
+// Every day from the first, for the count of days, written as a lesson of all seven weekdays:
+// worked out with the standard calendar, not with the code under test.
+std::vector<std::string> everyDay(std::chrono::year_month_day first, int days, const std::string& time,
+                                  const std::string& detail)
+{
+    static const char* names[] = {"天", "一", "二", "三", "四", "五", "六"};
+    std::vector<std::string> lessons;
+    for (std::chrono::sys_days day = first; lessons.size() < static_cast<size_t>(days); day += std::chrono::days(1)) {
+        const std::chrono::year_month_day ymd(day);
+        char date[64];
+        std::snprintf(date, sizeof date, "%04d年%02u月%02u日", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                      static_cast<unsigned>(ymd.day()));
+        lessons.push_back(std::string(date) + " 星期" + names[std::chrono::weekday(day).c_encoding()] + "\n" + time + "  " + detail);
+    }
+    return lessons;
+}
+
+// Lesson days are calendar days in Shanghai whatever the device's zone.
+class QXDataLessons : public QXDataTest, public ::testing::WithParamInterface<std::tuple<LessonCase, const char*>> {};
 
 TEST_P(QXDataLessons, ExpandTheScheduleIntoLessonTexts)
 {
-    const auto& c = GetParam();
-    EXPECT_EQ(QXData::calculationOfClassDayWeekTime(c.day, c.week, c.time), c.lessons) << c.name;
+    const auto& [c, zone] = GetParam();
+    ASSERT_TRUE(platform::TimeZone::setDefault(zone));
+    EXPECT_EQ(QXData::calculationOfClassDayWeekTime(c.day, c.week, c.time), c.lessons) << c.name << " in " << zone;
 }
 
-INSTANTIATE_TEST_SUITE_P(Schedules, QXDataLessons, ::testing::Values(
+using namespace std::chrono_literals;
+
+INSTANTIATE_TEST_SUITE_P(Schedules, QXDataLessons, ::testing::Combine(::testing::Values(
+    LessonCase{"mon-wed", "2016-05-02到2016-05-15", "一、三", "19:00至20:30",
+               {"2016年05月02日 星期一\n19:00至20:30  共90分钟", "2016年05月04日 星期三\n19:00至20:30  共90分钟",
+                "2016年05月09日 星期一\n19:00至20:30  共90分钟", "2016年05月11日 星期三\n19:00至20:30  共90分钟"}},
     LessonCase{"mon-wed-fri", "2016-05-09到2016-05-15", "一、三、五", "09:00至10:30",
                {"2016年05月09日 星期一\n09:00至10:30  共90分钟", "2016年05月11日 星期三\n09:00至10:30  共90分钟",
                 "2016年05月13日 星期五\n09:00至10:30  共90分钟"}},
-    LessonCase{"one day", "2016-05-09到2016-05-09", "一", "09:00至09:45", {"2016年05月09日 星期一\n09:00至09:45  共45分钟"}},
+    LessonCase{"one day of its weekday", "2016-05-02到2016-05-02", "一", "09:00至09:00", {"2016年05月02日 星期一\n09:00至09:00  共0分钟"}},
+    LessonCase{"one day of another weekday", "2016-05-02到2016-05-02", "二", "09:00至09:00", {}},
     LessonCase{"sundays", "2016-05-01到2016-05-15", "天", "18:00至17:30",
                {"2016年05月01日 星期天\n18:00至17:30  共-30分钟", "2016年05月08日 星期天\n18:00至17:30  共-30分钟",
                 "2016年05月15日 星期天\n18:00至17:30  共-30分钟"}},
+    LessonCase{"new year's eve keeps its year", "2015-12-31到2016-01-01", "四、五", "08:00至09:00",
+               {"2015年12月31日 星期四\n08:00至09:00  共60分钟", "2016年01月01日 星期五\n08:00至09:00  共60分钟"}},
     LessonCase{"year end keeps the calendar year", "2018-12-30到2019-01-01", "一、二", "08:00至09:00",
                {"2018年12月31日 星期一\n08:00至09:00  共60分钟", "2019年01月01日 星期二\n08:00至09:00  共60分钟"}},
+    // New York springs forward on 13 March, Sydney falls back on 3 April; Shanghai itself kept
+    // summer time from 15 April to 16 September 1990.
+    LessonCase{"over the devices' clock changes", "2016-03-10到2016-04-05", "一、二、三、四、五、六、天", "08:00至09:00",
+               everyDay(2016y / 3 / 10, 27, "08:00至09:00", "共60分钟")},
+    LessonCase{"over Shanghai's own clock changes", "1990-04-10到1990-09-20", "一、二、三、四、五、六、天", "08:00至09:00",
+               everyDay(1990y / 4 / 10, 164, "08:00至09:00", "共60分钟")},
     LessonCase{"bad time range", "2016-05-09到2016-05-09", "一", "09:00", {"2016年05月09日 星期一\n09:00  共0分钟"}},
     LessonCase{"end before start", "2016-05-15到2016-05-09", "一、二、三、四、五、六、天", "09:00至10:00", {}},
     LessonCase{"no matching weekday", "2016-05-09到2016-05-10", "六", "09:00至10:00", {}},
     LessonCase{"single-day schedule", "2016-05-09", "", "09:00至10:00", {}},
-    LessonCase{"unreadable dates", "明天到后天", "一", "09:00至10:00", {}}));
-
-TEST_F(QXDataTest, LessonDaysDoNotDependOnTheDeviceTimeZone)
-{
-    const auto inShanghai = QXData::calculationOfClassDayWeekTime("2016-05-09到2016-05-15", "一、三、五", "09:00至10:30");
-    for (const char* zone : {"America/Los_Angeles", "Pacific/Kiritimati", "Europe/London"}) {
-        platform::TimeZone::setDefault(zone);
-        EXPECT_EQ(QXData::calculationOfClassDayWeekTime("2016-05-09到2016-05-15", "一、三、五", "09:00至10:30"), inShanghai) << zone;
-    }
-}
+    LessonCase{"unreadable dates", "明天到后天", "一", "09:00至10:00", {}}),
+    ::testing::Values("Asia/Shanghai", "Australia/Sydney", "America/New_York")));
 
 TEST_F(QXDataTest, WeekdayIsReckonedInShanghai)
 {

@@ -13,10 +13,9 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
+#include <optional>
 #include <sstream>
 #include <vector>
-
-#include <optional>
 
 namespace {
 
@@ -53,22 +52,27 @@ protected:
             self->enqueue(lines[next]);
         });
     }
-    // The command lines in the order the driver ran them (the screens printed after waits left out).
+    // The printed screens in order: the line that heads each, and what it shows.
+    std::vector<std::pair<std::string, std::string>> screens() const
+    {
+        std::vector<std::pair<std::string, std::string>> found;
+        std::istringstream lines(printed);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("== "))
+                found.emplace_back(line.substr(3), std::string());
+            else if (!found.empty())
+                found.back().second += line + "\n";
+        }
+        return found;
+    }
+    // The command lines in the order the driver ran them (the screens it prints by itself, after
+    // a wait or a command's replies, left out).
     std::vector<std::string> commandsRun() const
     {
         std::vector<std::string> commands;
-        std::istringstream lines(printed);
-        std::string line;
-        bool afterWait = false;
-        while (std::getline(lines, line)) {
-            if (line.rfind("== ", 0) != 0)
-                continue;
-            if (afterWait && line == "== dump") {
-                afterWait = false;
-                continue;
-            }
-            afterWait = line.rfind("== wait", 0) == 0;
-            commands.push_back(line.substr(3));
+        for (const auto& [heading, shown] : screens()) {
+            if (heading != "dump")
+                commands.push_back(heading);
         }
         return commands;
     }
@@ -217,6 +221,19 @@ TEST_F(QXDriverTest, PickChoosesAnAlbumItemByNameElseABundlePicture)
     driver->run("pick 咏春木人桩");
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->mediaURL, "file://" + platform::Album::assetNamed("咏春木人桩")->defaultRepresentation().path());
+}
+
+TEST_F(QXDriverTest, TheScreenACommandsRepliesLeaveIsPrintedBeforeTheNextCommand)
+{
+    // The training tab asks for its cards; their reply is in before the wait starts.
+    ASSERT_TRUE(runPiped({"tap 跳过", "tap #11", "wait 1"}));
+    const auto shown = screens();
+    std::vector<std::string> headings;
+    for (const auto& [heading, screen] : shown)
+        headings.push_back(heading);
+    ASSERT_EQ(headings, (std::vector<std::string>{"tap 跳过", "tap #11", "dump", "wait 1", "dump"}));
+    EXPECT_EQ(shown[1].second.find("咏春小念头精讲"), std::string::npos) << "the tap is printed as it acts";
+    EXPECT_NE(shown[2].second.find("咏春小念头精讲"), std::string::npos) << "then the cards the reply brought";
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)

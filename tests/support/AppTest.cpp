@@ -5,6 +5,7 @@
 #include "platform/av/CaptureControl.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Random.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLContents.h"
 #include "platform/foundation/TimeZone.h"
@@ -21,6 +22,7 @@
 #include "platform/services/PlayerCore.h"
 #include "platform/services/PlayerReportEngine.h"
 #include "platform/services/ShareKit.h"
+#include "platform/services/StoreControl.h"
 #include "platform/services/VideoCloudService.h"
 #include "platform/services/WeChatKit.h"
 #include "platform/ui/ActionSheet.h"
@@ -30,7 +32,11 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <cstdlib>
 
 
 namespace {
@@ -67,9 +73,35 @@ void resetPlatform()
     platform::LocationManager::resetForTesting();
     platform::Geocoder::resetForTesting();
     platform::MapView::resetForTesting();
+    platform::StoreControl::resetForTesting();
+    platform::setRandomSourceForTesting(nullptr);
 }
 
 } // namespace
+
+void AppTest::shot(const std::string& name)
+{
+    const char* directory = std::getenv("QX_SHOT_DIR");
+    auto window = platform::Application::shared().keyWindow();
+    if (!directory || !*directory || !window)
+        return;
+    window->layoutIfNeeded();
+    platform::Renderer::renderWindowToPNG(*window, std::string(directory) + "/" + name + ".png");
+}
+
+void AppTest::settle()
+{
+    for (int round = 0; round < 20; ++round) {
+        platform::RunLoop::main().drain();
+        bool idle = false;
+        platform::URLConnection::notifyWhenIdle([&idle] { idle = true; });
+        ASSERT_TRUE(runUntil([&idle] { return idle; }));
+        platform::RunLoop::main().drain();
+        if (platform::URLConnection::runningCount() == 0)
+            return;
+    }
+    ADD_FAILURE() << "requests kept starting";
+}
 
 void AppTest::SetUp()
 {

@@ -28,12 +28,18 @@ protected:
 
     // Moves the manual clock, firing timers on the way.
     void advance(double seconds) { platform::RunLoop::main().advance(seconds); }
+    // A picture of the application window, written to $QX_SHOT_DIR/<name>.png when that is set,
+    // for a person to look at the screens a test reaches; nothing otherwise.
+    static void shot(const std::string& name);
     // Runs the main loop until the condition holds (real replies from the server), at most
     // a few seconds of real time.
     bool runUntil(const std::function<bool()>& done, double bound = 5.0)
     {
         return platform::RunLoop::main().runUntil(done, bound);
     }
+    // Runs until no request is on its way, nor any that a reply or a posted block started: the
+    // screen as a person sees it once the replies to what they did are in.
+    void settle();
 
 private:
     std::unique_ptr<SampleServerHarness> server_;

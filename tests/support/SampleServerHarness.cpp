@@ -27,14 +27,27 @@ sampleserver::SampleReply heldReply(platform::Json body)
     return reply;
 }
 
-platform::Json SampleServerHarness::get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query)
+std::string SampleServerHarness::queryText(const Query& query)
 {
     std::string text;
     for (const auto& [name, value] : query)
         text += (text.empty() ? "" : "&") + name + "=" + platform::percentEscape(value);
+    return text;
+}
+
+platform::Json SampleServerHarness::get(const std::string& path, const Query& query)
+{
     httplib::Client client("127.0.0.1", server_->port());
     client.set_url_encode(false);
-    auto reply = client.Get(path + "?" + text);
+    auto reply = client.Get(path + "?" + queryText(query));
+    EXPECT_TRUE(reply) << path;
+    return reply ? platform::parseJson(reply->body).value_or(platform::Json()) : platform::Json();
+}
+
+platform::Json SampleServerHarness::post(const std::string& path, const std::string& body, const std::string& contentType)
+{
+    httplib::Client client("127.0.0.1", server_->port());
+    auto reply = client.Post(path, body, contentType);
     EXPECT_TRUE(reply) << path;
     return reply ? platform::parseJson(reply->body).value_or(platform::Json()) : platform::Json();
 }

@@ -23,7 +23,12 @@ public:
 
     // A GET of the path straight from the test, no app in between, with the pairs as the query
     // (each value escaped): the reply's JSON, or null (and a test failure) when none came.
-    platform::Json get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query);
+    using Query = std::vector<std::pair<std::string, std::string>>;
+    platform::Json get(const std::string& path, const Query& query);
+    // A POST of the body as it stands: the reply's JSON, or null (and a test failure) when none came.
+    platform::Json post(const std::string& path, const std::string& body, const std::string& contentType);
+    // The pairs as a query or a form body, each value escaped.
+    static std::string queryText(const Query& query);
 
 private:
     std::unique_ptr<sampleserver::SampleServer> server_;

@@ -1,6 +1,7 @@
 #include "tools/sampleserver/SampleCodes.h"
 
 #include "platform/foundation/Log.h"
+#include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <cctype>
@@ -68,10 +69,16 @@ std::string SampleCodes::newCode()
 SampleReply SampleCodes::sendCode(const SampleRequest& request)
 {
     const std::string typeText = request.value("type");
-    const std::string phone = request.value("phoneNum");
-    if (typeText != "0" && typeText != "1" && typeText != "3")
+    std::string phone = request.value("phoneNum");
+    if (typeText != "0" && typeText != "1" && typeText != "2" && typeText != "3")
         return SampleReply::answer(1, "验证码类型错误！");
     const int type = std::stoi(typeText);
+    if (type == kPayPassword) {
+        const auto account = sampleAccountForToken(request.value("accessToken"));
+        if (!account)
+            return notLoggedIn();
+        phone = account->phoneNum;
+    }
     if (!isPhoneWithCallingCode(phone))
         return SampleReply::answer(1, "请输入有效手机号码！");
     if (type == kPhoneChange && request.value("accessToken").empty())

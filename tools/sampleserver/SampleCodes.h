@@ -14,12 +14,16 @@ namespace sampleserver {
 class SampleServer;
 
 // The SMS codes the sample server issues and the requests that need one, or the user's token:
-// /wapi/user/sendCode texts a 6-digit code per phone and purpose, /wapi/me/replacePhone takes
-// it back, and /wapi/me/changePassword and /wapi/ad/Feedback answer for a logged-in user.
+// /wapi/user/sendCode texts a 6-digit code per phone and purpose (a pay-password code, type 2,
+// goes to the phone of the account the token names), /wapi/me/replacePhone takes it back, and
+// /wapi/me/changePassword and /wapi/ad/Feedback answer for a logged-in user.
 // There is no SMS here: the code goes to the printed log when asked, and never into a reply.
 // Thread-safe: the server's threads call the routes.
 class SampleCodes : public std::enable_shared_from_this<SampleCodes> {
 public:
+    // The purpose of a code that proves a pay-password reset.
+    static constexpr int kPayPassword = 2;
+
     // Adds the routes (GET and POST) to the server, which keeps the codes alive.
     static std::shared_ptr<SampleCodes> install(SampleServer& server, bool printCodes = false);
 

@@ -1,6 +1,7 @@
 #include "tools/sampleserver/SampleCourseLists.h"
 
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCourseBook.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
@@ -21,6 +22,7 @@ using platform::valueForKey;
 struct Listed {
     Json course;
     Json row;
+    long long published = 0;
 };
 
 constexpr double kDay = 86400;
@@ -36,12 +38,18 @@ Json videoRow(const Json& course)
     return row;
 }
 
+// The data keeps an offline course as its details page reads it ("peopreNum" the places left); its
+// list row names the schedule and the places apart, and counts the votes as "peopreNum".
 Json offlineRow(const Json& course)
 {
     Json row{{"isVideo", false}};
-    for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "teaching_day", "teaching_week",
-                            "teaching_time", "werePlaces", "address", "greatRate", "peopreNum"})
+    for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "address", "greatRate"})
         row[key] = valueForKey(course, key);
+    row["werePlaces"] = valueForKey(course, "peopreNum");
+    row["peopreNum"] = valueForKey(course, "votes");
+    row["teaching_day"] = valueForKey(course, "timeDay");
+    row["teaching_week"] = valueForKey(course, "week");
+    row["teaching_time"] = valueForKey(course, "time");
     row["isCharge"] = sampleCents(valueForKey(course, "price")).value_or(0) > 0;
     return row;
 }
@@ -51,9 +59,9 @@ public:
     explicit CourseLists(SampleServer& server) : server_(server)
     {
         for (const Json& course : sampleCourses(server, "video"))
-            courses_.push_back({course, videoRow(course)});
+            courses_.push_back({course, videoRow(course), platform::longLongValue(valueForKey(course, "time"))});
         for (const Json& course : sampleCourses(server, "offline"))
-            courses_.push_back({course, offlineRow(course)});
+            courses_.push_back({course, offlineRow(course), platform::longLongValue(valueForKey(course, "published"))});
     }
 
     SampleReply hot(const SampleRequest& request) const;
@@ -95,7 +103,7 @@ std::vector<const Listed*> CourseLists::filtered(const SampleRequest& request) c
     else if (screening == "4")
         by([](const Listed& l) { return sampleCents(l.row["price"]).value_or(0); }, false);
     else if (screening == "5")
-        by([](const Listed& l) { return platform::longLongValue(valueForKey(l.course, "time")); }, true);
+        by([](const Listed& l) { return l.published; }, true);
     return found;
 }
 
@@ -119,7 +127,7 @@ SampleReply CourseLists::mine(const SampleRequest& request) const
         return SampleReply::answer(5, "登录已失效，请重新登录");
     Json rows = Json::array();
     for (const Listed* listed : filtered(request)) {
-        if (!sampleHasJoinedCourse(userId, listed->course))
+        if (!SampleCourseBook::isMember(userId, listed->course))
             continue;
         Json row = listed->row;
         if (platform::boolValue(row["isVideo"]))
@@ -140,18 +148,18 @@ SampleReply CourseLists::lessons(const SampleRequest& request) const
             own.push_back(&listed);
     }
     std::stable_sort(own.begin(), own.end(), [](const Listed* a, const Listed* b) {
-        return platform::longLongValue(valueForKey(a->course, "time")) > platform::longLongValue(valueForKey(b->course, "time"));
+        return a->published > b->published;
     });
     // A course's lessons went up a day apart after the course itself.
     Json rows = Json::array();
     for (const Listed* listed : own) {
-        const double published = platform::doubleValue(valueForKey(listed->course, "time"));
+        const long long published = listed->published;
         int day = 0;
         for (const Json& lesson : valueForKey(listed->course, "classS")) {
             rows.push_back({{"id", valueForKey(lesson, "classId")},
                             {"name", valueForKey(lesson, "className")},
                             {"imgUrl", valueForKey(listed->course, "imgUrl")},
-                            {"time", static_cast<long long>(published + ++day * kDay)},
+                            {"time", published + static_cast<long long>(++day * kDay)},
                             {"videoVu", valueForKey(lesson, "videoVu")}});
         }
     }

@@ -1,7 +1,7 @@
 #include "tools/sampleserver/SampleVideoCourses.h"
 
-#include "platform/foundation/Text.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCourseBook.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -15,8 +15,6 @@ namespace sampleserver {
 namespace {
 
 using platform::Json;
-
-constexpr int kCourseOrder = 0;
 
 // Who has watched which lesson, for every install alike: my courses count them too.
 struct WatchBook {
@@ -38,33 +36,25 @@ bool hasWatched(const std::string& userId, const std::string& classId)
 
 class VideoCourses {
 public:
-    VideoCourses(SampleServer& server, Json courses) : server_(server), courses_(std::move(courses)) {}
+    explicit VideoCourses(SampleServer& server) : book_(server, "courses/video.json") {}
 
     SampleReply details(const SampleRequest& request);
     SampleReply videoData(const SampleRequest& request);
     SampleReply watch(const SampleRequest& request);
-    SampleReply order(const SampleRequest& request);
+    std::optional<SampleGoods> goods(const std::string& courseId, const std::string& userId) const
+    {
+        return book_.goods(courseId, userId, "userId");
+    }
 
 private:
-    const Json* course(const std::string& courseId) const;
     const Json* lesson(const std::string& classId) const;
 
-    SampleServer& server_;
-    const Json courses_;
+    SampleCourseBook book_;
 };
-
-const Json* VideoCourses::course(const std::string& courseId) const
-{
-    for (const Json& course : courses_) {
-        if (platform::stringValue(platform::valueForKey(course, "id")) == courseId)
-            return &course;
-    }
-    return nullptr;
-}
 
 const Json* VideoCourses::lesson(const std::string& classId) const
 {
-    for (const Json& course : courses_) {
+    for (const Json& course : book_.courses()) {
         for (const Json& lesson : platform::valueForKey(course, "classS")) {
             if (platform::stringValue(platform::valueForKey(lesson, "classId")) == classId)
                 return &lesson;
@@ -75,12 +65,12 @@ const Json* VideoCourses::lesson(const std::string& classId) const
 
 SampleReply VideoCourses::details(const SampleRequest& request)
 {
-    const Json* found = course(request.queryValue("courseId"));
+    const Json* found = book_.course(request.queryValue("courseId"));
     if (!found)
         return SampleReply::answer(31, "课程不存在");
     const std::string userId = sampleUserOf(request);
-    const bool member = sampleHasJoinedCourse(userId, *found);
-    Json data = server_.withBaseUrl(*found);
+    const bool member = book_.isMember(userId, *found);
+    Json data = book_.withServer(*found);
     data.erase("members");
     int done = 0;
     for (Json& lesson : data["classS"]) {
@@ -105,7 +95,7 @@ SampleReply VideoCourses::videoData(const SampleRequest& request)
     if (!found || !found->contains("sources"))
         return SampleReply::answer(404, "视频不存在");
     Json sources = Json::array();
-    for (const Json& src : server_.withBaseUrl(platform::valueForKey(*found, "sources")))
+    for (const Json& src : book_.withServer(platform::valueForKey(*found, "sources")))
         sources.push_back(Json{{"src", src}});
     return SampleReply::json(sources);
 }
@@ -125,30 +115,6 @@ SampleReply VideoCourses::watch(const SampleRequest& request)
     return SampleReply::answer(0, "成功");
 }
 
-SampleReply VideoCourses::order(const SampleRequest& request)
-{
-    const std::string userId = sampleUserOf(request);
-    if (userId.empty())
-        return SampleReply::answer(5, "登录已失效，请重新登录");
-    if (request.queryValue("type") != std::to_string(kCourseOrder))
-        return SampleReply::answer(33, "暂不支持该订单");
-    const Json* found = course(request.queryValue("id"));
-    if (!found)
-        return SampleReply::answer(31, "课程不存在");
-    const std::string courseId = platform::stringValue(platform::valueForKey(*found, "id"));
-    if (platform::stringValue(platform::valueForKey(*found, "userId")) == userId)
-        return SampleReply::answer(32, "不能加入自己的课程！");
-    if (sampleHasJoinedCourse(userId, *found))
-        return SampleReply::answer(0, "您已加入该课程", Json{{"orderStatus", true}});
-    const long long cents = sampleCents(platform::valueForKey(*found, "price")).value_or(0);
-    if (cents == 0) {
-        addSamplePurchase(userId, kCourseOrder, courseId);
-        return SampleReply::answer(0, "加入成功", Json{{"orderStatus", true}});
-    }
-    const std::string orderId = addSampleOrder(userId, kCourseOrder, courseId, platform::stringValue(platform::valueForKey(*found, "name")), cents);
-    return SampleReply::answer(0, "下单成功", Json{{"orderStatus", false}, {"orderId", orderId}});
-}
-
 } // namespace
 
 void installSampleVideoCourses(SampleServer& server)
@@ -157,25 +123,16 @@ void installSampleVideoCourses(SampleServer& server)
         std::lock_guard lock(watchBook().mutex);
         watchBook().watched.clear();
     }
-    auto courses = std::make_shared<VideoCourses>(server, sampleCourses(server, "video"));
+    auto courses = std::make_shared<VideoCourses>(server);
     auto route = [&server, courses](const char* path, SampleReply (VideoCourses::*handler)(const SampleRequest&)) {
         server.setRoute("GET", path, [courses, handler](const SampleRequest& request) { return (courses.get()->*handler)(request); });
     };
     route("/wapi/details/detCourse", &VideoCourses::details);
     route("/wapi/videoCourse/videoData", &VideoCourses::videoData);
     route("/wapi/me/myWatch", &VideoCourses::watch);
-    route("/wapi/pay/generateOrders", &VideoCourses::order);
-}
-
-bool sampleHasJoinedCourse(const std::string& userId, const Json& course)
-{
-    if (userId.empty())
-        return false;
-    for (const Json& member : platform::valueForKey(course, "members")) {
-        if (platform::stringValue(member) == userId)
-            return true;
-    }
-    return sampleHasBought(userId, kCourseOrder, platform::stringValue(platform::valueForKey(course, "id")));
+    addSampleCatalogue(SampleCourseBook::kCourseOrder, [courses](const std::string& courseId, const std::string& userId) {
+        return courses->goods(courseId, userId);
+    });
 }
 
 int sampleWatchedLessons(const std::string& userId, const Json& course)

@@ -15,13 +15,10 @@ class SampleServer;
 //   "members"); lesson play data ("videoVu", "videoDataApiUrl") and progress for members only;
 // - GET /wapi/videoCourse/videoData (classId): the lesson's sources, a plain array of {"src"};
 // - GET /wapi/me/myWatch (classId): records a watched lesson, counted in the progress;
-// - GET /wapi/pay/generateOrders (type 0, id): a free course joins at once ("orderStatus" true),
-//   a joined one says so, a paid one gets an order of its price for app_BalancePay.
-// Installing starts the watch records over.
+// and the courses are a catalogue of the wallet's orders (type 0), by their price.
+// Installing starts the watch records over; install it after the wallet.
 void installSampleVideoCourses(SampleServer& server);
 
-// Whether the user has joined the course, video or offline: the data's "members", or bought it.
-bool sampleHasJoinedCourse(const std::string& userId, const platform::Json& course);
 // How many of the course's lessons the user has watched.
 int sampleWatchedLessons(const std::string& userId, const platform::Json& course);
 // The courses of the data folder's courses/<kind>.json ("video", "offline"), as written there.

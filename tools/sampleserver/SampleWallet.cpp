@@ -1,6 +1,10 @@
 #include "tools/sampleserver/SampleWallet.h"
 
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <algorithm>
@@ -9,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -17,25 +22,114 @@ namespace sampleserver {
 
 namespace {
 
+using platform::Json;
+
+constexpr const char* kPerson = "10001";
+constexpr const char* kCoach = "10002";
+constexpr const char* kWalletVenue = "10003";
+// 2016-06-30 20:00 in China: the sample history ends here, newest first.
+constexpr long long kHistoryEnd = 1467288000;
+constexpr long long kWalletDay = 86400;
+
 struct Order {
     std::string userId;
     int type = 0;
     std::string itemId;
     std::string itemName;
     long long cents = 0;
+    std::string sellerId;
     bool paid = false;
 };
 
 // The balances users start with, as their dictionaries give them.
-std::map<std::string, long long> startingCoins() { return {{"10001", 10000}, {"10002", 3000}, {"10003", 3000}, {"10004", 3000}}; }
+std::map<std::string, long long> startingCoins() { return {{kPerson, 10000}, {kCoach, 3000}, {kWalletVenue, 3000}, {"10004", 3000}}; }
+std::map<std::string, long long> startingMoney() { return {{kCoach, 8880}, {kWalletVenue, 100000}}; }
+
+Json bill(const std::string& content, bool isAdd, long long cents, long long date, const char* cashType, long long balance)
+{
+    return Json{{"content", content}, {"isAdd", isAdd},       {"amount", sampleAmountValue(cents)},
+                {"createDate", date}, {"cashType", cashType}, {"balance", sampleAmountValue(balance)}};
+}
+
+// Three pages of the person's coupon history, oldest first, ending at the 100 coupons they have.
+std::vector<Json> personHistory()
+{
+    struct Step {
+        const char* content;
+        bool isAdd;
+        long long cents;
+    };
+    static const Step cycle[] = {{"购买：咏春小念头精讲", false, 3000}, {"充值：50元Vellin券", true, 5000},
+                                 {"购买：散打基础十二式", false, 2500}, {"充值：6元Vellin券", true, 600}};
+    std::vector<Json> newestFirst;
+    long long balance = 10000;
+    for (int i = 0; i < 44; ++i) {
+        const Step& step = cycle[i % 4];
+        newestFirst.push_back(bill(step.content, step.isAdd, step.cents, kHistoryEnd - i * kWalletDay - (i % 3) * 3600, "Coin", balance));
+        balance += step.isAdd ? -step.cents : step.cents;
+    }
+    return {newestFirst.rbegin(), newestFirst.rend()};
+}
+
+std::vector<Json> coachHistory()
+{
+    return {bill("课程收入：咏春小念头精讲", true, 5000, kHistoryEnd - 9 * kWalletDay, "Money", 5000),
+            bill("课程收入：咏春小念头精讲", true, 3000, kHistoryEnd - 5 * kWalletDay, "Money", 8000),
+            bill("私教收入：一对一咏春", true, 880, kHistoryEnd - 2 * kWalletDay, "Money", 8880)};
+}
+
+Json receivedOrder(const std::string& nickname, const std::string& name, int userType, const std::string& headUrl,
+                   const std::string& goods, long long createdTime)
+{
+    return Json{{"headUrl", headUrl}, {"userType", userType}, {"name", name},
+                {"nickname", nickname}, {"goods", goods}, {"createdTime", createdTime}};
+}
+
+// The orders a seller received before, oldest first; head pictures as paths on this server.
+std::vector<Json> receivedHistory(int count, const char* goods)
+{
+    struct Buyer {
+        const char* nickname;
+        const char* name;
+        int userType;
+        const char* head;
+    };
+    static const Buyer buyers[] = {{"小龙", "张三", 0, "/images/head1.png"},
+                                   {"武痴", "赵六", 0, "/images/head2.png"},
+                                   {"精武", "精武武馆", 2, "/images/head3.png"},
+                                   {"拳迷阿强", "钱强", 1, ""}};
+    std::vector<Json> orders;
+    for (int i = count - 1; i >= 0; --i) {
+        const Buyer& buyer = buyers[i % 4];
+        orders.push_back(receivedOrder(buyer.nickname, buyer.name, buyer.userType, buyer.head,
+                                       platform::format("购买了%@（第%d期）", goods, count - i), kHistoryEnd - i * kWalletDay - 7200));
+    }
+    return orders;
+}
+
+std::string randomWord()
+{
+    static thread_local std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::string word;
+    for (int i = 0; i < 3; ++i)
+        word += static_cast<char>(letter(engine));
+    return word;
+}
 
 struct Wallet {
     std::mutex mutex;
     std::map<std::string, long long> coins = startingCoins(); // userId -> cents
+    std::map<std::string, long long> money = startingMoney(); // userId -> cents
     std::map<std::string, std::string> payPassWords;
     std::map<std::string, Order> orders;
-    std::map<std::string, std::vector<platform::Json>> bills;
+    std::map<std::string, std::vector<Json>> bills;
+    std::map<std::string, std::vector<Json>> received; // sellerId -> orders
     std::set<std::tuple<std::string, int, std::string>> bought;
+    std::vector<std::pair<int, SampleCatalogue>> catalogues;
+    std::set<std::string> credited; // store transaction ids
+    std::pair<std::string, std::string> digestWords;
+    std::shared_ptr<SampleCodes> codes;
     unsigned nextOrder = 1;
 };
 
@@ -45,16 +139,29 @@ Wallet& wallet()
     return book;
 }
 
-void reset()
+void reset(std::shared_ptr<SampleCodes> codes)
 {
     Wallet& book = wallet();
     std::lock_guard lock(book.mutex);
     book.coins = startingCoins();
+    book.money = startingMoney();
     book.payPassWords.clear();
     book.orders.clear();
-    book.bills.clear();
+    book.bills = {{kPerson, personHistory()}, {kCoach, coachHistory()}};
+    book.received = {{kCoach, receivedHistory(28, "咏春小念头精讲")}, {kWalletVenue, receivedHistory(5, "太极拳入门二十四式")}};
     book.bought.clear();
+    book.credited.clear();
+    book.digestWords = {platform::Settings::get("topup_digest_word1"), platform::Settings::get("topup_digest_word2")};
+    if (book.digestWords.first.empty() || book.digestWords.second.empty())
+        book.digestWords = {randomWord(), randomWord()};
+    book.codes = std::move(codes);
+    book.catalogues.clear();
     book.nextOrder = 1;
+}
+
+long long nowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 // The user of the request's token, or the refusal every route gives without one.
@@ -97,6 +204,50 @@ SampleReply updateOrResetPayPassWord(const SampleRequest& request)
     return SampleReply::answer(0, changing ? "修改成功" : "设置成功");
 }
 
+// The goods of the first catalogue of the type that holds the item; false when no catalogue sells
+// the type at all.
+bool findGoods(int type, const std::string& itemId, const std::string& userId, std::optional<SampleGoods>& goods)
+{
+    std::vector<std::pair<int, SampleCatalogue>> catalogues;
+    {
+        std::lock_guard lock(wallet().mutex);
+        catalogues = wallet().catalogues;
+    }
+    bool sold = false;
+    for (const auto& [kind, catalogue] : catalogues) {
+        if (kind != type)
+            continue;
+        sold = true;
+        if ((goods = catalogue(itemId, userId)))
+            break;
+    }
+    return sold;
+}
+
+SampleReply generateOrders(const SampleRequest& request)
+{
+    const auto userId = userOf(request);
+    if (!userId)
+        return loggedOut();
+    const int type = platform::intValue(std::string_view(request.queryValue("type")));
+    const std::string itemId = request.queryValue("id");
+    std::optional<SampleGoods> goods;
+    if (!findGoods(type, itemId, *userId, goods))
+        return SampleReply::answer(33, "暂不支持该订单");
+    if (!goods)
+        return SampleReply::answer(31, type == 0 ? "课程不存在" : "活动不存在");
+    if (goods->ownerId == *userId)
+        return SampleReply::answer(32, goods->ownMessage);
+    if (goods->had)
+        return SampleReply::answer(0, goods->hadMessage, platform::Json{{"orderStatus", true}});
+    if (goods->cents == 0) {
+        addSamplePurchase(*userId, type, itemId);
+        return SampleReply::answer(0, "加入成功", platform::Json{{"orderStatus", true}});
+    }
+    const std::string orderId = addSampleOrder(*userId, type, itemId, goods->name, goods->cents, goods->ownerId);
+    return SampleReply::answer(0, "下单成功", platform::Json{{"orderStatus", false}, {"orderId", orderId}});
+}
+
 SampleReply balancePay(const SampleRequest& request)
 {
     const auto userId = userOf(request);
@@ -120,24 +271,197 @@ SampleReply balancePay(const SampleRequest& request)
     coins -= order->second.cents;
     order->second.paid = true;
     book.bought.insert({*userId, order->second.type, order->second.itemId});
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    book.bills[*userId].push_back(platform::Json{{"content", "购买：" + order->second.itemName},
-                                                 {"isAdd", false},
-                                                 {"amount", sampleAmountValue(order->second.cents)},
-                                                 {"createDate", now.count()},
-                                                 {"cashType", "Coin"},
-                                                 {"balance", sampleAmountValue(coins)}});
+    book.bills[*userId].push_back(bill("购买：" + order->second.itemName, false, order->second.cents, nowSeconds(), "Coin", coins));
+    if (!order->second.sellerId.empty()) {
+        const auto buyer = sampleAccountForToken(request.queryValue("accessToken"));
+        const Json& info = buyer->userInfo;
+        book.received[order->second.sellerId].push_back(
+            receivedOrder(platform::stringValue(info["nickname"]), platform::stringValue(info["name"]), platform::intValue(info["type"]),
+                          platform::stringValue(info["headUrl"]), "购买了" + order->second.itemName, nowSeconds()));
+    }
     return SampleReply::answer(0, "支付成功");
+}
+
+// The user's token from the query of a GET or the form of a POST.
+std::optional<SampleAccount> accountOf(const SampleRequest& request)
+{
+    const std::string token = request.queryValue("accessToken");
+    return sampleAccountForToken(token.empty() ? request.formValue("accessToken") : token);
+}
+
+SampleReply userMoney(const SampleRequest& request)
+{
+    const auto userId = userOf(request);
+    if (!userId)
+        return loggedOut();
+    std::lock_guard lock(wallet().mutex);
+    return SampleReply::answer(0, "成功", sampleAmountValue(wallet().money[*userId]));
+}
+
+SampleReply appBalance(const SampleRequest& request)
+{
+    const auto userId = userOf(request);
+    if (!userId)
+        return loggedOut();
+    std::lock_guard lock(wallet().mutex);
+    return SampleReply::answer(0, "成功", Json{{"coin", sampleAmountValue(wallet().coins[*userId])}});
+}
+
+// A page of a list kept oldest first, served newest first.
+Json page(const std::vector<Json>& oldestFirst, const SampleRequest& request, std::string_view sizeName)
+{
+    const int number = std::max(1, platform::intValue(std::string_view(request.queryValue("page"))));
+    const std::string sizeText = request.queryValue(sizeName);
+    const int size = sizeText.empty() ? 20 : std::clamp(platform::intValue(std::string_view(sizeText)), 1, 100);
+    const size_t count = oldestFirst.size();
+    Json list = Json::array();
+    for (size_t i = static_cast<size_t>(number - 1) * size; i < count && i < static_cast<size_t>(number) * size; ++i)
+        list.push_back(oldestFirst[count - 1 - i]);
+    return Json{{"pageCount", (count + size - 1) / size}, {"pageList", list}};
+}
+
+SampleReply runningRecord(const SampleRequest& request)
+{
+    const auto userId = userOf(request);
+    if (!userId)
+        return loggedOut();
+    std::lock_guard lock(wallet().mutex);
+    return SampleReply::answer(0, "成功", page(wallet().bills[*userId], request, "pagesize"));
+}
+
+SampleReply myOrder(const SampleRequest& request, const std::string& baseUrl)
+{
+    const auto userId = userOf(request);
+    if (!userId)
+        return loggedOut();
+    std::lock_guard lock(wallet().mutex);
+    Json reply = page(wallet().received[*userId], request, "pageSize");
+    for (Json& order : reply["pageList"]) {
+        const std::string head = platform::stringValue(order["headUrl"]);
+        if (head.starts_with("/"))
+            order["headUrl"] = baseUrl + head;
+    }
+    return SampleReply::answer(0, "成功", reply);
+}
+
+SampleReply resetPayPassword(const SampleRequest& request)
+{
+    const auto account = accountOf(request);
+    if (!account)
+        return loggedOut();
+    Wallet& book = wallet();
+    std::shared_ptr<SampleCodes> codes;
+    {
+        std::lock_guard lock(book.mutex);
+        codes = book.codes;
+    }
+    const std::string newPwd = request.queryValue("newPwd");
+    if (newPwd.size() != 5)
+        return SampleReply::answer(14, "请输入5位支付密码");
+    if (!codes || !codes->check(account->phoneNum, SampleCodes::kPayPassword, request.queryValue("codeNum")))
+        return SampleReply::answer(15, "验证码错误！");
+    std::lock_guard lock(book.mutex);
+    book.payPassWords[platform::stringValue(account->userInfo["userId"])] = newPwd;
+    return SampleReply::answer(0, "支付密码已重置");
+}
+
+// "%.3f" of the amount, from its decimal text.
+std::string threeDecimals(long long cents) { return platform::format("%lld.%02lld0", cents / 100, cents % 100); }
+
+SampleReply topUp(const SampleRequest& request)
+{
+    const auto account = accountOf(request);
+    if (!account)
+        return loggedOut();
+    const std::string token = request.formValue("accessToken");
+    const std::string transactionId = request.formValue("transaction_id");
+    const std::string random = request.formValue("random_number");
+    const auto cents = sampleCents(Json(request.formValue("amount")));
+    if (transactionId.empty() || random.size() != 4 || !cents || *cents <= 0)
+        return SampleReply::answer(41, "充值参数错误");
+    Wallet& book = wallet();
+    std::lock_guard lock(book.mutex);
+    // The device's year, whatever its clock says.
+    bool signedRight = false;
+    for (int year = 1970; year <= 2100 && !signedRight; ++year) {
+        const std::string text = book.digestWords.first + "+" + std::to_string(year) + "+" + token + "+" + book.digestWords.second + "+" +
+                                 threeDecimals(*cents) + "+" + random + "+" + transactionId;
+        signedRight = platform::md5Hex(text) == request.formValue("determine");
+    }
+    if (!signedRight)
+        return SampleReply::answer(42, "充值校验失败");
+    if (!book.credited.insert(transactionId).second)
+        return SampleReply::answer(0, "该笔充值已到账");
+    const std::string userId = platform::stringValue(account->userInfo["userId"]);
+    long long& coins = book.coins[userId];
+    coins += *cents;
+    book.bills[userId].push_back(bill("充值：" + platform::stringValue(sampleAmountValue(*cents)) + "元Vellin券", true, *cents, nowSeconds(),
+                                      "Coin", coins));
+    return SampleReply::answer(0, "充值成功");
+}
+
+// The store's verification of the app's receipt: the receipt is the store stand-in's JSON, in Base64.
+SampleReply verifyReceipt(const SampleRequest& request, const std::string& environment)
+{
+    const auto body = platform::parseJson(request.body);
+    const auto bytes = body ? platform::base64Decode(platform::stringValue(platform::valueForKey(*body, "receipt-data"))) : std::nullopt;
+    const auto receipt = bytes ? platform::parseJson(*bytes) : std::nullopt;
+    if (!receipt || !receipt->is_object() || !platform::valueForKey(*receipt, "in_app").is_array())
+        return SampleReply::json(Json{{"status", 21002}});
+    const std::string sentFrom = platform::stringValue(platform::valueForKey(*receipt, "environment"));
+    if (sentFrom != environment)
+        return SampleReply::json(Json{{"status", sentFrom == "Sandbox" ? 21007 : 21008}});
+    return SampleReply::json(Json{{"status", 0},
+                                  {"environment", environment},
+                                  {"receipt", Json{{"bundle_id", platform::valueForKey(*receipt, "bundle_id")},
+                                                   {"in_app", platform::valueForKey(*receipt, "in_app")}}}});
 }
 
 } // namespace
 
-void installSampleWallet(SampleServer& server)
+void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> codes)
 {
-    reset();
+    reset(std::move(codes));
     server.setRoute("GET", "/wapi/pay/IsSetPayPassWord", isSetPayPassWord);
     server.setRoute("GET", "/wapi/pay/UpdateOrResetPayPassWord", updateOrResetPayPassWord);
+    server.setRoute("GET", "/wapi/pay/generateOrders", generateOrders);
+    server.setRoute("GET", "/wapi/pay/resetPayPassword", resetPayPassword);
     server.setRoute("GET", "/wapi/apple/app_BalancePay", balancePay);
+    server.setRoute("GET", "/wapi/pay/UserMoney", userMoney);
+    server.setRoute("GET", "/wapi/apple/app_Balance", appBalance);
+    server.setRoute("GET", "/wapi/pay/RunningRecord", runningRecord);
+    server.setRoute("GET", "/wapi/me/myOrder", [&server](const SampleRequest& request) { return myOrder(request, server.baseUrl()); });
+    server.setRoute("POST", "/wapi/apple/app_TopUp", topUp);
+    server.setRoute("POST", "/verifyReceipt", [](const SampleRequest& request) { return verifyReceipt(request, "Production"); });
+    server.setRoute("POST", "/sandbox/verifyReceipt", [](const SampleRequest& request) { return verifyReceipt(request, "Sandbox"); });
+}
+
+std::pair<std::string, std::string> sampleDigestWords()
+{
+    std::lock_guard lock(wallet().mutex);
+    return wallet().digestWords;
+}
+
+long long sampleMoneyCents(const std::string& userId)
+{
+    Wallet& book = wallet();
+    std::lock_guard lock(book.mutex);
+    const auto found = book.money.find(userId);
+    return found == book.money.end() ? 0 : found->second;
+}
+
+std::vector<platform::Json> sampleOrdersReceived(const std::string& userId)
+{
+    Wallet& book = wallet();
+    std::lock_guard lock(book.mutex);
+    const auto found = book.received.find(userId);
+    return found == book.received.end() ? std::vector<platform::Json>{} : found->second;
+}
+
+void addSampleCatalogue(int type, SampleCatalogue catalogue)
+{
+    std::lock_guard lock(wallet().mutex);
+    wallet().catalogues.emplace_back(type, std::move(catalogue));
 }
 
 long long sampleCoinCents(const std::string& userId)
@@ -165,12 +489,12 @@ void addSamplePurchase(const std::string& userId, int type, const std::string& i
 }
 
 std::string addSampleOrder(const std::string& userId, int type, const std::string& itemId, const std::string& itemName,
-                           long long cents)
+                           long long cents, const std::string& sellerId)
 {
     Wallet& book = wallet();
     std::lock_guard lock(book.mutex);
     const std::string orderId = "QX" + std::to_string(20161000 + book.nextOrder++);
-    book.orders[orderId] = Order{userId, type, itemId, itemName, cents, false};
+    book.orders[orderId] = Order{userId, type, itemId, itemName, cents, sellerId, false};
     return orderId;
 }
 

@@ -2,37 +2,80 @@
 
 #include "platform/foundation/Json.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sampleserver {
 
+class SampleCodes;
 class SampleServer;
 
-// The sample users' money and what they bought: the coupon balance in cents (the person starts
-// with 100 coupons, the coach, the venue and the social user with 30, new users with none), the
-// pay password (nobody has one at first), the orders waiting for payment, the bill records and
-// the items bought. Thread-safe; installing starts it all over.
+// The sample users' money and what they bought and sold: the coupon balance in cents (the
+// person starts with 100 coupons and a history of three pages of bills, the coach, the venue
+// and the social user with 30, new users with none), the money balance in cents (the coach
+// 88.80, the venue 1000), the pay password (nobody has one at first), the orders waiting for
+// payment, the orders coaches and venues received (the coach two pages of them), the bill
+// records and the items bought. Thread-safe; installing starts it all over.
 //
-// Routes: GET /wapi/pay/IsSetPayPassWord, /wapi/pay/UpdateOrResetPayPassWord (newPwd, and oldPwd
-// to change one; a set is refused while a password exists) and /wapi/apple/app_BalancePay
-// (orderId, payPwd: the password, the balance, then the item is bought and a bill recorded).
-void installSampleWallet(SampleServer& server);
+// Routes, all with the user's accessToken:
+//   GET  /wapi/pay/IsSetPayPassWord, /wapi/pay/UpdateOrResetPayPassWord (newPwd, and oldPwd to
+//        change one; a set is refused while a password exists), /wapi/pay/resetPayPassword
+//        (codeNum, a code texted for the pay password, and newPwd of five characters)
+//   GET  /wapi/pay/generateOrders (type, id: the item is looked up in the catalogues of its type;
+//        one's own item is refused, one already had or free is joined at once with "orderStatus"
+//        true, any other gets an order of its price, sold by the item's owner)
+//   GET  /wapi/apple/app_BalancePay (orderId, payPwd: the password, the balance, then the item
+//        is bought, a bill recorded and the order shown to the item's seller)
+//   GET  /wapi/pay/UserMoney, /wapi/apple/app_Balance ({coin}), /wapi/pay/RunningRecord (page,
+//        pagesize; newest first), /wapi/me/myOrder (page, pageSize; newest first)
+//   POST /wapi/apple/app_TopUp (form: amount, random_number, determine, transaction_id): the
+//        digest checked with the two words, each transaction credited once; a transaction
+//        already credited is acknowledged again without a second credit
+//   POST /verifyReceipt and /sandbox/verifyReceipt: the store's receipt verification, production
+//        and sandbox; production answers 21007 for a sandbox receipt, the sandbox 21008 for a
+//        production one, and 21002 for anything that is no receipt.
+// The digest words are the settings "topup_digest_word1" and "topup_digest_word2" when both are
+// set, else two random three-letter words chosen at install. Installing also empties the
+// catalogues: install them after the wallet.
+void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> codes = nullptr);
+
+// The words the top-up digest is checked with.
+std::pair<std::string, std::string> sampleDigestWords();
+
+// An item as an order sees it, for one user.
+struct SampleGoods {
+    std::string name;
+    std::string ownerId;
+    long long cents = 0;
+    bool had = false; // the user has it already
+    std::string ownMessage = "不能加入自己的课程！";
+    std::string hadMessage = "您已加入该课程";
+};
+// Finds an item by its id for a user; none when the catalogue does not hold it.
+using SampleCatalogue = std::function<std::optional<SampleGoods>(const std::string& itemId, const std::string& userId)>;
+// The items orders of the type can buy (0 courses, video and offline alike; 2 activities).
+void addSampleCatalogue(int type, SampleCatalogue catalogue);
 
 // The balance as the user's dictionary carries it, in coupons: 100, or 70.5.
 platform::Json sampleCoinValue(const std::string& userId);
 long long sampleCoinCents(const std::string& userId);
+long long sampleMoneyCents(const std::string& userId);
 
 // Items by the order type that buys them (0 a course, 2 an activity) and their id.
 bool sampleHasBought(const std::string& userId, int type, const std::string& itemId);
 void addSamplePurchase(const std::string& userId, int type, const std::string& itemId);
-// A new unpaid order for the item at the price; its id.
+// A new unpaid order for the item at the price, sold by the seller (none: nobody's); its id.
 std::string addSampleOrder(const std::string& userId, int type, const std::string& itemId, const std::string& itemName,
-                           long long cents);
+                           long long cents, const std::string& sellerId = {});
 
-// The user's bill records, oldest first, as the running record lists them.
+// The user's bill records, oldest first.
 std::vector<platform::Json> sampleBills(const std::string& userId);
+// The orders the user received as a seller, oldest first.
+std::vector<platform::Json> sampleOrdersReceived(const std::string& userId);
 
 // Cents of a decimal amount ("30", "12.5", 12.5); none when it is no amount.
 std::optional<long long> sampleCents(const platform::Json& amount);

@@ -1,8 +1,10 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
+#include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -38,17 +40,21 @@ int main(int argc, char** argv)
 
     sampleserver::SampleServer server(dataDir);
     server.setPrintLog(true);
+    const auto codes = sampleserver::SampleCodes::install(server, true);
     sampleserver::installSampleAccounts(server);
-    sampleserver::installSampleWallet(server);
+    sampleserver::installSampleWallet(server, codes);
     sampleserver::installSampleVideoCourses(server);
     sampleserver::installSampleCourseLists(server);
     sampleserver::installSampleFilters(server);
-    sampleserver::SampleRegistration::install(server, sampleserver::SampleCodes::install(server, true));
+    sampleserver::installSampleOfflineCourses(server);
+    sampleserver::SampleRegistration::install(server, codes);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
         return 1;
     }
     std::printf("%s (data: %s)\n", server.baseUrl().c_str(), server.dataDir().c_str());
+    if (platform::Settings::get("topup_digest_word1").empty() || platform::Settings::get("topup_digest_word2").empty())
+        std::printf("top-ups are refused: set topup_digest_word1 and topup_digest_word2 for this server and the app\n");
     std::fflush(stdout);
 
     int received = 0;

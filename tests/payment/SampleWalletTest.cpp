@@ -1,0 +1,163 @@
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCodes.h"
+#include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleWallet.h"
+
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Settings.h"
+#include "tests/support/SampleServerHarness.h"
+
+#include <gtest/gtest.h>
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* kWalletPerson = "sample-token-person";
+constexpr const char* kWalletCoach = "sample-token-coach";
+constexpr const char* kVenue = "sample-token-venue";
+
+// The sample server's wallet as the app and the store meet it.
+class SampleWalletTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::Settings::set("topup_digest_word1", "abc");
+        platform::Settings::set("topup_digest_word2", "xyz");
+        codes = sampleserver::SampleCodes::install(server);
+        sampleserver::installSampleAccounts(server);
+        sampleserver::installSampleWallet(server, codes);
+    }
+    void TearDown() override { platform::Settings::resetForTesting(); }
+
+    Json get(const std::string& path, const SampleServerHarness::Query& query) { return harness.get(path, query); }
+    int errcode(const Json& reply) { return platform::intValue(reply["errcode"]); }
+    Json topUp(const std::string& token, const std::string& amount, const std::string& transactionId, const std::string& year = "2023",
+               const std::string& word = "xyz")
+    {
+        const std::string random = "0042";
+        const std::string digest = platform::md5Hex("abc+" + year + "+" + token + "+" + word + "+" + amount + ".000+" + random + "+" + transactionId);
+        return harness.post("/wapi/apple/app_TopUp",
+                          SampleServerHarness::queryText({{"accessToken", token}, {"amount", amount}, {"random_number", random},
+                                           {"determine", digest}, {"transaction_id", transactionId}}),
+                          "application/x-www-form-urlencoded");
+    }
+    Json verify(const std::string& path, const Json& receipt)
+    {
+        const Json body{{"receipt-data", platform::base64Encode(platform::toJsonString(receipt))}};
+        return harness.post(path, platform::toJsonString(body), "application/json");
+    }
+    Json coin(const std::string& token) { return get("/wapi/apple/app_Balance", {{"accessToken", token}})["data"]["coin"]; }
+
+    SampleServerHarness harness;
+    sampleserver::SampleServer& server = harness.server();
+    std::shared_ptr<sampleserver::SampleCodes> codes;
+};
+
+TEST_F(SampleWalletTest, BalancesPerUser)
+{
+    const struct {
+        const char* token;
+        Json coin;
+        Json money;
+    } users[] = {{kWalletPerson, 100, 0}, {kWalletCoach, 30, 88.8}, {kVenue, 30, 1000}};
+    for (const auto& user : users) {
+        EXPECT_EQ(coin(user.token), user.coin) << user.token;
+        EXPECT_EQ(get("/wapi/pay/UserMoney", {{"accessToken", user.token}})["data"], user.money) << user.token;
+    }
+    EXPECT_EQ(errcode(get("/wapi/pay/UserMoney", {{"accessToken", "nobody"}})), 5);
+    EXPECT_EQ(errcode(get("/wapi/apple/app_Balance", {})), 5);
+}
+
+TEST_F(SampleWalletTest, ThePersonsRunningRecordFillsThreePagesNewestFirstWithBalancesThatAddUp)
+{
+    Json all = Json::array();
+    for (int page = 1; page <= 3; ++page) {
+        const Json data = get("/wapi/pay/RunningRecord", {{"accessToken", kWalletPerson}, {"page", std::to_string(page)}, {"pagesize", "20"}})["data"];
+        EXPECT_EQ(data["pageCount"], 3);
+        for (const Json& record : data["pageList"])
+            all.push_back(record);
+    }
+    ASSERT_EQ(all.size(), 44u);
+    EXPECT_EQ(all[0]["balance"], 100) << "the newest ends at the balance";
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        const long long after = *sampleserver::sampleCents(all[i]["balance"]);
+        const long long before = *sampleserver::sampleCents(all[i + 1]["balance"]);
+        const long long amount = *sampleserver::sampleCents(all[i]["amount"]);
+        EXPECT_EQ(after, before + (all[i]["isAdd"].get<bool>() ? amount : -amount)) << i;
+        EXPECT_GT(platform::longLongValue(all[i]["createDate"]), platform::longLongValue(all[i + 1]["createDate"])) << i;
+    }
+    const Json small = get("/wapi/pay/RunningRecord", {{"accessToken", kWalletPerson}, {"page", "5"}, {"pagesize", "10"}})["data"];
+    EXPECT_EQ(small["pageCount"], 5);
+    EXPECT_EQ(small["pageList"].size(), 4u);
+    EXPECT_EQ(get("/wapi/pay/RunningRecord", {{"accessToken", kVenue}, {"page", "1"}})["data"]["pageCount"], 0);
+}
+
+TEST_F(SampleWalletTest, OrdersReceivedFillTwoPagesForTheCoach)
+{
+    const Json first = get("/wapi/me/myOrder", {{"accessToken", kWalletCoach}, {"page", "1"}, {"pageSize", "20"}})["data"];
+    EXPECT_EQ(first["pageCount"], 2);
+    ASSERT_EQ(first["pageList"].size(), 20u);
+    EXPECT_EQ(first["pageList"][0]["headUrl"], server.baseUrl() + "/images/head1.png");
+    EXPECT_GT(platform::longLongValue(first["pageList"][0]["createdTime"]), platform::longLongValue(first["pageList"][1]["createdTime"]));
+    EXPECT_EQ(get("/wapi/me/myOrder", {{"accessToken", kWalletCoach}, {"page", "2"}, {"pageSize", "20"}})["data"]["pageList"].size(), 8u);
+    EXPECT_EQ(get("/wapi/me/myOrder", {{"accessToken", kVenue}, {"page", "1"}, {"pageSize", "20"}})["data"]["pageCount"], 1);
+    EXPECT_EQ(get("/wapi/me/myOrder", {{"accessToken", kWalletPerson}, {"page", "1"}, {"pageSize", "20"}})["data"]["pageList"].size(), 0u);
+}
+
+TEST_F(SampleWalletTest, ATopUpWithTheRightDigestIsCreditedOncePerTransaction)
+{
+    EXPECT_EQ(errcode(topUp(kWalletPerson, "25", "1000")), 0);
+    EXPECT_EQ(coin(kWalletPerson), 125);
+    const auto bills = sampleserver::sampleBills("10001");
+    EXPECT_EQ(bills.back()["content"], "充值：25元Vellin券");
+    EXPECT_EQ(bills.back()["balance"], 125);
+    EXPECT_EQ(bills.back()["isAdd"], true);
+
+    const Json again = topUp(kWalletPerson, "25", "1000");
+    EXPECT_EQ(errcode(again), 0) << "the same report twice is acknowledged";
+    EXPECT_EQ(coin(kWalletPerson), 125) << "and credited once";
+    EXPECT_EQ(errcode(topUp(kWalletPerson, "6", "1001", "2016")), 0) << "the device's year, whatever it is";
+    EXPECT_EQ(coin(kWalletPerson), 131);
+
+    EXPECT_EQ(errcode(topUp(kWalletPerson, "208", "1002", "2023", "xyy")), 42);
+    EXPECT_EQ(errcode(topUp(kWalletPerson, "abc", "1003")), 41);
+    EXPECT_EQ(errcode(topUp("nobody", "6", "1004")), 5);
+    EXPECT_EQ(coin(kWalletPerson), 131);
+}
+
+TEST_F(SampleWalletTest, ReceiptsAreVerifiedWhereTheyBelong)
+{
+    const Json inApp = Json::array({{{"transaction_id", "1700"}, {"product_id", "com.qvo.goods1"}}});
+    const Json sandboxReceipt{{"environment", "Sandbox"}, {"bundle_id", "com.qx.qxapp"}, {"in_app", inApp}};
+    const Json productionReceipt{{"environment", "Production"}, {"bundle_id", "com.qx.qxapp"}, {"in_app", inApp}};
+
+    EXPECT_EQ(verify("/verifyReceipt", sandboxReceipt)["status"], 21007);
+    const Json verified = verify("/sandbox/verifyReceipt", sandboxReceipt);
+    EXPECT_EQ(verified["status"], 0);
+    EXPECT_EQ(verified["receipt"]["in_app"], inApp);
+    EXPECT_EQ(verify("/verifyReceipt", productionReceipt)["status"], 0);
+    EXPECT_EQ(verify("/sandbox/verifyReceipt", productionReceipt)["status"], 21008);
+    EXPECT_EQ(harness.post("/verifyReceipt", "{\"receipt-data\":\"%%%\"}", "application/json")["status"], 21002);
+    EXPECT_EQ(harness.post("/verifyReceipt", "not json", "application/json")["status"], 21002);
+}
+
+TEST_F(SampleWalletTest, APayPasswordIsResetWithACodeTextedToTheAccountsPhone)
+{
+    EXPECT_EQ(errcode(get("/wapi/user/sendCode", {{"type", "2"}})), 1001);
+    EXPECT_EQ(errcode(get("/wapi/user/sendCode", {{"type", "2"}, {"accessToken", kWalletPerson}})), 0);
+    const std::string code = codes->issuedCode("86-13800000001", sampleserver::SampleCodes::kPayPassword);
+    ASSERT_EQ(code.size(), 6u);
+
+    const auto reset = [&](const std::string& codeNum, const std::string& newPwd) {
+        return get("/wapi/pay/resetPayPassword", {{"accessToken", kWalletPerson}, {"codeNum", codeNum}, {"newPwd", newPwd}});
+    };
+    EXPECT_EQ(reset(code, "1234")["message"], "请输入5位支付密码");
+    EXPECT_EQ(reset(code == "000000" ? "111111" : "000000", "12345")["message"], "验证码错误！");
+    EXPECT_EQ(errcode(reset(code, "12345")), 0);
+    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", kWalletPerson}})["data"], true);
+    EXPECT_EQ(reset(code, "54321")["message"], "验证码错误！") << "a code proves the phone once";
+    EXPECT_EQ(errcode(get("/wapi/pay/UpdateOrResetPayPassWord", {{"accessToken", kWalletPerson}, {"newPwd", "22222"}, {"oldPwd", "12345"}})), 0);
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/PaymentQueue.h"
+#include "platform/services/ProductsRequest.h"
+#include "platform/services/StoreControl.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// Writes each transaction it hears as "id state", and what was finished.
+class Journal : public PaymentTransactionObserver {
+public:
+    void paymentQueueUpdatedTransactions(PaymentQueue&, const std::vector<std::shared_ptr<PaymentTransaction>>& transactions) override
+    {
+        for (const auto& transaction : transactions) {
+            seen.push_back(transaction);
+            states.push_back(transaction->transactionState());
+        }
+    }
+    void paymentQueueRemovedTransactions(PaymentQueue&, const std::vector<std::shared_ptr<PaymentTransaction>>& transactions) override
+    {
+        removed += static_cast<int>(transactions.size());
+    }
+    std::vector<std::shared_ptr<PaymentTransaction>> seen;
+    std::vector<PaymentTransactionState> states;
+    int removed = 0;
+};
+
+class Shopper : public ProductsRequestDelegate {
+public:
+    void productsRequestDidReceiveResponse(ProductsRequest&, const ProductsResponse& answer) override { response = answer; }
+    void requestDidFailWithError(ProductsRequest&, const StoreError& failure) override { error = failure; }
+    void requestDidFinish(ProductsRequest&) override { finished = true; }
+    std::optional<ProductsResponse> response;
+    std::optional<StoreError> error;
+    bool finished = false;
+};
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().reset();
+        RunLoop::main().setClock(std::make_shared<ManualClock>(1700000000.0));
+        Application::shared().resetForTesting();
+        StoreControl::resetForTesting();
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        StoreControl::resetForTesting();
+        AlertView::resetForTesting();
+        Application::shared().resetForTesting();
+        RunLoop::main().reset();
+    }
+    PaymentQueue& queue() { return PaymentQueue::defaultQueue(); }
+    // A payment for the product, confirmed (or not) on the store's sheet.
+    void buy(const std::string& productIdentifier, const std::string& answer = "购买")
+    {
+        queue().addPayment(std::make_shared<const Payment>(Payment{productIdentifier, 1}));
+        ASSERT_TRUE(finger::tapAlertButton(answer));
+        RunLoop::main().drain();
+    }
+    std::vector<std::string> receiptTransactions()
+    {
+        std::vector<std::string> ids;
+        const auto receipt = parseJson(StoreControl::receipt().value_or(""));
+        if (receipt)
+            for (const Json& entry : valueForKey(*receipt, "in_app"))
+                ids.push_back(stringValue(valueForKey(entry, "transaction_id")));
+        return ids;
+    }
+
+    TemporaryHome home;
+    std::shared_ptr<Window> window = std::make_shared<Window>();
+    std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+};
+
+TEST_F(StoreTest, AProductRequestAnswersAMomentLaterWithWhatTheStoreSells)
+{
+    auto shopper = std::make_shared<Shopper>();
+    auto request = ProductsRequest::initWithProductIdentifiers({"com.qvo.goods2", "com.qvo.goods9"});
+    request->setDelegate(shopper);
+    request->start();
+    request.reset();
+    RunLoop::main().drain();
+    EXPECT_FALSE(shopper->response) << "the store is across the network";
+
+    RunLoop::main().advance(ProductsRequest::kResponseDelay);
+    ASSERT_TRUE(shopper->response);
+    ASSERT_EQ(shopper->response->products.size(), 1u);
+    EXPECT_EQ(shopper->response->products[0].productIdentifier, "com.qvo.goods2");
+    EXPECT_EQ(shopper->response->products[0].price, "25.00");
+    EXPECT_EQ(shopper->response->products[0].localizedTitle, "25元Vellin券");
+    EXPECT_EQ(shopper->response->invalidProductIdentifiers, std::vector<std::string>{"com.qvo.goods9"});
+    EXPECT_TRUE(shopper->finished);
+}
+
+TEST_F(StoreTest, AFailedOrCancelledProductRequest)
+{
+    auto failing = std::make_shared<Shopper>();
+    StoreControl::failNextProductsRequest(StoreError{StoreError::Unknown, "无法连接到 iTunes Store"});
+    auto request = ProductsRequest::initWithProductIdentifiers({"com.qvo.goods1"});
+    request->setDelegate(failing);
+    request->start();
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(failing->error);
+    EXPECT_FALSE(failing->response);
+    EXPECT_FALSE(failing->finished);
+
+    auto cancelled = std::make_shared<Shopper>();
+    auto second = ProductsRequest::initWithProductIdentifiers({"com.qvo.goods1"});
+    second->setDelegate(cancelled);
+    second->start();
+    second->cancel();
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(cancelled->response);
+    EXPECT_FALSE(cancelled->error) << "the failure was used up by the first request";
+}
+
+TEST_F(StoreTest, ThePurchaseSheetDecidesAndTheReceiptListsWhatIsNotFinished)
+{
+    queue().addTransactionObserver(journal);
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods2", 1}));
+    RunLoop::main().drain();
+    ASSERT_EQ(journal->states, std::vector<PaymentTransactionState>{PaymentTransactionState::Purchasing});
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
+    const auto sheet = AlertView::visibleAlerts().back();
+    EXPECT_EQ(sheet->title(), "确认您的App内购买项目");
+    EXPECT_EQ(sheet->message(), "您想以￥25.00的价格购买一个“25元Vellin券”吗？\n\n[环境：沙盒]");
+    EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), "取消");
+
+    ASSERT_TRUE(finger::tapAlertButton("购买"));
+    EXPECT_EQ(journal->states.size(), 1u) << "observers hear it on a later turn";
+    RunLoop::main().drain();
+    ASSERT_EQ(journal->states.back(), PaymentTransactionState::Purchased);
+    const auto bought = journal->seen.back();
+    EXPECT_EQ(bought->payment()->productIdentifier, "com.qvo.goods2");
+    EXPECT_EQ(receiptTransactions(), std::vector<std::string>{bought->transactionIdentifier()});
+    EXPECT_EQ(stringValue(valueForKey(*parseJson(*StoreControl::receipt()), "environment")), "Sandbox");
+
+    buy("com.qvo.goods1", "取消");
+    const auto cancelled = journal->seen.back();
+    EXPECT_EQ(cancelled->transactionState(), PaymentTransactionState::Failed);
+    EXPECT_EQ(cancelled->error()->code, StoreError::PaymentCancelled);
+    EXPECT_EQ(receiptTransactions().size(), 1u) << "a failed purchase is no purchase";
+    EXPECT_NE(cancelled->transactionIdentifier(), bought->transactionIdentifier());
+
+    queue().finishTransaction(bought);
+    queue().finishTransaction(cancelled);
+    RunLoop::main().drain();
+    EXPECT_TRUE(receiptTransactions().empty());
+    EXPECT_TRUE(queue().transactions().empty());
+    EXPECT_EQ(journal->removed, 2);
+}
+
+TEST_F(StoreTest, UnfinishedTransactionsComeBackToEachNewObserverAndAfterARestart)
+{
+    queue().addTransactionObserver(journal);
+    buy("com.qvo.goods3");
+    buy("com.qvo.goods1", "取消");
+    buy("com.qvo.goods4");
+    queue().finishTransaction(journal->seen.back());
+    const std::string kept = journal->seen[1]->transactionIdentifier();
+
+    auto later = std::make_shared<Journal>();
+    queue().addTransactionObserver(later);
+    RunLoop::main().drain();
+    ASSERT_EQ(later->seen.size(), 2u);
+    EXPECT_EQ(later->seen[0]->transactionIdentifier(), kept);
+    EXPECT_EQ(later->states[1], PaymentTransactionState::Failed);
+
+    StoreControl::restart();
+    auto afterRestart = std::make_shared<Journal>();
+    queue().addTransactionObserver(afterRestart);
+    RunLoop::main().drain();
+    ASSERT_EQ(afterRestart->seen.size(), 2u);
+    EXPECT_EQ(afterRestart->seen[0]->transactionIdentifier(), kept);
+    EXPECT_EQ(afterRestart->seen[0]->payment()->productIdentifier, "com.qvo.goods3");
+    EXPECT_EQ(afterRestart->states[0], PaymentTransactionState::Purchased);
+    EXPECT_EQ(afterRestart->seen[1]->error()->code, StoreError::PaymentCancelled);
+    EXPECT_EQ(receiptTransactions(), std::vector<std::string>{kept});
+
+    // Identifiers stay unique after the restart, also in the same second.
+    afterRestart->seen.clear();
+    buy("com.qvo.goods3");
+    EXPECT_NE(afterRestart->seen.back()->transactionIdentifier(), kept);
+    EXPECT_EQ(journal->seen.size(), 6u) << "the first queue's observer is gone with it";
+}
+
+TEST_F(StoreTest, AnObserverThatLeftHearsNothingMore)
+{
+    queue().addTransactionObserver(journal);
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods1", 1}));
+    RunLoop::main().drain();
+    queue().removeTransactionObserver(journal.get());
+    ASSERT_TRUE(finger::tapAlertButton("购买"));
+    RunLoop::main().drain();
+    EXPECT_EQ(journal->states, std::vector<PaymentTransactionState>{PaymentTransactionState::Purchasing});
+}
+
+TEST_F(StoreTest, DeferredPurchasesAndDevicesThatMayNotBuy)
+{
+    queue().addTransactionObserver(journal);
+    StoreControl::setNextPurchaseOutcome(PaymentTransactionState::Deferred);
+    buy("com.qvo.goods5");
+    const auto deferred = journal->seen.back();
+    EXPECT_EQ(deferred->transactionState(), PaymentTransactionState::Deferred);
+    EXPECT_TRUE(receiptTransactions().empty());
+    EXPECT_FALSE(StoreControl::settleDeferred("no such", true));
+    ASSERT_TRUE(StoreControl::settleDeferred(deferred->transactionIdentifier(), true));
+    RunLoop::main().drain();
+    EXPECT_EQ(journal->states.back(), PaymentTransactionState::Purchased);
+    EXPECT_EQ(receiptTransactions(), std::vector<std::string>{deferred->transactionIdentifier()});
+
+    StoreControl::setCanMakePayments(false);
+    EXPECT_FALSE(PaymentQueue::canMakePayments());
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods1", 1}));
+    RunLoop::main().drain();
+    EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "no sheet for a device that may not buy";
+    EXPECT_EQ(journal->states.back(), PaymentTransactionState::Failed);
+    EXPECT_EQ(journal->seen.back()->error()->code, StoreError::PaymentNotAllowed);
+}
+
+} // namespace

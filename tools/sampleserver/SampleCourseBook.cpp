@@ -1,0 +1,61 @@
+#include "tools/sampleserver/SampleCourseBook.h"
+
+#include "platform/foundation/Text.h"
+#include "tools/sampleserver/SampleServer.h"
+
+#include <utility>
+
+namespace sampleserver {
+
+namespace {
+
+using platform::Json;
+
+Json arrayOrEmpty(Json value) { return value.is_array() ? std::move(value) : Json::array(); }
+
+std::string idOf(const Json& course) { return platform::stringValue(platform::valueForKey(course, "id")); }
+
+} // namespace
+
+SampleCourseBook::SampleCourseBook(SampleServer& server, const std::string& file)
+    : server_(server), courses_(arrayOrEmpty(server.dataFile(file)))
+{
+}
+
+const Json* SampleCourseBook::course(const std::string& courseId) const
+{
+    for (const Json& course : courses_) {
+        if (idOf(course) == courseId)
+            return &course;
+    }
+    return nullptr;
+}
+
+bool SampleCourseBook::isMember(const std::string& userId, const Json& course)
+{
+    if (userId.empty())
+        return false;
+    for (const Json& member : platform::valueForKey(course, "members")) {
+        if (platform::stringValue(member) == userId)
+            return true;
+    }
+    return sampleHasBought(userId, kCourseOrder, idOf(course));
+}
+
+Json SampleCourseBook::withServer(const Json& value) const { return server_.withBaseUrl(value); }
+
+std::optional<SampleGoods> SampleCourseBook::goods(const std::string& courseId, const std::string& userId,
+                                                   const char* ownerKey) const
+{
+    const Json* found = course(courseId);
+    if (!found)
+        return std::nullopt;
+    SampleGoods goods;
+    goods.name = platform::stringValue(platform::valueForKey(*found, "name"));
+    goods.ownerId = platform::stringValue(platform::valueForKey(*found, ownerKey));
+    goods.cents = sampleCents(platform::valueForKey(*found, "price")).value_or(0);
+    goods.had = isMember(userId, *found);
+    return goods;
+}
+
+} // namespace sampleserver
