@@ -47,7 +47,7 @@ protected:
     }
     void serveDetails(const platform::Json& data)
     {
-        server().server().setReply("GET", detailsPath_, sampleserver::SampleReply::json(ok(data)));
+        server().server().setReply("GET", detailsPath_, sampleserver::SampleReply::json(successBody(data)));
     }
 
     // Pushed as the training hub pushes it; back once the page is built (or the screen has gone).
