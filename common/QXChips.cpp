@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kGap = 20;
+constexpr double kChipGap = 20;
 constexpr double kFirstTop = 30;
 constexpr double kLineStep = 35;
 constexpr double kChipHeight = 25;
@@ -33,7 +33,7 @@ void QXChips::setItems(const platform::Json& items)
     const platform::Color color = QXData::readStr("24C3BE");
     std::weak_ptr<platform::View> weakSelf = weak_from_this();
     for (size_t i = 0; i < count_; ++i) {
-        const platform::Rect chipFrame(10 + double(i % 4) * (width + kGap), kFirstTop + double(i / 4) * kLineStep, width,
+        const platform::Rect chipFrame(10 + double(i % 4) * (width + kChipGap), kFirstTop + double(i / 4) * kLineStep, width,
                                        kChipHeight);
         auto chip = std::make_shared<platform::Button>(chipFrame);
         chip->setTag(kFirstChipTag + static_cast<int>(i));

@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr double kRowHeight = 40;
-constexpr double kGap = 10;
-constexpr double kBottom = 40;
+constexpr double kStackRowHeight = 40;
+constexpr double kRowGap = 10;
+constexpr double kStackBottom = 40;
 
 } // namespace
 
@@ -20,9 +20,9 @@ double QXFormStack::layout(double top, double width) const
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         if (i > 0)
-            y += kGap;
-        entry.row->setFrame(platform::Rect(10, y, width - 20, kRowHeight));
-        y += kRowHeight;
+            y += kRowGap;
+        entry.row->setFrame(platform::Rect(10, y, width - 20, kStackRowHeight));
+        y += kStackRowHeight;
         if (!entry.panel)
             continue;
         const double height = entry.panelHeight ? entry.panelHeight() : 0;
@@ -32,5 +32,5 @@ double QXFormStack::layout(double top, double width) const
             y += height;
         }
     }
-    return y + kBottom;
+    return y + kStackBottom;
 }

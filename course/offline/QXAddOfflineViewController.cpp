@@ -44,7 +44,7 @@ constexpr std::array<const char*, 3> kLevelNames{"初级", "中级", "高级"};
 Json levels() { return Json::array({{{"name", "初级"}, {"id", "1"}}, {{"name", "中级"}, {"id", "2"}}, {{"name", "高级"}, {"id", "3"}}}); }
 Json serials() { return Json::array({{{"name", "连载"}, {"id", "1"}}, {{"name", "非连载"}, {"id", "0"}}}); }
 
-std::string text(const Json& row, const char* key) { return platform::stringValue(platform::valueForKey(row, key)); }
+std::string rowText(const Json& row, const char* key) { return platform::stringValue(platform::valueForKey(row, key)); }
 
 } // namespace
 
@@ -214,21 +214,21 @@ void QXAddOfflineViewController::tiePickers(double W)
 // category, introduction, limit and lists are asked for again.
 void QXAddOfflineViewController::fillFromRow()
 {
-    if (const std::string url = text(dataDic_, "imgUrl"); !url.empty())
+    if (const std::string url = rowText(dataDic_, "imgUrl"); !url.empty())
         platform::ImageCache::setImageWithURL(*headImgV_, url, placeholder_);
-    nameField_->setText(text(dataDic_, "name"));
+    nameField_->setText(rowText(dataDic_, "name"));
     if (const int level = platform::intValue(platform::valueForKey(dataDic_, "level")); level >= 1 && level <= 3) {
         courseLevel_ = level;
         levelValue_->setText(kLevelNames[size_t(level - 1)]);
     }
-    if (const std::string place = text(dataDic_, "address"); !place.empty())
+    if (const std::string place = rowText(dataDic_, "address"); !place.empty())
         address_ = place;
-    if (const std::string day = text(dataDic_, "teaching_day"); !day.empty())
-        schedule_ = QXDayWeekTime{day, text(dataDic_, "teaching_week"), text(dataDic_, "teaching_time")};
+    if (const std::string day = rowText(dataDic_, "teaching_day"); !day.empty())
+        schedule_ = QXDayWeekTime{day, rowText(dataDic_, "teaching_week"), rowText(dataDic_, "teaching_time")};
     if (platform::boolValue(platform::valueForKey(dataDic_, "isCharge"))) {
         chargeMarks_->setChosen(1);
         setCharge(1);
-        priceField_->setText(text(dataDic_, "price"));
+        priceField_->setText(rowText(dataDic_, "price"));
         isExperience_ = platform::boolValue(platform::valueForKey(dataDic_, "isExperience")) ? 1 : 0;
         trialMarks_->setChosen(isExperience_ ? 0 : 1);
     }
@@ -313,7 +313,7 @@ void QXAddOfflineViewController::openPicker(int tag)
 
 void QXAddOfflineViewController::getClassificationCourse(const platform::Json& row)
 {
-    categoryValue_->setText(text(row, "name"));
+    categoryValue_->setText(rowText(row, "name"));
     classificationCourseId_ = platform::intValue(platform::valueForKey(row, "id"));
     ssss();
 }
@@ -321,10 +321,10 @@ void QXAddOfflineViewController::getClassificationCourse(const platform::Json& r
 void QXAddOfflineViewController::chooseToTag(const platform::Json& dic, int index)
 {
     if (index == 1) {
-        levelValue_->setText(text(dic, "name"));
+        levelValue_->setText(rowText(dic, "name"));
         courseLevel_ = platform::intValue(platform::valueForKey(dic, "id"));
     } else if (index == 2) {
-        serialValue_->setText(text(dic, "name"));
+        serialValue_->setText(rowText(dic, "name"));
         courseSerial_ = platform::intValue(platform::valueForKey(dic, "id"));
     }
     ssss();
@@ -430,7 +430,7 @@ void QXAddOfflineViewController::baocun()
         .addList("target", targetArr_)
         .addList("adapt", adaptArr_);
     if (isEn_)
-        form.add("courseId", text(dataDic_, "id"));
+        form.add("courseId", rowText(dataDic_, "id"));
     form.addImage("img", *headImage_);
 
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();

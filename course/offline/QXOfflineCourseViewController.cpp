@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
+std::string ownerToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
 
 // The form opened with the user's type, which places what it scrolls to while typing.
 std::shared_ptr<QXAddOfflineViewController> courseForm()
@@ -140,7 +140,7 @@ void QXOfflineCourseViewController::deleteCourse(const platform::Json& row)
     const std::string courseId = platform::stringValue(platform::valueForKey(row, "id"));
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/show/delOfflineCourse"),
-                                                QXQuery().add("accessToken", accessToken()).add("courseId", courseId).str())
+                                                QXQuery().add("accessToken", ownerToken()).add("courseId", courseId).str())
         ->setBlock([weakSelf, courseId](const std::string& data, float) {
             auto self = std::static_pointer_cast<QXOfflineCourseViewController>(weakSelf.lock());
             if (!self)

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string text(const platform::Json& row, const char* key) { return platform::stringValue(platform::valueForKey(row, key)); }
+std::string bookingText(const platform::Json& row, const char* key) { return platform::stringValue(platform::valueForKey(row, key)); }
 
 } // namespace
 
@@ -52,7 +52,7 @@ const platform::Json& QXPrivateViewController::rowAt(const platform::IndexPath& 
 void QXPrivateViewController::openHomePage(const platform::Json& row)
 {
     auto page = std::make_shared<QXPersonalHomePageViewController>();
-    page->setUserId(text(row, "userId"));
+    page->setUserId(bookingText(row, "userId"));
     page->setType(platform::intValue(platform::valueForKey(row, "userType")));
     if (navigationController())
         navigationController()->pushViewController(page, true);
@@ -63,11 +63,11 @@ void QXPrivateViewController::clickMsg(const platform::IndexPath& indexPath)
     const platform::Json& row = rowAt(indexPath);
     if (row.is_null() || !navigationController())
         return;
-    auto chat = ChatViewController::initWithChatterConversationType(text(row, "userId"), 0);
-    chat->setTitStr(text(row, "userName"));
-    chat->setHeadUrl(text(row, "headUrl"));
+    auto chat = ChatViewController::initWithChatterConversationType(bookingText(row, "userId"), 0);
+    chat->setTitStr(bookingText(row, "userName"));
+    chat->setHeadUrl(bookingText(row, "headUrl"));
     chat->setType(platform::intValue(platform::valueForKey(row, "userType")));
-    chat->setUserId(text(row, "userId"));
+    chat->setUserId(bookingText(row, "userId"));
     navigationController()->pushViewController(chat, true);
 }
 
@@ -77,7 +77,7 @@ void QXPrivateViewController::clickPhone(const platform::IndexPath& indexPath)
     if (row.is_null())
         return;
     // The booker typed the number freely: only what a dialler takes goes into the address.
-    if (const std::string url = telURL(text(row, "phone")); !url.empty())
+    if (const std::string url = telURL(bookingText(row, "phone")); !url.empty())
         platform::Application::shared().openURL(url);
 }
 

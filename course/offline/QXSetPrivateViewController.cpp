@@ -27,7 +27,7 @@ using platform::Rect;
 constexpr double kFirstItemY = 330;
 constexpr double kItemHeight = 40;
 
-std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
+std::string coachToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
 
 } // namespace
 
@@ -46,7 +46,7 @@ void QXSetPrivateViewController::downData()
     platform::ProgressHUD::showHUDAddedTo(view().get(), true);
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/private/Appointment"),
-                                                QXQuery().add("accessToken", accessToken()).str())
+                                                QXQuery().add("accessToken", coachToken()).str())
         ->setBlock([weakSelf](const std::string& data, float) {
             auto self = std::static_pointer_cast<QXSetPrivateViewController>(weakSelf.lock());
             const QXReply reply = QXReply::decode(data);
@@ -244,7 +244,7 @@ void QXSetPrivateViewController::save()
     for (const std::string& item : kongXian_)
         times.push_back(item);
     const std::string query = QXQuery()
-                                  .add("accessToken", accessToken())
+                                  .add("accessToken", coachToken())
                                   .add("oneToOne", one.format("%.2f"))
                                   .add("twoToTwo", two.format("%.2f"))
                                   .add("content", noteView_->text())

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kTerms = "/wapi/private/Appointment";
 constexpr const char* kUpdate = "/wapi/private/updateAppointment";
-using Screen = QXSetPrivateViewController;
+using Terms = QXSetPrivateViewController;
 using Names = std::vector<std::string>;
 
 Json terms(Json changes = Json::object())
@@ -26,7 +26,7 @@ Json terms(Json changes = Json::object())
     return data;
 }
 
-Json items(int count)
+Json freeTimes(int count)
 {
     Json list = Json::array();
     for (int i = 1; i <= count; ++i)
@@ -36,10 +36,10 @@ Json items(int count)
 
 class AppointmentTermsTest : public CoachScreensTest {
 protected:
-    void serve(const Json& data) { server().server().setReply("GET", kTerms, SampleReply::json(ok(data))); }
-    std::shared_ptr<Screen> open()
+    void serve(const Json& data) { server().server().setReply("GET", kTerms, SampleReply::json(successBody(data))); }
+    std::shared_ptr<Terms> open()
     {
-        screen = push(std::make_shared<Screen>());
+        screen = push(std::make_shared<Terms>());
         EXPECT_TRUE(runUntil([&] { return screen->scrollView() || top(0) != screen; }));
         delegate->window()->layoutIfNeeded();
         return screen;
@@ -62,7 +62,7 @@ protected:
         if (!text.empty())
             ASSERT_TRUE(platform::finger::typeOnKeyboard(text));
     }
-    void save() { platform::finger::tap(*screen->navView()->viewWithTag(Screen::kSaveTag)); }
+    void save() { platform::finger::tap(*screen->navView()->viewWithTag(Terms::kSaveTag)); }
     void saveAndWait()
     {
         const size_t before = sentTo(kUpdate).size();
@@ -74,7 +74,7 @@ protected:
     {
         Names shown;
         for (int i = 0; i < 5; ++i) {
-            auto label = std::dynamic_pointer_cast<platform::Label>(screen->scrollView()->viewWithTag(Screen::kFirstItemTag + i));
+            auto label = std::dynamic_pointer_cast<platform::Label>(screen->scrollView()->viewWithTag(Terms::kFirstItemTag + i));
             if (label && !label->isHidden())
                 shown.push_back(label->text());
         }
@@ -83,18 +83,18 @@ protected:
     void tapAdd()
     {
         platform::finger::scroll(*screen->scrollView(), {0, 0});
-        platform::finger::tap(*screen->scrollView()->viewWithTag(Screen::kAddTag));
+        platform::finger::tap(*screen->scrollView()->viewWithTag(Terms::kAddTag));
     }
 
-    std::shared_ptr<Screen> screen;
+    std::shared_ptr<Terms> screen;
 };
 
 TEST_F(AppointmentTermsTest, TheCoachsTermsFillTheForm)
 {
     open();
     EXPECT_EQ(screen->textLabel()->text(), "私人预约设置");
-    EXPECT_EQ(field(Screen::kOneToOneTag).text(), "200");
-    EXPECT_EQ(field(Screen::kTwoToTwoTag).text(), "300");
+    EXPECT_EQ(field(Terms::kOneToOneTag).text(), "200");
+    EXPECT_EQ(field(Terms::kTwoToTwoTag).text(), "300");
     EXPECT_EQ(screen->noteView()->text(), "长拳、南拳一对一指导，先评估基本功再定训练计划。");
     EXPECT_EQ(shownItems(), Names{"星期六、天     09:00至11:00"});
     EXPECT_EQ(sentTo(kTerms).at(0).query, "accessToken=sample-token-coach");
@@ -120,8 +120,8 @@ TEST_F(AppointmentTermsTest, WhatTheServerSendsShowsAsItCame)
         serve(c.data);
         open();
         ASSERT_EQ(top(0), screen);
-        EXPECT_EQ(field(Screen::kOneToOneTag).text(), c.one);
-        EXPECT_EQ(field(Screen::kTwoToTwoTag).text(), c.two);
+        EXPECT_EQ(field(Terms::kOneToOneTag).text(), c.one);
+        EXPECT_EQ(field(Terms::kTwoToTwoTag).text(), c.two);
         EXPECT_EQ(screen->noteView()->text(), c.note);
         EXPECT_EQ(shownItems(), c.shown);
         stack(0)->popToRootViewControllerAnimated(false);
@@ -165,8 +165,8 @@ TEST_F(AppointmentTermsTest, PricesGoOutAsDecimalsRoundedToCents)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.one + " / " + c.two);
         platform::Toast::resetForTesting();
-        retype(Screen::kOneToOneTag, c.one);
-        retype(Screen::kTwoToTwoTag, c.two);
+        retype(Terms::kOneToOneTag, c.one);
+        retype(Terms::kTwoToTwoTag, c.two);
         const size_t before = sentTo(kUpdate).size();
         server().server().setReply("GET", kUpdate, SampleReply::json(Json{{"errcode", 9}, {"message", "未保存"}}));
         if (c.sentOne.empty()) {
@@ -218,21 +218,21 @@ TEST_F(AppointmentTermsTest, NoItemsGoOutAsAnEmptyList)
 
 TEST_F(AppointmentTermsTest, MoreThanFiveServerItemsShowFiveRefuseMoreAndAreAllSent)
 {
-    serve(terms({{"times", items(6)}}));
+    serve(terms({{"times", freeTimes(6)}}));
     open();
     EXPECT_EQ(shownItems().size(), 5u);
     tapAdd();
     EXPECT_EQ(lastToast(), "空闲时间最多添加五项");
     EXPECT_EQ(top(0), screen);
     saveAndWait();
-    EXPECT_EQ(platform::parseJson(sentTo(kUpdate).back().queryValue("times")).value_or(Json()), items(6));
+    EXPECT_EQ(platform::parseJson(sentTo(kUpdate).back().queryValue("times")).value_or(Json()), freeTimes(6));
 }
 
 TEST_F(AppointmentTermsTest, AFreeTimeIsComposedOnItsOwnScreenAndDeletedHere)
 {
-    serve(terms({{"times", items(5)}}));
+    serve(terms({{"times", freeTimes(5)}}));
     open();
-    platform::finger::tap(*screen->scrollView()->viewWithTag(Screen::kFirstDeleteTag + 1));
+    platform::finger::tap(*screen->scrollView()->viewWithTag(Terms::kFirstDeleteTag + 1));
     EXPECT_EQ(shownItems(), (Names{"星期1     08:00至09:00", "星期3     08:00至09:00", "星期4     08:00至09:00",
                                    "星期5     08:00至09:00"}));
     tapAdd();
@@ -297,11 +297,11 @@ TEST_F(AppointmentTermsTest, TheItemScreenAsksForWhatIsMissingInOrder)
 
 TEST_F(AppointmentTermsTest, ASecondSaveWhileTheFirstRunsSendsNothing)
 {
-    server().server().setReply("GET", kUpdate, held(Json{{"errcode", 0}, {"message", "保存成功"}}));
+    server().server().setReply("GET", kUpdate, heldReply(Json{{"errcode", 0}, {"message", "保存成功"}}));
     open();
     save();
     ASSERT_TRUE(runUntil([&] { return sentTo(kUpdate).size() == 1; }));
-    screen->onClick(static_cast<platform::Button&>(*screen->navView()->viewWithTag(Screen::kSaveTag)));
+    screen->onClick(static_cast<platform::Button&>(*screen->navView()->viewWithTag(Terms::kSaveTag)));
     server().server().releaseHeld();
     ASSERT_TRUE(runUntil([&] { return top(0) != screen; }));
     settle();
@@ -310,7 +310,7 @@ TEST_F(AppointmentTermsTest, ASecondSaveWhileTheFirstRunsSendsNothing)
 
 TEST_F(AppointmentTermsTest, ALateReplyStillSaysSoButClosesOnlyAScreenOnTop)
 {
-    server().server().setReply("GET", kUpdate, held(Json{{"errcode", 0}, {"message", "保存成功"}}));
+    server().server().setReply("GET", kUpdate, heldReply(Json{{"errcode", 0}, {"message", "保存成功"}}));
     open();
     save();
     ASSERT_TRUE(runUntil([&] { return sentTo(kUpdate).size() == 1; }));

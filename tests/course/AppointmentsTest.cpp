@@ -18,13 +18,13 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-constexpr const char* kList = "/wapi/private/AppointmentList";
-constexpr const char* kAdd = "/wapi/private/addAppointment";
+constexpr const char* kBookingList = "/wapi/private/AppointmentList";
+constexpr const char* kAddBooking = "/wapi/private/addAppointment";
 using Booking = QXAppointmentToViewController;
 using Names = std::vector<std::string>;
 
 // 2016-05-20 10:00 in Shanghai: the booking's date picker starts from that day.
-constexpr double kToday = 1463709600;
+constexpr double kBookingDay = 1463709600;
 
 class AppointmentsTest : public CoachScreensTest {
 protected:
@@ -93,7 +93,7 @@ TEST_F(AppointmentsTest, TheCoachSeesTheBookingsAndOpensTheBookersHomePage)
 {
     openBookings();
     EXPECT_EQ(bookings->textLabel()->text(), "私人预约");
-    EXPECT_EQ(sentTo(kList).at(0).query, "accessToken=sample-token-coach&page=1&pageSize=20");
+    EXPECT_EQ(sentTo(kBookingList).at(0).query, "accessToken=sample-token-coach&page=1&pageSize=20");
     ASSERT_EQ(bookings->list()->tableView()->numberOfRowsInSection(0), 2);
     EXPECT_EQ(cell(0)->nameLab()->text(), "王教练");
     EXPECT_EQ(cell(0)->contLab()->text(), "2026-12-20  09:00至10:00");
@@ -138,7 +138,7 @@ TEST_F(AppointmentsTest, ACallDialsOnlyTheDigitsOfTheNumberTyped)
     for (const auto& [phone, url] : cases)
         EXPECT_EQ(QXPrivateViewController::telURL(phone), url) << '"' << phone << '"';
 
-    server().server().setReply("GET", kList, SampleReply::json(ok({{"pageCount", 1},
+    server().server().setReply("GET", kBookingList, SampleReply::json(successBody({{"pageCount", 1},
                                                                    {"pageList", Json::array({{{"userName", "甲"}, {"phone", "+86 138-0000 0001#"}},
                                                                                              {{"userName", "乙"}, {"phone", "没有"}}})}})));
     openBookings();
@@ -184,13 +184,13 @@ TEST_F(AppointmentsTest, TheBookingChecksItsFieldsInOrder)
     submit();
     EXPECT_EQ(lastToast(), "请选择时间！");
     settle();
-    EXPECT_TRUE(sentTo(kAdd).empty());
+    EXPECT_TRUE(sentTo(kAddBooking).empty());
     EXPECT_EQ(top(0), booking);
 }
 
 TEST_F(AppointmentsTest, TheTimeFieldOpensTheEditorInsteadOfTheKeyboard)
 {
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kToday));
+    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
     openBookingFromHomePage("10005");
     platform::finger::tap(field(Booking::kTimeTag));
     EXPECT_FALSE(field(Booking::kTimeTag).isFirstResponder());
@@ -209,12 +209,12 @@ TEST_F(AppointmentsTest, TheTimeFieldOpensTheEditorInsteadOfTheKeyboard)
 
 TEST_F(AppointmentsTest, ABookingSendsWhatWasTypedAndReturnsToTheHomePage)
 {
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kToday));
+    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
     openBookingFromHomePage("10005");
     fill("王&小=明", "+86 138-0000 0001#");
     submit();
     ASSERT_TRUE(runUntil([&] { return top(0) == home; }));
-    const auto sent = sentTo(kAdd);
+    const auto sent = sentTo(kAddBooking);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].queryPairs,
               (platform::QueryPairs{{"accessToken", "sample-token-coach"}, {"userName", "王&小=明"},
@@ -225,7 +225,7 @@ TEST_F(AppointmentsTest, ABookingSendsWhatWasTypedAndReturnsToTheHomePage)
 
 TEST_F(AppointmentsTest, WithTheHomePageGoneTheBookingReturnsToTheChat)
 {
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kToday));
+    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
     auto page = std::make_shared<QXPersonalHomePageViewController>();
     page->setType(1);
     page->setUserId("10005");
@@ -246,8 +246,8 @@ TEST_F(AppointmentsTest, WithTheHomePageGoneTheBookingReturnsToTheChat)
 
 TEST_F(AppointmentsTest, ASecondTapWhileBookingSendsOneRequest)
 {
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kToday));
-    server().server().setReply("GET", kAdd, held(Json{{"errcode", 0}, {"message", "预约成功"}}));
+    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
+    server().server().setReply("GET", kAddBooking, heldReply(Json{{"errcode", 0}, {"message", "预约成功"}}));
     openBookingFromHomePage("10005");
     fill("小王", "13800000001");
     submit();
@@ -255,13 +255,13 @@ TEST_F(AppointmentsTest, ASecondTapWhileBookingSendsOneRequest)
     server().server().releaseHeld();
     ASSERT_TRUE(runUntil([&] { return top(0) == home; }));
     settle();
-    EXPECT_EQ(sentTo(kAdd).size(), 1u);
+    EXPECT_EQ(sentTo(kAddBooking).size(), 1u);
 }
 
 TEST_F(AppointmentsTest, ARefusedBookingKeepsWhatWasTyped)
 {
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kToday));
-    server().server().setReply("GET", kAdd, SampleReply::json(Json{{"errcode", 9}, {"message", "教练暂不接受预约"}}));
+    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
+    server().server().setReply("GET", kAddBooking, SampleReply::json(Json{{"errcode", 9}, {"message", "教练暂不接受预约"}}));
     openBookingFromHomePage("10005");
     fill("小王", "13800000001");
     submit();
@@ -274,12 +274,12 @@ TEST_F(AppointmentsTest, ARefusedBookingKeepsWhatWasTyped)
 
 TEST_F(AppointmentsTest, AReplyAfterTheUserWentBackOnlyToasts)
 {
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kToday));
-    server().server().setReply("GET", kAdd, held(Json{{"errcode", 0}, {"message", "预约成功"}}));
+    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
+    server().server().setReply("GET", kAddBooking, heldReply(Json{{"errcode", 0}, {"message", "预约成功"}}));
     openBookingFromHomePage("10005");
     fill("小王", "13800000001");
     submit();
-    ASSERT_TRUE(runUntil([&] { return sentTo(kAdd).size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return sentTo(kAddBooking).size() == 1; }));
     platform::finger::tap(*booking->fhBut());
     ASSERT_EQ(top(0), chat);
     booking.reset();
@@ -290,7 +290,7 @@ TEST_F(AppointmentsTest, AReplyAfterTheUserWentBackOnlyToasts)
 
 TEST_F(AppointmentsTest, TheCoachBookedSeesTheBooking)
 {
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kToday));
+    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
     openBookingFromHomePage("10002");
     as("sample-token-person", "10001", "0");
     fill("豆豆爸爸", "13800000001");

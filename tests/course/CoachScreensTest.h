@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tests/course/Replies.h"
 #include "tests/shell/LaunchedAppTest.h"
 #include "tests/shell/TableRows.h"
 

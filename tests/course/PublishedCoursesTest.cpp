@@ -16,9 +16,9 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-constexpr const char* kList = "/wapi/me/myPublishedCourse";
+constexpr const char* kPublishedList = "/wapi/me/myPublishedCourse";
 constexpr const char* kDelete = "/wapi/show/delOfflineCourse";
-using Screen = QXOfflineCourseViewController;
+using Published = QXOfflineCourseViewController;
 using Names = std::vector<std::string>;
 
 Json row(const std::string& id, const std::string& name)
@@ -26,13 +26,13 @@ Json row(const std::string& id, const std::string& name)
     return Json{{"id", id}, {"name", name}, {"isVideo", false}, {"teaching_day", "2017-03-04到2017-04-30"}, {"level", 1}};
 }
 
-Json page(const Json& rows) { return ok(Json{{"pageCount", 1}, {"pageList", rows}}); }
+Json page(const Json& rows) { return successBody(Json{{"pageCount", 1}, {"pageList", rows}}); }
 
 class PublishedCoursesTest : public CoachScreensTest {
 protected:
-    std::shared_ptr<Screen> open()
+    std::shared_ptr<Published> open()
     {
-        screen = push(std::make_shared<Screen>());
+        screen = push(std::make_shared<Published>());
         awaitRows();
         return screen;
     }
@@ -52,7 +52,7 @@ protected:
         }
         return shown;
     }
-    std::shared_ptr<platform::View> square() { return screen->view()->viewWithTag(Screen::kEmptyTag); }
+    std::shared_ptr<platform::View> square() { return screen->view()->viewWithTag(Published::kEmptyTag); }
     bool swipeAndDelete(int row)
     {
         auto& table = *screen->list()->tableView();
@@ -64,7 +64,7 @@ protected:
     }
     void tapRow(int row) { tapTableRow(*delegate->window(), *screen->list()->tableView(), row); }
 
-    std::shared_ptr<Screen> screen;
+    std::shared_ptr<Published> screen;
 };
 
 TEST_F(PublishedCoursesTest, TheCoachsCoursesLoadFromPageOneEachTimeTheScreenShows)
@@ -79,7 +79,7 @@ TEST_F(PublishedCoursesTest, TheCoachsCoursesLoadFromPageOneEachTimeTheScreenSho
     stack(0)->pushViewController(std::make_shared<QXLogViewController>(), false);
     stack(0)->popViewControllerAnimated(false);
     awaitRows();
-    const auto asked = sentTo(kList);
+    const auto asked = sentTo(kPublishedList);
     ASSERT_EQ(asked.size(), 2u);
     for (const auto& request : asked)
         EXPECT_EQ(request.query, "accessToken=sample-token-coach&page=1&pageSize=20");
@@ -105,7 +105,7 @@ TEST_F(PublishedCoursesTest, AnEmptyListShowsTheRedSquareWhichAddsACourse)
 TEST_F(PublishedCoursesTest, TheHeaderButtonAddsACourseWithTheUsersType)
 {
     open();
-    platform::finger::tap(*screen->navView()->viewWithTag(Screen::kAddTag));
+    platform::finger::tap(*screen->navView()->viewWithTag(Published::kAddTag));
     auto form = std::dynamic_pointer_cast<QXAddOfflineViewController>(top(0));
     ASSERT_TRUE(form);
     EXPECT_EQ(form->type(), 1);
@@ -139,13 +139,13 @@ TEST_F(PublishedCoursesTest, ARefusedDeleteKeepsTheRow)
 TEST_F(PublishedCoursesTest, ADeleteAnsweredAfterAReloadRemovesTheRowItNamed)
 {
     int reloads = 0;
-    server().server().setRoute("GET", kList, [&reloads](const SampleRequest&) {
+    server().server().setRoute("GET", kPublishedList, [&reloads](const SampleRequest&) {
         Json rows = Json::array({row("1", "甲班"), row("2", "乙班"), row("3", "丙班")});
         if (reloads++ > 0)
             rows.insert(rows.begin(), row("9", "新班"));
         return SampleReply::json(page(rows));
     });
-    server().server().setReply("GET", kDelete, held(SampleReply::json(Json{{"errcode", 0}, {"message", "删除成功"}})));
+    server().server().setReply("GET", kDelete, heldReply(Json{{"errcode", 0}, {"message", "删除成功"}}));
     open();
     ASSERT_TRUE(swipeAndDelete(1));
     ASSERT_TRUE(runUntil([&] { return sentTo(kDelete).size() == 1; }));
@@ -165,7 +165,7 @@ TEST_F(PublishedCoursesTest, ARowOpensItsDetailsOrTheFormInEditMode)
     tapRow(1);
     auto menu = QXChoose::current();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->tag(), Screen::kMenuTag);
+    EXPECT_EQ(menu->tag(), Published::kMenuTag);
     tap(*menu->sheet(), "查看");
     auto details = std::dynamic_pointer_cast<QXOfflineDetailsViewController>(top(0));
     ASSERT_TRUE(details);
