@@ -5,8 +5,6 @@
 #include "common/QXData.h"
 #include "common/QXPickerOpening.h"
 #include "common/QXSelectDate.h"
-#include "common/QXWebViewController.h"
-#include "common/QXXzViewController.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
@@ -59,19 +57,6 @@ void outline(platform::View& view)
 
 std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
 
-// The "name" of the last list item whose "value" is the code, or nothing.
-std::string nameForValue(const platform::Json& list, int value)
-{
-    std::string found;
-    if (!list.is_array())
-        return found;
-    for (const auto& item : list) {
-        if (platform::intValue(platform::valueForKey(item, "value")) == value)
-            found = platform::stringValue(platform::valueForKey(item, "name"));
-    }
-    return found;
-}
-
 } // namespace
 
 void QXGeRenInfoViewController::viewDidLoad()
@@ -110,60 +95,14 @@ void QXGeRenInfoViewController::tieNav()
     navView()->addSubview(button);
 }
 
-void QXGeRenInfoViewController::addD()
-{
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto bar = std::make_shared<platform::View>(platform::Rect(0, screen.height() - 40, screen.width(), 40));
-    bar->setBackgroundColor(platform::Color::clear());
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto route = [this, weakSelf](platform::Button& button) {
-        button.addTarget(this, [weakSelf](platform::Control& sender) {
-            if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
-                self->onClick(static_cast<platform::Button&>(sender));
-        }, platform::TouchUpInside);
-    };
-
-    checkBox_ = std::make_shared<platform::Button>(platform::Rect(10, 12.5, 15, 15));
-    checkBox_->setBackgroundImage(platform::Image::named("tongyi_xie"));
-    checkBox_->setBackgroundImage(platform::Image::named("tongyi_xie_en"), platform::ControlStateSelected);
-    checkBox_->setTag(kCheckBoxTag);
-    route(*checkBox_);
-    bar->addSubview(checkBox_);
-    bar->addSubview(label(platform::Rect(33, 10, 200, 20), "已同意", "666666", 10));
-
-    auto toggle = std::make_shared<platform::Button>(platform::Rect(0, 0, 50, 40));
-    toggle->setBackgroundColor(platform::Color::clear());
-    toggle->setTag(kCheckToggleTag);
-    route(*toggle);
-    bar->addSubview(toggle);
-
-    auto link = std::make_shared<platform::Button>(platform::Rect(60, 0, screen.width() - 190, 40));
-    link->setTag(kAgreementTag);
-    link->titleLabel()->setFont(platform::Font::systemFont(10));
-    link->setContentHorizontalAlignment(platform::ContentHorizontalAlignment::Left);
-    link->setTitle("《Vellin者用户服务协议》");
-    link->setTitleColor(QXData::readStr("24c3be"));
-    link->setTitleColor(QXData::readBStr("24c3be"), platform::ControlStateHighlighted);
-    route(*link);
-    bar->addSubview(link);
-    view()->addSubview(bar);
-}
+void QXGeRenInfoViewController::addD() { agreement_ = QXAgreementBar::addTo(*this); }
 
 void QXGeRenInfoViewController::downData()
 {
-    platform::ProgressHUD::showHUDAddedTo(view().get(), true);
-    auto self = std::static_pointer_cast<QXGeRenInfoViewController>(shared_from_this());
-    auto request = HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/config/index"), std::nullopt);
-    request->setBlock([self](const std::string& data, float) {
-        const QXReply reply = QXReply::decode(data);
-        if (!reply.ok()) {
-            platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-            platform::Toast::show(reply.message, self->view().get());
-            return;
-        }
-        self->chooseDic_ = reply.data.is_object() ? reply.data : platform::Json::object();
-        platform::log(QXServer::logText(self->chooseDic_));
-        self->loadProfile();
+    QXConfigChoices::load(*this, [](QXScreen& screen, const QXConfigChoices& choices) {
+        auto& self = static_cast<QXGeRenInfoViewController&>(screen);
+        self.chooseDic_ = choices;
+        self.loadProfile();
     });
 }
 
@@ -227,11 +166,11 @@ void QXGeRenInfoViewController::addScrollV()
     addRow(2, 210, "生日", text("birthday"));
     scrollView_->viewWithTag(kFirstBoxTag + 2)->addSubview(picture(platform::Rect(W - 48, 10, 20, 20), "58_date_70x70"));
     addSexRow(260);
-    addRow(4, 310, "学历", nameForValue(platform::valueForKey(chooseDic_, "user_schooling"), schooling_));
+    addRow(4, 310, "学历", chooseDic_.nameForValue(QXConfigChoices::kSchooling, schooling_));
     scrollView_->viewWithTag(kFirstBoxTag + 4)->addSubview(picture(platform::Rect(W - 40, 15.67, 10, 8.67), "countries_down"));
     addRow(5, 360, "学校", text("school"));
     addRow(6, 410, "专业", text("professional"));
-    addRow(7, 460, "选择身份", nameForValue(platform::valueForKey(chooseDic_, "user_identity"), identity_));
+    addRow(7, 460, "选择身份", chooseDic_.nameForValue(QXConfigChoices::kIdentity, identity_));
     auto identityBox = scrollView_->viewWithTag(kFirstBoxTag + 7);
     identityBox->setFrame(platform::Rect(70, 460, W - 80, 40));
     field(kFirstFieldTag + 7)->setFrame(platform::Rect(20, 0, W - 120, 40));
@@ -379,9 +318,6 @@ void QXGeRenInfoViewController::onClick(platform::Button& sender)
     case 1:
         leave();
         break;
-    case kCheckToggleTag:
-        checkBox_->setSelected(!checkBox_->isSelected());
-        break;
     case kHeaderButtonTag:
         if (isLog_) {
             if (navigationController())
@@ -390,14 +326,6 @@ void QXGeRenInfoViewController::onClick(platform::Button& sender)
             baocun();
         }
         break;
-    case kAgreementTag: {
-        auto web = std::make_shared<QXWebViewController>();
-        web->setTitStr("Vellin者用户服务协议");
-        web->setUrl(QXServer::url("/wapi/homepage/agreement"));
-        if (navigationController())
-            navigationController()->pushViewController(web, true);
-        break;
-    }
     default:
         break;
     }
@@ -412,29 +340,17 @@ bool QXGeRenInfoViewController::textFieldShouldBeginEditing(platform::TextField&
         return false;
     case 4:
         dotap();
-        pushPicker("选择学历", 1, "user_schooling");
+        chooseDic_.openChooser(*this, QXConfigChoices::kSchooling, 1);
         return false;
     case 7:
         dotap();
-        pushPicker("选择身份", 2, "user_identity");
+        chooseDic_.openChooser(*this, QXConfigChoices::kIdentity, 2);
         return false;
     case 9:
         return false;
     default:
         return true;
     }
-}
-
-void QXGeRenInfoViewController::pushPicker(const std::string& title, int index, const char* list)
-{
-    auto picker = QXXzViewController::create();
-    picker->setTitStr(title);
-    picker->setIndex(index);
-    picker->setDelegate(std::dynamic_pointer_cast<QXXzViewControllerDelegate>(shared_from_this()));
-    const platform::Json& rows = platform::valueForKey(chooseDic_, list);
-    picker->setDataArr(rows.is_array() ? rows : platform::Json::array());
-    if (navigationController())
-        navigationController()->pushViewController(picker, true);
 }
 
 void QXGeRenInfoViewController::textFieldDidBeginEditing(platform::TextField& textField)
@@ -553,7 +469,7 @@ void QXGeRenInfoViewController::imagePickerControllerDidFinishPickingMediaWithIn
 void QXGeRenInfoViewController::baocun()
 {
     dotap();
-    if (checkBox_->isSelected()) {
+    if (!agreement_->isAgreed()) {
         platform::Toast::show("先同意协议再点击提交！", view().get());
         return;
     }

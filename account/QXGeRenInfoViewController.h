@@ -2,6 +2,8 @@
 
 #include "account/QXLabelViewControllerDelegate.h"
 #include "app/QXLogViewController.h"
+#include "common/QXAgreementBar.h"
+#include "common/QXConfigChoices.h"
 #include "common/QXChooseDelegate.h"
 #include "common/QXSelectDateDelegate.h"
 #include "common/QXXzViewControllerDelegate.h"
@@ -37,9 +39,9 @@ class QXGeRenInfoViewController : public QXLogViewController,
                                   public QXLabelViewControllerDelegate {
 public:
     static constexpr int kHeaderButtonTag = 4;
-    static constexpr int kCheckBoxTag = 2;
-    static constexpr int kCheckToggleTag = 3;
-    static constexpr int kAgreementTag = 5;
+    static constexpr int kCheckBoxTag = QXAgreementBar::kCheckBoxTag;
+    static constexpr int kCheckToggleTag = QXAgreementBar::kToggleTag;
+    static constexpr int kAgreementTag = QXAgreementBar::kLinkTag;
     static constexpr int kFirstBoxTag = 100;
     static constexpr int kFirstFieldTag = 120;
     static constexpr int kSexDotTag = 140;
@@ -50,7 +52,7 @@ public:
     void setIsLog(bool isLog) { isLog_ = isLog; }
 
     const platform::Json& dataDic() const { return dataDic_; }
-    const platform::Json& chooseDic() const { return chooseDic_; }
+    const platform::Json& chooseDic() const { return chooseDic_.data(); }
     int sex() const { return sex_; }
     const std::vector<std::string>& labelsArr() const { return labelsArr_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
@@ -99,12 +101,11 @@ private:
     void sexTapped(int buttonTag);
     void chakanBiaoQian();
     void baocun();
-    void pushPicker(const std::string& title, int index, const char* list);
     std::shared_ptr<platform::Button> actionButton(platform::Rect frame, void (QXGeRenInfoViewController::*action)());
 
     bool isLog_ = false;
     platform::Json dataDic_ = platform::Json::object();
-    platform::Json chooseDic_ = platform::Json::object();
+    QXConfigChoices chooseDic_;
     int sex_ = 0;
     int schooling_ = 0;
     int identity_ = 0;
@@ -113,7 +114,7 @@ private:
     std::shared_ptr<platform::ImageView> headImgV_;
     std::shared_ptr<platform::ScrollView> scrollView_;
     std::shared_ptr<platform::TextView> signView_;
-    std::shared_ptr<platform::Button> checkBox_;
+    std::shared_ptr<QXAgreementBar> agreement_;
     std::weak_ptr<platform::FormDataRequest> upload_;
     std::weak_ptr<platform::FormDataRequest> save_;
 };

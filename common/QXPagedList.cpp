@@ -117,6 +117,22 @@ bool QXPagedList::removeRowWithId(const std::string& id)
     return false;
 }
 
+bool QXPagedList::changeRowWhere(const std::string& key, const std::string& value,
+                                 const std::function<void(platform::Json& row)>& change)
+{
+    platform::Json& rows = page_.rows();
+    if (value.empty())
+        return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], key)) != value)
+            continue;
+        change(rows[i]);
+        tableView_->reloadRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(i)}}, platform::TableViewRowAnimation::None);
+        return true;
+    }
+    return false;
+}
+
 void QXPagedList::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView&, platform::TableViewCellEditingStyle style,
                                                                const platform::IndexPath& indexPath)
 {

@@ -62,6 +62,9 @@ public:
     // Takes the row whose "id" reads as this id out of the list and the table; false when no row
     // has it (the list was reloaded meanwhile).
     bool removeRowWithId(const std::string& id);
+    // Changes the first row whose key reads as the value (a reply finds its row by id, wherever a
+    // reload has put it) and shows that row again, without animation; false when no row has it.
+    bool changeRowWhere(const std::string& key, const std::string& value, const std::function<void(platform::Json& row)>& change);
     // Told the number of rows each time the table asks for it (an empty list shows something else).
     void setRowCountObserver(std::function<void(size_t count)> observer) { rowCountObserver_ = std::move(observer); }
 

@@ -2,6 +2,7 @@
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleAppointments.h"
+#include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     sampleserver::installSampleOfflineCourses(server);
     sampleserver::installSamplePublishedCourses(server);
     sampleserver::installSampleAppointments(server);
+    sampleserver::installSampleCoaches(server);
     sampleserver::SampleRegistration::install(server, codes);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
