@@ -18,15 +18,6 @@ namespace {
 constexpr const char* kCoachToken = "sample-token-coach";
 constexpr const char* kVenueToken = "sample-token-venue";
 
-// A multipart form as the app posts it: text parts only.
-std::string form(const std::vector<std::pair<std::string, std::string>>& parts)
-{
-    std::string body;
-    for (const auto& [name, value] : parts)
-        body += "--b\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
-    return body + "--b--\r\n";
-}
-
 // What the sample server keeps for coaches, beyond what the screens' tests reach: the courses
 // each user published, their terms and the bookings made with them, and what it refuses.
 class SampleCoachDataTest : public ::testing::Test {
@@ -44,7 +35,7 @@ protected:
                                                                {"price", "12.5"}, {"maxNumber", "9"}};
         if (!courseId.empty())
             parts.emplace_back("courseId", courseId);
-        return harness.post("/wapi/outlineCourse/addOutlineCourse", form(parts), "multipart/form-data; boundary=b");
+        return harness.postForm("/wapi/outlineCourse/addOutlineCourse", parts);
     }
     Json ids(const std::string& token)
     {
