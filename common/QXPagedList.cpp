@@ -27,7 +27,7 @@ std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rec
     list->tableView_ = std::make_shared<platform::TableView>(frame);
     list->tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(list));
     list->tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(list));
-    list->tableView_->setSeparatorColor(platform::Color::clear());
+    list->tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     list->tableView_->setBackgroundColor(platform::Color::clear());
     screen.view()->addSubview(list->tableView_);
 
@@ -73,11 +73,14 @@ void QXPagedList::replyDidArrive(const QXPage::Request& request, const std::stri
     auto screen = screen_.lock();
     if (!screen)
         return;
-    const QXPage::Outcome outcome = page_.handleReply(request, QXReply::decode(body), screen->isLiKai());
+    const QXReply reply = QXReply::decode(body);
+    const QXPage::Outcome outcome = page_.handleReply(request, reply, screen->isLiKai());
     if (outcome == QXPage::Outcome::Stale)
         return;
     doneLoadingTableViewData();
-    if (outcome == QXPage::Outcome::Replaced || outcome == QXPage::Outcome::Appended)
+    if (outcome == QXPage::Outcome::Failed && onPageFailed)
+        onPageFailed(reply);
+    else if (outcome == QXPage::Outcome::Replaced || outcome == QXPage::Outcome::Appended)
         tableView_->reloadData();
 }
 
@@ -173,8 +176,14 @@ void QXPagedList::scrollViewDidScroll(platform::ScrollView& scrollView)
 {
     if (refreshView_)
         refreshView_->scrollViewDidScroll(scrollView);
-    if (page_.scrolledTo(scrollView.contentOffset().y, scrollView.contentSize().height, scrollView.frame().height()))
-        downData();
+    switch (page_.scrolledToEnd(scrollView.contentOffset().y, scrollView.contentSize().height, scrollView.frame().height())) {
+    case QXPage::Scroll::LoadMore: downData(); break;
+    case QXPage::Scroll::LastPage:
+        if (onLastPage)
+            onLastPage();
+        break;
+    case QXPage::Scroll::Away: break;
+    }
 }
 
 void QXPagedList::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool)

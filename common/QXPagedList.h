@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/QXPage.h"
+#include "net/QXReply.h"
 #include "platform/foundation/Json.h"
 #include "platform/kits/PullToRefreshHeader.h"
 #include "platform/kits/PullToRefreshHeaderDelegate.h"
@@ -27,11 +28,11 @@ std::shared_ptr<Cell> dequeueCell(platform::TableView& tableView, const std::str
 }
 
 // A server list paged by QXPage in a table of its own, as the list screens show one: a table with
-// clear separators and background, the pull-to-refresh header (white) above its content, the next
-// page when the list is scrolled near its end, page 1 again on a pull-down or a reload. The screen
-// gives the request and the look of the rows. A reply that reaches a screen the user has left only
-// stops the header; a reply older than the latest reload counts for nothing; a failed one changes
-// nothing and shows nothing.
+// no separators and a clear background, the pull-to-refresh header (white) above its content, the
+// next page when the list is scrolled near its end, page 1 again on a pull-down or a reload. The
+// screen gives the request and the look of the rows. A reply that reaches a screen the user has
+// left only stops the header; a reply older than the latest reload counts for nothing; a failed
+// one changes nothing and shows nothing unless the screen listens for it.
 class QXPagedList : public platform::TableViewDataSource,
                     public platform::TableViewDelegate,
                     public platform::PullToRefreshHeaderDelegate,
@@ -78,6 +79,11 @@ public:
     const std::shared_ptr<platform::PullToRefreshHeader>& refreshView() const { return refreshView_; }
     const QXPage& page() const { return page_; }
     const platform::Json& rows() const { return page_.rows(); }
+
+    // A page the server refused; the list stays as it was.
+    std::function<void(const QXReply& reply)> onPageFailed;
+    // Scrolled to the end once more with every page loaded.
+    std::function<void()> onLastPage;
 
     int tableViewNumberOfRowsInSection(platform::TableView& tableView, int section) override;
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
