@@ -371,3 +371,25 @@ TEST_F(CoachProfileTest, OnboardingOffersLaterWhichReturnsToTheRootAndTheBottomS
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoachProfileTest, AListMissingFromTheChoicesShowsAnEmptyFieldAndAnEmptyChooser)
+{
+    server().server().setReply("GET", "/wapi/config/index",
+                               SampleReply::answer(0, "成功", Json{{"user_schooling", Json::array({{{"value", "3"}, {"name", "本科"}},
+                                                                                                 {{"value", 3}, {"name", "学士"}}})},
+                                                                {"user_identity", "在职"}}));
+    open();
+    EXPECT_EQ(form->field(Form::kSchooling)->text(), "学士") << "the last item of the code";
+    for (Form::Row row : {Form::kTeachingAge, Form::kIdentity, Form::kCertificateType}) {
+        EXPECT_EQ(form->field(row)->text(), "") << row;
+        tapInForm(*form->field(row));
+        auto chooser = std::dynamic_pointer_cast<QXXzViewController>(top(0));
+        ASSERT_TRUE(chooser) << row;
+        EXPECT_TRUE(chooser->dataArr().empty()) << row;
+        stack(0)->popViewControllerAnimated(false);
+    }
+}
+
+} // namespace
