@@ -4,15 +4,12 @@
 #include "common/QXChoose.h"
 #include "common/QXData.h"
 #include "common/QXPickerOpening.h"
+#include "common/QXProfileForm.h"
 #include "common/QXSelectDate.h"
-#include "net/HttpRequestClass.h"
-#include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/FormDataRequest.h"
-#include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/ImagePickerController.h"
@@ -70,18 +67,6 @@ void QXGeRenInfoViewController::viewDidLoad()
     addTapGestureRecognizer();
 }
 
-std::shared_ptr<platform::Button> QXGeRenInfoViewController::actionButton(platform::Rect frame,
-                                                                          void (QXGeRenInfoViewController::*action)())
-{
-    auto button = std::make_shared<platform::Button>(frame);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    button->addTarget(this, [weakSelf, action](platform::Control&) {
-        if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
-            ((*self).*action)();
-    }, platform::TouchUpInside);
-    return button;
-}
-
 void QXGeRenInfoViewController::tieNav()
 {
     const double W = platform::Screen::main().bounds().width();
@@ -108,32 +93,14 @@ void QXGeRenInfoViewController::downData()
 
 void QXGeRenInfoViewController::loadProfile()
 {
-    auto self = std::static_pointer_cast<QXGeRenInfoViewController>(shared_from_this());
-    auto request = HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/user/detuserInfo"),
-                                                               QXQuery().add("accessToken", accessToken()).str());
-    request->setBlock([self](const std::string& data, float) {
-        platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-        const QXReply reply = QXReply::decode(data);
-        platform::log(reply.logText);
-        if (!reply.ok()) {
-            self->toastOnWindow(reply.message);
-            self->leave();
-            return;
-        }
-        self->dataDic_ = reply.data.is_object() ? reply.data : platform::Json::object();
-        self->addScrollV();
+    QXProfileForm::loadProfile(*this, isLog_, [](QXScreen& screen, const platform::Json& profile) {
+        auto& self = static_cast<QXGeRenInfoViewController&>(screen);
+        self.dataDic_ = profile;
+        self.addScrollV();
     });
 }
 
-void QXGeRenInfoViewController::leave()
-{
-    if (!navigationController())
-        return;
-    if (isLog_)
-        navigationController()->popToRootViewControllerAnimated(true);
-    else
-        navigationController()->popViewControllerAnimated(true);
-}
+void QXGeRenInfoViewController::leave() { QXProfileForm::leave(*this, isLog_); }
 
 platform::TextField* QXGeRenInfoViewController::field(int tag)
 {
@@ -186,43 +153,21 @@ void QXGeRenInfoViewController::addScrollV()
     addSummary(W);
     addLabelsBox(W);
 
-    auto save = actionButton(platform::Rect(10, 960, W - 20, 40), &QXGeRenInfoViewController::baocun);
-    save->setBackgroundImage(platform::Image::named("log_but"));
-    save->setTitle("保存");
-    save->titleLabel()->setFont(platform::Font::systemFont(18));
-    save->setTitleColor(platform::Color::whiteColor());
-    save->setTitleColor(platform::Color::white(1, 0.5), platform::ControlStateHighlighted);
-    scrollView_->addSubview(save);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    scrollView_->addSubview(QXProfileForm::saveButton(platform::Rect(10, 960, W - 20, 40), [weakSelf] {
+        if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
+            self->baocun();
+    }));
 }
 
 void QXGeRenInfoViewController::addHeadBlock(double W)
 {
-    auto block = std::make_shared<platform::View>(platform::Rect(0, 0, W, 100));
-    block->setBackgroundColor(platform::Color::whiteColor());
-    auto line = std::make_shared<platform::View>(platform::Rect(0, 99.5, W, 0.5));
-    line->setBackgroundColor(QXData::readStr("CCCCCC"));
-    block->addSubview(line);
-    auto ring = std::make_shared<platform::View>(platform::Rect(15, 15, 62, 62));
-    ring->layer().cornerRadius = 31;
-    ring->layer().borderWidth = 1;
-    ring->layer().borderColor = QXData::readStr("24C3BE");
-    block->addSubview(ring);
-    headImgV_ = std::make_shared<platform::ImageView>(platform::Rect(16, 16, 60, 60));
-    headImgV_->layer().cornerRadius = 30;
-    headImgV_->layer().borderWidth = 1;
-    headImgV_->layer().borderColor = platform::Color::whiteColor();
-    headImgV_->setClipsToBounds(true);
-    platform::ImageCache::setImageWithURL(*headImgV_, platform::stringValue(platform::valueForKey(dataDic_, "headUrl")),
-                                          platform::Image::named("qx_head"));
-    block->addSubview(headImgV_);
-    block->addSubview(label(platform::Rect(95, 30, 200, 20), "更改头像", "555555", 16));
-    block->addSubview(label(platform::Rect(95, 50, 200, 15), "建议大小500X500像素，1MB以内", "666666", 12));
-    block->addSubview(picture(platform::Rect(W - 30, 42.5, 15, 15), "next_profile_off"));
-    auto button = actionButton(platform::Rect(0, 0, W, 100), &QXGeRenInfoViewController::chooseHead);
-    button->setBackgroundImage(QXData::colorImage(platform::Color::clear()));
-    button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0, 0, 0, 0.15)), platform::ControlStateHighlighted);
-    block->addSubview(button);
-    scrollView_->addSubview(block);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    scrollView_->addSubview(QXProfileForm::headerRow(W, platform::stringValue(platform::valueForKey(dataDic_, "headUrl")), headImgV_,
+                                                     [weakSelf] {
+                                                         if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
+                                                             self->chooseHead();
+                                                     }));
 }
 
 void QXGeRenInfoViewController::addRow(int index, double y, const std::string& placeholder, const std::string& value)
@@ -297,17 +242,11 @@ void QXGeRenInfoViewController::addSummary(double W)
 
 void QXGeRenInfoViewController::addLabelsBox(double W)
 {
-    auto box = std::make_shared<platform::View>(platform::Rect(10, 845, W - 20, 80));
-    box->setBackgroundColor(platform::Color::whiteColor());
-    outline(*box);
-    auto band = label(platform::Rect(0, 0, W - 20, 40), "┼添加新的技能标签", "FFFFFF", 16);
-    band->setBackgroundColor(QXData::readStr("24C3BE"));
-    band->setTextAlignment(platform::TextAlignment::Center);
-    box->addSubview(band);
-    box->addSubview(label(platform::Rect(10, 40, 120, 40), "已添加的标签", "444444", 16));
-    box->addSubview(picture(platform::Rect(W - 40, 52.5, 15, 15), "next_profile_off"));
-    box->addSubview(actionButton(platform::Rect(0, 0, W - 20, 80), &QXGeRenInfoViewController::chakanBiaoQian));
-    scrollView_->addSubview(box);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    scrollView_->addSubview(QXProfileForm::labelsCard(platform::Rect(10, 845, W - 20, 80), 40, [weakSelf] {
+        if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
+            self->chakanBiaoQian();
+    }));
 }
 
 void QXGeRenInfoViewController::dotap() { view()->endEditing(true); }

@@ -101,7 +101,6 @@ private:
     void sexTapped(int buttonTag);
     void chakanBiaoQian();
     void baocun();
-    std::shared_ptr<platform::Button> actionButton(platform::Rect frame, void (QXGeRenInfoViewController::*action)());
 
     bool isLog_ = false;
     platform::Json dataDic_ = platform::Json::object();

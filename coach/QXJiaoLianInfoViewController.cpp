@@ -8,13 +8,10 @@
 #include "common/QXFormPost.h"
 #include "common/QXMakeView.h"
 #include "common/QXOptionMarks.h"
+#include "common/QXProfileForm.h"
 #include "common/QXPickerField.h"
 #include "common/QXSelectDate.h"
-#include "net/HttpRequestClass.h"
-#include "net/QXQuery.h"
 #include "net/QXReply.h"
-#include "net/QXServer.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
@@ -101,35 +98,14 @@ void QXJiaoLianInfoViewController::downData()
 
 void QXJiaoLianInfoViewController::loadProfile()
 {
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto request = HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/user/detuserInfo"),
-                                                               QXQuery().add("accessToken", profileToken()).str());
-    request->setBlock([weakSelf](const std::string& data, float) {
-        auto self = std::static_pointer_cast<QXJiaoLianInfoViewController>(weakSelf.lock());
-        if (!self)
-            return;
-        platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-        const QXReply reply = QXReply::decode(data);
-        platform::log(reply.logText);
-        if (!reply.ok()) {
-            self->toastOnWindow(reply.message);
-            self->leave();
-            return;
-        }
-        self->dataDic_ = reply.data.is_object() ? reply.data : Json::object();
-        self->addScrollV();
+    QXProfileForm::loadProfile(*this, isLog_, [](QXScreen& screen, const Json& profile) {
+        auto& self = static_cast<QXJiaoLianInfoViewController&>(screen);
+        self.dataDic_ = profile;
+        self.addScrollV();
     });
 }
 
-void QXJiaoLianInfoViewController::leave()
-{
-    if (!navigationController())
-        return;
-    if (isLog_)
-        navigationController()->popToRootViewControllerAnimated(true);
-    else
-        navigationController()->popViewControllerAnimated(true);
-}
+void QXJiaoLianInfoViewController::leave() { QXProfileForm::leave(*this, isLog_); }
 
 platform::TextField* QXJiaoLianInfoViewController::field(Row row) const
 {
@@ -173,34 +149,13 @@ void QXJiaoLianInfoViewController::addScrollV()
 
 void QXJiaoLianInfoViewController::addHeader(double W)
 {
-    auto header = std::make_shared<platform::View>(Rect(0, 0, W, 100));
-    header->setBackgroundColor(platform::Color::whiteColor());
-    auto line = std::make_shared<platform::View>(Rect(0, 99.5, W, 0.5));
-    line->setBackgroundColor(QXData::readStr("CCCCCC"));
-    header->addSubview(line);
-    auto ring = std::make_shared<platform::View>(Rect(15, 15, 62, 62));
-    ring->layer().cornerRadius = 31;
-    ring->layer().borderWidth = 1;
-    ring->layer().borderColor = QXData::readStr("24C3BE");
-    header->addSubview(ring);
-    headImgV_ = std::make_shared<platform::ImageView>(Rect(16, 16, 60, 60));
-    headImgV_->layer().cornerRadius = 30;
-    headImgV_->layer().borderWidth = 1;
-    headImgV_->layer().borderColor = platform::Color::whiteColor();
-    headImgV_->setClipsToBounds(true);
-    platform::ImageCache::setImageWithURL(*headImgV_, profileText(dataDic_, "headUrl"), platform::Image::named("qx_head"));
-    header->addSubview(headImgV_);
-    header->addSubview(formLabel(Rect(95, 30, 200, 20), "更改头像", 16, "555555"));
-    header->addSubview(formLabel(Rect(95, 50, 200, 15), "建议大小500X500像素，1MB以内", 12, "666666"));
-    header->addSubview(QXMakeView::image(Rect(W - 30, 42.5, 15, 15), "next_profile_off"));
     // The head picture is chosen and uploaded by the picture flow; until then the header only
     // ends the editing.
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    header->addSubview(QXFormParts::rowButton(Rect(0, 0, W, 100), [weakSelf] {
+    scrollView_->addSubview(QXProfileForm::headerRow(W, profileText(dataDic_, "headUrl"), headImgV_, [weakSelf] {
         if (auto self = std::static_pointer_cast<QXJiaoLianInfoViewController>(weakSelf.lock()))
             self->dotap();
     }));
-    scrollView_->addSubview(header);
 }
 
 std::shared_ptr<platform::TextField> QXJiaoLianInfoViewController::addRow(Row row, double y, const std::string& placeholder,
@@ -370,32 +325,15 @@ void QXJiaoLianInfoViewController::addLabelsSection(double W)
 {
     labelsSection_ = std::make_shared<platform::View>(Rect(0, 0, W, kLabelsSectionHeight));
     labelsSection_->addSubview(QXFormParts::band(Rect(0, 0, W, 20), "技能标签", QXData::readStr("878787"), 12));
-    auto card = QXMakeView::box(Rect(10, 35, W - 20, 80));
-    card->setClipsToBounds(true);
-    auto strip = formLabel(Rect(0, 0, W - 20, 35), "┼添加新的技能标签", 16, "FFFFFF");
-    strip->setBackgroundColor(QXData::readStr("24C3BE"));
-    strip->setTextAlignment(platform::TextAlignment::Center);
-    card->addSubview(strip);
-    card->addSubview(formLabel(Rect(10, 35, 120, 45), "已添加的标签", 16, "444444"));
-    card->addSubview(QXMakeView::image(Rect(W - 50, 50, 15, 15), "next_profile_off"));
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    card->addSubview(QXFormParts::rowButton(Rect(0, 0, W - 20, 80), [weakSelf] {
+    labelsSection_->addSubview(QXProfileForm::labelsCard(Rect(10, 35, W - 20, 80), 35, [weakSelf] {
         if (auto self = std::static_pointer_cast<QXJiaoLianInfoViewController>(weakSelf.lock()))
             self->chakanBiaoQian();
     }));
-    labelsSection_->addSubview(card);
-
-    auto save = std::make_shared<platform::Button>(Rect(10, 160, W - 20, 40));
-    save->setBackgroundImage(platform::Image::named("log_but"));
-    save->setTitle("保存");
-    save->titleLabel()->setFont(platform::Font::systemFont(18));
-    save->setTitleColor(platform::Color::whiteColor());
-    save->setTitleColor(platform::Color::white(1, 0.5), platform::ControlStateHighlighted);
-    save->addTarget(nullptr, [weakSelf](platform::Control&) {
+    labelsSection_->addSubview(QXProfileForm::saveButton(Rect(10, 160, W - 20, 40), [weakSelf] {
         if (auto self = std::static_pointer_cast<QXJiaoLianInfoViewController>(weakSelf.lock()))
             self->baocun();
-    }, platform::TouchUpInside);
-    labelsSection_->addSubview(save);
+    }));
     scrollView_->addSubview(labelsSection_);
 }
 

@@ -1,4 +1,4 @@
-#include "tests/shell/LaunchedAppTest.h"
+#include "tests/coach/CoachAppTest.h"
 #include "tests/shell/TableRows.h"
 
 #include "coach/QXAddContentViewController.h"
@@ -6,14 +6,11 @@
 #include "common/QXAgreementBar.h"
 #include "common/QXOptionMarks.h"
 #include "common/QXXzViewController.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "tools/sampleserver/SampleAccounts.h"
-#include "tools/sampleserver/SampleCoaches.h"
 
 #include <functional>
 
@@ -42,15 +39,11 @@ Json entries(size_t count, const std::string& name)
     return list;
 }
 
-class CoachProfileTest : public LaunchedAppTest {
+class CoachProfileTest : public CoachAppTest {
 protected:
     void SetUp() override
     {
-        LaunchedAppTest::SetUp();
-        defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
-        sampleserver::installSampleAccounts(server().server());
-        sampleserver::installSampleCoaches(server().server());
-        launch();
+        CoachAppTest::SetUp();
         defaults().setString("accessToken", "sample-token-coach");
     }
     void serveProfile(const Json& profile)
@@ -118,11 +111,6 @@ protected:
         ASSERT_EQ(top(0), form);
     }
     void deleteEntry(int tag) { tapInForm(button(*form->scrollView(), tag)); }
-    std::string lastToast() const
-    {
-        const auto& history = platform::Toast::history();
-        return history.empty() ? std::string() : history.back();
-    }
 
     std::shared_ptr<Form> form;
 };

@@ -1,4 +1,4 @@
-#include "tests/shell/LaunchedAppTest.h"
+#include "tests/coach/CoachAppTest.h"
 #include "tests/shell/TableRows.h"
 
 #include "account/QXLoginViewController.h"
@@ -8,13 +8,9 @@
 #include "coach/QXPopularVenuesViewController.h"
 #include "coach/QXStudentsViewController.h"
 #include "common/QXFilterListViewController.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
 #include "social/QXPersonalHomePageViewController.h"
-#include "tools/sampleserver/SampleAccounts.h"
-#include "tools/sampleserver/SampleCoaches.h"
-#include "tools/sampleserver/SampleFilters.h"
 
 using platform::Json;
 using sampleserver::SampleReply;
@@ -38,17 +34,8 @@ Json usersPage(int page, int pageCount, bool reversed = false)
     return successBody(Json{{"pageCount", pageCount}, {"pageList", rows}});
 }
 
-class UserListsTest : public LaunchedAppTest {
+class UserListsTest : public CoachAppTest {
 protected:
-    void SetUp() override
-    {
-        LaunchedAppTest::SetUp();
-        defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
-        sampleserver::installSampleAccounts(server().server());
-        sampleserver::installSampleCoaches(server().server());
-        sampleserver::installSampleFilters(server().server());
-        launch();
-    }
     void logInAs(const std::string& token) { defaults().setString("accessToken", token); }
 
     template <class Screen>
@@ -104,11 +91,6 @@ protected:
             if (platform::stringValue(row["userId"]) == userId)
                 return platform::boolValue(platform::valueForKey(row, "isFocus"));
         return false;
-    }
-    std::string lastToast() const
-    {
-        const auto& history = platform::Toast::history();
-        return history.empty() ? std::string() : history.back();
     }
 };
 
