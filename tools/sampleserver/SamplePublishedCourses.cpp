@@ -1,0 +1,357 @@
+#include "tools/sampleserver/SamplePublishedCourses.h"
+
+#include "platform/foundation/Text.h"
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCourseLists.h"
+#include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleWallet.h"
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace sampleserver {
+
+namespace {
+
+using platform::Json;
+using platform::stringValue;
+using platform::valueForKey;
+
+SampleReply notLoggedIn() { return SampleReply::answer(5, "登录已失效，请重新登录"); }
+SampleReply noCourse() { return SampleReply::answer(31, "课程不存在"); }
+SampleReply badCourse() { return SampleReply::answer(4, "课程参数不正确"); }
+
+std::string idOf(const Json& value) { return stringValue(valueForKey(value, "id")); }
+
+bool isBlank(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+// A multipart value, or else a query value: the forms send the token as a part.
+std::string valueOf(const SampleRequest& request, std::string_view name)
+{
+    if (const SampleRequest::Part* part = request.part(name); part && !part->isFile())
+        return part->content;
+    return request.queryValue(name);
+}
+
+// The JPEG file part of the name, if the request carries one.
+const SampleRequest::Part* jpegPart(const SampleRequest& request, std::string_view name)
+{
+    for (const SampleRequest::Part& part : request.parts) {
+        if (part.name == name && part.isFile() && part.content.starts_with("\xff\xd8"))
+            return &part;
+    }
+    return nullptr;
+}
+
+// A whole number of the text, only when the text is one.
+std::optional<int> wholeNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    return std::stoi(text);
+}
+
+class Shelf {
+public:
+    explicit Shelf(SampleServer& server) : server_(server), courses_(sampleCourses(server, "video"))
+    {
+        const Json types = server.dataFile("wapi/videoCourse/courseType.json");
+        types_ = valueForKey(types, "data").is_array() ? valueForKey(types, "data") : Json::array();
+    }
+
+    SampleReply myCourses(const SampleRequest& request);
+    SampleReply addCourse(const SampleRequest& request);
+    SampleReply deleteCourse(const SampleRequest& request);
+    SampleReply lessons(const SampleRequest& request);
+    SampleReply deleteLesson(const SampleRequest& request);
+    SampleReply addLesson(const SampleRequest& request);
+    SampleReply details(const SampleRequest& request);
+
+private:
+    // The coach or venue of the request's token.
+    std::optional<SampleAccount> publisherOf(const SampleRequest& request, SampleReply& refusal) const;
+    // The user's course of the id; null for none (under the lock).
+    Json* ownCourse(const std::string& userId, const std::string& courseId);
+    // What the form says of the course, or the refusal.
+    std::optional<Json> courseFields(const SampleRequest& request, SampleReply& refusal) const;
+    // The picture served from now on; its link in the data's "{{server}}" form.
+    std::string keepPicture(const SampleRequest::Part& jpeg);
+
+    SampleServer& server_;
+    std::mutex mutex_;
+    Json courses_;
+    Json types_;
+    int madeCourses_ = 0;
+    int madeLessons_ = 0;
+    int madePictures_ = 0;
+};
+
+std::optional<SampleAccount> Shelf::publisherOf(const SampleRequest& request, SampleReply& refusal) const
+{
+    auto account = sampleAccountForToken(valueOf(request, "accessToken"));
+    if (!account) {
+        refusal = notLoggedIn();
+        return std::nullopt;
+    }
+    if (account->type != 1 && account->type != 2) {
+        refusal = SampleReply::answer(3, "只有教练和场馆可以发布课程");
+        return std::nullopt;
+    }
+    return account;
+}
+
+Json* Shelf::ownCourse(const std::string& userId, const std::string& courseId)
+{
+    for (Json& course : courses_) {
+        if (idOf(course) == courseId && stringValue(valueForKey(course, "userId")) == userId)
+            return &course;
+    }
+    return nullptr;
+}
+
+std::optional<Json> Shelf::courseFields(const SampleRequest& request, SampleReply& refusal) const
+{
+    const std::string typeId = valueOf(request, "courseType");
+    const auto type = std::find_if(types_.begin(), types_.end(), [&](const Json& entry) { return idOf(entry) == typeId; });
+    const auto level = wholeNumber(valueOf(request, "courseLevel"));
+    const auto serial = wholeNumber(valueOf(request, "courseSerial"));
+    const bool charged = valueOf(request, "isCharge") == "1";
+    const auto cents = charged ? sampleCents(Json(valueOf(request, "price"))) : std::optional<long long>(0);
+    Json lists;
+    for (const char* name : {"label", "target", "adapt"})
+        lists[name] = platform::parseJson(valueOf(request, name)).value_or(Json());
+    if (type == types_.end())
+        refusal = SampleReply::answer(4, "请选择课程分类");
+    else if (isBlank(valueOf(request, "courseName")))
+        refusal = SampleReply::answer(4, "请输入课程标题");
+    else if (isBlank(valueOf(request, "content")))
+        refusal = SampleReply::answer(4, "请输入课程简介");
+    else if (!level || *level < 1 || *level > 3 || !serial || *serial > 1 || !lists["label"].is_array() ||
+             !lists["target"].is_array() || !lists["adapt"].is_array())
+        refusal = badCourse();
+    else if (!cents || (charged && *cents <= 0))
+        refusal = SampleReply::answer(4, "课程价格不正确");
+    else if (!jpegPart(request, "img"))
+        refusal = SampleReply::answer(4, "请上传课程封面");
+    else {
+        const bool trial = charged && valueOf(request, "isProved") == "1";
+        Json fields{{"name", valueOf(request, "courseName")},
+                    {"courseContent", valueOf(request, "content")},
+                    {"level", *level},
+                    {"courseType", platform::intValue(valueForKey(*type, "id"))},
+                    {"courseTypeName", valueForKey(*type, "name")},
+                    {"courseSerial", *serial},
+                    {"price", sampleAmountValue(*cents)},
+                    {"isExperience", trial},
+                    {"timeProved", trial ? Json(platform::intValue(std::string_view(valueOf(request, "timeProved")))) : Json()}};
+        Json names = Json::array();
+        for (const Json& label : lists["label"])
+            names.push_back(valueForKey(label, "name"));
+        fields["courseLabel"] = std::move(names);
+        for (const char* name : {"label", "target", "adapt"})
+            fields[name] = std::move(lists[name]);
+        return fields;
+    }
+    return std::nullopt;
+}
+
+std::string Shelf::keepPicture(const SampleRequest::Part& jpeg)
+{
+    const std::string path = "/uploads/picture-" + std::to_string(++madePictures_) + ".jpeg";
+    server_.setRoute("GET", path, [bytes = jpeg.content](const SampleRequest&) { return SampleReply::text(bytes, 200, "image/jpeg"); });
+    return "{{server}}" + path;
+}
+
+SampleReply Shelf::myCourses(const SampleRequest& request)
+{
+    const std::string userId = sampleUserOf(request);
+    if (userId.empty())
+        return notLoggedIn();
+    std::vector<Json> own;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Json& course : courses_) {
+            if (stringValue(valueForKey(course, "userId")) == userId)
+                own.push_back(course);
+        }
+    }
+    std::stable_sort(own.begin(), own.end(), [](const Json& a, const Json& b) {
+        return platform::longLongValue(valueForKey(a, "time")) > platform::longLongValue(valueForKey(b, "time"));
+    });
+    Json rows = Json::array();
+    for (const Json& course : own) {
+        Json row = sampleVideoRow(course);
+        for (const char* key : {"courseType", "courseTypeName", "courseSerial", "label", "target", "adapt", "timeProved"}) {
+            if (course.contains(key))
+                row[key] = course[key];
+        }
+        rows.push_back(std::move(row));
+    }
+    return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
+}
+
+SampleReply Shelf::addCourse(const SampleRequest& request)
+{
+    SampleReply refusal;
+    const auto account = publisherOf(request, refusal);
+    if (!account)
+        return refusal;
+    auto fields = courseFields(request, refusal);
+    if (!fields)
+        return refusal;
+    const std::string userId = stringValue(account->userInfo["userId"]);
+    const std::string editedId = valueOf(request, "courseId");
+    std::lock_guard lock(mutex_);
+    Json* course = nullptr;
+    if (!editedId.empty()) {
+        course = ownCourse(userId, editedId);
+        if (!course)
+            return noCourse();
+    } else {
+        const std::string id = std::to_string(2000 + ++madeCourses_);
+        courses_.push_back({{"id", id},
+                            {"time", static_cast<long long>(std::time(nullptr))},
+                            {"userId", userId},
+                            {"userType", account->type},
+                            {"coachName", account->userInfo["name"]},
+                            {"coachHeadUrl", account->userInfo["headUrl"]},
+                            {"longTime", "0分钟"},
+                            {"greatRate", 0},
+                            {"peopreNum", 0},
+                            {"participants", 0},
+                            {"commentsNum", 0},
+                            {"comments", Json::array()},
+                            {"members", Json::array()},
+                            {"shareUrl", "{{server}}/wapi/shareData/course?courseId=" + id},
+                            {"classS", Json::array()}});
+        course = &courses_.back();
+    }
+    fields->update(Json{{"imgUrl", keepPicture(*jpegPart(request, "img"))}});
+    course->update(*fields);
+    if (valueForKey(*course, "timeProved").is_null())
+        course->erase("timeProved");
+    return SampleReply::answer(0, editedId.empty() ? "发布成功" : "修改成功", Json{{"id", idOf(*course)}});
+}
+
+SampleReply Shelf::deleteCourse(const SampleRequest& request)
+{
+    SampleReply refusal;
+    const auto account = publisherOf(request, refusal);
+    if (!account)
+        return refusal;
+    const std::string userId = stringValue(account->userInfo["userId"]);
+    std::lock_guard lock(mutex_);
+    const Json* course = ownCourse(userId, request.queryValue("courseId"));
+    if (!course)
+        return noCourse();
+    courses_.erase(courses_.begin() + (course - &courses_[0]));
+    return SampleReply::answer(0, "删除成功");
+}
+
+SampleReply Shelf::lessons(const SampleRequest& request)
+{
+    SampleReply refusal;
+    const auto account = publisherOf(request, refusal);
+    if (!account)
+        return refusal;
+    std::lock_guard lock(mutex_);
+    const Json* course = ownCourse(stringValue(account->userInfo["userId"]), request.queryValue("courseId"));
+    if (!course)
+        return noCourse();
+    return SampleReply::answer(0, "成功", server_.withBaseUrl(sampleLessonRows(*course)));
+}
+
+SampleReply Shelf::deleteLesson(const SampleRequest& request)
+{
+    SampleReply refusal;
+    const auto account = publisherOf(request, refusal);
+    if (!account)
+        return refusal;
+    const std::string userId = stringValue(account->userInfo["userId"]);
+    const std::string classId = request.queryValue("classId");
+    std::lock_guard lock(mutex_);
+    for (Json& course : courses_) {
+        if (stringValue(valueForKey(course, "userId")) != userId || !course.contains("classS"))
+            continue;
+        Json& lessons = course["classS"];
+        for (auto lesson = lessons.begin(); lesson != lessons.end(); ++lesson) {
+            if (stringValue(valueForKey(*lesson, "classId")) == classId) {
+                lessons.erase(lesson);
+                return SampleReply::answer(0, "删除成功");
+            }
+        }
+    }
+    return SampleReply::answer(32, "课时不存在");
+}
+
+SampleReply Shelf::addLesson(const SampleRequest& request)
+{
+    SampleReply refusal;
+    const auto account = publisherOf(request, refusal);
+    if (!account)
+        return refusal;
+    const std::string videoVu = valueOf(request, "videoVu");
+    const SampleRequest::Part* cover = jpegPart(request, "img");
+    if (isBlank(valueOf(request, "className")))
+        return SampleReply::answer(4, "请输入课时标题");
+    if (videoVu.empty() || server_.cloudVideoPath(videoVu).empty())
+        return SampleReply::answer(33, "视频不存在");
+    if (!cover)
+        return SampleReply::answer(4, "请上传课时封面");
+    std::lock_guard lock(mutex_);
+    Json* course = ownCourse(stringValue(account->userInfo["userId"]), valueOf(request, "courseId"));
+    if (!course)
+        return noCourse();
+    (*course)["classS"].push_back({{"classId", std::to_string(50000 + ++madeLessons_)},
+                                   {"className", valueOf(request, "className")},
+                                   {"content", valueOf(request, "content")},
+                                   {"times", platform::intValue(std::string_view(valueOf(request, "time")))},
+                                   {"isLS", false},
+                                   {"videoVu", videoVu},
+                                   {"videoId", valueOf(request, "videoId")},
+                                   {"imgUrl", keepPicture(*cover)},
+                                   {"time", static_cast<long long>(std::time(nullptr))}});
+    return SampleReply::answer(0, "发布成功");
+}
+
+SampleReply Shelf::details(const SampleRequest& request)
+{
+    Json course;
+    {
+        std::lock_guard lock(mutex_);
+        const std::string courseId = request.queryValue("courseId");
+        for (const Json& found : courses_) {
+            if (idOf(found) == courseId)
+                course = found;
+        }
+    }
+    return course.is_null() ? noCourse() : sampleCourseDetails(server_, course, request);
+}
+
+} // namespace
+
+void installSamplePublishedCourses(SampleServer& server)
+{
+    auto shelf = std::make_shared<Shelf>(server);
+    auto route = [&server, shelf](const char* method, const char* path, SampleReply (Shelf::*handler)(const SampleRequest&)) {
+        server.setRoute(method, path, [shelf, handler](const SampleRequest& request) { return (shelf.get()->*handler)(request); });
+    };
+    route("GET", "/wapi/videoCourse/MyVideoList", &Shelf::myCourses);
+    route("POST", "/wapi/videoCourse/addCourse", &Shelf::addCourse);
+    route("GET", "/wapi/show/delCourse", &Shelf::deleteCourse);
+    route("GET", "/wapi/videoCourse/MyClassList", &Shelf::lessons);
+    route("GET", "/wapi/videoCourse/remClass", &Shelf::deleteLesson);
+    route("POST", "/wapi/videoCourse/addClass", &Shelf::addLesson);
+    route("GET", "/wapi/details/detCourse", &Shelf::details);
+}
+
+} // namespace sampleserver
