@@ -67,6 +67,22 @@ bool QXPagedList::removeRowWithId(const platform::Json& id)
     return false;
 }
 
+void QXPagedList::deleteRow(const std::string& url, const std::string& query, const platform::Json& id,
+                            std::function<void(const QXReply& reply)> replied)
+{
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    HttpRequestClass::initWithURlStringAndParam(url, query)->setBlock([weakSelf, id, replied](const std::string& data, float) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        const QXReply reply = QXReply::decode(data);
+        if (reply.ok())
+            self->removeRowWithId(id);
+        if (replied)
+            replied(reply);
+    });
+}
+
 void QXPagedList::downData() { send(page_.load()); }
 
 void QXPagedList::reload() { send(page_.reload()); }

@@ -63,6 +63,11 @@ public:
     void setOnRowsChanged(std::function<void()> changed) { onRowsChanged_ = std::move(changed); }
     // Takes the row with that "id" off the list, wherever it is now; false when none has it.
     bool removeRowWithId(const platform::Json& id);
+    // Asks the server to delete a row (a GET of the URL with the query); once it has ("errcode"
+    // 0) the row with that id goes, wherever it is by then. replied hears each reply after that,
+    // while the list is there.
+    void deleteRow(const std::string& url, const std::string& query, const platform::Json& id,
+                   std::function<void(const QXReply& reply)> replied);
 
     // Asks for the page the list is at (page 1 at first).
     void downData();

@@ -110,6 +110,23 @@ bool isPrice(const std::string& text)
     return QXMoney::fromText(text).cents() > 0;
 }
 
+// A radio choice: its dot and its text, one button.
+std::shared_ptr<platform::Button> radio(platform::Rect frame, const std::string& title, int tag,
+                                               std::shared_ptr<platform::View>& dot)
+{
+    auto button = std::make_shared<platform::Button>(frame);
+    button->setTag(tag);
+    dot = std::make_shared<platform::View>(platform::Rect(0, (frame.height() - 8) / 2, 8, 8));
+    dot->layer().cornerRadius = 4;
+    dot->setUserInteractionEnabled(false);
+    button->addSubview(dot);
+    auto label = QXMakeView::label(platform::Rect(14, 0, frame.width() - 14, frame.height()), 15, QXData::readStr("444444"));
+    label->setText(title);
+    label->setUserInteractionEnabled(false);
+    button->addSubview(label);
+    return button;
+}
+
 bool isBlank(const std::string& text) { return platform::trimWhitespaceAndNewlines(text).empty(); }
 
 // A list the row carries, as an array or as the JSON text the form sends.
@@ -195,23 +212,6 @@ void QXAddVideoViewController::tieChooserRows(double y)
         box->addSubview(button);
         scrollView_->addSubview(box);
     }
-}
-
-// A radio choice: its dot and its text, one button.
-static std::shared_ptr<platform::Button> radio(platform::Rect frame, const std::string& title, int tag,
-                                               std::shared_ptr<platform::View>& dot)
-{
-    auto button = std::make_shared<platform::Button>(frame);
-    button->setTag(tag);
-    dot = std::make_shared<platform::View>(platform::Rect(0, (frame.height() - 8) / 2, 8, 8));
-    dot->layer().cornerRadius = 4;
-    dot->setUserInteractionEnabled(false);
-    button->addSubview(dot);
-    auto label = QXMakeView::label(platform::Rect(14, 0, frame.width() - 14, frame.height()), 15, QXData::readStr("444444"));
-    label->setText(title);
-    label->setUserInteractionEnabled(false);
-    button->addSubview(label);
-    return button;
 }
 
 void QXAddVideoViewController::tieCharge(double y)
@@ -603,12 +603,7 @@ void QXAddVideoViewController::onClickTagOnChoose(std::int64_t tag, QXChoose& ch
 void QXAddVideoViewController::imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
                                                                                   const platform::ImagePickerMediaInfo& info)
 {
-    auto image = QXData::fixOrientation(info.editedImage ? info.editedImage : info.originalImage);
-    if (imgNum_ == 1 && image) {
-        headImage_ = image;
-        thumbnail_->setImage(image);
-    }
-    picker.dismissViewControllerAnimated(true);
+    QXCourseFormParts::takeCover(picker, info, imgNum_ == 1, headImage_, *thumbnail_);
 }
 
 void QXAddVideoViewController::getClassificationCourse(const platform::Json& row)

@@ -5,7 +5,6 @@
 #include "course/video/QXLookVideoViewController.h"
 #include "course/video/QXReleasedVideoViewController.h"
 #include "media/CaptureViewController.h"
-#include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
@@ -103,19 +102,14 @@ void QXClassViewController::play()
 void QXClassViewController::deleteLesson(const platform::Json& lesson)
 {
     const platform::Json id = platform::valueForKey(lesson, "id");
-    const std::string query = QXQuery().add("accessToken", accessToken()).add("classId", platform::stringValue(id)).str();
     std::weak_ptr<QXClassViewController> weakSelf = std::dynamic_pointer_cast<QXClassViewController>(shared_from_this());
-    HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/videoCourse/remClass"), query)
-        ->setBlock([weakSelf, id](const std::string& data, float) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            const QXReply reply = QXReply::decode(data);
-            if (reply.ok())
-                self->list_->removeRowWithId(id);
-            else
-                platform::Toast::show(reply.message, self->view().get());
-        });
+    list_->deleteRow(QXServer::url("/wapi/videoCourse/remClass"),
+                     QXQuery().add("accessToken", accessToken()).add("classId", platform::stringValue(id)).str(), id,
+                     [weakSelf](const QXReply& reply) {
+                         auto self = weakSelf.lock();
+                         if (self && !reply.ok())
+                             platform::Toast::show(reply.message, self->view().get());
+                     });
 }
 
 void QXClassViewController::record()

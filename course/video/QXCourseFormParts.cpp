@@ -2,6 +2,7 @@
 
 #include "common/QXData.h"
 #include "common/QXMakeView.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -73,6 +74,17 @@ std::shared_ptr<platform::TextView> introduction(platform::View& form, double y,
     text->setDelegate(std::move(delegate));
     form.addSubview(text);
     return text;
+}
+
+void takeCover(platform::ImagePickerController& picker, const platform::ImagePickerMediaInfo& info, bool wanted,
+               std::shared_ptr<platform::Image>& cover, platform::ImageView& thumbnail)
+{
+    auto image = QXData::fixOrientation(info.editedImage ? info.editedImage : info.originalImage);
+    if (wanted && image) {
+        cover = image;
+        thumbnail.setImage(image);
+    }
+    picker.dismissViewControllerAnimated(true);
 }
 
 } // namespace QXCourseFormParts

@@ -6,6 +6,9 @@
 #include <string>
 
 namespace platform {
+class Image;
+class ImagePickerController;
+struct ImagePickerMediaInfo;
 class ImageView;
 class TextField;
 class TextFieldDelegate;
@@ -30,5 +33,11 @@ std::shared_ptr<platform::TextField> titleBox(platform::View& form, double y, co
 // The caption and, 25 points below it, the 100-point text box of an introduction.
 std::shared_ptr<platform::TextView> introduction(platform::View& form, double y, const std::string& caption,
                                                  std::weak_ptr<platform::TextViewDelegate> delegate);
+
+// What the photo picker hands over becomes the cover and the thumbnail's picture when the form
+// asked for a cover (wanted): the edited square, else the original, turned upright. The picker
+// goes either way.
+void takeCover(platform::ImagePickerController& picker, const platform::ImagePickerMediaInfo& info, bool wanted,
+               std::shared_ptr<platform::Image>& cover, platform::ImageView& thumbnail);
 
 } // namespace QXCourseFormParts

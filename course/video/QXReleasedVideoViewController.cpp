@@ -149,12 +149,7 @@ void QXReleasedVideoViewController::actionSheetClickedButtonAtIndex(platform::Ac
 void QXReleasedVideoViewController::imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
                                                                                        const platform::ImagePickerMediaInfo& info)
 {
-    auto image = QXData::fixOrientation(info.editedImage ? info.editedImage : info.originalImage);
-    if (imgNum_ == 1 && image) {
-        headImage_ = image;
-        thumbnail_->setImage(image);
-    }
-    picker.dismissViewControllerAnimated(true);
+    QXCourseFormParts::takeCover(picker, info, imgNum_ == 1, headImage_, *thumbnail_);
 }
 
 bool QXReleasedVideoViewController::isRecording(const std::string& path)

@@ -7,7 +7,6 @@
 #include "course/video/QXCourseDetailsViewController.h"
 #include "course/video/QXCourseRow.h"
 #include "course/video/QXMostPopCell.h"
-#include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
@@ -165,16 +164,11 @@ void QXVideoCourseViewController::onClickTagOnChoose(std::int64_t tag, QXChoose&
 void QXVideoCourseViewController::deleteCourse(const platform::Json& row)
 {
     const platform::Json id = platform::valueForKey(row, "id");
-    const std::string query = QXQuery().add("accessToken", accessToken()).add("courseId", platform::stringValue(id)).str();
     std::weak_ptr<QXVideoCourseViewController> weakSelf = std::dynamic_pointer_cast<QXVideoCourseViewController>(shared_from_this());
-    HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/show/delCourse"), query)
-        ->setBlock([weakSelf, id](const std::string& data, float) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            const QXReply reply = QXReply::decode(data);
-            self->toastOnWindow(reply.message);
-            if (reply.ok())
-                self->list_->removeRowWithId(id);
-        });
+    list_->deleteRow(QXServer::url("/wapi/show/delCourse"),
+                     QXQuery().add("accessToken", accessToken()).add("courseId", platform::stringValue(id)).str(), id,
+                     [weakSelf](const QXReply& reply) {
+                         if (auto self = weakSelf.lock())
+                             self->toastOnWindow(reply.message);
+                     });
 }

@@ -29,6 +29,8 @@ SampleReply badCourse() { return SampleReply::answer(4, "课程参数不正确")
 
 std::string idOf(const Json& value) { return stringValue(valueForKey(value, "id")); }
 
+std::string userIdOf(const SampleAccount& account) { return stringValue(valueForKey(account.userInfo, "userId")); }
+
 bool isBlank(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
@@ -68,17 +70,20 @@ public:
         types_ = valueForKey(types, "data").is_array() ? valueForKey(types, "data") : Json::array();
     }
 
+    // What a coach or venue asks: the account of the request's token.
+    using PublisherAction = SampleReply (Shelf::*)(const SampleRequest& request, const SampleAccount& publisher);
+    // The action for the publisher of the request, or the refusal of anyone else.
+    SampleReply asPublisher(const SampleRequest& request, PublisherAction action);
+
     SampleReply myCourses(const SampleRequest& request);
-    SampleReply addCourse(const SampleRequest& request);
-    SampleReply deleteCourse(const SampleRequest& request);
-    SampleReply lessons(const SampleRequest& request);
-    SampleReply deleteLesson(const SampleRequest& request);
-    SampleReply addLesson(const SampleRequest& request);
+    SampleReply addCourse(const SampleRequest& request, const SampleAccount& publisher);
+    SampleReply deleteCourse(const SampleRequest& request, const SampleAccount& publisher);
+    SampleReply lessons(const SampleRequest& request, const SampleAccount& publisher);
+    SampleReply deleteLesson(const SampleRequest& request, const SampleAccount& publisher);
+    SampleReply addLesson(const SampleRequest& request, const SampleAccount& publisher);
     SampleReply details(const SampleRequest& request);
 
 private:
-    // The coach or venue of the request's token.
-    std::optional<SampleAccount> publisherOf(const SampleRequest& request, SampleReply& refusal) const;
     // The user's course of the id; null for none (under the lock).
     Json* ownCourse(const std::string& userId, const std::string& courseId);
     // What the form says of the course, or the refusal.
@@ -95,18 +100,14 @@ private:
     int madePictures_ = 0;
 };
 
-std::optional<SampleAccount> Shelf::publisherOf(const SampleRequest& request, SampleReply& refusal) const
+SampleReply Shelf::asPublisher(const SampleRequest& request, PublisherAction action)
 {
-    auto account = sampleAccountForToken(valueOf(request, "accessToken"));
-    if (!account) {
-        refusal = notLoggedIn();
-        return std::nullopt;
-    }
-    if (account->type != 1 && account->type != 2) {
-        refusal = SampleReply::answer(3, "只有教练和场馆可以发布课程");
-        return std::nullopt;
-    }
-    return account;
+    const auto account = sampleAccountForToken(valueOf(request, "accessToken"));
+    if (!account)
+        return notLoggedIn();
+    if (account->type != 1 && account->type != 2)
+        return SampleReply::answer(3, "只有教练和场馆可以发布课程");
+    return (this->*action)(request, *account);
 }
 
 Json* Shelf::ownCourse(const std::string& userId, const std::string& courseId)
@@ -199,16 +200,13 @@ SampleReply Shelf::myCourses(const SampleRequest& request)
     return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
 }
 
-SampleReply Shelf::addCourse(const SampleRequest& request)
+SampleReply Shelf::addCourse(const SampleRequest& request, const SampleAccount& publisher)
 {
     SampleReply refusal;
-    const auto account = publisherOf(request, refusal);
-    if (!account)
-        return refusal;
     auto fields = courseFields(request, refusal);
     if (!fields)
         return refusal;
-    const std::string userId = stringValue(account->userInfo["userId"]);
+    const std::string userId = userIdOf(publisher);
     const std::string editedId = valueOf(request, "courseId");
     std::lock_guard lock(mutex_);
     Json* course = nullptr;
@@ -221,9 +219,9 @@ SampleReply Shelf::addCourse(const SampleRequest& request)
         courses_.push_back({{"id", id},
                             {"time", static_cast<long long>(std::time(nullptr))},
                             {"userId", userId},
-                            {"userType", account->type},
-                            {"coachName", account->userInfo["name"]},
-                            {"coachHeadUrl", account->userInfo["headUrl"]},
+                            {"userType", publisher.type},
+                            {"coachName", valueForKey(publisher.userInfo, "name")},
+                            {"coachHeadUrl", valueForKey(publisher.userInfo, "headUrl")},
                             {"longTime", "0分钟"},
                             {"greatRate", 0},
                             {"peopreNum", 0},
@@ -242,13 +240,9 @@ SampleReply Shelf::addCourse(const SampleRequest& request)
     return SampleReply::answer(0, editedId.empty() ? "发布成功" : "修改成功", Json{{"id", idOf(*course)}});
 }
 
-SampleReply Shelf::deleteCourse(const SampleRequest& request)
+SampleReply Shelf::deleteCourse(const SampleRequest& request, const SampleAccount& publisher)
 {
-    SampleReply refusal;
-    const auto account = publisherOf(request, refusal);
-    if (!account)
-        return refusal;
-    const std::string userId = stringValue(account->userInfo["userId"]);
+    const std::string userId = userIdOf(publisher);
     std::lock_guard lock(mutex_);
     const Json* course = ownCourse(userId, request.queryValue("courseId"));
     if (!course)
@@ -257,26 +251,18 @@ SampleReply Shelf::deleteCourse(const SampleRequest& request)
     return SampleReply::answer(0, "删除成功");
 }
 
-SampleReply Shelf::lessons(const SampleRequest& request)
+SampleReply Shelf::lessons(const SampleRequest& request, const SampleAccount& publisher)
 {
-    SampleReply refusal;
-    const auto account = publisherOf(request, refusal);
-    if (!account)
-        return refusal;
     std::lock_guard lock(mutex_);
-    const Json* course = ownCourse(stringValue(account->userInfo["userId"]), request.queryValue("courseId"));
+    const Json* course = ownCourse(userIdOf(publisher), request.queryValue("courseId"));
     if (!course)
         return noCourse();
     return SampleReply::answer(0, "成功", server_.withBaseUrl(sampleLessonRows(*course)));
 }
 
-SampleReply Shelf::deleteLesson(const SampleRequest& request)
+SampleReply Shelf::deleteLesson(const SampleRequest& request, const SampleAccount& publisher)
 {
-    SampleReply refusal;
-    const auto account = publisherOf(request, refusal);
-    if (!account)
-        return refusal;
-    const std::string userId = stringValue(account->userInfo["userId"]);
+    const std::string userId = userIdOf(publisher);
     const std::string classId = request.queryValue("classId");
     std::lock_guard lock(mutex_);
     for (Json& course : courses_) {
@@ -293,12 +279,8 @@ SampleReply Shelf::deleteLesson(const SampleRequest& request)
     return SampleReply::answer(32, "课时不存在");
 }
 
-SampleReply Shelf::addLesson(const SampleRequest& request)
+SampleReply Shelf::addLesson(const SampleRequest& request, const SampleAccount& publisher)
 {
-    SampleReply refusal;
-    const auto account = publisherOf(request, refusal);
-    if (!account)
-        return refusal;
     const std::string videoVu = valueOf(request, "videoVu");
     const SampleRequest::Part* cover = jpegPart(request, "img");
     if (isBlank(valueOf(request, "className")))
@@ -308,7 +290,7 @@ SampleReply Shelf::addLesson(const SampleRequest& request)
     if (!cover)
         return SampleReply::answer(4, "请上传课时封面");
     std::lock_guard lock(mutex_);
-    Json* course = ownCourse(stringValue(account->userInfo["userId"]), valueOf(request, "courseId"));
+    Json* course = ownCourse(userIdOf(publisher), valueOf(request, "courseId"));
     if (!course)
         return noCourse();
     (*course)["classS"].push_back({{"classId", std::to_string(50000 + ++madeLessons_)},
@@ -345,12 +327,15 @@ void installSamplePublishedCourses(SampleServer& server)
     auto route = [&server, shelf](const char* method, const char* path, SampleReply (Shelf::*handler)(const SampleRequest&)) {
         server.setRoute(method, path, [shelf, handler](const SampleRequest& request) { return (shelf.get()->*handler)(request); });
     };
+    auto publisherRoute = [&server, shelf](const char* method, const char* path, Shelf::PublisherAction action) {
+        server.setRoute(method, path, [shelf, action](const SampleRequest& request) { return shelf->asPublisher(request, action); });
+    };
     route("GET", "/wapi/videoCourse/MyVideoList", &Shelf::myCourses);
-    route("POST", "/wapi/videoCourse/addCourse", &Shelf::addCourse);
-    route("GET", "/wapi/show/delCourse", &Shelf::deleteCourse);
-    route("GET", "/wapi/videoCourse/MyClassList", &Shelf::lessons);
-    route("GET", "/wapi/videoCourse/remClass", &Shelf::deleteLesson);
-    route("POST", "/wapi/videoCourse/addClass", &Shelf::addLesson);
+    publisherRoute("POST", "/wapi/videoCourse/addCourse", &Shelf::addCourse);
+    publisherRoute("GET", "/wapi/show/delCourse", &Shelf::deleteCourse);
+    publisherRoute("GET", "/wapi/videoCourse/MyClassList", &Shelf::lessons);
+    publisherRoute("GET", "/wapi/videoCourse/remClass", &Shelf::deleteLesson);
+    publisherRoute("POST", "/wapi/videoCourse/addClass", &Shelf::addLesson);
     route("GET", "/wapi/details/detCourse", &Shelf::details);
 }
 
