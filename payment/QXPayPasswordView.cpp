@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "common/QXData.h"
+#include "common/QXMakeView.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
@@ -10,7 +11,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -19,7 +19,7 @@ namespace {
 constexpr double kPanelHeight = 192;
 constexpr double kKeyboardHeight = 216;
 constexpr double kPanelRadius = 5;
-constexpr const char* kTheme = "24C3BE";
+constexpr const char* kPasswordTheme = "24C3BE";
 constexpr const char* kSetHint = "为保证安全，请勿与银行卡密码相同！";
 constexpr const char* kMismatchHint = "两次输入不一致，请重新输入！";
 
@@ -33,16 +33,6 @@ const char* titleOf(int step)
     case QXPayPasswordView::UpdateConfirm: return "请再次输入新支付密码";
     default: return "请输入支付密码";
     }
-}
-
-std::shared_ptr<platform::Label> panelLabel(double y, double width, double height, double fontSize, platform::Color color)
-{
-    auto label = std::make_shared<platform::Label>(platform::Rect(0, y, width, height));
-    label->setFont(platform::Font::systemFont(fontSize));
-    label->setTextColor(color);
-    label->setTextAlignment(platform::TextAlignment::Center);
-    label->setBackgroundColor(platform::Color::clear());
-    return label;
 }
 
 } // namespace
@@ -118,10 +108,12 @@ void QXPayPasswordView::tieUItoAnd(const std::string& title, const std::string& 
     panel->layer().cornerRadius = kPanelRadius;
     addSubview(panel);
 
-    auto titleLabel = panelLabel(15, width, 20, 18, QXData::readStr(kTheme));
+    auto titleLabel = QXMakeView::label(platform::Rect(0, 15, width, 20), 18, QXData::readStr(kPasswordTheme),
+                                        platform::TextAlignment::Center);
     titleLabel->setText(title);
     panel->addSubview(titleLabel);
-    auto hintLabel = panelLabel(40, width, 20, 14, platform::Color::redColor());
+    auto hintLabel = QXMakeView::label(platform::Rect(0, 40, width, 20), 14, platform::Color::redColor(),
+                                       platform::TextAlignment::Center);
     hintLabel->setText(hint);
     panel->addSubview(hintLabel);
 
@@ -161,7 +153,7 @@ void QXPayPasswordView::addCancel(platform::View& panel, double width)
     cancel->setTag(kCancelTag);
     cancel->setBackgroundColor(platform::Color::whiteColor());
     cancel->setTitle("取消");
-    cancel->setTitleColor(QXData::readStr(kTheme), platform::ControlStateNormal);
+    cancel->setTitleColor(QXData::readStr(kPasswordTheme), platform::ControlStateNormal);
     cancel->setTitleColor(QXData::readStr("198985"), platform::ControlStateHighlighted);
     // Only the lower corners follow the panel's rounding.
     cancel->layer().cornerRadius = kPanelRadius;
