@@ -33,15 +33,15 @@ namespace {
 
 using platform::Json;
 
-constexpr int kCoverTag = 11;
-constexpr int kCategoryTag = 21;
-constexpr int kLevelTag = 22;
-constexpr int kSerialTag = 23;
-// The radio choices: free, charged, trial on, trial off.
-constexpr int kFreeTag = 41;
-constexpr int kAddRowTag = 61;
+constexpr int kFormCoverTag = 11;
+constexpr int kFormCategoryTag = 21;
+constexpr int kFormLevelTag = 22;
+constexpr int kFormSerialTag = 23;
+// The radioChoice choices: free, charged, trial on, trial off.
+constexpr int kFormFreeTag = 41;
+constexpr int kFormAddRowTag = 61;
 
-constexpr double kPricePanelTop = 500;
+constexpr double kFormPricePanelTop = 500;
 
 const Json& levelEntries()
 {
@@ -73,7 +73,7 @@ const Json& entriesOf(QXAddVideoViewController::Choice choice)
 }
 
 // The entry's name whose "id" is the value, or empty text.
-std::string nameOf(const Json& entries, int value)
+std::string entryNameOf(const Json& entries, int value)
 {
     for (const Json& entry : entries) {
         if (platform::intValue(entry["id"]) == value)
@@ -82,7 +82,7 @@ std::string nameOf(const Json& entries, int value)
     return {};
 }
 
-struct ListKind {
+struct FormList {
     const char* addText;
     size_t limit;
     const char* fullToast;
@@ -90,14 +90,14 @@ struct ListKind {
     const char* path;
 };
 
-const ListKind kLists[] = {
+const FormList kFormLists[] = {
     {"添加课程标签", QXAddVideoViewController::kLabelLimit, "最多添加8个标签！", "选择标签", "/wapi/videoCourse/label"},
     {"添加课程目标", QXAddVideoViewController::kListLimit, "最多添加5条目标数据！", "选择目标", "/wapi/videoCourse/target"},
     {"添加课程适应人群", QXAddVideoViewController::kListLimit, "最多添加5条适应人群数据！", "选择适应人群", "/wapi/videoCourse/adapt"},
 };
 
 // A price the server can take: digits, and at most two after a point, above zero.
-bool isPrice(const std::string& text)
+bool isPriceText(const std::string& text)
 {
     const size_t point = text.find('.');
     const std::string whole = text.substr(0, point);
@@ -110,8 +110,8 @@ bool isPrice(const std::string& text)
     return QXMoney::fromText(text).cents() > 0;
 }
 
-// A radio choice: its dot and its text, one button.
-std::shared_ptr<platform::Button> radio(platform::Rect frame, const std::string& title, int tag,
+// A radioChoice choice: its dot and its text, one button.
+std::shared_ptr<platform::Button> radioChoice(platform::Rect frame, const std::string& title, int tag,
                                                std::shared_ptr<platform::View>& dot)
 {
     auto button = std::make_shared<platform::Button>(frame);
@@ -127,10 +127,10 @@ std::shared_ptr<platform::Button> radio(platform::Rect frame, const std::string&
     return button;
 }
 
-bool isBlank(const std::string& text) { return platform::trimWhitespaceAndNewlines(text).empty(); }
+bool isBlankText(const std::string& text) { return platform::trimWhitespaceAndNewlines(text).empty(); }
 
 // A list the row carries, as an array or as the JSON text the form sends.
-Json listOf(const Json& value)
+Json carriedList(const Json& value)
 {
     if (value.is_array())
         return value;
@@ -172,7 +172,7 @@ void QXAddVideoViewController::tieUI()
     auto coverRow = QXCourseFormParts::coverRow(*scrollView_, 10, "课程图片", thumbnail_);
     thumbnail_->setImage(platform::Image::named("qx_bj"));
     auto coverButton = std::make_shared<platform::Button>(coverRow->bounds());
-    coverButton->setTag(kCoverTag);
+    coverButton->setTag(kFormCoverTag);
     coverButton->addTarget(this, onClickAction(), platform::TouchUpInside);
     coverRow->addSubview(coverButton);
 
@@ -195,7 +195,7 @@ void QXAddVideoViewController::tieChooserRows(double y)
         int tag;
         const char* caption;
         const char* value;
-    } rows[] = {{kCategoryTag, "课程分类：", ""}, {kLevelTag, "课程级别：", "初级"}, {kSerialTag, "连载状态：", "连载"}};
+    } rows[] = {{kFormCategoryTag, "课程分类：", ""}, {kFormLevelTag, "课程级别：", "初级"}, {kFormSerialTag, "连载状态：", "连载"}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         auto box = QXMakeView::box(platform::Rect(10, y + 50 * double(i), W - 20, 40));
         auto caption = QXMakeView::label(platform::Rect(10, 0, 90, 40), 15, QXData::readStr("444444"));
@@ -222,7 +222,7 @@ void QXAddVideoViewController::tieCharge(double y)
     scrollView_->addSubview(caption);
     const char* titles[] = {"免费", "收费"};
     for (int i = 0; i < 2; ++i) {
-        auto button = radio(platform::Rect(100 + 80 * i, y, 70, 30), titles[i], kFreeTag + i, radioDots_[size_t(i)]);
+        auto button = radioChoice(platform::Rect(100 + 80 * i, y, 70, 30), titles[i], kFormFreeTag + i, radioDots_[size_t(i)]);
         button->addTarget(this, onClickAction(), platform::TouchUpInside);
         scrollView_->addSubview(button);
     }
@@ -235,7 +235,7 @@ void QXAddVideoViewController::tiePricePanel()
 {
     const double W = platform::Screen::main().bounds().width();
     auto self = std::dynamic_pointer_cast<QXAddVideoViewController>(shared_from_this());
-    pricePanel_ = std::make_shared<platform::View>(platform::Rect(0, kPricePanelTop, W, 150));
+    pricePanel_ = std::make_shared<platform::View>(platform::Rect(0, kFormPricePanelTop, W, 150));
     scrollView_->addSubview(pricePanel_);
 
     auto priceBox = QXMakeView::box(platform::Rect(10, 0, W - 20, 40));
@@ -260,7 +260,7 @@ void QXAddVideoViewController::tiePricePanel()
     pricePanel_->addSubview(trialCaption);
     const char* titles[] = {"是", "否"};
     for (int i = 0; i < 2; ++i) {
-        auto button = radio(platform::Rect(130 + 70 * i, 50, 60, 40), titles[i], kFreeTag + 2 + i, radioDots_[size_t(2 + i)]);
+        auto button = radioChoice(platform::Rect(130 + 70 * i, 50, 60, 40), titles[i], kFormFreeTag + 2 + i, radioDots_[size_t(2 + i)]);
         button->addTarget(this, onClickAction(), platform::TouchUpInside);
         pricePanel_->addSubview(button);
     }
@@ -271,7 +271,7 @@ void QXAddVideoViewController::tiePricePanel()
     trialRow_->addSubview(trialTitle);
     trialField_ = std::make_shared<platform::TextField>(platform::Rect(90, 0, W - 130, 40));
     trialField_->setPlaceholder("设置时长");
-    trialField_->setText(nameOf(trialEntries(), timeProved_));
+    trialField_->setText(entryNameOf(trialEntries(), timeProved_));
     trialField_->setFont(platform::Font::systemFont(15));
     trialField_->setTextColor(QXData::readStr("444444"));
     trialField_->setTextAlignment(platform::TextAlignment::Center);
@@ -284,10 +284,10 @@ void QXAddVideoViewController::tieAddRows()
 {
     const double W = platform::Screen::main().bounds().width();
     std::weak_ptr<QXAddVideoViewController> weakSelf = std::dynamic_pointer_cast<QXAddVideoViewController>(shared_from_this());
-    for (size_t k = 0; k < std::size(kLists); ++k) {
+    for (size_t k = 0; k < std::size(kFormLists); ++k) {
         const List list = List(k + 1);
         auto row = std::make_shared<platform::Button>(platform::Rect(10, 0, W - 20, 40));
-        row->setTag(kAddRowTag + int(k));
+        row->setTag(kFormAddRowTag + int(k));
         row->setBackgroundImage(QXData::colorImage(platform::Color::whiteColor()), platform::ControlStateNormal);
         row->setBackgroundImage(QXData::colorImage(QXData::readStr("EEEEEE")), platform::ControlStateHighlighted);
         row->layer().cornerRadius = 3;
@@ -295,7 +295,7 @@ void QXAddVideoViewController::tieAddRows()
         row->layer().borderColor = QXData::readStr("CCCCCC");
         row->setClipsToBounds(true);
         auto text = QXMakeView::label(platform::Rect(10, 0, W - 70, 40), 15, QXData::readStr("444444"));
-        text->setText(kLists[k].addText);
+        text->setText(kFormLists[k].addText);
         text->setUserInteractionEnabled(false);
         row->addSubview(text);
         auto plus = QXMakeView::label(platform::Rect(W - 60, 0, 30, 40), 22, QXData::readStr("24C3BE"), platform::TextAlignment::Right);
@@ -315,7 +315,7 @@ void QXAddVideoViewController::tieAddRows()
             caption->setText("点击标签删除");
             panel->addSubview(caption);
         }
-        for (size_t i = 0; i < kLists[k].limit; ++i) {
+        for (size_t i = 0; i < kFormLists[k].limit; ++i) {
             auto remove = [weakSelf, list, i](platform::Control&) {
                 if (auto self = weakSelf.lock())
                     self->removeEntry(list, i);
@@ -355,7 +355,7 @@ void QXAddVideoViewController::fillFromDataDic()
     using platform::valueForKey;
     nameField_->setText(platform::stringValue(valueForKey(dataDic_, "name")));
     contentTextView_->setText(platform::stringValue(valueForKey(dataDic_, "content")));
-    if (const std::string level = nameOf(levelEntries(), platform::intValue(valueForKey(dataDic_, "level"))); !level.empty()) {
+    if (const std::string level = entryNameOf(levelEntries(), platform::intValue(valueForKey(dataDic_, "level"))); !level.empty()) {
         courseLevel_ = platform::intValue(valueForKey(dataDic_, "level"));
         choiceLabels_[0]->setText(level);
     }
@@ -364,20 +364,20 @@ void QXAddVideoViewController::fillFromDataDic()
         categoryLabel_->setText(platform::stringValue(valueForKey(dataDic_, "courseTypeName")));
     }
     if (dataDic_.contains("courseSerial")) {
-        if (const std::string serial = nameOf(serialEntries(), platform::intValue(dataDic_["courseSerial"])); !serial.empty()) {
+        if (const std::string serial = entryNameOf(serialEntries(), platform::intValue(dataDic_["courseSerial"])); !serial.empty()) {
             courseSerial_ = platform::intValue(dataDic_["courseSerial"]);
             choiceLabels_[1]->setText(serial);
         }
     }
-    if (const std::string trial = nameOf(trialEntries(), platform::intValue(valueForKey(dataDic_, "timeProved"))); !trial.empty()) {
+    if (const std::string trial = entryNameOf(trialEntries(), platform::intValue(valueForKey(dataDic_, "timeProved"))); !trial.empty()) {
         timeProved_ = platform::intValue(dataDic_["timeProved"]);
         trialField_->setText(trial);
     }
     const char* keys[] = {"label", "target", "adapt"};
     for (size_t k = 0; k < lists_.size(); ++k) {
-        Json entries = listOf(valueForKey(dataDic_, keys[k]));
-        if (entries.size() > kLists[k].limit)
-            entries.erase(entries.begin() + std::ptrdiff_t(kLists[k].limit), entries.end());
+        Json entries = carriedList(valueForKey(dataDic_, keys[k]));
+        if (entries.size() > kFormLists[k].limit)
+            entries.erase(entries.begin() + std::ptrdiff_t(kFormLists[k].limit), entries.end());
         lists_[k] = std::move(entries);
     }
     const bool charged = platform::boolValue(valueForKey(dataDic_, "isCharge"));
@@ -498,8 +498,8 @@ void QXAddVideoViewController::onClick(platform::Button& sender)
             navigation->popViewControllerAnimated(true);
         break;
     case kSubmitTag: baocun(); break;
-    case kCoverTag: chooseHead(); break;
-    case kCategoryTag: {
+    case kFormCoverTag: chooseHead(); break;
+    case kFormCategoryTag: {
         dotap();
         auto chooser = QXClassificationCourseViewController::create();
         chooser->setDelegate(std::dynamic_pointer_cast<QXClassificationCourseViewControllerDelegate>(shared_from_this()));
@@ -507,15 +507,15 @@ void QXAddVideoViewController::onClick(platform::Button& sender)
             navigation->pushViewController(chooser, true);
         break;
     }
-    case kLevelTag: openChooser(Level); break;
-    case kSerialTag: openChooser(Serial); break;
-    case kFreeTag:
-    case kFreeTag + 1: sex(sender.tag() - kFreeTag); break;
-    case kFreeTag + 2:
-    case kFreeTag + 3: sexs_1(sender.tag() == kFreeTag + 2 ? 1 : 0); break;
-    case kAddRowTag:
-    case kAddRowTag + 1:
-    case kAddRowTag + 2: openList(List(sender.tag() - kAddRowTag + 1)); break;
+    case kFormLevelTag: openChooser(Level); break;
+    case kFormSerialTag: openChooser(Serial); break;
+    case kFormFreeTag:
+    case kFormFreeTag + 1: sex(sender.tag() - kFormFreeTag); break;
+    case kFormFreeTag + 2:
+    case kFormFreeTag + 3: sexs_1(sender.tag() == kFormFreeTag + 2 ? 1 : 0); break;
+    case kFormAddRowTag:
+    case kFormAddRowTag + 1:
+    case kFormAddRowTag + 2: openList(List(sender.tag() - kFormAddRowTag + 1)); break;
     default: break;
     }
 }
@@ -552,7 +552,7 @@ void QXAddVideoViewController::openChooser(Choice choice)
 void QXAddVideoViewController::openList(List list)
 {
     dotap();
-    const ListKind& kind = kLists[list - 1];
+    const FormList& kind = kFormLists[list - 1];
     if (lists_[list - 1].size() >= kind.limit) {
         platform::Toast::show(kind.fullToast, view().get());
         return;
@@ -635,7 +635,7 @@ void QXAddVideoViewController::chooseToTag(const platform::Json& dic, int index)
 
 void QXAddVideoViewController::getDicToIndex(const platform::Json& dic, int index)
 {
-    if (index < Labels || index > Audiences || lists_[size_t(index - 1)].size() >= kLists[index - 1].limit)
+    if (index < Labels || index > Audiences || lists_[size_t(index - 1)].size() >= kFormLists[index - 1].limit)
         return;
     lists_[size_t(index - 1)].push_back(dic);
     ssss();
@@ -658,11 +658,11 @@ std::string QXAddVideoViewController::refusal() const
         return "请选择课程分类！";
     if (!cover())
         return "请选择课程封面！";
-    if (isBlank(nameField_->text()))
+    if (isBlankText(nameField_->text()))
         return "请输入课程标题！";
-    if (isBlank(contentTextView_->text()))
+    if (isBlankText(contentTextView_->text()))
         return "请输入课程简介！";
-    if (isCharge_ && !isPrice(priceField_->text()))
+    if (isCharge_ && !isPriceText(priceField_->text()))
         return "请输入正确的课程价格！";
     return {};
 }

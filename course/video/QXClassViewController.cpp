@@ -19,9 +19,9 @@
 
 namespace {
 
-std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
+std::string lessonOwnerToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
 
-void showLengthAlert(const std::string& title)
+void showMovieLengthAlert(const std::string& title)
 {
     platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(title, "请重新录制视频", {}, "确定", {})
         ->show();
@@ -45,7 +45,7 @@ void QXClassViewController::tieList()
     list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
                                 QXServer::url("/wapi/videoCourse/MyClassList"), [weakSelf](const QXPage::Request&) {
                                     auto self = weakSelf.lock();
-                                    return QXQuery().add("accessToken", accessToken()).add("courseId", self ? self->courseId_ : "").str();
+                                    return QXQuery().add("accessToken", lessonOwnerToken()).add("courseId", self ? self->courseId_ : "").str();
                                 });
     list_->setUnpaged(true);
     list_->setRows(
@@ -104,7 +104,7 @@ void QXClassViewController::deleteLesson(const platform::Json& lesson)
     const platform::Json id = platform::valueForKey(lesson, "id");
     std::weak_ptr<QXClassViewController> weakSelf = std::dynamic_pointer_cast<QXClassViewController>(shared_from_this());
     list_->deleteRow(QXServer::url("/wapi/videoCourse/remClass"),
-                     QXQuery().add("accessToken", accessToken()).add("classId", platform::stringValue(id)).str(), id,
+                     QXQuery().add("accessToken", lessonOwnerToken()).add("classId", platform::stringValue(id)).str(), id,
                      [weakSelf](const QXReply& reply) {
                          auto self = weakSelf.lock();
                          if (self && !reply.ok())
@@ -154,7 +154,7 @@ void QXClassViewController::imagePickerControllerDidFinishPickingMediaWithInfo(p
     const int seconds = wholeSeconds(path);
     if (seconds < kShortest || seconds > kLongest) {
         picker.dismissViewControllerAnimated(true);
-        showLengthAlert(seconds < kShortest ? "视频时间不能少于5秒哦" : "视频时间不能大于300秒哦");
+        showMovieLengthAlert(seconds < kShortest ? "视频时间不能少于5秒哦" : "视频时间不能大于300秒哦");
         return;
     }
     std::weak_ptr<QXClassViewController> weakSelf = std::dynamic_pointer_cast<QXClassViewController>(shared_from_this());

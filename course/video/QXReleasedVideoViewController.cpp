@@ -28,7 +28,7 @@
 namespace {
 
 // A clear button over part of the cover row, a little dark while pressed.
-std::shared_ptr<platform::Button> rowButton(platform::Rect frame, int tag)
+std::shared_ptr<platform::Button> coverRowButton(platform::Rect frame, int tag)
 {
     auto button = std::make_shared<platform::Button>(frame);
     button->setTag(tag);
@@ -82,7 +82,7 @@ void QXReleasedVideoViewController::tieCoverRow()
     auto row = QXCourseFormParts::coverRow(*scrollView_, 10, "课时图片", thumbnail_);
     thumbnail_->addSubview(QXMakeView::image(platform::Rect(20, 10, 20, 20), "video_play"));
     thumbnailImageRequest();
-    for (auto button : {rowButton(platform::Rect(0, 0, 80, 60), kPreviewTag), rowButton(platform::Rect(80, 0, W - 80, 60), kCoverTag)}) {
+    for (auto button : {coverRowButton(platform::Rect(0, 0, 80, 60), kPreviewTag), coverRowButton(platform::Rect(80, 0, W - 80, 60), kCoverTag)}) {
         button->addTarget(this, onClickAction(), platform::TouchUpInside);
         row->addSubview(button);
     }

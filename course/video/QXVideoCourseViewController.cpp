@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
+std::string courseOwnerToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
 
 } // namespace
 
@@ -46,7 +46,7 @@ void QXVideoCourseViewController::tieList()
     const platform::Rect screen = platform::Screen::main().bounds();
     list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
                                 QXServer::url("/wapi/videoCourse/MyVideoList"), [](const QXPage::Request& request) {
-                                    return QXQuery().add("accessToken", accessToken()).str() + "&" + QXPage::pageQuery(request);
+                                    return QXQuery().add("accessToken", courseOwnerToken()).str() + "&" + QXPage::pageQuery(request);
                                 });
     std::weak_ptr<QXVideoCourseViewController> weakSelf = std::dynamic_pointer_cast<QXVideoCourseViewController>(shared_from_this());
     list_->setIndexedRows(
@@ -166,7 +166,7 @@ void QXVideoCourseViewController::deleteCourse(const platform::Json& row)
     const platform::Json id = platform::valueForKey(row, "id");
     std::weak_ptr<QXVideoCourseViewController> weakSelf = std::dynamic_pointer_cast<QXVideoCourseViewController>(shared_from_this());
     list_->deleteRow(QXServer::url("/wapi/show/delCourse"),
-                     QXQuery().add("accessToken", accessToken()).add("courseId", platform::stringValue(id)).str(), id,
+                     QXQuery().add("accessToken", courseOwnerToken()).add("courseId", platform::stringValue(id)).str(), id,
                      [weakSelf](const QXReply& reply) {
                          if (auto self = weakSelf.lock())
                              self->toastOnWindow(reply.message);

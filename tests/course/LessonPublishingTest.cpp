@@ -23,7 +23,7 @@ using platform::VideoUploadClientControl;
 
 namespace {
 
-using Form = QXReleasedVideoViewController;
+using LessonForm = QXReleasedVideoViewController;
 
 constexpr const char* kAddClass = "/wapi/videoCourse/addClass";
 
@@ -48,9 +48,9 @@ protected:
         PublishingTest::TearDown();
     }
 
-    std::shared_ptr<Form> open(const std::string& video, int seconds)
+    std::shared_ptr<LessonForm> open(const std::string& video, int seconds)
     {
-        auto form = std::make_shared<Form>();
+        auto form = std::make_shared<LessonForm>();
         form->setVideoUrl(video);
         form->setTimeNum(seconds);
         form->setClassIdStr("2001");
@@ -66,10 +66,10 @@ protected:
         return path;
     }
     std::string album() const { return home() + "/album"; }
-    void submit(Form& form) { platform::finger::tap(*form.view()->viewWithTag(Form::kWideSubmitTag)); }
+    void submit(LessonForm& form) { platform::finger::tap(*form.view()->viewWithTag(LessonForm::kWideSubmitTag)); }
     // Waits until the upload helper has ended, whichever way.
     bool uploadEnded() { return runUntil([] { return !QXUploadVideo::current(); }, 20); }
-    bool isOn(const std::shared_ptr<Form>& form) const { return navigation->topViewController() == form; }
+    bool isOn(const std::shared_ptr<LessonForm>& form) const { return navigation->topViewController() == form; }
 };
 
 TEST_F(LessonPublishingTest, TheCoverStartsAsTheFrameATenthOfTheWayInUpright)
@@ -124,7 +124,7 @@ TEST_F(LessonPublishingTest, NoCoverOrNoTitleKeepsTheScreenAndSendsNothing)
     submit(*form);
     EXPECT_EQ(platform::Toast::history(), Names{"请先选择封面！"});
 
-    platform::finger::tap(*form->view()->viewWithTag(Form::kCoverTag));
+    platform::finger::tap(*form->view()->viewWithTag(LessonForm::kCoverTag));
     ASSERT_TRUE(platform::finger::tapSheetButton("相册照片"));
     auto picker = platform::ImagePickerController::Testing::current();
     ASSERT_TRUE(picker);
@@ -203,8 +203,8 @@ TEST_F(LessonPublishingTest, TheLeftOfTheCoverRowPreviewsTheVideoAndTheRestChang
 {
     const std::string video = movie(9, album());
     auto form = open(video, 9);
-    auto preview = form->view()->viewWithTag(Form::kPreviewTag);
-    auto change = form->view()->viewWithTag(Form::kCoverTag);
+    auto preview = form->view()->viewWithTag(LessonForm::kPreviewTag);
+    auto change = form->view()->viewWithTag(LessonForm::kCoverTag);
     ASSERT_TRUE(preview && change);
     EXPECT_EQ(preview->frame(), platform::Rect(0, 0, 80, 60));
     EXPECT_EQ(change->frame(), platform::Rect(80, 0, 295, 60));

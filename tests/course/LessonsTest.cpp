@@ -21,23 +21,21 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-constexpr const char* kLessons = "/wapi/videoCourse/MyClassList";
-constexpr const char* kRemove = "/wapi/videoCourse/remClass";
+constexpr const char* kLessonList = "/wapi/videoCourse/MyClassList";
+constexpr const char* kRemoveLesson = "/wapi/videoCourse/remClass";
 
-Json lesson(const Json& id, const std::string& name, const std::string& videoVu = "3b9ac90211")
+Json lessonRow(const Json& id, const std::string& name, const std::string& videoVu = "3b9ac90211")
 {
     return {{"id", id}, {"name", name}, {"imgUrl", ""}, {"time", 1700000000}, {"videoVu", videoVu}};
 }
-
-Json ok(const Json& data) { return {{"errcode", 0}, {"message", "成功"}, {"data", data}}; }
 
 class LessonsTest : public PublishingTest {
 protected:
     void SetUp() override
     {
         PublishingTest::SetUp();
-        answer(kLessons, ok(Json::array({lesson(50001, "起势"), lesson("50002", "野马分鬃", "3b9ac90212")})));
-        answer(kRemove, {{"errcode", 0}, {"message", "删除成功"}});
+        answer(kLessonList, successBody(Json::array({lessonRow(50001, "起势"), lessonRow("50002", "野马分鬃", "3b9ac90212")})));
+        answer(kRemoveLesson, {{"errcode", 0}, {"message", "删除成功"}});
     }
 
     std::shared_ptr<QXClassViewController> open()
@@ -149,7 +147,7 @@ TEST_F(LessonsTest, ANewRecordingIsAllowedThreeHundredSecondsWhateverWasLeftBefo
 TEST_F(LessonsTest, PlayOpensTheLessonCloudsPlayerOnTheLessonsVideo)
 {
     auto lessons = open();
-    EXPECT_EQ(server().server().requestsTo(kLessons).at(0).query, "accessToken=tok&courseId=2001");
+    EXPECT_EQ(server().server().requestsTo(kLessonList).at(0).query, "accessToken=tok&courseId=2001");
     EXPECT_EQ(names(*lessons), (Names{"起势", "野马分鬃"}));
     tapRow(*lessons, 1);
     auto sheet = QXChoose::current();
@@ -164,16 +162,15 @@ TEST_F(LessonsTest, PlayOpensTheLessonCloudsPlayerOnTheLessonsVideo)
 
 TEST_F(LessonsTest, ADeletedLessonGoesWithoutAMessageWhereverItIsNow)
 {
-    SampleReply held = SampleReply::json({{"errcode", 0}, {"message", "删除成功"}});
-    held.holdUntilReleased = true;
-    server().server().setReply("GET", kRemove, held);
+    const SampleReply held = heldReply({{"errcode", 0}, {"message", "删除成功"}});
+    server().server().setReply("GET", kRemoveLesson, held);
     auto lessons = open();
     tapRow(*lessons, 0);
     chooseSheetRow("删除");
-    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kRemove).size() == 1; }, 10));
-    EXPECT_EQ(server().server().requestsTo(kRemove)[0].query, "accessToken=tok&classId=50001");
+    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kRemoveLesson).size() == 1; }, 10));
+    EXPECT_EQ(server().server().requestsTo(kRemoveLesson)[0].query, "accessToken=tok&classId=50001");
 
-    answer(kLessons, ok(Json::array({lesson(50003, "白鹤亮翅"), lesson("50002", "野马分鬃"), lesson(50001, "起势")})));
+    answer(kLessonList, successBody(Json::array({lessonRow(50003, "白鹤亮翅"), lessonRow("50002", "野马分鬃"), lessonRow(50001, "起势")})));
     ASSERT_TRUE(platform::finger::drag(*lessons->list()->tableView(), {0, -100}));
     ASSERT_TRUE(runUntil([&] { return lessons->list()->rows().size() == 3; }, 10));
     server().server().releaseHeld();
@@ -184,7 +181,7 @@ TEST_F(LessonsTest, ADeletedLessonGoesWithoutAMessageWhereverItIsNow)
 
 TEST_F(LessonsTest, ARefusedDeleteSaysWhyAndKeepsTheLesson)
 {
-    answer(kRemove, {{"errcode", 32}, {"message", "课时不存在"}});
+    answer(kRemoveLesson, {{"errcode", 32}, {"message", "课时不存在"}});
     auto lessons = open();
     tapRow(*lessons, 1);
     chooseSheetRow("删除");
@@ -196,8 +193,8 @@ TEST_F(LessonsTest, ARefusedDeleteSaysWhyAndKeepsTheLesson)
 TEST_F(LessonsTest, APullDownWhileALoadRunsAsksAgainAndTheOlderReplyCountsForNothing)
 {
     auto asked = std::make_shared<std::atomic<int>>(0);
-    server().server().setRoute("GET", kLessons, [asked](const SampleRequest&) {
-        SampleReply reply = SampleReply::json(ok(Json::array({lesson(1, ++*asked == 1 ? "旧的" : "新的")})));
+    server().server().setRoute("GET", kLessonList, [asked](const SampleRequest&) {
+        SampleReply reply = SampleReply::json(successBody(Json::array({lessonRow(1, ++*asked == 1 ? "旧的" : "新的")})));
         reply.holdUntilReleased = *asked == 1;
         return reply;
     });
@@ -216,7 +213,7 @@ TEST_F(LessonsTest, APullDownWhileALoadRunsAsksAgainAndTheOlderReplyCountsForNot
 
 TEST_F(LessonsTest, ACourseWithoutLessonsShowsAnEmptyTable)
 {
-    answer(kLessons, ok(Json::array()));
+    answer(kLessonList, successBody(Json::array()));
     auto lessons = open();
     EXPECT_FALSE(lessons->list()->tableView()->isHidden());
     EXPECT_TRUE(names(*lessons).empty());

@@ -16,19 +16,19 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-using List = QXVideoCourseViewController;
+using CourseList = QXVideoCourseViewController;
 
-constexpr const char* kMyList = "/wapi/videoCourse/MyVideoList";
-constexpr const char* kDelete = "/wapi/show/delCourse";
+constexpr const char* kMyCourses = "/wapi/videoCourse/MyVideoList";
+constexpr const char* kDeleteCourse = "/wapi/show/delCourse";
 
-Json course(const Json& id, const std::string& name)
+Json publishedRow(const Json& id, const std::string& name)
 {
     return {{"isVideo", true}, {"id", id}, {"name", name}, {"price", 0}, {"isCharge", false}, {"level", 1}, {"videoNum", 2}};
 }
 
-Json page(const Json& rows, int pageCount = 1)
+Json publishedPage(const Json& rows, int pageCount = 1)
 {
-    return {{"errcode", 0}, {"message", "成功"}, {"data", {{"pageCount", pageCount}, {"pageList", rows}}}};
+    return successBody({{"pageCount", pageCount}, {"pageList", rows}});
 }
 
 class PublishedCoursesTest : public PublishingTest {
@@ -36,34 +36,34 @@ protected:
     void SetUp() override
     {
         PublishingTest::SetUp();
-        serve(Json::array({course(1033, "咏春小念头精讲"), course("2001", "太极入门")}));
-        answer(kDelete, {{"errcode", 0}, {"message", "删除成功"}});
+        serve(Json::array({publishedRow(1033, "咏春小念头精讲"), publishedRow("2001", "太极入门")}));
+        answer(kDeleteCourse, {{"errcode", 0}, {"message", "删除成功"}});
     }
 
-    void serve(const Json& rows, int pageCount = 1) { answer(kMyList, page(rows, pageCount)); }
+    void serve(const Json& rows, int pageCount = 1) { answer(kMyCourses, publishedPage(rows, pageCount)); }
 
-    std::shared_ptr<List> open(int type = 1)
+    std::shared_ptr<CourseList> open(int type = 1)
     {
-        auto list = std::make_shared<List>();
+        auto list = std::make_shared<CourseList>();
         list->setType(type);
         navigation->pushViewController(list, false);
         EXPECT_TRUE(waitForRows(*list));
         return list;
     }
-    bool waitForRows(List& list)
+    bool waitForRows(CourseList& list)
     {
         const bool done = runUntil([&] { return !list.list()->page().isLoading(); }, 10);
         window->layoutIfNeeded();
         return done;
     }
-    std::vector<std::string> names(List& list)
+    std::vector<std::string> names(CourseList& list)
     {
         std::vector<std::string> shown;
         for (const Json& row : list.list()->rows())
             shown.push_back(platform::stringValue(row["name"]));
         return shown;
     }
-    std::shared_ptr<QXMostPopCell> cell(List& list, int row)
+    std::shared_ptr<QXMostPopCell> cell(CourseList& list, int row)
     {
         window->layoutIfNeeded();
         return std::dynamic_pointer_cast<QXMostPopCell>(list.list()->tableView()->cellForRowAtIndexPath({0, row}));
@@ -71,11 +71,11 @@ protected:
     size_t pagesAsked(int page)
     {
         size_t count = 0;
-        for (const SampleRequest& request : server().server().requestsTo(kMyList))
+        for (const SampleRequest& request : server().server().requestsTo(kMyCourses))
             count += request.queryValue("page") == std::to_string(page) ? 1 : 0;
         return count;
     }
-    void swipeAway(List& list, int row)
+    void swipeAway(CourseList& list, int row)
     {
         auto& table = *list.list()->tableView();
         ASSERT_TRUE(platform::finger::swipeToDelete(table, {0, row}));
@@ -96,7 +96,7 @@ TEST_F(PublishedCoursesTest, AnOwnerWithoutCoursesSeesOnlyTheRedSquareWhichOpens
     auto list = open(2);
     EXPECT_EQ(list->textLabel()->text(), "视频课程设置");
     EXPECT_TRUE(list->list()->tableView()->isHidden());
-    auto square = std::dynamic_pointer_cast<platform::Button>(list->view()->viewWithTag(List::kEmptyButtonTag));
+    auto square = std::dynamic_pointer_cast<platform::Button>(list->view()->viewWithTag(CourseList::kEmptyButtonTag));
     ASSERT_TRUE(square);
     EXPECT_EQ(square->frame(), platform::Rect(137.5, 315.5, 100, 100));
     EXPECT_EQ(square->backgroundImageForState(platform::ControlStateNormal)->pixelAt(0, 0), platform::Color::redColor());
@@ -110,30 +110,30 @@ TEST_F(PublishedCoursesTest, AnOwnerWithoutCoursesSeesOnlyTheRedSquareWhichOpens
     EXPECT_FALSE(form->isEn());
 
     navigation->popViewControllerAnimated(false);
-    serve(Json::array({course(7, "新课")}));
+    serve(Json::array({publishedRow(7, "新课")}));
     ASSERT_TRUE(waitForRows(*list));
     EXPECT_FALSE(list->list()->tableView()->isHidden());
-    EXPECT_FALSE(list->view()->viewWithTag(List::kEmptyButtonTag)) << "gone once there are rows";
+    EXPECT_FALSE(list->view()->viewWithTag(CourseList::kEmptyButtonTag)) << "gone once there are rows";
 }
 
 TEST_F(PublishedCoursesTest, DeletingTheLastRowHidesTheTableAndBringsTheSquareBack)
 {
-    serve(Json::array({course(1033, "咏春小念头精讲")}));
+    serve(Json::array({publishedRow(1033, "咏春小念头精讲")}));
     auto list = open();
-    EXPECT_FALSE(list->view()->viewWithTag(List::kEmptyButtonTag));
+    EXPECT_FALSE(list->view()->viewWithTag(CourseList::kEmptyButtonTag));
     swipeAway(*list, 0);
     ASSERT_TRUE(runUntil([&] { return list->list()->rows().empty(); }, 10));
-    const auto sent = server().server().requestsTo(kDelete);
+    const auto sent = server().server().requestsTo(kDeleteCourse);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].query, "accessToken=tok&courseId=1033");
     EXPECT_EQ(platform::Toast::history().back(), "删除成功");
     EXPECT_TRUE(list->list()->tableView()->isHidden());
-    EXPECT_TRUE(list->view()->viewWithTag(List::kEmptyButtonTag));
+    EXPECT_TRUE(list->view()->viewWithTag(CourseList::kEmptyButtonTag));
 }
 
 TEST_F(PublishedCoursesTest, ARefusedDeleteSaysWhyAndKeepsTheRow)
 {
-    answer(kDelete, {{"errcode", 31}, {"message", "课程不存在"}});
+    answer(kDeleteCourse, {{"errcode", 31}, {"message", "课程不存在"}});
     auto list = open();
     swipeAway(*list, 1);
     ASSERT_TRUE(runUntil([&] { return !platform::Toast::history().empty(); }, 10));
@@ -143,15 +143,14 @@ TEST_F(PublishedCoursesTest, ARefusedDeleteSaysWhyAndKeepsTheRow)
 
 TEST_F(PublishedCoursesTest, ADeleteReplyAfterAReloadTakesTheRowOfThatCourse)
 {
-    serve(Json::array({course(1, "一"), course(2, "二"), course(3, "三")}));
-    SampleReply held = SampleReply::json({{"errcode", 0}, {"message", "删除成功"}});
-    held.holdUntilReleased = true;
-    server().server().setReply("GET", kDelete, held);
+    serve(Json::array({publishedRow(1, "一"), publishedRow(2, "二"), publishedRow(3, "三")}));
+    const SampleReply held = heldReply({{"errcode", 0}, {"message", "删除成功"}});
+    server().server().setReply("GET", kDeleteCourse, held);
     auto list = open();
     swipeAway(*list, 1);
-    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kDelete).size() == 1; }, 10));
+    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kDeleteCourse).size() == 1; }, 10));
 
-    serve(Json::array({course(3, "三"), course(4, "四"), course(2, "二"), course(1, "一")}));
+    serve(Json::array({publishedRow(3, "三"), publishedRow(4, "四"), publishedRow(2, "二"), publishedRow(1, "一")}));
     ASSERT_TRUE(platform::finger::drag(*list->list()->tableView(), {0, -100})) << "pull down";
     ASSERT_TRUE(runUntil([&] { return list->list()->rows().size() == 4; }, 10));
     server().server().releaseHeld();
@@ -171,7 +170,7 @@ TEST_F(PublishedCoursesTest, TheRowMenuOpensTheDetailsTheFormInEditModeAndTheLes
     platform::finger::tap(*cell(*list, 1));
     auto sheet = QXChoose::current();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->tag(), List::kMenuSheet);
+    EXPECT_EQ(sheet->tag(), CourseList::kMenuSheet);
     for (const char* title : {"查看", "编辑", "课时管理"})
         EXPECT_TRUE(platform::finger::findViewWithText(*sheet->sheet(), title)) << title;
     auto details = menuChoice<QXCourseDetailsViewController>("查看");
@@ -185,7 +184,7 @@ TEST_F(PublishedCoursesTest, TheRowMenuOpensTheDetailsTheFormInEditModeAndTheLes
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isEn());
     EXPECT_EQ(form->type(), 2);
-    EXPECT_EQ(form->dataDic(), course(1033, "咏春小念头精讲"));
+    EXPECT_EQ(form->dataDic(), publishedRow(1033, "咏春小念头精讲"));
     navigation->popViewControllerAnimated(false);
     ASSERT_TRUE(waitForRows(*list));
 
@@ -199,10 +198,10 @@ TEST_F(PublishedCoursesTest, PageOneLoadsAgainEveryTimeTheListShows)
 {
     auto list = open();
     EXPECT_EQ(pagesAsked(1), 1u);
-    EXPECT_EQ(server().server().requestsTo(kMyList)[0].query, "accessToken=tok&page=1&pageSize=20");
-    platform::finger::tap(*list->navView()->viewWithTag(List::kAddTag));
+    EXPECT_EQ(server().server().requestsTo(kMyCourses)[0].query, "accessToken=tok&page=1&pageSize=20");
+    platform::finger::tap(*list->navView()->viewWithTag(CourseList::kAddTag));
     ASSERT_TRUE(std::dynamic_pointer_cast<QXAddVideoViewController>(navigation->topViewController()));
-    serve(Json::array({course(9, "新发布"), course(1033, "咏春小念头精讲"), course("2001", "太极入门")}));
+    serve(Json::array({publishedRow(9, "新发布"), publishedRow(1033, "咏春小念头精讲"), publishedRow("2001", "太极入门")}));
     navigation->popViewControllerAnimated(false);
     ASSERT_TRUE(waitForRows(*list));
     EXPECT_EQ(pagesAsked(1), 2u);
@@ -213,7 +212,7 @@ TEST_F(PublishedCoursesTest, ScrollingToTheEndAsksForPageTwoOnlyWhenThereIsOne)
 {
     Json rows = Json::array();
     for (int i = 0; i < 20; ++i)
-        rows.push_back(course(100 + i, "课程" + std::to_string(i)));
+        rows.push_back(publishedRow(100 + i, "课程" + std::to_string(i)));
     for (int pageCount : {1, 2}) {
         navigation->popToRootViewControllerAnimated(false);
         server().server().clearLog();

@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-using Names = std::vector<std::string>;
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
 // The publishing screens of a coach logged in with the token "tok", pushed on the home tab's
 // stack of the launched app (option sheets and uploads go to its window).
 class PublishingTest : public LaunchedAppTest {
 protected:
+    using Names = std::vector<std::string>;
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+
     void SetUp() override
     {
         LaunchedAppTest::SetUp();

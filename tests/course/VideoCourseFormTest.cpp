@@ -18,11 +18,11 @@ using sampleserver::SampleReply;
 
 namespace {
 
-using Form = QXAddVideoViewController;
+using CourseForm = QXAddVideoViewController;
 
 constexpr const char* kAddCourse = "/wapi/videoCourse/addCourse";
 
-Json entries(const char* prefix, int count)
+Json chooserEntries(const char* prefix, int count)
 {
     Json list = Json::array();
     for (int i = 1; i <= count; ++i)
@@ -36,13 +36,13 @@ public:
     {
         PublishingTest::SetUp();
         answer(kAddCourse, {{"errcode", 0}, {"message", "发布成功"}});
-        answer("/wapi/videoCourse/label", {{"errcode", 0}, {"message", "成功"}, {"data", entries("标签", 10)}});
-        answer("/wapi/videoCourse/target", {{"errcode", 0}, {"message", "成功"}, {"data", entries("目标", 7)}});
+        answer("/wapi/videoCourse/label", {{"errcode", 0}, {"message", "成功"}, {"data", chooserEntries("标签", 10)}});
+        answer("/wapi/videoCourse/target", {{"errcode", 0}, {"message", "成功"}, {"data", chooserEntries("目标", 7)}});
     }
 
-    std::shared_ptr<Form> open(int type = 1, bool edit = false, Json row = nullptr)
+    std::shared_ptr<CourseForm> open(int type = 1, bool edit = false, Json row = nullptr)
     {
-        auto form = std::make_shared<Form>();
+        auto form = std::make_shared<CourseForm>();
         form->setType(type);
         form->setIsEn(edit);
         form->setDataDic(std::move(row));
@@ -51,7 +51,7 @@ public:
         return form;
     }
     // A finger on something of the form, once the form is dragged to show it.
-    void tapInForm(Form& form, const std::string& text) { tapInScroll(*form.scrollView(), text); }
+    void tapInForm(CourseForm& form, const std::string& text) { tapInScroll(*form.scrollView(), text); }
     // A chooser pushed over the form: its entry of that name, once its list is in.
     template <class Chooser>
     void chooseEntry(const std::string& name)
@@ -64,28 +64,28 @@ public:
         ASSERT_TRUE(row) << name << " not offered";
         platform::finger::tap(*row);
     }
-    void chooseCategory(Form& form, const std::string& name = "太极拳")
+    void chooseCategory(CourseForm& form, const std::string& name = "太极拳")
     {
         tapInForm(form, "课程分类：");
         chooseEntry<QXClassificationCourseViewController>(name);
     }
-    void pickCover(Form& form)
+    void pickCover(CourseForm& form)
     {
         tapInForm(form, "课程图片");
         chooseSheetRow("相册照片");
         ASSERT_TRUE(platform::ImagePickerController::Testing::pick(platform::Image::solidColor(platform::Color::redColor(), {80, 60})));
     }
     // What a form needs at least: category, cover, title and introduction.
-    void fillMinimum(Form& form, const std::string& title = "太极入门", const std::string& intro = "从起势练起")
+    void fillMinimum(CourseForm& form, const std::string& title = "太极入门", const std::string& intro = "从起势练起")
     {
         chooseCategory(form);
         pickCover(form);
         ASSERT_TRUE(platform::finger::type(*form.nameField(), title));
         ASSERT_TRUE(platform::finger::type(*form.contentTextView(), intro));
     }
-    void submit(Form& form) { platform::finger::tap(*form.navView()->viewWithTag(Form::kSubmitTag)); }
+    void submit(CourseForm& form) { platform::finger::tap(*form.navView()->viewWithTag(CourseForm::kSubmitTag)); }
     // Submits and waits for the reply to be handled; the parts sent, or none.
-    Pairs submitAndWait(Form& form)
+    Pairs submitAndWait(CourseForm& form)
     {
         const size_t before = server().server().requestsTo(kAddCourse).size();
         submit(form);
@@ -132,15 +132,15 @@ TEST_F(VideoCourseFormTest, ACourseForMoneySendsItsPriceAndTrialAsChosen)
 {
     struct Case {
         const char* name;
-        std::function<void(VideoCourseFormTest&, Form&)> choose;
+        std::function<void(VideoCourseFormTest&, CourseForm&)> choose;
         Pairs charge;
     } cases[] = {
-        {"trial as it starts", [](auto&, Form&) {}, {{"isCharge", "1"}, {"price", "12.5"}, {"isProved", "1"}, {"timeProved", "30"}}},
+        {"trial as it starts", [](auto&, CourseForm&) {}, {{"isCharge", "1"}, {"price", "12.5"}, {"isProved", "1"}, {"timeProved", "30"}}},
         {"trial off",
-         [](VideoCourseFormTest& test, Form& form) { test.tapInForm(form, "否"); },
+         [](VideoCourseFormTest& test, CourseForm& form) { test.tapInForm(form, "否"); },
          {{"isCharge", "1"}, {"price", "12.5"}, {"isProved", "0"}}},
         {"five minutes",
-         [](VideoCourseFormTest& test, Form& form) {
+         [](VideoCourseFormTest& test, CourseForm& form) {
              test.tapInForm(form, "半分钟");
              test.chooseEntry<QXXzViewController>("五分钟");
          },
@@ -152,7 +152,7 @@ TEST_F(VideoCourseFormTest, ACourseForMoneySendsItsPriceAndTrialAsChosen)
         fillMinimum(*form);
         tapInForm(*form, "收费");
         EXPECT_FALSE(form->pricePanel()->isHidden()) << c.name;
-        EXPECT_EQ(form->chosenText(Form::Trial), "半分钟") << "the trial starts at half a minute";
+        EXPECT_EQ(form->chosenText(CourseForm::Trial), "半分钟") << "the trial starts at half a minute";
         ASSERT_TRUE(platform::finger::type(*form->priceField(), "12.5"));
         c.choose(*this, *form);
         const Pairs sent = withoutCover(submitAndWait(*form));
@@ -179,25 +179,25 @@ TEST_F(VideoCourseFormTest, EachMissingOrWrongFieldIsRefusedWithItsMessageAndNot
 {
     struct Case {
         const char* name;
-        std::function<void(VideoCourseFormTest&, Form&)> fill;
+        std::function<void(VideoCourseFormTest&, CourseForm&)> fill;
         const char* toast;
     } cases[] = {
         {"no category",
-         [](VideoCourseFormTest& t, Form& f) {
+         [](VideoCourseFormTest& t, CourseForm& f) {
              t.pickCover(f);
              platform::finger::type(*f.nameField(), "a");
              platform::finger::type(*f.contentTextView(), "b");
          },
          "请选择课程分类！"},
         {"no cover",
-         [](VideoCourseFormTest& t, Form& f) {
+         [](VideoCourseFormTest& t, CourseForm& f) {
              t.chooseCategory(f);
              platform::finger::type(*f.nameField(), "a");
              platform::finger::type(*f.contentTextView(), "b");
          },
          "请选择课程封面！"},
-        {"blank title", [](VideoCourseFormTest& t, Form& f) { t.fillMinimum(f, "   ", "b"); }, "请输入课程标题！"},
-        {"blank introduction", [](VideoCourseFormTest& t, Form& f) { t.fillMinimum(f, "a", " \n "); }, "请输入课程简介！"},
+        {"blank title", [](VideoCourseFormTest& t, CourseForm& f) { t.fillMinimum(f, "   ", "b"); }, "请输入课程标题！"},
+        {"blank introduction", [](VideoCourseFormTest& t, CourseForm& f) { t.fillMinimum(f, "a", " \n "); }, "请输入课程简介！"},
     };
     const char* prices[] = {"", "0", "0.00", "12abc", "1.234", "-5", "1.", " 8"};
     for (const Case& c : cases) {
@@ -234,8 +234,8 @@ TEST_F(VideoCourseFormTest, EightLabelsAtMostAndNoEntryOfferedTwice)
         ASSERT_TRUE(runUntil([&] { return navigation->topViewController() == form; }));
         EXPECT_EQ(chooser->dataArr().size(), size_t(10 - (i - 1))) << "picked labels are not offered";
     }
-    EXPECT_EQ(form->list(Form::Labels).size(), 8u);
-    auto panel = form->listPanel(Form::Labels);
+    EXPECT_EQ(form->list(CourseForm::Labels).size(), 8u);
+    auto panel = form->listPanel(CourseForm::Labels);
     EXPECT_FALSE(panel->isHidden());
     EXPECT_EQ(panel->frame().height(), 100) << "two rows of four";
 
@@ -244,7 +244,7 @@ TEST_F(VideoCourseFormTest, EightLabelsAtMostAndNoEntryOfferedTwice)
     EXPECT_EQ(platform::Toast::history().back(), "最多添加8个标签！");
 
     tapInForm(*form, "标签3");
-    EXPECT_EQ(form->list(Form::Labels).size(), 7u);
+    EXPECT_EQ(form->list(CourseForm::Labels).size(), 7u);
     tapInForm(*form, "添加课程标签");
     auto chooser = std::dynamic_pointer_cast<QXDtXzViewController>(navigation->topViewController());
     ASSERT_TRUE(chooser);
@@ -274,20 +274,20 @@ TEST_F(VideoCourseFormTest, FiveTargetsAtMostEachWithItsDeleteButton)
     tapInForm(*form, "添加课程目标");
     EXPECT_EQ(navigation->topViewController(), form);
     EXPECT_EQ(platform::Toast::history().back(), "最多添加5条目标数据！");
-    EXPECT_EQ(form->listPanel(Form::Targets)->frame().height(), 200);
+    EXPECT_EQ(form->listPanel(CourseForm::Targets)->frame().height(), 200);
 
     // The second row's "删除".
-    auto panel = form->listPanel(Form::Targets);
+    auto panel = form->listPanel(CourseForm::Targets);
     auto second = panel->subviews().at(1);
     tapInForm(*form, "目标2");
     auto remove = platform::finger::findViewWithText(*second, "删除");
     ASSERT_TRUE(remove);
     platform::finger::tap(*remove);
     std::vector<std::string> kept;
-    for (const Json& entry : form->list(Form::Targets))
+    for (const Json& entry : form->list(CourseForm::Targets))
         kept.push_back(platform::stringValue(entry["name"]));
     EXPECT_EQ(kept, (Names{"目标1", "目标3", "目标4", "目标5"}));
-    EXPECT_EQ(form->listPanel(Form::Targets)->frame().height(), 160);
+    EXPECT_EQ(form->listPanel(CourseForm::Targets)->frame().height(), 160);
 }
 
 TEST_F(VideoCourseFormTest, TheLowerPartFollowsThePriceTheTrialAndTheLists)
@@ -296,20 +296,20 @@ TEST_F(VideoCourseFormTest, TheLowerPartFollowsThePriceTheTrialAndTheLists)
     const double W = 375;
     struct Case {
         const char* name;
-        std::function<void(VideoCourseFormTest&, Form&)> act;
+        std::function<void(VideoCourseFormTest&, CourseForm&)> act;
         double labelRow, targetRow, audienceRow, content;
     } cases[] = {
-        {"free", [](auto&, Form&) {}, 520, 570, 620, 700},
-        {"charged, trial on", [](VideoCourseFormTest& t, Form& f) { t.tapInForm(f, "收费"); }, 670, 720, 770, 850},
-        {"trial off", [](VideoCourseFormTest& t, Form& f) { t.tapInForm(f, "否"); }, 630, 680, 730, 810},
+        {"free", [](auto&, CourseForm&) {}, 520, 570, 620, 700},
+        {"charged, trial on", [](VideoCourseFormTest& t, CourseForm& f) { t.tapInForm(f, "收费"); }, 670, 720, 770, 850},
+        {"trial off", [](VideoCourseFormTest& t, CourseForm& f) { t.tapInForm(f, "否"); }, 630, 680, 730, 810},
         {"a label",
-         [](VideoCourseFormTest& t, Form& f) {
+         [](VideoCourseFormTest& t, CourseForm& f) {
              t.tapInForm(f, "添加课程标签");
              t.chooseEntry<QXDtXzViewController>("标签1");
          },
          630, 740, 790, 870},
         {"a target",
-         [](VideoCourseFormTest& t, Form& f) {
+         [](VideoCourseFormTest& t, CourseForm& f) {
              t.tapInForm(f, "添加课程目标");
              t.chooseEntry<QXDtXzViewController>("目标1");
          },
@@ -318,13 +318,13 @@ TEST_F(VideoCourseFormTest, TheLowerPartFollowsThePriceTheTrialAndTheLists)
     for (const Case& c : cases) {
         c.act(*this, *form);
         ASSERT_TRUE(runUntil([&] { return navigation->topViewController() == form; }));
-        EXPECT_EQ(form->addRow(Form::Labels)->frame(), platform::Rect(10, c.labelRow, W - 20, 40)) << c.name;
-        EXPECT_EQ(form->addRow(Form::Targets)->frame().y(), c.targetRow) << c.name;
-        EXPECT_EQ(form->addRow(Form::Audiences)->frame().y(), c.audienceRow) << c.name;
+        EXPECT_EQ(form->addRow(CourseForm::Labels)->frame(), platform::Rect(10, c.labelRow, W - 20, 40)) << c.name;
+        EXPECT_EQ(form->addRow(CourseForm::Targets)->frame().y(), c.targetRow) << c.name;
+        EXPECT_EQ(form->addRow(CourseForm::Audiences)->frame().y(), c.audienceRow) << c.name;
         EXPECT_EQ(form->scrollView()->contentSize().height, c.content) << c.name;
     }
     const double b = (W - 80) / 4;
-    auto label = platform::finger::findViewWithText(*form->listPanel(Form::Labels), "标签1");
+    auto label = platform::finger::findViewWithText(*form->listPanel(CourseForm::Labels), "标签1");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->frame(), platform::Rect(10, 30, b, 25));
 }
@@ -362,8 +362,8 @@ TEST_F(VideoCourseFormTest, TheLevelSerialAndCategoryChoosersSetWhatIsSent)
     tapInForm(*form, "连载");
     chooseEntry<QXXzViewController>("非连载");
     chooseCategory(*form, "咏春拳");
-    EXPECT_EQ(form->chosenText(Form::Level), "高级");
-    EXPECT_EQ(form->chosenText(Form::Serial), "非连载");
+    EXPECT_EQ(form->chosenText(CourseForm::Level), "高级");
+    EXPECT_EQ(form->chosenText(CourseForm::Serial), "非连载");
     EXPECT_EQ(form->categoryText(), "咏春拳");
     pickCover(*form);
     platform::finger::type(*form->nameField(), "a");
@@ -396,14 +396,14 @@ TEST_F(VideoCourseFormTest, EditModeStartsFromTheRowAndNamesTheCourseItReplaces)
     EXPECT_EQ(form->textLabel()->text(), "编辑视频课程");
     EXPECT_EQ(form->nameField()->text(), "咏春进阶");
     EXPECT_EQ(form->contentTextView()->text(), "黐手与木人桩");
-    EXPECT_EQ(form->chosenText(Form::Level), "中级");
-    EXPECT_EQ(form->chosenText(Form::Serial), "非连载");
+    EXPECT_EQ(form->chosenText(CourseForm::Level), "中级");
+    EXPECT_EQ(form->chosenText(CourseForm::Serial), "非连载");
     EXPECT_EQ(form->categoryText(), "咏春拳");
     EXPECT_FALSE(form->pricePanel()->isHidden());
     EXPECT_EQ(form->priceField()->text(), "12.5");
     EXPECT_EQ(form->isProved(), 0);
-    EXPECT_TRUE(platform::finger::findViewWithText(*form->listPanel(Form::Labels), "防身", platform::finger::Search::VisibleOnly));
-    EXPECT_TRUE(platform::finger::findViewWithText(*form->listPanel(Form::Targets), "掌握基本步法", platform::finger::Search::VisibleOnly));
+    EXPECT_TRUE(platform::finger::findViewWithText(*form->listPanel(CourseForm::Labels), "防身", platform::finger::Search::VisibleOnly));
+    EXPECT_TRUE(platform::finger::findViewWithText(*form->listPanel(CourseForm::Targets), "掌握基本步法", platform::finger::Search::VisibleOnly));
     ASSERT_TRUE(runUntil([&] { return form->thumbnail()->image() && form->thumbnail()->image()->size() == platform::Size(30, 20); }, 10));
 
     replaceText(*form->nameField(), "咏春进阶班");
@@ -419,8 +419,7 @@ TEST_F(VideoCourseFormTest, EditModeStartsFromTheRowAndNamesTheCourseItReplaces)
 
 TEST_F(VideoCourseFormTest, ASecondTapWhileSendingDoesNothing)
 {
-    SampleReply held = SampleReply::json({{"errcode", 0}, {"message", "发布成功"}});
-    held.holdUntilReleased = true;
+    const SampleReply held = heldReply({{"errcode", 0}, {"message", "发布成功"}});
     server().server().setReply("POST", kAddCourse, held);
     auto form = open();
     fillMinimum(*form);

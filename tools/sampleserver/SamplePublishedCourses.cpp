@@ -23,21 +23,21 @@ using platform::Json;
 using platform::stringValue;
 using platform::valueForKey;
 
-SampleReply notLoggedIn() { return SampleReply::answer(5, "登录已失效，请重新登录"); }
-SampleReply noCourse() { return SampleReply::answer(31, "课程不存在"); }
-SampleReply badCourse() { return SampleReply::answer(4, "课程参数不正确"); }
+SampleReply publisherNotLoggedIn() { return SampleReply::answer(5, "登录已失效，请重新登录"); }
+SampleReply noOwnCourse() { return SampleReply::answer(31, "课程不存在"); }
+SampleReply badCourseForm() { return SampleReply::answer(4, "课程参数不正确"); }
 
-std::string idOf(const Json& value) { return stringValue(valueForKey(value, "id")); }
+std::string publishedIdOf(const Json& value) { return stringValue(valueForKey(value, "id")); }
 
 std::string userIdOf(const SampleAccount& account) { return stringValue(valueForKey(account.userInfo, "userId")); }
 
-bool isBlank(const std::string& text)
+bool isBlankValue(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
 // A multipart value, or else a query value: the forms send the token as a part.
-std::string valueOf(const SampleRequest& request, std::string_view name)
+std::string formValueOf(const SampleRequest& request, std::string_view name)
 {
     if (const SampleRequest::Part* part = request.part(name); part && !part->isFile())
         return part->content;
@@ -55,7 +55,7 @@ const SampleRequest::Part* jpegPart(const SampleRequest& request, std::string_vi
 }
 
 // A whole number of the text, only when the text is one.
-std::optional<int> wholeNumber(const std::string& text)
+std::optional<int> wholeNumberOf(const std::string& text)
 {
     if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
         return std::nullopt;
@@ -102,9 +102,9 @@ private:
 
 SampleReply Shelf::asPublisher(const SampleRequest& request, PublisherAction action)
 {
-    const auto account = sampleAccountForToken(valueOf(request, "accessToken"));
+    const auto account = sampleAccountForToken(formValueOf(request, "accessToken"));
     if (!account)
-        return notLoggedIn();
+        return publisherNotLoggedIn();
     if (account->type != 1 && account->type != 2)
         return SampleReply::answer(3, "只有教练和场馆可以发布课程");
     return (this->*action)(request, *account);
@@ -113,7 +113,7 @@ SampleReply Shelf::asPublisher(const SampleRequest& request, PublisherAction act
 Json* Shelf::ownCourse(const std::string& userId, const std::string& courseId)
 {
     for (Json& course : courses_) {
-        if (idOf(course) == courseId && stringValue(valueForKey(course, "userId")) == userId)
+        if (publishedIdOf(course) == courseId && stringValue(valueForKey(course, "userId")) == userId)
             return &course;
     }
     return nullptr;
@@ -121,39 +121,39 @@ Json* Shelf::ownCourse(const std::string& userId, const std::string& courseId)
 
 std::optional<Json> Shelf::courseFields(const SampleRequest& request, SampleReply& refusal) const
 {
-    const std::string typeId = valueOf(request, "courseType");
-    const auto type = std::find_if(types_.begin(), types_.end(), [&](const Json& entry) { return idOf(entry) == typeId; });
-    const auto level = wholeNumber(valueOf(request, "courseLevel"));
-    const auto serial = wholeNumber(valueOf(request, "courseSerial"));
-    const bool charged = valueOf(request, "isCharge") == "1";
-    const auto cents = charged ? sampleCents(Json(valueOf(request, "price"))) : std::optional<long long>(0);
+    const std::string typeId = formValueOf(request, "courseType");
+    const auto type = std::find_if(types_.begin(), types_.end(), [&](const Json& entry) { return publishedIdOf(entry) == typeId; });
+    const auto level = wholeNumberOf(formValueOf(request, "courseLevel"));
+    const auto serial = wholeNumberOf(formValueOf(request, "courseSerial"));
+    const bool charged = formValueOf(request, "isCharge") == "1";
+    const auto cents = charged ? sampleCents(Json(formValueOf(request, "price"))) : std::optional<long long>(0);
     Json lists;
     for (const char* name : {"label", "target", "adapt"})
-        lists[name] = platform::parseJson(valueOf(request, name)).value_or(Json());
+        lists[name] = platform::parseJson(formValueOf(request, name)).value_or(Json());
     if (type == types_.end())
         refusal = SampleReply::answer(4, "请选择课程分类");
-    else if (isBlank(valueOf(request, "courseName")))
+    else if (isBlankValue(formValueOf(request, "courseName")))
         refusal = SampleReply::answer(4, "请输入课程标题");
-    else if (isBlank(valueOf(request, "content")))
+    else if (isBlankValue(formValueOf(request, "content")))
         refusal = SampleReply::answer(4, "请输入课程简介");
     else if (!level || *level < 1 || *level > 3 || !serial || *serial > 1 || !lists["label"].is_array() ||
              !lists["target"].is_array() || !lists["adapt"].is_array())
-        refusal = badCourse();
+        refusal = badCourseForm();
     else if (!cents || (charged && *cents <= 0))
         refusal = SampleReply::answer(4, "课程价格不正确");
     else if (!jpegPart(request, "img"))
         refusal = SampleReply::answer(4, "请上传课程封面");
     else {
-        const bool trial = charged && valueOf(request, "isProved") == "1";
-        Json fields{{"name", valueOf(request, "courseName")},
-                    {"courseContent", valueOf(request, "content")},
+        const bool trial = charged && formValueOf(request, "isProved") == "1";
+        Json fields{{"name", formValueOf(request, "courseName")},
+                    {"courseContent", formValueOf(request, "content")},
                     {"level", *level},
                     {"courseType", platform::intValue(valueForKey(*type, "id"))},
                     {"courseTypeName", valueForKey(*type, "name")},
                     {"courseSerial", *serial},
                     {"price", sampleAmountValue(*cents)},
                     {"isExperience", trial},
-                    {"timeProved", trial ? Json(platform::intValue(std::string_view(valueOf(request, "timeProved")))) : Json()}};
+                    {"timeProved", trial ? Json(platform::intValue(std::string_view(formValueOf(request, "timeProved")))) : Json()}};
         Json names = Json::array();
         for (const Json& label : lists["label"])
             names.push_back(valueForKey(label, "name"));
@@ -176,7 +176,7 @@ SampleReply Shelf::myCourses(const SampleRequest& request)
 {
     const std::string userId = sampleUserOf(request);
     if (userId.empty())
-        return notLoggedIn();
+        return publisherNotLoggedIn();
     std::vector<Json> own;
     {
         std::lock_guard lock(mutex_);
@@ -207,13 +207,13 @@ SampleReply Shelf::addCourse(const SampleRequest& request, const SampleAccount& 
     if (!fields)
         return refusal;
     const std::string userId = userIdOf(publisher);
-    const std::string editedId = valueOf(request, "courseId");
+    const std::string editedId = formValueOf(request, "courseId");
     std::lock_guard lock(mutex_);
     Json* course = nullptr;
     if (!editedId.empty()) {
         course = ownCourse(userId, editedId);
         if (!course)
-            return noCourse();
+            return noOwnCourse();
     } else {
         const std::string id = std::to_string(2000 + ++madeCourses_);
         courses_.push_back({{"id", id},
@@ -237,7 +237,7 @@ SampleReply Shelf::addCourse(const SampleRequest& request, const SampleAccount& 
     course->update(*fields);
     if (valueForKey(*course, "timeProved").is_null())
         course->erase("timeProved");
-    return SampleReply::answer(0, editedId.empty() ? "发布成功" : "修改成功", Json{{"id", idOf(*course)}});
+    return SampleReply::answer(0, editedId.empty() ? "发布成功" : "修改成功", Json{{"id", publishedIdOf(*course)}});
 }
 
 SampleReply Shelf::deleteCourse(const SampleRequest& request, const SampleAccount& publisher)
@@ -246,7 +246,7 @@ SampleReply Shelf::deleteCourse(const SampleRequest& request, const SampleAccoun
     std::lock_guard lock(mutex_);
     const Json* course = ownCourse(userId, request.queryValue("courseId"));
     if (!course)
-        return noCourse();
+        return noOwnCourse();
     courses_.erase(courses_.begin() + (course - &courses_[0]));
     return SampleReply::answer(0, "删除成功");
 }
@@ -256,7 +256,7 @@ SampleReply Shelf::lessons(const SampleRequest& request, const SampleAccount& pu
     std::lock_guard lock(mutex_);
     const Json* course = ownCourse(userIdOf(publisher), request.queryValue("courseId"));
     if (!course)
-        return noCourse();
+        return noOwnCourse();
     return SampleReply::answer(0, "成功", server_.withBaseUrl(sampleLessonRows(*course)));
 }
 
@@ -281,25 +281,25 @@ SampleReply Shelf::deleteLesson(const SampleRequest& request, const SampleAccoun
 
 SampleReply Shelf::addLesson(const SampleRequest& request, const SampleAccount& publisher)
 {
-    const std::string videoVu = valueOf(request, "videoVu");
+    const std::string videoVu = formValueOf(request, "videoVu");
     const SampleRequest::Part* cover = jpegPart(request, "img");
-    if (isBlank(valueOf(request, "className")))
+    if (isBlankValue(formValueOf(request, "className")))
         return SampleReply::answer(4, "请输入课时标题");
     if (videoVu.empty() || server_.cloudVideoPath(videoVu).empty())
         return SampleReply::answer(33, "视频不存在");
     if (!cover)
         return SampleReply::answer(4, "请上传课时封面");
     std::lock_guard lock(mutex_);
-    Json* course = ownCourse(userIdOf(publisher), valueOf(request, "courseId"));
+    Json* course = ownCourse(userIdOf(publisher), formValueOf(request, "courseId"));
     if (!course)
-        return noCourse();
+        return noOwnCourse();
     (*course)["classS"].push_back({{"classId", std::to_string(50000 + ++madeLessons_)},
-                                   {"className", valueOf(request, "className")},
-                                   {"content", valueOf(request, "content")},
-                                   {"times", platform::intValue(std::string_view(valueOf(request, "time")))},
+                                   {"className", formValueOf(request, "className")},
+                                   {"content", formValueOf(request, "content")},
+                                   {"times", platform::intValue(std::string_view(formValueOf(request, "time")))},
                                    {"isLS", false},
                                    {"videoVu", videoVu},
-                                   {"videoId", valueOf(request, "videoId")},
+                                   {"videoId", formValueOf(request, "videoId")},
                                    {"imgUrl", keepPicture(*cover)},
                                    {"time", static_cast<long long>(std::time(nullptr))}});
     return SampleReply::answer(0, "发布成功");
@@ -312,11 +312,11 @@ SampleReply Shelf::details(const SampleRequest& request)
         std::lock_guard lock(mutex_);
         const std::string courseId = request.queryValue("courseId");
         for (const Json& found : courses_) {
-            if (idOf(found) == courseId)
+            if (publishedIdOf(found) == courseId)
                 course = found;
         }
     }
-    return course.is_null() ? noCourse() : sampleCourseDetails(server_, course, request);
+    return course.is_null() ? noOwnCourse() : sampleCourseDetails(server_, course, request);
 }
 
 } // namespace
