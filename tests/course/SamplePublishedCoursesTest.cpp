@@ -60,12 +60,12 @@ protected:
         FormParts parts{{"accessToken", token}, {"courseType", "3"}, {"courseLevel", "2"}, {"courseSerial", "1"},
                     {"courseName", name}, {"content", "从起势练起"}, {"label", R"([{"id":1,"name":"减脂"}])"},
                     {"target", "[]"}, {"adapt", "[]"}, {"isCharge", "0"}};
-        for (const auto& [key, value] : extra) {
-            auto same = std::find_if(parts.begin(), parts.end(), [&](const auto& part) { return part.first == key; });
+        for (const auto& part : extra) {
+            auto same = std::find_if(parts.begin(), parts.end(), [&](const auto& given) { return given.first == part.first; });
             if (same != parts.end())
-                same->second = value;
+                same->second = part.second;
             else
-                parts.emplace_back(key, value);
+                parts.push_back(part);
         }
         parts.push_back({"img", " "});
         parts.push_back({"img", "<jpeg>"});
