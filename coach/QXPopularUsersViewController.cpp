@@ -15,7 +15,7 @@ void QXPopularUsersViewController::viewDidLoad()
     list_ = list;
     following_.emplace(*this, list_);
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    list_->setRowsAt(
+    list_->setIndexedRows(
         110,
         [weakSelf](platform::TableView& tableView, const platform::Json& row, const platform::IndexPath& indexPath) {
             auto cell = dequeueCell<QXPopCoachCell>(tableView, "NQX");

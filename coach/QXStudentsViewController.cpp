@@ -15,7 +15,7 @@ void QXStudentsViewController::viewDidLoad()
                                 QXServer::url("/wapi/me/myStudents"), QXPagedList::tokenQuery());
     following_.emplace(*this, list_);
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    list_->setRowsAt(
+    list_->setIndexedRows(
         110,
         [weakSelf](platform::TableView& tableView, const platform::Json& row, const platform::IndexPath& indexPath) {
             auto cell = dequeueCell<QXBinDingCell>(tableView, "NQX2");

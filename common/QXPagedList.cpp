@@ -1,11 +1,14 @@
 #include "common/QXPagedList.h"
 
 #include "app/QXScreen.h"
+#include "common/QXData.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
 
 QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
     : screen_(std::move(screen)), url_(std::move(url)), query_(std::move(query))
@@ -42,17 +45,70 @@ std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rec
 
 void QXPagedList::setRows(double rowHeight, Cell cell, Select select)
 {
-    setRowsAt(rowHeight, cell ? CellAt([cell = std::move(cell)](platform::TableView& tableView, const platform::Json& row,
-                                                                const platform::IndexPath&) { return cell(tableView, row); })
-                              : CellAt(),
-              std::move(select));
+    setIndexedRows(rowHeight, [cell = std::move(cell)](platform::TableView& tableView, const platform::Json& row,
+                                                      const platform::IndexPath&) { return cell(tableView, row); },
+                   std::move(select));
 }
 
-void QXPagedList::setRowsAt(double rowHeight, CellAt cell, Select select)
+void QXPagedList::setIndexedRows(double rowHeight, IndexedCell cell, Select select)
 {
     rowHeight_ = rowHeight;
     cell_ = std::move(cell);
     select_ = std::move(select);
+}
+
+void QXPagedList::setDelete(std::string confirmationTitle, Delete commit)
+{
+    deleteTitle_ = std::move(confirmationTitle);
+    delete_ = std::move(commit);
+}
+
+bool QXPagedList::changeRowWhere(const std::string& key, const std::string& value,
+                                 const std::function<void(platform::Json& row)>& change)
+{
+    platform::Json& rows = page_.rows();
+    if (value.empty())
+        return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], key)) != value)
+            continue;
+        change(rows[i]);
+        tableView_->reloadRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(i)}}, platform::TableViewRowAnimation::None);
+        return true;
+    }
+    return false;
+}
+
+bool QXPagedList::removeRowWithId(const platform::Json& id)
+{
+    const std::string wanted = platform::stringValue(id);
+    platform::Json& rows = page_.rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], "id")) != wanted)
+            continue;
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(i)}},
+                                           platform::TableViewRowAnimation::Automatic);
+        rowsDidChange();
+        return true;
+    }
+    return false;
+}
+
+void QXPagedList::deleteRow(const std::string& url, const std::string& query, const platform::Json& id,
+                            std::function<void(const QXReply& reply)> replied)
+{
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    HttpRequestClass::initWithURlStringAndParam(url, query)->setBlock([weakSelf, id, replied](const std::string& data, float) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        const QXReply reply = QXReply::decode(data);
+        if (reply.ok())
+            self->removeRowWithId(id);
+        if (replied)
+            replied(reply);
+    });
 }
 
 void QXPagedList::downData() { send(page_.load()); }
@@ -73,15 +129,70 @@ void QXPagedList::replyDidArrive(const QXPage::Request& request, const std::stri
     auto screen = screen_.lock();
     if (!screen)
         return;
-    const QXReply reply = QXReply::decode(body);
+    QXReply reply = QXReply::decode(body);
+    if (unpaged_ && reply.ok())
+        reply.data = platform::Json{{"pageCount", 1},
+                                    {"pageList", reply.data.is_array() ? reply.data : platform::Json::array()}};
     const QXPage::Outcome outcome = page_.handleReply(request, reply, screen->isLiKai());
     if (outcome == QXPage::Outcome::Stale)
         return;
     doneLoadingTableViewData();
     if (outcome == QXPage::Outcome::Failed && onPageFailed)
         onPageFailed(reply);
-    else if (outcome == QXPage::Outcome::Replaced || outcome == QXPage::Outcome::Appended)
-        tableView_->reloadData();
+    if (outcome != QXPage::Outcome::Replaced && outcome != QXPage::Outcome::Appended)
+        return;
+    tableView_->reloadData();
+    rowsDidChange();
+}
+
+void QXPagedList::rowsDidChange()
+{
+    updateEmptySquare();
+    if (onRowsChanged)
+        onRowsChanged();
+}
+
+void QXPagedList::setEmptySquare(int tag, std::function<void()> action)
+{
+    emptyTag_ = tag;
+    emptyAction_ = std::move(action);
+    updateEmptySquare();
+}
+
+void QXPagedList::updateEmptySquare()
+{
+    auto screen = screen_.lock();
+    if (!emptyAction_ || !screen || !screen->isViewLoaded())
+        return;
+    const bool empty = page_.rows().empty();
+    tableView_->setHidden(empty);
+    auto square = screen->view()->viewWithTag(emptyTag_);
+    if (!empty) {
+        if (square)
+            square->removeFromSuperview();
+        return;
+    }
+    if (square)
+        return;
+    const platform::Rect bounds = platform::Screen::main().bounds();
+    auto button = std::make_shared<platform::Button>(
+        platform::Rect((bounds.width() - 100) / 2, (bounds.height() - 164) / 2 + 64, 100, 100));
+    button->setTag(emptyTag_);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::redColor()), platform::ControlStateNormal);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0.5, 0, 0)), platform::ControlStateHighlighted);
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    button->addTarget(this, [weakSelf](platform::Control&) {
+        if (auto self = weakSelf.lock(); self && self->emptyAction_)
+            self->emptyAction_();
+    }, platform::TouchUpInside);
+    screen->view()->addSubview(button);
+}
+
+const platform::Json* QXPagedList::rowAt(const platform::IndexPath& indexPath) const
+{
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= page_.rows().size())
+        return nullptr;
+    return &page_.rows()[static_cast<size_t>(indexPath.row)];
 }
 
 void QXPagedList::doneLoadingTableViewData()
@@ -92,64 +203,7 @@ void QXPagedList::doneLoadingTableViewData()
 
 int QXPagedList::tableViewNumberOfRowsInSection(platform::TableView&, int)
 {
-    const size_t count = page_.rows().size();
-    if (rowCountObserver_)
-        rowCountObserver_(count);
-    return static_cast<int>(count);
-}
-
-void QXPagedList::setDeletion(std::string title, Delete commit)
-{
-    deleteTitle_ = std::move(title);
-    delete_ = std::move(commit);
-}
-
-bool QXPagedList::removeRowWithId(const std::string& id)
-{
-    platform::Json& rows = page_.rows();
-    if (id.empty())
-        return false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (platform::stringValue(platform::valueForKey(rows[i], "id")) != id)
-            continue;
-        rows.erase(i);
-        tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(i)}},
-                                           platform::TableViewRowAnimation::Automatic);
-        return true;
-    }
-    return false;
-}
-
-bool QXPagedList::changeRowWhere(const std::string& key, const std::string& value,
-                                 const std::function<void(platform::Json& row)>& change)
-{
-    platform::Json& rows = page_.rows();
-    if (value.empty())
-        return false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (platform::stringValue(platform::valueForKey(rows[i], key)) != value)
-            continue;
-        change(rows[i]);
-        tableView_->reloadRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(i)}}, platform::TableViewRowAnimation::None);
-        return true;
-    }
-    return false;
-}
-
-void QXPagedList::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView&, platform::TableViewCellEditingStyle style,
-                                                               const platform::IndexPath& indexPath)
-{
-    if (!delete_ || style != platform::TableViewCellEditingStyle::Delete || indexPath.row < 0 ||
-        static_cast<size_t>(indexPath.row) >= page_.rows().size())
-        return;
-    const platform::Json row = page_.rows()[static_cast<size_t>(indexPath.row)];
-    delete_(row);
-}
-
-std::string QXPagedList::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView&,
-                                                                                  const platform::IndexPath&)
-{
-    return deleteTitle_;
+    return static_cast<int>(page_.rows().size());
 }
 
 std::shared_ptr<platform::TableViewCell> QXPagedList::tableViewCellForRowAtIndexPath(platform::TableView& tableView,
@@ -166,10 +220,23 @@ double QXPagedList::tableViewHeightForRowAtIndexPath(platform::TableView&, const
 
 void QXPagedList::tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
 {
-    if (!select_ || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= page_.rows().size())
-        return;
-    const platform::Json row = page_.rows()[static_cast<size_t>(indexPath.row)];
-    select_(row);
+    const platform::Json* row = rowAt(indexPath);
+    if (select_ && row)
+        select_(platform::Json(*row));
+}
+
+void QXPagedList::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView&, platform::TableViewCellEditingStyle style,
+                                                               const platform::IndexPath& indexPath)
+{
+    const platform::Json* row = rowAt(indexPath);
+    if (delete_ && row && style == platform::TableViewCellEditingStyle::Delete)
+        delete_(platform::Json(*row));
+}
+
+std::string QXPagedList::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView&,
+                                                                                   const platform::IndexPath&)
+{
+    return deleteTitle_;
 }
 
 void QXPagedList::scrollViewDidScroll(platform::ScrollView& scrollView)
@@ -194,7 +261,10 @@ void QXPagedList::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& s
 
 void QXPagedList::egoRefreshTableHeaderDidTriggerRefresh(platform::PullToRefreshHeader&) { reload(); }
 
-bool QXPagedList::egoRefreshTableHeaderDataSourceIsLoading(platform::PullToRefreshHeader&) { return page_.isLoading(); }
+bool QXPagedList::egoRefreshTableHeaderDataSourceIsLoading(platform::PullToRefreshHeader&)
+{
+    return !unpaged_ && page_.isLoading();
+}
 
 std::optional<double> QXPagedList::egoRefreshTableHeaderDataSourceLastUpdated(platform::PullToRefreshHeader&)
 {

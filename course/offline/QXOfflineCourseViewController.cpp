@@ -1,11 +1,9 @@
 #include "course/offline/QXOfflineCourseViewController.h"
 
 #include "common/QXChoose.h"
-#include "common/QXData.h"
 #include "course/offline/QXAddOfflineViewController.h"
 #include "course/offline/QXOfflineCell.h"
 #include "course/offline/QXOfflineDetailsViewController.h"
-#include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
@@ -50,13 +48,13 @@ void QXOfflineCourseViewController::viewDidLoad()
         if (auto screen = self())
             screen->openMenu(row);
     });
-    list_->setDeletion("删除", [self](const platform::Json& row) {
+    list_->setDelete("删除", [self](const platform::Json& row) {
         if (auto screen = self())
             screen->deleteCourse(row);
     });
-    list_->setRowCountObserver([self](size_t count) {
+    list_->setEmptySquare(kEmptyTag, [self] {
         if (auto screen = self())
-            screen->showEmpty(count == 0);
+            screen->addC();
     });
 }
 
@@ -76,32 +74,6 @@ void QXOfflineCourseViewController::onClick(platform::Button& sender)
     case kAddTag: addC(); break;
     default: break;
     }
-}
-
-// An empty list hides the table and offers the red square that adds a course instead.
-void QXOfflineCourseViewController::showEmpty(bool empty)
-{
-    list_->tableView()->setHidden(empty);
-    auto square = view()->viewWithTag(kEmptyTag);
-    if (!empty) {
-        if (square)
-            square->removeFromSuperview();
-        return;
-    }
-    if (square)
-        return;
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto button = std::make_shared<platform::Button>(
-        platform::Rect((screen.width() - 100) / 2, (screen.height() - 164) / 2 + 64, 100, 100));
-    button->setTag(kEmptyTag);
-    button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(1, 0, 0)));
-    button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0.5, 0, 0)), platform::ControlStateHighlighted);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    button->addTarget(this, [weakSelf](platform::Control&) {
-        if (auto self = std::static_pointer_cast<QXOfflineCourseViewController>(weakSelf.lock()))
-            self->addC();
-    }, platform::TouchUpInside);
-    view()->addSubview(button);
 }
 
 void QXOfflineCourseViewController::addC()
@@ -135,20 +107,15 @@ void QXOfflineCourseViewController::onClickTagOnChoose(std::int64_t tag, QXChoos
     }
 }
 
+// By id: the list may have been reloaded since the swipe.
 void QXOfflineCourseViewController::deleteCourse(const platform::Json& row)
 {
-    const std::string courseId = platform::stringValue(platform::valueForKey(row, "id"));
+    const platform::Json id = platform::valueForKey(row, "id");
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/show/delOfflineCourse"),
-                                                QXQuery().add("accessToken", ownerToken()).add("courseId", courseId).str())
-        ->setBlock([weakSelf, courseId](const std::string& data, float) {
-            auto self = std::static_pointer_cast<QXOfflineCourseViewController>(weakSelf.lock());
-            if (!self)
-                return;
-            const QXReply reply = QXReply::decode(data);
-            platform::Toast::show(reply.message, self->view().get());
-            // By id: the list may have been reloaded since the swipe.
-            if (reply.ok())
-                self->list_->removeRowWithId(courseId);
-        });
+    list_->deleteRow(QXServer::url("/wapi/show/delOfflineCourse"),
+                     QXQuery().add("accessToken", ownerToken()).add("courseId", platform::stringValue(id)).str(), id,
+                     [weakSelf](const QXReply& reply) {
+                         if (auto self = weakSelf.lock())
+                             platform::Toast::show(reply.message, self->view().get());
+                     });
 }

@@ -33,7 +33,6 @@ public:
     void addC();
 
 private:
-    void showEmpty(bool empty);
     void openMenu(const platform::Json& row);
     void deleteCourse(const platform::Json& row);
 

@@ -19,7 +19,7 @@
 #include "platform/ui/TextView.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleAppointments.h"
-#include "tools/sampleserver/SamplePublishedCourses.h"
+#include "tools/sampleserver/SampleOfflinePublished.h"
 
 #include <optional>
 #include <sstream>
@@ -276,7 +276,7 @@ TEST_F(QXDriverTest, ATextShownTwiceIsTappedWhereTheFingerReachesIt)
 TEST_F(QXDriverTest, SwipeShowsTheDeleteButtonOfTheRowShowingTheText)
 {
     sampleserver::installSampleAccounts(server().server());
-    sampleserver::installSamplePublishedCourses(server().server());
+    sampleserver::installSampleOfflinePublished(server().server());
     logIn("sample-token-coach");
     driver->run("tap 跳过");
     auto list = std::make_shared<QXOfflineCourseViewController>();

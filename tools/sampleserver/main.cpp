@@ -7,6 +7,7 @@
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
+#include "tools/sampleserver/SampleOfflinePublished.h"
 #include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -47,10 +48,11 @@ int main(int argc, char** argv)
     sampleserver::installSampleAccounts(server);
     sampleserver::installSampleWallet(server, codes);
     sampleserver::installSampleVideoCourses(server);
+    sampleserver::installSamplePublishedCourses(server);
     sampleserver::installSampleCourseLists(server);
     sampleserver::installSampleFilters(server);
     sampleserver::installSampleOfflineCourses(server);
-    sampleserver::installSamplePublishedCourses(server);
+    sampleserver::installSampleOfflinePublished(server);
     sampleserver::installSampleAppointments(server);
     sampleserver::installSampleCoaches(server);
     sampleserver::SampleRegistration::install(server, codes);
