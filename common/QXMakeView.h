@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/QXData.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -27,6 +28,15 @@ inline std::shared_ptr<platform::ImageView> image(platform::Rect frame, const st
     auto view = std::make_shared<platform::ImageView>(frame);
     view->setImage(platform::Image::named(name));
     return view;
+}
+
+// A clear button over a picture or a bar, black at 15 % while the finger is on it.
+inline std::shared_ptr<platform::Button> shadeButton(platform::Rect frame)
+{
+    auto button = std::make_shared<platform::Button>(frame);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::blackColor().withAlpha(0.15)),
+                               platform::ControlStateHighlighted);
+    return button;
 }
 
 // The white card a course row sits on, 10 points below the one before it on the list's

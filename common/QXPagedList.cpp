@@ -44,6 +44,15 @@ void QXPagedList::reload() { send(page_.reload()); }
 void QXPagedList::send(QXPage::Request request)
 {
     std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    if (paused_) {
+        platform::RunLoop::main().performAfterDelay(kPausedLoadEnd, [weakSelf, request] {
+            auto self = weakSelf.lock();
+            // Nothing was asked, so nothing came: the load ends as one the server refused.
+            if (self && self->page_.handleReply(request, QXReply()) != QXPage::Outcome::Stale)
+                self->doneLoadingTableViewData();
+        });
+        return;
+    }
     HttpRequestClass::initWithURlStringAndParam(url_, query_(request))->setBlock([weakSelf, request](const std::string& data, float) {
         if (auto self = weakSelf.lock())
             self->replyDidArrive(request, data);
@@ -67,6 +76,22 @@ void QXPagedList::doneLoadingTableViewData()
 {
     if (refreshView_ && tableView_)
         refreshView_->dataSourceDidFinishedLoading(*tableView_);
+}
+
+std::optional<size_t> QXPagedList::replaceRowWithId(const platform::Json& rowId, platform::Json row)
+{
+    // Ids come as numbers or as text; no id matches nothing.
+    const std::string id = platform::stringValue(rowId);
+    if (id.empty())
+        return std::nullopt;
+    platform::Json& rows = page_.rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], "id")) == id) {
+            rows[i] = std::move(row);
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 int QXPagedList::tableViewNumberOfRowsInSection(platform::TableView&, int)

@@ -9,9 +9,9 @@
 #include "course/video/QXMyVideoViewController.h"
 #include "tests/shell/CourseDetailsOpened.h"
 #include "tests/shell/ScreenStackTest.h"
+#include "tests/shell/Settle.h"
 #include "tests/shell/TableRows.h"
 
-#include "net/HttpRequestClass.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Toast.h"
@@ -128,14 +128,7 @@ protected:
         window->layoutIfNeeded();
         platform::finger::scroll(table, {0, std::max(0.0, table.contentSize().height - table.frame().height())});
     }
-    // No reply shows when a request is refused; a probe sent after it comes back after it.
-    void settle()
-    {
-        bool probed = false;
-        HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/probe/probe"), std::nullopt)
-            ->setBlock([&probed](const std::string&, float) { probed = true; });
-        ASSERT_TRUE(runUntil([&] { return probed; }));
-    }
+    void settle() { ASSERT_TRUE(::settle(server())); }
 
     std::shared_ptr<platform::ViewController> screen;
 };

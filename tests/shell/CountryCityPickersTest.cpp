@@ -1,7 +1,7 @@
 #include "common/QXChooseCountryViewController.h"
 #include "common/QXCityViewController.h"
 #include "common/QXCountryChooseCell.h"
-#include "net/HttpRequestClass.h"
+#include "tests/shell/Settle.h"
 #include "tests/shell/TableRows.h"
 #include "tests/support/AppTest.h"
 
@@ -276,11 +276,7 @@ protected:
     void settleAfterRequests(size_t count)
     {
         ASSERT_TRUE(server().server().waitForRequestCount(count, 5));
-        bool probed = false;
-        auto probe = HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/hot/screening"), std::nullopt);
-        probe->setBlock([&probed](const std::string&, float) { probed = true; });
-        probe.reset();
-        ASSERT_TRUE(runUntil([&] { return probed; }));
+        ASSERT_TRUE(settle(server()));
     }
     void locateAt(double latitude, double longitude)
     {

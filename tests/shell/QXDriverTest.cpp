@@ -85,7 +85,7 @@ TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
 {
     const std::string first = driver->run("tap 跳过");
     EXPECT_NE(first.find("== tap 跳过"), std::string::npos);
-    EXPECT_NE(first.find("text=\"首页\""), std::string::npos) << "the guide is gone, the home tab shows";
+    EXPECT_NE(first.find("title=\"发现\""), std::string::npos) << "the guide is gone, the home tab shows";
     EXPECT_EQ(first.find("跳过"), first.find("== tap 跳过") + 7) << "only the command line mentions the skip button";
 
     driver->run("tap #13");
@@ -225,15 +225,16 @@ TEST_F(QXDriverTest, PickChoosesAnAlbumItemByNameElseABundlePicture)
 
 TEST_F(QXDriverTest, TheScreenACommandsRepliesLeaveIsPrintedBeforeTheNextCommand)
 {
-    // The training tab asks for its cards; their reply is in before the wait starts.
+    // The home tab asks for its lists as the guide goes, the training tab for its cards; each
+    // reply is in before the next command acts.
     ASSERT_TRUE(runPiped({"tap 跳过", "tap #11", "wait 1"}));
     const auto shown = screens();
     std::vector<std::string> headings;
     for (const auto& [heading, screen] : shown)
         headings.push_back(heading);
-    ASSERT_EQ(headings, (std::vector<std::string>{"tap 跳过", "tap #11", "dump", "wait 1", "dump"}));
-    EXPECT_EQ(shown[1].second.find("咏春小念头精讲"), std::string::npos) << "the tap is printed as it acts";
-    EXPECT_NE(shown[2].second.find("咏春小念头精讲"), std::string::npos) << "then the cards the reply brought";
+    ASSERT_EQ(headings, (std::vector<std::string>{"tap 跳过", "dump", "tap #11", "dump", "wait 1", "dump"}));
+    EXPECT_EQ(shown[2].second.find("咏春小念头精讲"), std::string::npos) << "the tap is printed as it acts";
+    EXPECT_NE(shown[3].second.find("咏春小念头精讲"), std::string::npos) << "then the cards the reply brought";
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
