@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kStorageAlertTag = 34342;
 constexpr int kDropAlertTag = 10086;
-constexpr double kMinimumSeconds = 5;
 // Below this many megabytes (after 200 kept back) the phone is too full to record.
 constexpr double kFreeMegabytesNeeded = 300;
 constexpr double kFlashWidth = 44.0 * 270 / 170;
@@ -417,7 +416,7 @@ void CaptureViewController::videoRecorderDidRecordingToOutPutFileAtURLDurationRe
     const double cap = SBCaptureToolKit::maxVideoDuration();
     if (cap > 0)
         progressBar_->setLastProgressToWidth(duration / cap * progressBar_->frame().width());
-    okButton_->setEnabled(duration + totalDuration >= kMinimumSeconds);
+    okButton_->setEnabled(duration + totalDuration >= SBCaptureToolKit::kMinimumSeconds);
 }
 
 void CaptureViewController::videoRecorderDidFinishRecordingToOutPutFileAtURLDurationTotalDurError(
@@ -454,7 +453,7 @@ void CaptureViewController::videoRecorderDidRemoveVideoFileAtURLTotalDurError(SB
                                                                              const std::optional<std::string>&)
 {
     deleteButton_->setStyle(deleteStyleForSegments());
-    okButton_->setEnabled(totalDuration >= kMinimumSeconds);
+    okButton_->setEnabled(totalDuration >= SBCaptureToolKit::kMinimumSeconds);
 }
 
 void CaptureViewController::videoRecorderDidFinishMergingVideosToOutPutFileAtURL(SBVideoRecorder&, const std::string& url)

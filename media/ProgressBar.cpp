@@ -19,7 +19,6 @@ constexpr double kTrackTop = 2;
 constexpr double kTrackHeight = 18;
 constexpr double kIndicatorWidth = 6;
 constexpr double kIndicatorHeight = 22;
-constexpr double kMinimumSeconds = 5;
 constexpr double kBlinkSeconds = 0.5;
 
 } // namespace
@@ -56,7 +55,7 @@ void ProgressBar::initalize()
     // The 5-second minimum; with no cap nothing can be recorded, and the mark stays at the end.
     const double cap = SBCaptureToolKit::maxVideoDuration();
     const double screenWidth = platform::Screen::main().bounds().width();
-    const double markX = cap > 0 ? screenWidth * kMinimumSeconds / cap : screenWidth;
+    const double markX = cap > 0 ? screenWidth * SBCaptureToolKit::kMinimumSeconds / cap : screenWidth;
     auto mark = std::make_shared<platform::View>(platform::Rect(markX, 0, 1, kTrackHeight));
     mark->setBackgroundColor(platform::Color::blackColor());
     barView_->addSubview(mark);

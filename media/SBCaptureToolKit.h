@@ -8,10 +8,13 @@ namespace platform {
 class View;
 }
 
-// The recorder's folder and file names, the length cap it records to, and four small helpers
-// that change one part of a view's frame.
+// The recorder's folder and file names, the shortest video that may be finished, the length cap
+// it records to, and four small helpers that change one part of a view's frame.
 class SBCaptureToolKit {
 public:
+    // A video shorter than this cannot be finished: the bar marks it and OK waits for it.
+    static constexpr double kMinimumSeconds = 5;
+
     // Documents/videos, made private to the user (0700) when missing; NO (logged) when it
     // cannot be made.
     static bool createVideoFolderIfNotExist();

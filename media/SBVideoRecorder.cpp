@@ -29,6 +29,12 @@ std::optional<std::string> removeFile(const std::string& path)
     return std::nullopt;
 }
 
+// A segment file that is not kept, removed off the main thread.
+void discardFile(const std::string& path)
+{
+    platform::DispatchQueue::global().async([path] { removeFile(path); });
+}
+
 } // namespace
 
 std::shared_ptr<SBVideoRecorder> SBVideoRecorder::init()
@@ -170,10 +176,13 @@ void SBVideoRecorder::captureOutputDidFinishRecordingToOutputFileAtURLError(
     }
     if (discardInFlight_) {
         discardInFlight_ = !segmentsInFlight_.empty();
-        platform::DispatchQueue::global().async([url] { removeFile(url); });
+        discardFile(url);
         return;
     }
-    if (!error) {
+    if (error) {
+        // A broken-off segment is in no list, so nothing else would ever remove its file.
+        discardFile(url);
+    } else {
         totalVideoDur_ += duration;
         auto data = std::make_shared<SBVideoData>();
         data->setDuration(duration);

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "common/QXData.h"
+#include "common/QXMakeView.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
@@ -10,7 +11,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -33,16 +33,6 @@ const char* titleOf(int step)
     case QXPayPasswordView::UpdateConfirm: return "请再次输入新支付密码";
     default: return "请输入支付密码";
     }
-}
-
-std::shared_ptr<platform::Label> panelLabel(double y, double width, double height, double fontSize, platform::Color color)
-{
-    auto label = std::make_shared<platform::Label>(platform::Rect(0, y, width, height));
-    label->setFont(platform::Font::systemFont(fontSize));
-    label->setTextColor(color);
-    label->setTextAlignment(platform::TextAlignment::Center);
-    label->setBackgroundColor(platform::Color::clear());
-    return label;
 }
 
 } // namespace
@@ -118,10 +108,12 @@ void QXPayPasswordView::tieUItoAnd(const std::string& title, const std::string& 
     panel->layer().cornerRadius = kPanelRadius;
     addSubview(panel);
 
-    auto titleLabel = panelLabel(15, width, 20, 18, QXData::readStr(kTheme));
+    auto titleLabel = QXMakeView::label(platform::Rect(0, 15, width, 20), 18, QXData::readStr(kTheme),
+                                        platform::TextAlignment::Center);
     titleLabel->setText(title);
     panel->addSubview(titleLabel);
-    auto hintLabel = panelLabel(40, width, 20, 14, platform::Color::redColor());
+    auto hintLabel = QXMakeView::label(platform::Rect(0, 40, width, 20), 14, platform::Color::redColor(),
+                                       platform::TextAlignment::Center);
     hintLabel->setText(hint);
     panel->addSubview(hintLabel);
 

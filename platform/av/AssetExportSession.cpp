@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 
-std::mutex startedMutex;
-std::vector<std::shared_ptr<AssetExportSession>> started;
+std::mutex observerMutex;
+AssetExportSession::StartObserver startObserver;
 
 using Segment = MutableCompositionTrack::Segment;
 
@@ -220,10 +220,13 @@ void AssetExportSession::exportAsynchronouslyWithCompletionHandler(std::function
     if (started_)
         return;
     started_ = true;
+    StartObserver observer;
     {
-        std::lock_guard lock(startedMutex);
-        started.push_back(shared_from_this());
+        std::lock_guard lock(observerMutex);
+        observer = startObserver;
     }
+    if (observer)
+        observer(shared_from_this());
     auto plan = std::make_shared<Plan>();
     plan->output = outputURL_;
     plan->duration = asset_->duration().seconds();
@@ -276,23 +279,23 @@ void AssetExportSession::exportAsynchronouslyWithCompletionHandler(std::function
         if (!ok)
             self->error_ = error;
         self->status_ = ok ? AssetExportSessionStatus::Completed : AssetExportSessionStatus::Failed;
-        RunLoop::main().post([handler] {
+        RunLoop::main().post([self, handler] {
             if (handler)
                 handler();
         });
     });
 }
 
-std::vector<std::shared_ptr<AssetExportSession>> AssetExportSession::startedSessionsForTesting()
+void AssetExportSession::observeStartsForTesting(StartObserver observer)
 {
-    std::lock_guard lock(startedMutex);
-    return started;
+    std::lock_guard lock(observerMutex);
+    startObserver = std::move(observer);
 }
 
 void AssetExportSession::resetForTesting()
 {
-    std::lock_guard lock(startedMutex);
-    started.clear();
+    std::lock_guard lock(observerMutex);
+    startObserver = nullptr;
 }
 
 } // namespace platform

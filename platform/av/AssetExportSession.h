@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -22,7 +21,8 @@ enum class AssetExportSessionStatus { Unknown, Waiting, Exporting, Completed, Fa
 // as the video composition says (without one, the first video track as it is) and encoded again;
 // the sound of the audio tracks is mixed, with silence where they have none. The work runs in
 // the background; the completion runs on the main loop once the status is Completed or Failed.
-// An existing file at the output is refused; a failed export leaves no file.
+// An existing file at the output is refused; a failed export leaves no file. A started session
+// keeps itself until its completion has run, so the caller need not hold it.
 class AssetExportSession : public std::enable_shared_from_this<AssetExportSession> {
 public:
     static std::shared_ptr<AssetExportSession> exportSessionWithAssetPresetName(
@@ -45,8 +45,10 @@ public:
     // Set when the status is Failed.
     std::optional<MediaError> error() const;
 
-    // Tests: every session started, oldest first, so they can read what was built.
-    static std::vector<std::shared_ptr<AssetExportSession>> startedSessionsForTesting();
+    // Tests: told of each session as it starts, so they can read what was built; the reset
+    // drops the observer.
+    using StartObserver = std::function<void(const std::shared_ptr<AssetExportSession>&)>;
+    static void observeStartsForTesting(StartObserver observer);
     static void resetForTesting();
 
 private:

@@ -77,6 +77,17 @@ bool typeInto(Input* input, const std::string& text)
     return true;
 }
 
+// The whole text at once, as a paste.
+template <class Input>
+bool pasteInto(Input* input, const std::string& text)
+{
+    if (!input)
+        return false;
+    auto keep = input->shared_from_this();
+    input->insertText(text);
+    return true;
+}
+
 bool isShown(const View& view)
 {
     return !view.isHidden() && view.alpha() >= 0.01;
@@ -647,33 +658,17 @@ bool typeOnKeyboard(const std::string& text)
 bool pasteOnKeyboard(const std::string& text)
 {
     auto* responder = Responder::firstResponder();
-    if (auto* field = dynamic_cast<TextField*>(responder)) {
-        auto keep = field->shared_from_this();
-        field->insertText(text);
-        return true;
-    }
-    if (auto* view = dynamic_cast<TextView*>(responder)) {
-        auto keep = view->shared_from_this();
-        view->insertText(text);
-        return true;
-    }
-    return false;
+    return pasteInto(dynamic_cast<TextField*>(responder), text) || pasteInto(dynamic_cast<TextView*>(responder), text);
 }
 
 bool paste(TextField& field, const std::string& text)
 {
-    if (!tapToFocus(field))
-        return false;
-    field.insertText(text);
-    return true;
+    return tapToFocus(field) && pasteInto(&field, text);
 }
 
 bool paste(TextView& view, const std::string& text)
 {
-    if (!tapToFocus(view))
-        return false;
-    view.insertText(text);
-    return true;
+    return tapToFocus(view) && pasteInto(&view, text);
 }
 
 bool pressReturn(TextField& field)

@@ -86,8 +86,9 @@ TYPED_TEST(DetailsPageTest, ARefusedEmptyOrUnreadableAnswerClosesTheScreen)
         SCOPED_TRACE(message);
         this->server().server().setReply("GET", TypeParam::kDetails, reply);
         auto details = this->open(TypeParam::kCourse);
+        this->advance(1);
         EXPECT_NE(this->top(0), details);
-        EXPECT_EQ(platform::Toast::history().back(), message);
+        EXPECT_EQ(platform::Toast::visibleText(), message) << "still shown once the screen has gone";
         this->advance(3);
     }
 }

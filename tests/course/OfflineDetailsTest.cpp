@@ -280,7 +280,7 @@ TEST_F(OfflineDetailsTest, TheTrainingTabWalkJoinsTheWeekendClass)
                 advance(1);
             else
                 EXPECT_EQ(driver->run(command).find("nothing"), std::string::npos) << command;
-            ASSERT_TRUE(runUntil([] { return platform::URLConnection::runningCount() == 0; })) << command;
+            settle();
         }
     };
     walk({"tap #11", "wait 1", "tap 少儿长拳周末班", "wait 1", "scroll 600", "tap 加入课程"});

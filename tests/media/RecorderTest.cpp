@@ -61,6 +61,7 @@ protected:
     {
         MediaTest::SetUp();
         SBCaptureToolKit::createVideoFolderIfNotExist();
+        platform::AssetExportSession::observeStartsForTesting([this](const auto& session) { exports.push_back(session); });
     }
     void makeRecorder()
     {
@@ -93,14 +94,15 @@ protected:
     // The layer instructions of the merge started last.
     std::vector<std::shared_ptr<platform::MutableVideoCompositionLayerInstruction>> layers()
     {
-        const auto sessions = platform::AssetExportSession::startedSessionsForTesting();
-        if (sessions.empty() || !sessions.back()->videoComposition())
+        if (exports.empty() || !exports.back()->videoComposition())
             return {};
-        return sessions.back()->videoComposition()->instructions.at(0)->layerInstructions;
+        return exports.back()->videoComposition()->instructions.at(0)->layerInstructions;
     }
 
     std::shared_ptr<Spy> spy = std::make_shared<Spy>();
     std::shared_ptr<SBVideoRecorder> recorder;
+    // The merges started, oldest first.
+    std::vector<std::shared_ptr<platform::AssetExportSession>> exports;
 };
 
 TEST_F(RecorderTest, ASegmentStopsAtTheFirstTickThatReachesTheCapAndNoMoreStartsAfterIt)
@@ -220,7 +222,8 @@ TEST_F(RecorderTest, DeleteAllRemovesEveryFileAlsoTheOneStillBeingWritten)
     EXPECT_TRUE(platform::FileManager::subpaths(SBCaptureToolKit::getVideoSaveFolderPathString()).empty());
 }
 
-// An error end the output reached by itself: the count stops there and nothing is kept.
+// An error end the output reached by itself: the count stops there and nothing is kept, not
+// even the part of the file written before the break.
 TEST_F(RecorderTest, ASegmentThatBreaksOffStopsTheCountAndIsNotKept)
 {
     makeRecorder();
@@ -234,6 +237,9 @@ TEST_F(RecorderTest, ASegmentThatBreaksOffStopsTheCountAndIsNotKept)
     EXPECT_FALSE(recorder->countDurTimer());
     EXPECT_EQ(recorder->getVideoCount(), 0);
     EXPECT_EQ(recorder->totalVideoDur(), 0);
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(url));
+    EXPECT_TRUE(platform::FileManager::subpaths(SBCaptureToolKit::getVideoSaveFolderPathString()).empty());
 }
 
 TEST_F(RecorderTest, TheTorchGoesOffBeforeTheCameraSwitches)
@@ -331,7 +337,8 @@ TEST_F(RecorderTest, SegmentsMergeIntoOneSquareMovieOfTheirTotalLength)
         EXPECT_EQ(built[i]->opacityChanges()[0].second, 0);
         EXPECT_EQ(built[i]->transformAtTime(platform::MediaTime::zero()), (platform::AffineTransform{0, 1, -1, 0, 1080, -420}));
     }
-    const auto session = platform::AssetExportSession::startedSessionsForTesting().back();
+    ASSERT_FALSE(exports.empty());
+    const auto session = exports.back();
     EXPECT_EQ(session->videoComposition()->renderSize, (platform::Size{1080, 1080}));
     EXPECT_EQ(session->asset()->tracksWithMediaType(platform::MediaType::Audio).size(), 3u);
     EXPECT_EQ(session->asset()->tracksWithMediaType(platform::MediaType::Video).size(), 3u);

@@ -51,20 +51,6 @@ protected:
     }
     std::shared_ptr<platform::ViewController> front() const { return top(0); }
 
-    // Runs until no request is on its way, nor any that a reply started.
-    void settle()
-    {
-        for (int round = 0; round < 20; ++round) {
-            platform::RunLoop::main().drain();
-            bool idle = false;
-            platform::URLConnection::notifyWhenIdle([&idle] { idle = true; });
-            ASSERT_TRUE(runUntil([&idle] { return idle; }));
-            platform::RunLoop::main().drain();
-            if (platform::URLConnection::runningCount() == 0)
-                return;
-        }
-    }
-
     platform::View& find(platform::View& root, const std::string& text)
     {
         auto view = platform::finger::findViewWithText(root, text, platform::finger::Search::VisibleOnly);

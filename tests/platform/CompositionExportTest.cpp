@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using namespace platform;
 
@@ -156,9 +157,11 @@ TEST_F(CompositionExportTest, AnExportDrawsEveryPieceAsInstructedAndMixesTheirSo
     session->setOutputFileType(FileTypeMPEG4);
     session->setShouldOptimizeForNetworkUse(true);
     session->setVideoComposition(drawing);
+    std::vector<std::shared_ptr<AssetExportSession>> started;
+    AssetExportSession::observeStartsForTesting([&](const auto& one) { started.push_back(one); });
     exportAndWait(*session);
     ASSERT_EQ(session->status(), AssetExportSessionStatus::Completed) << session->error().value_or(MediaError{}).description;
-    EXPECT_EQ(AssetExportSession::startedSessionsForTesting(), std::vector<std::shared_ptr<AssetExportSession>>{session});
+    EXPECT_EQ(started, std::vector<std::shared_ptr<AssetExportSession>>{session});
 
     std::string error;
     auto info = av::probeMedia(output, error);
@@ -200,6 +203,33 @@ TEST_F(CompositionExportTest, AnExportDrawsEveryPieceAsInstructedAndMixesTheirSo
     };
     EXPECT_GT(loudest(0.1, 0.9), 4000) << "the first piece's tone";
     EXPECT_LT(loudest(1.1, 1.5), 200) << "silence where the second piece has no sound";
+}
+
+// A caller may let go of a session once it has started: the session lives on until its
+// completion has run, and not a moment longer.
+TEST_F(CompositionExportTest, AStartedSessionLivesUntilItsCompletionHasRun)
+{
+    auto asset = Asset::assetWithURL(movie("source.mp4", 32, 18, 0, false, 0.5));
+    auto composition = MutableComposition::composition();
+    composition->addMutableTrackWithMediaTypePreferredTrackID(MediaType::Video, 0)
+        ->insertTimeRangeOfTrackAtTime({MediaTime::zero(), asset->duration()}, asset->tracksWithMediaType(MediaType::Video)[0],
+                                       MediaTime::zero());
+    auto session = AssetExportSession::exportSessionWithAssetPresetName(composition, AssetExportPresetMediumQuality);
+    session->setOutputURL(home / "out.mp4");
+    session->setOutputFileType(FileTypeMPEG4);
+    std::weak_ptr<AssetExportSession> weakSession = session;
+    std::optional<AssetExportSessionStatus> statusSeen;
+    session->exportAsynchronouslyWithCompletionHandler([&] {
+        if (auto alive = weakSession.lock())
+            statusSeen = alive->status();
+    });
+    session.reset();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return statusSeen.has_value() || weakSession.expired(); }, 30));
+    EXPECT_EQ(statusSeen, AssetExportSessionStatus::Completed);
+    CaptureControl::waitUntilIdle();
+    RunLoop::main().drain();
+    EXPECT_TRUE(weakSession.expired());
+    EXPECT_TRUE(std::filesystem::exists(home / "out.mp4"));
 }
 
 // A source that is gone, or an output that exists, fails the export: no file is left (or the

@@ -194,8 +194,9 @@ TEST_F(HttpRequestClassTest, RepliesOverTheSizeLimitEndInTheFailureReply)
         SampleReply reply;
         if (c.chunked) {
             reply.withoutContentLength = true;
-            for (size_t at = 0; at < body.size(); at += 400)
-                reply.chunks.push_back(body.substr(at, 400));
+            // Chunks large enough that a loaded machine still streams megabytes in time.
+            for (size_t at = 0; at < body.size(); at += 64 * 1024)
+                reply.chunks.push_back(body.substr(at, 64 * 1024));
         } else {
             reply.body = body;
         }

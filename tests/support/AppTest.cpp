@@ -89,6 +89,20 @@ void AppTest::shot(const std::string& name)
     platform::Renderer::renderWindowToPNG(*window, std::string(directory) + "/" + name + ".png");
 }
 
+void AppTest::settle()
+{
+    for (int round = 0; round < 20; ++round) {
+        platform::RunLoop::main().drain();
+        bool idle = false;
+        platform::URLConnection::notifyWhenIdle([&idle] { idle = true; });
+        ASSERT_TRUE(runUntil([&idle] { return idle; }));
+        platform::RunLoop::main().drain();
+        if (platform::URLConnection::runningCount() == 0)
+            return;
+    }
+    ADD_FAILURE() << "requests kept starting";
+}
+
 void AppTest::SetUp()
 {
     home_ = std::make_unique<TemporaryHome>();

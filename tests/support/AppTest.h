@@ -33,6 +33,9 @@ protected:
     {
         return platform::RunLoop::main().runUntil(done, bound);
     }
+    // Runs until no request is on its way, nor any that a reply or a posted block started: the
+    // screen as a person sees it once the replies to what they did are in.
+    void settle();
 
 private:
     std::unique_ptr<SampleServerHarness> server_;
