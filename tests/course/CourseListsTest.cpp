@@ -9,7 +9,6 @@
 #include "course/video/QXMyVideoViewController.h"
 #include "tests/shell/CourseDetailsOpened.h"
 #include "tests/shell/ScreenStackTest.h"
-#include "tests/shell/Settle.h"
 #include "tests/shell/TableRows.h"
 
 #include "platform/foundation/Format.h"
@@ -128,7 +127,6 @@ protected:
         window->layoutIfNeeded();
         platform::finger::scroll(table, {0, std::max(0.0, table.contentSize().height - table.frame().height())});
     }
-    void settle() { ASSERT_TRUE(::settle(server())); }
 
     std::shared_ptr<platform::ViewController> screen;
 };

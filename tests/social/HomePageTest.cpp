@@ -1,5 +1,4 @@
 #include "tests/shell/LaunchedAppTest.h"
-#include "tests/shell/Settle.h"
 
 #include "account/QXLoginViewController.h"
 #include "activity/QXActivityDetailsViewController.h"
@@ -190,7 +189,7 @@ TEST_F(HomePageTest, TheDiscoverListsAreAskedForEachTimeTheHomeComesIntoView)
     tabs->tabBar()->setBeatingToIndex(1);
     tabs->tabBar()->setBeatingToIndex(0);
     ASSERT_TRUE(runUntil([&] { return server().server().requestsTo("/wapi/homepage/found").size() == 3; }));
-    ASSERT_TRUE(settle(server()));
+    settle();
     EXPECT_EQ(server().server().requestsTo("/wapi/homepage/ad").size(), 3u);
     EXPECT_EQ(home->dataAds().size(), 2u);
     EXPECT_EQ(home->dataArr().size(), 2u);
@@ -358,7 +357,7 @@ TEST_F(HomePageTest, APullDownOnDiscoverOnlyShowsTheLoadingHeaderForAMoment)
     EXPECT_EQ(header->state(), platform::PullToRefreshHeader::State::Normal);
     EXPECT_FALSE(feed().isLoading());
     EXPECT_TRUE(feed().isReadyForMore());
-    ASSERT_TRUE(settle(server()));
+    settle();
     EXPECT_TRUE(pagesAsked().empty());
 }
 
@@ -400,7 +399,7 @@ TEST_F(HomePageTest, TheFeedAsksTheNextPageNearItsEndWhileThePageCountAllows)
         ASSERT_TRUE(hasRows(c.firstPageRows, 2));
         EXPECT_EQ(feed().pageCount(), c.pageCount);
         c.act();
-        ASSERT_TRUE(settle(server()));
+        settle();
         ASSERT_TRUE(runUntil([&] { return !feed().isLoading(); }));
         EXPECT_EQ(pagesAsked(), c.pages);
     }
@@ -414,17 +413,17 @@ TEST_F(HomePageTest, TheEndIsStrictAndOneReplyAllowsOneMorePage)
     const double limit = table().contentSize().height - kTableHeight - 200;
     EXPECT_EQ(limit, 20 * 360 + 11 - kTableHeight - 200);
     scrollTo(limit);
-    ASSERT_TRUE(settle(server()));
+    settle();
     EXPECT_EQ(pagesAsked(), std::vector<std::string>{"1"});
 
     scrollTo(limit + 1);
     scrollToEnd();
     scrollTo(limit + 50);
     ASSERT_TRUE(runUntil([&] { return pagesAsked().size() == 2; }));
-    ASSERT_TRUE(settle(server()));
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"})) << "one page asked however often the end is reached";
     server().server().releaseHeld();
     ASSERT_TRUE(runUntil([&] { return hasRows(40, 3); }));
+    settle();
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"})) << "one page asked however often the end was reached";
     EXPECT_EQ(home->dataBrr()[39]["id"], "219");
 }
 
@@ -482,7 +481,7 @@ TEST_F(HomePageTest, PageOneAskedWhilePageThreeIsOutWinsOverIt)
     pullDown();
     ASSERT_TRUE(runUntil([&] { return hasRows(20, 2); }));
     server().server().releaseHeld();
-    ASSERT_TRUE(settle(server()));
+    settle();
     EXPECT_TRUE(hasRows(20, 2)) << "page 3 came after the reload and counts for nothing";
     EXPECT_EQ(home->dataBrr()[19]["id"], "119");
 }
