@@ -80,7 +80,7 @@ protected:
     virtual void addFields(platform::FormDataRequest& request) {}
     // What "提交" does before the checks.
     virtual void beforeSubmit() {}
-    void dotap();
+    void dotap() override;
     void photo();
     void camera();
 

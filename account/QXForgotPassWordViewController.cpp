@@ -15,8 +15,8 @@
 
 namespace {
 
-const platform::Color kBoxLine = platform::Color::rgb255(212, 212, 212);
-const platform::Color kFieldText = platform::Color::rgb255(80, 80, 80);
+const platform::Color kForgotBoxLine = platform::Color::rgb255(212, 212, 212);
+const platform::Color kForgotFieldText = platform::Color::rgb255(80, 80, 80);
 // Only short screens move the form for the keyboard.
 constexpr double kShortScreen = 500;
 
@@ -60,12 +60,12 @@ void QXForgotPassWordViewController::addForm()
         box->setBackgroundColor(platform::Color::whiteColor());
         box->layer().cornerRadius = 5;
         box->layer().borderWidth = 0.5;
-        box->layer().borderColor = kBoxLine;
+        box->layer().borderColor = kForgotBoxLine;
         row.field = std::make_shared<platform::TextField>(platform::Rect(20, 7, W - 80, 30));
         row.field->setPlaceholder(row.placeholder);
         row.field->setFont(platform::Font::systemFont(15));
         row.field->setTextAlignment(platform::TextAlignment::Center);
-        row.field->setTextColor(kFieldText);
+        row.field->setTextColor(kForgotFieldText);
         row.field->setSecureTextEntry(true);
         row.field->setDelegate(fieldDelegate);
         box->addSubview(row.field);

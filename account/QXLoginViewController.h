@@ -37,7 +37,7 @@ public:
     void getCountry(const platform::Json& country) override;
     void loginWithUsernamePassword(const std::string& username, const std::string& password);
     // Closes the keyboard.
-    void dotap();
+    void dotap() override;
 
 private:
     void tieChoose();

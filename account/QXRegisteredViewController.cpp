@@ -26,11 +26,11 @@
 
 namespace {
 
-const platform::Color kBoxLine = platform::Color::rgb255(212, 212, 212);
-const platform::Color kFieldText = platform::Color::rgb255(80, 80, 80);
+const platform::Color kRegisterBoxLine = platform::Color::rgb255(212, 212, 212);
+const platform::Color kRegisterFieldText = platform::Color::rgb255(80, 80, 80);
 
-constexpr const char* kTitles[] = {"个人注册", "教练注册", "场馆注册"};
-constexpr const char* kTypeNames[] = {"个人", "教练", "场馆"};
+constexpr const char* kRegisterTitles[] = {"个人注册", "教练注册", "场馆注册"};
+constexpr const char* kRegisterTypeNames[] = {"个人", "教练", "场馆"};
 constexpr int kVenue = 2;
 // Form block positions: a venue's own rows come first.
 constexpr double kFormY = 70;
@@ -44,7 +44,7 @@ std::shared_ptr<platform::View> whiteBox(platform::Rect frame)
     box->setBackgroundColor(platform::Color::whiteColor());
     box->layer().cornerRadius = 5;
     box->layer().borderWidth = 0.5;
-    box->layer().borderColor = kBoxLine;
+    box->layer().borderColor = kRegisterBoxLine;
     return box;
 }
 
@@ -55,7 +55,7 @@ std::shared_ptr<platform::TextField> makeField(platform::Rect frame, const std::
     field->setPlaceholder(placeholder);
     field->setFont(platform::Font::systemFont(15));
     field->setTextAlignment(platform::TextAlignment::Center);
-    field->setTextColor(kFieldText);
+    field->setTextColor(kRegisterFieldText);
     field->setDelegate(delegate);
     return field;
 }
@@ -77,7 +77,7 @@ void styleSmallLink(platform::Button& button)
 void QXRegisteredViewController::viewDidLoad()
 {
     QXLogViewController::viewDidLoad();
-    setTitle(kTitles[0]);
+    setTitle(kRegisterTitles[0]);
     addScrollView();
     tieChoose();
     tieUI();
@@ -103,7 +103,7 @@ void QXRegisteredViewController::tieChoose()
     for (int i = 0; i < 3; ++i) {
         auto button = std::make_shared<platform::Button>(platform::Rect(i * 80, 0, 80, 35));
         button->setTag(kFirstTypeTag + i);
-        button->setTitle(kTypeNames[i]);
+        button->setTitle(kRegisterTypeNames[i]);
         button->setTitleColor(platform::Color::rgb255(105, 105, 105), platform::ControlStateNormal);
         button->setTitleColor(platform::Color::rgb255(105, 105, 105, 0.5), platform::ControlStateHighlighted);
         button->setTitleColor(platform::Color::whiteColor(), platform::ControlStateSelected);
@@ -126,7 +126,7 @@ void QXRegisteredViewController::tieChoose()
     }
     for (double x : {80.0, 160.0}) {
         auto line = std::make_shared<platform::View>(platform::Rect(x, 0, 0.5, 35));
-        line->setBackgroundColor(kBoxLine);
+        line->setBackgroundColor(kRegisterBoxLine);
         chooseBox_->addSubview(line);
     }
 }
@@ -273,7 +273,7 @@ void QXRegisteredViewController::layoutForType()
 {
     const platform::Rect screen = platform::Screen::main().bounds();
     const bool venue = typeNum_ == kVenue;
-    setTitle(kTitles[typeNum_]);
+    setTitle(kRegisterTitles[typeNum_]);
     // Venues register by phone only; what was typed anywhere stays.
     dsf_dlView_->setHidden(venue);
     jg_infoView_->setHidden(!venue);

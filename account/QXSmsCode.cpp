@@ -19,7 +19,7 @@
 
 namespace {
 
-std::shared_ptr<platform::View> whiteBox(platform::Rect frame)
+std::shared_ptr<platform::View> codeBox(platform::Rect frame)
 {
     auto box = std::make_shared<platform::View>(frame);
     box->setBackgroundColor(platform::Color::whiteColor());
@@ -59,7 +59,7 @@ void QXSmsCode::addPhoneRow(platform::View& container, double y, const platform:
                             const std::weak_ptr<platform::TextFieldDelegate>& fieldDelegate)
 {
     const double W = platform::Screen::main().bounds().width();
-    auto box = whiteBox(platform::Rect(20, y, W - 40, 44));
+    auto box = codeBox(platform::Rect(20, y, W - 40, 44));
     container.addSubview(box);
 
     auto line = std::make_shared<platform::View>(platform::Rect(80, 0, 0.5, 44));
@@ -118,7 +118,7 @@ void QXSmsCode::addCodeRow(platform::View& container, double y, const platform::
     codeBut_->addTarget(this, onClick, platform::TouchUpInside);
     container.addSubview(codeBut_);
 
-    auto box = whiteBox(platform::Rect(half + 30, y, half, 44));
+    auto box = codeBox(platform::Rect(half + 30, y, half, 44));
     container.addSubview(box);
     codeField_ = phonePadField(platform::Rect(10, 7, half - 20, 30), "输入验证码", fieldDelegate);
     box->addSubview(codeField_);

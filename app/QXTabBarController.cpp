@@ -43,7 +43,7 @@ std::weak_ptr<QXTabBarController> sharedInstance;
 
 constexpr double kDrawerAnimation = 0.2;
 
-bool loggedIn() { return !platform::UserDefaults::standardUserDefaults().stringForKey("accessToken").empty(); }
+bool userLoggedIn() { return !platform::UserDefaults::standardUserDefaults().stringForKey("accessToken").empty(); }
 
 std::shared_ptr<platform::NavigationController> navigationOf(const std::shared_ptr<platform::ViewController>& screen)
 {
@@ -186,7 +186,7 @@ void QXTabBarController::displayViewAtIndex(int index)
 void QXTabBarController::tabBarDidSelectIndex(QXTabBar&, int index)
 {
     auto delegate = AppDelegate::sharedAppDelegate();
-    if ((index == 2 || index == 3 || index == 4) && !loggedIn()) {
+    if ((index == 2 || index == 3 || index == 4) && !userLoggedIn()) {
         auto login = std::make_shared<QXLoginViewController>();
         login->setFhController(delegate ? delegate->dqViewController() : nullptr);
         pushOnLastScreen(login, true);
@@ -266,7 +266,7 @@ void QXTabBarController::pushOnLastScreen(const std::shared_ptr<platform::ViewCo
 
 void QXTabBarController::pushBehindLogin(const std::shared_ptr<platform::ViewController>& screen)
 {
-    if (loggedIn()) {
+    if (userLoggedIn()) {
         pushOnLastScreen(screen, true);
         return;
     }
@@ -375,7 +375,7 @@ void QXTabBarController::setupUnreadMessageCount()
 {
     if (auto messages = QXMessageViewController::share())
         messages->refreshDataSource();
-    if (!loggedIn())
+    if (!userLoggedIn())
         return;
     int unread = 0;
     for (const auto& conversation : platform::ChatClient::shared().conversations())

@@ -31,7 +31,7 @@ public:
     // The course page the list is at, for the current keyword or keywordId; the table shows courses.
     void downData();
     void delBut();
-    void dotap();
+    void dotap() override;
     void doneLoadingTableViewData();
 
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }

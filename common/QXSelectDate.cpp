@@ -5,7 +5,7 @@
 
 namespace {
 
-QXSheetSlot slot;
+QXSheetSlot dateSlot;
 
 } // namespace
 
@@ -14,11 +14,11 @@ QXSelectDate::QXSelectDate(platform::Rect frame) : QXDateSheet(frame) {}
 std::shared_ptr<QXSelectDate> QXSelectDate::share()
 {
     auto sheet = std::make_shared<QXSelectDate>(platform::Screen::main().bounds());
-    slot.open(sheet);
+    dateSlot.open(sheet);
     return sheet;
 }
 
-std::shared_ptr<QXSelectDate> QXSelectDate::current() { return slot.current<QXSelectDate>(); }
+std::shared_ptr<QXSelectDate> QXSelectDate::current() { return dateSlot.current<QXSelectDate>(); }
 
 void QXSelectDate::addVto(std::weak_ptr<QXSelectDateDelegate> delegate)
 {
@@ -26,7 +26,7 @@ void QXSelectDate::addVto(std::weak_ptr<QXSelectDateDelegate> delegate)
     buildSheet();
 }
 
-void QXSelectDate::but1() { slot.close(); }
+void QXSelectDate::but1() { dateSlot.close(); }
 
 void QXSelectDate::but2()
 {
@@ -37,5 +37,5 @@ void QXSelectDate::but2()
             delegate->selectDate(date);
     }
     dropPicker();
-    slot.close();
+    dateSlot.close();
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-QXSheetSlot slot;
+QXSheetSlot shareSlot;
 
 struct Target {
     const char* label;
@@ -51,11 +51,11 @@ QXShare::QXShare(platform::Rect frame) : platform::View(frame) {}
 std::shared_ptr<QXShare> QXShare::share()
 {
     auto sheet = std::make_shared<QXShare>(platform::Screen::main().bounds());
-    slot.open(sheet);
+    shareSlot.open(sheet);
     return sheet;
 }
 
-std::shared_ptr<QXShare> QXShare::current() { return slot.current<QXShare>(); }
+std::shared_ptr<QXShare> QXShare::current() { return shareSlot.current<QXShare>(); }
 
 std::shared_ptr<QXShare> QXShare::shareApp()
 {
@@ -222,4 +222,4 @@ void QXShare::onBut(platform::Button& sender)
     cancel();
 }
 
-void QXShare::cancel() { slot.close(); }
+void QXShare::cancel() { shareSlot.close(); }

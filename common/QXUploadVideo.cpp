@@ -22,7 +22,7 @@
 
 namespace {
 
-std::shared_ptr<QXUploadVideo> slot;
+std::shared_ptr<QXUploadVideo> uploadSlot;
 
 bool isCredential(const std::string& key)
 {
@@ -69,7 +69,7 @@ QXUploadVideo::QXUploadVideo(platform::Rect frame) : platform::View(frame) {}
 
 std::shared_ptr<QXUploadVideo> QXUploadVideo::upload()
 {
-    if (slot) {
+    if (uploadSlot) {
         platform::Toast::show("正在执行上传操作，请稍后！");
         return nullptr;
     }
@@ -77,11 +77,11 @@ std::shared_ptr<QXUploadVideo> QXUploadVideo::upload()
     helper->setBackgroundColor(platform::Color::clear());
     if (auto delegate = AppDelegate::sharedAppDelegate(); delegate && delegate->window())
         delegate->window()->addSubview(helper);
-    slot = helper;
+    uploadSlot = helper;
     return helper;
 }
 
-std::shared_ptr<QXUploadVideo> QXUploadVideo::current() { return slot; }
+std::shared_ptr<QXUploadVideo> QXUploadVideo::current() { return uploadSlot; }
 
 std::shared_ptr<QXUploadVideo> QXUploadVideo::self()
 {
@@ -229,8 +229,8 @@ void QXUploadVideo::remove()
         progressView_->removeFromSuperview();
     progressView_.reset();
     client_.reset();
-    if (slot.get() == this)
-        slot.reset();
+    if (uploadSlot.get() == this)
+        uploadSlot.reset();
 }
 
 std::string QXUploadVideo::getIPAddress()
@@ -261,6 +261,6 @@ std::string QXUploadVideo::addressFromInterfaces(const ifaddrs* list)
 
 void QXUploadVideo::resetForTesting()
 {
-    if (auto running = std::exchange(slot, nullptr))
+    if (auto running = std::exchange(uploadSlot, nullptr))
         running->remove();
 }

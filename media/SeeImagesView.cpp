@@ -50,7 +50,7 @@ std::shared_ptr<platform::Label> stripLabel(platform::Rect frame, platform::Font
 void setContentText(platform::Label& label, const std::string& text)
 {
     platform::AttributedText styled;
-    styled.runs.push_back({text});
+    styled.runs.push_back(platform::TextRun{.text = text});
     styled.lineSpacing = 1.6;
     label.setAttributedText(styled);
 }

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kSlots = 3;
 constexpr double kGap = 5;
-constexpr double kMarkSide = 50;
+constexpr double kCellMarkSide = 50;
 
 double slotSide()
 {
@@ -36,7 +36,7 @@ xzImageCell::xzImageCell(platform::TableViewCellStyle style, const std::string& 
         auto picture = std::make_shared<platform::Button>(platform::Rect(0, 0, side, side));
         picture->setTag(kSlotButtonTag + i);
         slot->addSubview(picture);
-        auto mark = std::make_shared<platform::Button>(platform::Rect(side - kMarkSide, 0, kMarkSide, kMarkSide));
+        auto mark = std::make_shared<platform::Button>(platform::Rect(side - kCellMarkSide, 0, kCellMarkSide, kCellMarkSide));
         mark->setTag(kSelectButtonTag + i);
         slot->addSubview(mark);
         contentView()->addSubview(slot);

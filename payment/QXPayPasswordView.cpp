@@ -19,7 +19,7 @@ namespace {
 constexpr double kPanelHeight = 192;
 constexpr double kKeyboardHeight = 216;
 constexpr double kPanelRadius = 5;
-constexpr const char* kTheme = "24C3BE";
+constexpr const char* kPasswordTheme = "24C3BE";
 constexpr const char* kSetHint = "为保证安全，请勿与银行卡密码相同！";
 constexpr const char* kMismatchHint = "两次输入不一致，请重新输入！";
 
@@ -108,7 +108,7 @@ void QXPayPasswordView::tieUItoAnd(const std::string& title, const std::string& 
     panel->layer().cornerRadius = kPanelRadius;
     addSubview(panel);
 
-    auto titleLabel = QXMakeView::label(platform::Rect(0, 15, width, 20), 18, QXData::readStr(kTheme),
+    auto titleLabel = QXMakeView::label(platform::Rect(0, 15, width, 20), 18, QXData::readStr(kPasswordTheme),
                                         platform::TextAlignment::Center);
     titleLabel->setText(title);
     panel->addSubview(titleLabel);
@@ -153,7 +153,7 @@ void QXPayPasswordView::addCancel(platform::View& panel, double width)
     cancel->setTag(kCancelTag);
     cancel->setBackgroundColor(platform::Color::whiteColor());
     cancel->setTitle("取消");
-    cancel->setTitleColor(QXData::readStr(kTheme), platform::ControlStateNormal);
+    cancel->setTitleColor(QXData::readStr(kPasswordTheme), platform::ControlStateNormal);
     cancel->setTitleColor(QXData::readStr("198985"), platform::ControlStateHighlighted);
     // Only the lower corners follow the panel's rounding.
     cancel->layer().cornerRadius = kPanelRadius;

@@ -10,7 +10,7 @@ namespace {
 QXSheetSlot slot;
 
 constexpr double kTitleHeight = 30;
-constexpr double kRowHeight = 40;
+constexpr double kCallsRowHeight = 40;
 constexpr char kCellId[] = "QXLookCell";
 
 } // namespace
@@ -62,7 +62,7 @@ std::shared_ptr<platform::TableViewCell> QXLookCalls::tableViewCellForRowAtIndex
     return cell;
 }
 
-double QXLookCalls::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) { return kRowHeight; }
+double QXLookCalls::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) { return kCallsRowHeight; }
 
 std::optional<platform::IndexPath> QXLookCalls::tableViewWillSelectRowAtIndexPath(platform::TableView&,
                                                                                    const platform::IndexPath&)

@@ -35,7 +35,7 @@ constexpr double kPlaceHeight = 40;
 constexpr double kInfoHeight = 100;
 constexpr double kLessonHeight = 50;
 
-double screenWidth() { return platform::Screen::main().bounds().width(); }
+double detailsScreenWidth() { return platform::Screen::main().bounds().width(); }
 
 std::string userDefault(const std::string& key) { return platform::UserDefaults::standardUserDefaults().stringForKey(key); }
 
@@ -131,7 +131,7 @@ void QXOfflineDetailsViewController::tieUI()
 
 double QXOfflineDetailsViewController::tieCover(double y)
 {
-    const double W = screenWidth();
+    const double W = detailsScreenWidth();
     auto cover = std::make_shared<platform::ImageView>(Rect(0, y, W, kCoverHeight));
     cover->setBackgroundColor(platform::Color::blackColor());
     cover->setContentMode(platform::ContentMode::ScaleAspectFill);
@@ -155,7 +155,7 @@ double QXOfflineDetailsViewController::tieCover(double y)
 
 double QXOfflineDetailsViewController::tiePlace(double y)
 {
-    const double W = screenWidth();
+    const double W = detailsScreenWidth();
     auto bar = panel(Rect(0, y, W, kPlaceHeight));
     scrollView_->addSubview(bar);
     bar->addSubview(line(Rect(0, kPlaceHeight - 0.5, W, 0.5)));
@@ -176,7 +176,7 @@ double QXOfflineDetailsViewController::tiePlace(double y)
 
 double QXOfflineDetailsViewController::tieInfo(double y)
 {
-    const double W = screenWidth();
+    const double W = detailsScreenWidth();
     auto block = panel(Rect(0, y, W, kInfoHeight));
     scrollView_->addSubview(block);
     block->addSubview(line(Rect(0, kInfoHeight - 0.5, W, 0.5)));
@@ -208,7 +208,7 @@ double QXOfflineDetailsViewController::tieInfo(double y)
 // part, on an empty ring.
 void QXOfflineDetailsViewController::tieRing(platform::View& block)
 {
-    auto box = std::make_shared<platform::View>(Rect(screenWidth() - 65, 25, 50, 50));
+    auto box = std::make_shared<platform::View>(Rect(detailsScreenWidth() - 65, 25, 50, 50));
     block.addSubview(box);
     auto ring = CircleProgressView::initWithFrame(Rect(0, 0, 50, 50));
     ring->setTimeLimit(1);
@@ -237,7 +237,7 @@ void QXOfflineDetailsViewController::tieRing(platform::View& block)
 
 double QXOfflineDetailsViewController::tieLessons(double y)
 {
-    const double W = screenWidth();
+    const double W = detailsScreenWidth();
     for (size_t i = 0; i < lessons_.size(); ++i) {
         auto row = panel(Rect(0, y + kLessonHeight * i, W, kLessonHeight));
         scrollView_->addSubview(row);
@@ -315,7 +315,7 @@ double QXOfflineDetailsViewController::labelH(const std::string& text) { return 
 
 double QXOfflineDetailsViewController::labelW(const std::string& text)
 {
-    return QXDetailsPage::textWidth(text, 14, screenWidth() / 2 - 25);
+    return QXDetailsPage::textWidth(text, 14, detailsScreenWidth() / 2 - 25);
 }
 
 double QXOfflineDetailsViewController::labelW1(const std::string& text) { return QXDetailsPage::textWidth(text, 14, 100); }

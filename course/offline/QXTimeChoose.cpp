@@ -5,7 +5,7 @@
 
 namespace {
 
-QXSheetSlot slot;
+QXSheetSlot timeSlot;
 
 } // namespace
 
@@ -14,11 +14,11 @@ QXTimeChoose::QXTimeChoose(platform::Rect frame) : QXDateSheet(frame) {}
 std::shared_ptr<QXTimeChoose> QXTimeChoose::share()
 {
     auto sheet = std::make_shared<QXTimeChoose>(platform::Screen::main().bounds());
-    slot.open(sheet);
+    timeSlot.open(sheet);
     return sheet;
 }
 
-std::shared_ptr<QXTimeChoose> QXTimeChoose::current() { return slot.current<QXTimeChoose>(); }
+std::shared_ptr<QXTimeChoose> QXTimeChoose::current() { return timeSlot.current<QXTimeChoose>(); }
 
 void QXTimeChoose::addVtoIndexTominDay(std::weak_ptr<QXTimeChooseDelegate> delegate, std::int32_t index,
                                        const std::string& minDay)
@@ -30,7 +30,7 @@ void QXTimeChoose::addVtoIndexTominDay(std::weak_ptr<QXTimeChooseDelegate> deleg
     setMinimum(minDay);
 }
 
-void QXTimeChoose::but1() { slot.close(); }
+void QXTimeChoose::but1() { timeSlot.close(); }
 
 void QXTimeChoose::but2()
 {
@@ -41,5 +41,5 @@ void QXTimeChoose::but2()
             delegate->getTimeAnd(time, indexNum_);
     }
     dropPicker();
-    slot.close();
+    timeSlot.close();
 }

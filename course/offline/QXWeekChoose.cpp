@@ -9,11 +9,11 @@
 
 namespace {
 
-QXSheetSlot slot;
+QXSheetSlot weekSlot;
 
-constexpr double kTitleHeight = 30;
+constexpr double kWeekTitleHeight = 30;
 constexpr double kFirstRow = 35;
-constexpr double kRowHeight = 40;
+constexpr double kWeekRowHeight = 40;
 constexpr double kButtonsFromBottom = 45;
 
 } // namespace
@@ -23,11 +23,11 @@ QXWeekChoose::QXWeekChoose(platform::Rect frame) : platform::View(frame) {}
 std::shared_ptr<QXWeekChoose> QXWeekChoose::share()
 {
     auto sheet = std::make_shared<QXWeekChoose>(platform::Screen::main().bounds());
-    slot.open(sheet);
+    weekSlot.open(sheet);
     return sheet;
 }
 
-std::shared_ptr<QXWeekChoose> QXWeekChoose::current() { return slot.current<QXWeekChoose>(); }
+std::shared_ptr<QXWeekChoose> QXWeekChoose::current() { return weekSlot.current<QXWeekChoose>(); }
 
 void QXWeekChoose::addVtoTominWeek(std::weak_ptr<QXWeekChooseDelegate> delegate, const std::string& minWeek)
 {
@@ -36,7 +36,7 @@ void QXWeekChoose::addVtoTominWeek(std::weak_ptr<QXWeekChooseDelegate> delegate,
 
     sheet_ = QXSheetParts::panel(*this, kHeight);
     QXSheetParts::hairline(*sheet_, 0);
-    QXSheetParts::hairline(*sheet_, kTitleHeight);
+    QXSheetParts::hairline(*sheet_, kWeekTitleHeight);
     QXSheetParts::title(*sheet_, "选择周期");
     for (size_t day = 0; day < ticked_.size(); ++day)
         addRow(day);
@@ -51,7 +51,7 @@ void QXWeekChoose::addVtoTominWeek(std::weak_ptr<QXWeekChooseDelegate> delegate,
 void QXWeekChoose::addRow(size_t day)
 {
     const double W = sheet_->frame().width();
-    auto row = std::make_shared<platform::Button>(platform::Rect(0, kFirstRow + kRowHeight * day, W, kRowHeight));
+    auto row = std::make_shared<platform::Button>(platform::Rect(0, kFirstRow + kWeekRowHeight * day, W, kWeekRowHeight));
     row->setTag(kFirstRowTag + static_cast<int>(day));
     row->setBackgroundImage(QXData::colorImage(platform::Color::blackColor().withAlpha(0.15)), platform::ControlStateHighlighted);
     std::weak_ptr<platform::View> weakSelf = weak_from_this();
@@ -61,13 +61,13 @@ void QXWeekChoose::addRow(size_t day)
     }, platform::TouchUpInside);
     sheet_->addSubview(row);
 
-    auto name = QXMakeView::label(platform::Rect(12, 0, 100, kRowHeight), 15, QXData::readStr("555555"));
+    auto name = QXMakeView::label(platform::Rect(12, 0, 100, kWeekRowHeight), 15, QXData::readStr("555555"));
     name->setText(QXDayWeekTime::weekdayNames()[day]);
     row->addSubview(name);
-    ticks_[day] = QXMakeView::image(platform::Rect(W - 12 - 26, (kRowHeight - 20) / 2, 26, 20), "choose_img");
+    ticks_[day] = QXMakeView::image(platform::Rect(W - 12 - 26, (kWeekRowHeight - 20) / 2, 26, 20), "choose_img");
     ticks_[day]->setHidden(!ticked_[day]);
     row->addSubview(ticks_[day]);
-    QXSheetParts::hairline(*row, kRowHeight - 0.5);
+    QXSheetParts::hairline(*row, kWeekRowHeight - 0.5);
 }
 
 void QXWeekChoose::onBut(platform::Button& sender)
@@ -79,14 +79,14 @@ void QXWeekChoose::onBut(platform::Button& sender)
     ticks_[day]->setHidden(!ticked_[day]);
 }
 
-void QXWeekChoose::but1() { slot.close(); }
+void QXWeekChoose::but1() { weekSlot.close(); }
 
 void QXWeekChoose::but2()
 {
     // Only the sheet on show reports: a second confirm finds it gone.
-    if (slot.current<QXWeekChoose>().get() == this) {
+    if (weekSlot.current<QXWeekChoose>().get() == this) {
         if (auto delegate = delegate_.lock())
             delegate->getWeek(QXDayWeekTime::joinWeek(ticked_));
     }
-    slot.close();
+    weekSlot.close();
 }

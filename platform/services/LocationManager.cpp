@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 // What the device knows, shared by every manager.
-struct Device {
+struct LocationDevice {
     bool enabled = true;
     LocationAuthorizationStatus status = LocationAuthorizationStatus::NotDetermined;
     // A user who is asked allows use while the app is open, unless a test says otherwise.
@@ -20,14 +20,14 @@ struct Device {
     std::vector<std::weak_ptr<LocationManager>> managers;
 };
 
-Device& device()
+LocationDevice& device()
 {
-    static Device instance;
+    static LocationDevice instance;
     return instance;
 }
 
 // Bumped by resetForTesting so that calls queued for an earlier test never run.
-unsigned generation = 0;
+unsigned locationGeneration = 0;
 
 template<typename Action>
 void forEachManager(Action action)
@@ -80,8 +80,8 @@ void LocationManager::request(LocationAuthorizationStatus wanted)
     if (!answer)
         return;
     // The user answers the prompt after the call has returned.
-    RunLoop::main().post([answer = *answer, asked = generation] {
-        if (asked == generation && device().status == LocationAuthorizationStatus::NotDetermined)
+    RunLoop::main().post([answer = *answer, asked = locationGeneration] {
+        if (asked == locationGeneration && device().status == LocationAuthorizationStatus::NotDetermined)
             changeStatus(answer);
     });
 }
@@ -110,8 +110,8 @@ bool LocationManager::canLocate() const
 
 void LocationManager::post(std::function<void(LocationManager&, LocationManagerDelegate&)> call)
 {
-    RunLoop::main().post([self = weak_from_this(), posted = generation, call = std::move(call)] {
-        if (posted != generation)
+    RunLoop::main().post([self = weak_from_this(), posted = locationGeneration, call = std::move(call)] {
+        if (posted != locationGeneration)
             return;
         auto manager = self.lock();
         if (!manager)
@@ -165,8 +165,8 @@ LocationManagerControl LocationManager::control()
 
 void LocationManager::resetForTesting()
 {
-    ++generation;
-    device() = Device{};
+    ++locationGeneration;
+    device() = LocationDevice{};
 }
 
 void LocationManager::setServicesEnabled(bool enabled)

@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 // Bumped by resetForTesting so that calls queued for an earlier test never run.
-unsigned generation = 0;
+unsigned mapGeneration = 0;
 
 bool refused()
 {
@@ -101,8 +101,8 @@ void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation)
 
 void MapView::post(std::function<void(MapView&, MapViewDelegate&)> call)
 {
-    RunLoop::main().post([self = weak_from_this(), posted = generation, call = std::move(call)] {
-        if (posted != generation)
+    RunLoop::main().post([self = weak_from_this(), posted = mapGeneration, call = std::move(call)] {
+        if (posted != mapGeneration)
             return;
         auto map = std::static_pointer_cast<MapView>(self.lock());
         if (!map)
@@ -157,7 +157,7 @@ MapViewControl MapView::control()
 
 void MapView::resetForTesting()
 {
-    ++generation;
+    ++mapGeneration;
     locatingMaps().clear();
 }
 

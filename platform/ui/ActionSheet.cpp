@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 constexpr double margin = 8;
-constexpr double buttonHeight = 57;
+constexpr double sheetButtonHeight = 57;
 
 std::vector<std::shared_ptr<ActionSheet>>& shownSheets()
 {
@@ -120,17 +120,17 @@ void ActionSheet::build()
     for (int i = 0; i < numberOfButtons(); ++i) {
         if (i == cancelButtonIndex_)
             continue;
-        buttons_[size_t(i)]->setFrame(Rect(0, y, width, buttonHeight));
+        buttons_[size_t(i)]->setFrame(Rect(0, y, width, sheetButtonHeight));
         panel->addSubview(buttons_[size_t(i)]);
-        y += buttonHeight;
+        y += sheetButtonHeight;
     }
     panel->setBackgroundColor(Color::white(0.97, 1));
     double bottom = b.height() - margin;
     if (cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons()) {
         auto& cancelButton = buttons_[size_t(cancelButtonIndex_)];
-        cancelButton->setFrame(Rect(margin, bottom - buttonHeight, width, buttonHeight));
+        cancelButton->setFrame(Rect(margin, bottom - sheetButtonHeight, width, sheetButtonHeight));
         cancelButton->layer().cornerRadius = 13;
-        bottom -= buttonHeight + margin;
+        bottom -= sheetButtonHeight + margin;
         addSubview(cancelButton);
     }
     panel->setFrame(Rect(margin, bottom - y, width, y));

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double panelWidth = 270;
 constexpr double padding = 16;
-constexpr double buttonHeight = 44;
+constexpr double alertButtonHeight = 44;
 constexpr double fieldHeight = 30;
 
 std::vector<std::shared_ptr<AlertView>>& shownAlerts()
@@ -166,15 +166,15 @@ void AlertView::build()
     }
     if (order.size() == 2) {
         for (size_t k = 0; k < 2; ++k) {
-            buttons_[size_t(order[k])]->setFrame(Rect(double(k) * panelWidth / 2, y, panelWidth / 2, buttonHeight));
+            buttons_[size_t(order[k])]->setFrame(Rect(double(k) * panelWidth / 2, y, panelWidth / 2, alertButtonHeight));
             panel->addSubview(buttons_[size_t(order[k])]);
         }
-        y += buttonHeight;
+        y += alertButtonHeight;
     } else {
         for (int index : order) {
-            buttons_[size_t(index)]->setFrame(Rect(0, y, panelWidth, buttonHeight));
+            buttons_[size_t(index)]->setFrame(Rect(0, y, panelWidth, alertButtonHeight));
             panel->addSubview(buttons_[size_t(index)]);
-            y += buttonHeight;
+            y += alertButtonHeight;
         }
     }
     const Rect b = bounds();

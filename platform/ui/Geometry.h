@@ -6,15 +6,21 @@
 namespace platform {
 
 // Frames are in points; the screen is 375 x 667 unless a test sets another size.
+// Point and Size have constructors so Point(x, y) reads the same on every compiler, not only on
+// those that take parenthesised aggregate initialisation.
 struct Point {
     double x = 0;
     double y = 0;
+    constexpr Point() = default;
+    constexpr Point(double x, double y) : x(x), y(y) {}
     bool operator==(const Point&) const = default;
 };
 
 struct Size {
     double width = 0;
     double height = 0;
+    constexpr Size() = default;
+    constexpr Size(double width, double height) : width(width), height(height) {}
     bool operator==(const Size&) const = default;
 };
 

@@ -24,7 +24,7 @@ struct Piece {
 };
 
 // One composed character of a line, with the style it is drawn in.
-struct Glyph {
+struct PaintedGlyph {
     std::string text;
     size_t piece = 0;
     double width = 0;
@@ -55,9 +55,9 @@ public:
 
     const std::vector<Line>& lines() const { return lines_; }
 
-    std::vector<Glyph> glyphs(const Line& line, std::vector<Piece>& pieces) const
+    std::vector<PaintedGlyph> glyphs(const Line& line, std::vector<Piece>& pieces) const
     {
-        std::vector<Glyph> result;
+        std::vector<PaintedGlyph> result;
         for (size_t r = 0; r < block_.text.runs.size(); ++r) {
             const auto& run = block_.text.runs[r];
             const size_t start = std::max(line.begin, runStarts_[r]);
@@ -138,7 +138,7 @@ private:
     std::vector<Line> lines_;
 };
 
-double widthOf(const std::vector<Glyph>& glyphs)
+double widthOf(const std::vector<PaintedGlyph>& glyphs)
 {
     double sum = 0;
     for (const auto& g : glyphs)
@@ -147,13 +147,13 @@ double widthOf(const std::vector<Glyph>& glyphs)
 }
 
 // Cuts glyphs until the line with an ellipsis fits the width.
-std::vector<Glyph> truncate(std::vector<Glyph> glyphs, LineBreakMode mode, double width, const TextMeasure& measure,
+std::vector<PaintedGlyph> truncate(std::vector<PaintedGlyph> glyphs, LineBreakMode mode, double width, const TextMeasure& measure,
                             const std::vector<Piece>& pieces)
 {
     if (glyphs.empty())
         return glyphs;
     auto ellipsisAfter = [&](size_t piece) {
-        return Glyph{kEllipsis, piece, measure.width(kEllipsis, pieces[piece].font)};
+        return PaintedGlyph{kEllipsis, piece, measure.width(kEllipsis, pieces[piece].font)};
     };
     const size_t n = glyphs.size();
     std::vector<double> prefix(n + 1, 0);
@@ -161,26 +161,26 @@ std::vector<Glyph> truncate(std::vector<Glyph> glyphs, LineBreakMode mode, doubl
         prefix[i + 1] = prefix[i] + glyphs[i].width;
     auto space = [&](size_t i) { return glyphs[i].text == " " || glyphs[i].text == "\t"; };
     for (size_t keep = n + 1; keep-- > 0;) {
-        std::vector<Glyph> result;
+        std::vector<PaintedGlyph> result;
         // The ellipsis takes the place of the cut text; no space is left beside it.
         if (keep > 0 && keep < n && space(mode == LineBreakMode::TruncateHead ? n - keep : keep - 1))
             continue;
         if (mode == LineBreakMode::TruncateHead) {
-            const Glyph dots = ellipsisAfter(glyphs[keep > 0 ? n - keep : 0].piece);
+            const PaintedGlyph dots = ellipsisAfter(glyphs[keep > 0 ? n - keep : 0].piece);
             if (dots.width + prefix[n] - prefix[n - keep] > width && keep > 0)
                 continue;
             result.push_back(dots);
             result.insert(result.end(), glyphs.end() - long(keep), glyphs.end());
         } else if (mode == LineBreakMode::TruncateMiddle) {
             const size_t head = (keep + 1) / 2, tail = keep - head;
-            const Glyph dots = ellipsisAfter(glyphs[std::min(head, n - 1)].piece);
+            const PaintedGlyph dots = ellipsisAfter(glyphs[std::min(head, n - 1)].piece);
             if (prefix[head] + dots.width + prefix[n] - prefix[n - tail] > width && keep > 0)
                 continue;
             result.insert(result.end(), glyphs.begin(), glyphs.begin() + long(head));
             result.push_back(dots);
             result.insert(result.end(), glyphs.end() - long(tail), glyphs.end());
         } else {
-            const Glyph dots = ellipsisAfter(glyphs[keep > 0 ? keep - 1 : 0].piece);
+            const PaintedGlyph dots = ellipsisAfter(glyphs[keep > 0 ? keep - 1 : 0].piece);
             if (prefix[keep] + dots.width > width && keep > 0)
                 continue;
             result.insert(result.end(), glyphs.begin(), glyphs.begin() + long(keep));
@@ -205,7 +205,7 @@ void setColor(PangoAttrList* attributes, Color color, unsigned start, unsigned e
 }
 
 // One line of glyphs at the top of `slot`, aligned in it and squeezed to its measured width.
-void drawLine(cairo_t* cairo, const std::vector<Glyph>& glyphs, const std::vector<Piece>& pieces,
+void drawLine(cairo_t* cairo, const std::vector<PaintedGlyph>& glyphs, const std::vector<Piece>& pieces,
               TextAlignment alignment, Rect slot)
 {
     if (glyphs.empty())

@@ -12,7 +12,6 @@ using platform::Json;
 
 namespace {
 
-constexpr double W = 375;
 
 std::string imageName(const platform::ImageView& view) { return view.image() ? view.image()->name() : "<none>"; }
 
@@ -20,7 +19,7 @@ template <class Cell>
 std::shared_ptr<Cell> makeCell(double height)
 {
     auto cell = platform::TableViewCell::initWithStyleReuseIdentifier<Cell>(platform::TableViewCellStyle::Default, "NQX");
-    cell->setFrame(platform::Rect(0, 0, W, height));
+    cell->setFrame(platform::Rect(0, 0, kScreenWidth, height));
     cell->layoutIfNeeded();
     return cell;
 }
@@ -114,8 +113,8 @@ TEST_F(CourseCellsTest, TheCardShowsItsCourseAndFitsTheNameWithTheDustbinAfterIt
     // A long name stops at the screen width less 110, the dustbin right after it.
     cell->setDic(Json{{"name", std::string(40, 'W')}, {"level", 7}});
     cell->setXs();
-    EXPECT_EQ(cell->nameLab()->frame().width(), W - 110);
-    EXPECT_EQ(cell->naImg()->frame().x(), 15 + W - 110);
+    EXPECT_EQ(cell->nameLab()->frame().width(), kScreenWidth - 110);
+    EXPECT_EQ(cell->naImg()->frame().x(), 15 + kScreenWidth - 110);
     EXPECT_EQ(cell->stateLab()->text(), "初级");
     EXPECT_EQ(imageName(*cell->stateImg()), "basic_level");
 }

@@ -168,7 +168,7 @@ TEST_F(CourseDetailsTest, PlayUrlsThatCannotPlayShowAnError)
     const std::vector<SampleReply> replies{
         SampleReply::json(Json::array()),
         SampleReply::json(Json::array({{{"src", ""}}, {{"src", "http://v/2.mp4"}}})),
-        SampleReply::json(ok(Json::array({{{"src", "http://v/1.mp4"}}}))),
+        SampleReply::json(successBody(Json::array({{{"src", "http://v/1.mp4"}}}))),
         SampleReply::json(Json::array({{{"src", "ftp://v/1.mp4"}}})),
         SampleReply::text("<html>not found</html>", 404, "text/html"),
     };

@@ -28,8 +28,6 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-Json ok(const Json& data) { return Json{{"errcode", 0}, {"message", "成功"}, {"data", data}}; }
-
 // A page of rows whose ids tell the page, the row and the classification asked for: video and
 // offline take turns, ids alternate between number and text.
 Json coursePage(int page, int pageCount, const std::string& type = "")
@@ -46,14 +44,7 @@ Json coursePage(int page, int pageCount, const std::string& type = "")
             row["isVideo"] = false; // the others carry no "isVideo" at all
         rows.push_back(row);
     }
-    return ok(Json{{"pageCount", pageCount}, {"pageList", rows}});
-}
-
-SampleReply held(Json body)
-{
-    SampleReply reply = SampleReply::json(body);
-    reply.holdUntilReleased = true;
-    return reply;
+    return successBody(Json{{"pageCount", pageCount}, {"pageList", rows}});
 }
 
 struct ListScreen {
@@ -94,7 +85,7 @@ protected:
         for (const ListScreen& screen : listScreens())
             servePages(screen.path, 3);
         server().server().setReply("GET", "/wapi/hot/classification",
-                                   SampleReply::json(ok(Json::array({Json{{"id", 7}, {"name", "太极"}}}))));
+                                   SampleReply::json(successBody(Json::array({Json{{"id", 7}, {"name", "太极"}}}))));
     }
 
     void servePages(const std::string& path, int pageCount)
@@ -203,7 +194,7 @@ TEST_F(CourseListsTest, AFilterPickWhilePageTwoIsOnItsWayDropsThatPage)
     server().server().setRoute("GET", "/wapi/hot/course", [](const SampleRequest& request) {
         const int page = std::stoi(request.queryValue("page"));
         const Json body = coursePage(page, 3, request.queryValue("type"));
-        return page == 2 ? held(body) : SampleReply::json(body);
+        return page == 2 ? heldReply(body) : SampleReply::json(body);
     });
     auto list = open(listScreens()[0]);
     ASSERT_TRUE(runUntil([&] { return hasRows(*list, 20, 2); }));
@@ -230,7 +221,7 @@ TEST_F(CourseListsTest, AReplyThatArrivesAfterAPushOnlyStopsTheHeader)
 {
     for (const ListScreen& kind : listScreens()) {
         SCOPED_TRACE(kind.name);
-        server().server().setReply("GET", kind.path, held(coursePage(1, 3)));
+        server().server().setReply("GET", kind.path, heldReply(coursePage(1, 3)));
         server().server().clearLog();
         auto list = open(kind);
         ASSERT_TRUE(server().server().waitForRequestCount(1, 5));
@@ -282,7 +273,7 @@ TEST_F(CourseListsTest, CourseRowsOpenTheDetailsOfTheirKindWithTheirIdAsText)
 TEST_F(CourseListsTest, MyVideosShowLessonRowsThatOpenNothingAndAPullDownStartsOverAtPageOne)
 {
     server().server().setReply("GET", "/wapi/me/ClassList",
-                               SampleReply::json(ok(Json{{"pageCount", 1},
+                               SampleReply::json(successBody(Json{{"pageCount", 1},
                                                          {"pageList", Json::array({
                                                                           {{"id", 1}, {"name", "起势"}, {"time", 1700000000}, {"imgUrl", ""}},
                                                                           {{"id", 2}, {"name", "野马分鬃"}, {"time", "1700086400"}},

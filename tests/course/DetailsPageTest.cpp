@@ -20,7 +20,7 @@ using sampleserver::SampleReply;
 namespace {
 
 constexpr const char* kOrder = "/wapi/pay/generateOrders";
-constexpr const char* kCheck = "/wapi/pay/IsSetPayPassWord";
+constexpr const char* kPasswordCheck = "/wapi/pay/IsSetPayPassWord";
 constexpr const char* kPay = "/wapi/apple/app_BalancePay";
 
 // What the video and the offline course pages have in common: loading, the chat, and joining
@@ -77,8 +77,8 @@ TYPED_TEST(DetailsPageTest, ARefusedEmptyOrUnreadableAnswerClosesTheScreen)
 {
     const std::vector<std::pair<SampleReply, std::string>> cases{
         {SampleReply::json(Json{{"errcode", 31}, {"message", "课程不存在"}}), "课程不存在"},
-        {SampleReply::json(ok(Json::object())), "访问出错！"},
-        {SampleReply::json(ok(Json::array({1}))), "访问出错！"},
+        {SampleReply::json(successBody(Json::object())), "访问出错！"},
+        {SampleReply::json(successBody(Json::array({1}))), "访问出错！"},
         {SampleReply::json(Json{{"errcode", 0}, {"message", "成功"}}), "访问出错！"},
         {SampleReply::text("<html>oops</html>", 500, "text/html"), "访问出错，或者没有网络!"},
     };
@@ -95,7 +95,7 @@ TYPED_TEST(DetailsPageTest, ARefusedEmptyOrUnreadableAnswerClosesTheScreen)
 
 TYPED_TEST(DetailsPageTest, AnAnswerForACoveredScreenOnlySaysSo)
 {
-    this->server().server().setReply("GET", TypeParam::kDetails, held(Json{{"errcode", 31}, {"message", "课程不存在"}}));
+    this->server().server().setReply("GET", TypeParam::kDetails, heldReply(Json{{"errcode", 31}, {"message", "课程不存在"}}));
     auto details = std::make_shared<typename TypeParam::Screen>();
     details->setCourseId(TypeParam::kCourse);
     this->stack(0)->pushViewController(details, false);
@@ -238,12 +238,12 @@ TYPED_TEST(DetailsPageTest, AnOrderThatNeedsNoPaymentReloadsOnce)
     this->advance(1);
     EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"您已加入该课程"});
     EXPECT_EQ(this->sentTo(TypeParam::kDetails).size(), 1u);
-    EXPECT_TRUE(this->sentTo(kCheck).empty());
+    EXPECT_TRUE(this->sentTo(kPasswordCheck).empty());
 }
 
 TYPED_TEST(DetailsPageTest, ASecondTapWhileTheOrderRunsDoesNothing)
 {
-    this->server().server().setReply("GET", kOrder, held(ok({{"orderStatus", false}, {"orderId", "9"}})));
+    this->server().server().setReply("GET", kOrder, heldReply(successBody({{"orderStatus", false}, {"orderId", "9"}})));
     this->open(TypeParam::kCourse);
     this->join();
     // The overlay takes the finger's second tap; the button's action itself does nothing either.
@@ -259,10 +259,10 @@ TYPED_TEST(DetailsPageTest, ASecondTapWhileTheOrderRunsDoesNothing)
 
 TYPED_TEST(DetailsPageTest, LeavingWhileThePasswordCheckRunsShowsNoPopUp)
 {
-    this->server().server().setReply("GET", kCheck, held(ok(false)));
+    this->server().server().setReply("GET", kPasswordCheck, heldReply(successBody(false)));
     this->open(TypeParam::kCourse);
     this->join();
-    ASSERT_TRUE(this->runUntil([&] { return this->sentTo(kCheck).size() == 1; }));
+    ASSERT_TRUE(this->runUntil([&] { return this->sentTo(kPasswordCheck).size() == 1; }));
     // The overlay covers the screen, back button included; the app itself takes the user away.
     this->stack(0)->popViewControllerAnimated(false);
     this->server().server().releaseHeld();
@@ -272,7 +272,7 @@ TYPED_TEST(DetailsPageTest, LeavingWhileThePasswordCheckRunsShowsNoPopUp)
 
 TYPED_TEST(DetailsPageTest, AnOrderReplyForALeftScreenAsksForNoPassword)
 {
-    this->server().server().setReply("GET", kOrder, held(ok({{"orderStatus", false}, {"orderId", "9"}})));
+    this->server().server().setReply("GET", kOrder, heldReply(successBody({{"orderStatus", false}, {"orderId", "9"}})));
     this->open(TypeParam::kCourse);
     this->join();
     ASSERT_TRUE(this->runUntil([&] { return this->sentTo(kOrder).size() == 1; }));
@@ -280,7 +280,7 @@ TYPED_TEST(DetailsPageTest, AnOrderReplyForALeftScreenAsksForNoPassword)
     this->server().server().releaseHeld();
     this->awaitIdle();
     EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"成功"});
-    EXPECT_TRUE(this->sentTo(kCheck).empty());
+    EXPECT_TRUE(this->sentTo(kPasswordCheck).empty());
     EXPECT_FALSE(this->popUp());
 }
 

@@ -16,19 +16,6 @@
 #include <string>
 #include <vector>
 
-inline platform::Json ok(platform::Json data)
-{
-    return platform::Json{{"errcode", 0}, {"message", "成功"}, {"data", std::move(data)}};
-}
-
-// A reply the server keeps back until the test releases it.
-inline sampleserver::SampleReply held(platform::Json body)
-{
-    sampleserver::SampleReply reply = sampleserver::SampleReply::json(body);
-    reply.holdUntilReleased = true;
-    return reply;
-}
-
 // A detail screen that joins through the balance payment, opened as the lists open it, on the
 // sample server's users, wallet and the courses the test installs; the person is logged in.
 template <class Screen>
@@ -59,7 +46,7 @@ protected:
     }
     void serveDetails(const platform::Json& data)
     {
-        server().server().setReply("GET", detailsPath_, sampleserver::SampleReply::json(ok(data)));
+        server().server().setReply("GET", detailsPath_, sampleserver::SampleReply::json(successBody(data)));
     }
 
     // Pushed as the training hub pushes it; back once the page is built (or the screen has gone).

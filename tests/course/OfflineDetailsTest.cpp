@@ -21,12 +21,12 @@ using platform::Json;
 
 namespace {
 
-constexpr const char* kDetails = "/wapi/details/detOfflineCourse";
+constexpr const char* kOfflineDetails = "/wapi/details/detOfflineCourse";
 using Screen = QXOfflineDetailsViewController;
 
 // A course as the server describes it, for the cases that shape the page themselves: four lessons
 // (2, 4, 9 and 11 May 2016).
-Json course(Json changes = Json::object())
+Json offlineCourse(Json changes = Json::object())
 {
     Json data{{"id", "7"}, {"name", "少年散打班"}, {"isCharge", true}, {"price", 30}, {"timeDay", "2016-05-02到2016-05-15"},
               {"week", "一、三"}, {"time", "19:00至20:30"}, {"address", "北京市朝阳区"}, {"level", 2}, {"peopreNum", 8},
@@ -46,7 +46,7 @@ Json review(const std::string& name)
 
 class OfflineDetailsTest : public DetailsScreenTest<Screen> {
 protected:
-    OfflineDetailsTest() : DetailsScreenTest(kDetails, sampleserver::installSampleOfflineCourses) {}
+    OfflineDetailsTest() : DetailsScreenTest(kOfflineDetails, sampleserver::installSampleOfflineCourses) {}
 
     void close()
     {
@@ -79,7 +79,7 @@ TEST_F(OfflineDetailsTest, TheSampleCourseShowsItsFactsLessonsCardAndReviews)
     shot("offline-details-end");
     EXPECT_EQ(label("第1课时").textColor(), QXData::readStr("555555"));
     EXPECT_EQ(screen->scrollView()->frame(), platform::Rect(0, 64, 375, 667 - 64 - 49));
-    EXPECT_EQ(sentTo(kDetails).at(0).query, "accessToken=sample-token-person&courseId=2045");
+    EXPECT_EQ(sentTo(kOfflineDetails).at(0).query, "accessToken=sample-token-person&courseId=2045");
 }
 
 TEST_F(OfflineDetailsTest, LongNamesAreCutInTheTitleNeverInsideACharacter)
@@ -92,7 +92,7 @@ TEST_F(OfflineDetailsTest, LongNamesAreCutInTheTitleNeverInsideACharacter)
     };
     for (const auto& [name, title] : cases)
         EXPECT_EQ(Screen::titleFor(name), title) << name;
-    serveDetails(course({{"name", "一二三四五六七八九十壹贰叁"}}));
+    serveDetails(offlineCourse({{"name", "一二三四五六七八九十壹贰叁"}}));
     open("7");
     EXPECT_EQ(screen->textLabel()->text(), "一二三四五六七八九十...");
     find("一二三四五六七八九十壹贰叁");
@@ -120,14 +120,14 @@ TEST_F(OfflineDetailsTest, FactsReadAsTheServerSendsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.changes.dump());
-        serveDetails(course(c.changes));
+        serveDetails(offlineCourse(c.changes));
         open("7");
         for (const auto& text : c.shown)
             find(text);
         close();
     }
     for (const auto& [level, picture] : std::vector<std::pair<Json, std::string>>{{0, "basic_level"}, {7, "basic_level"}, {2, "mid_level"}}) {
-        serveDetails(course({{"level", level}}));
+        serveDetails(offlineCourse({{"level", level}}));
         open("7");
         bool found = false;
         for (auto& image : platform::finger::findViewsOfType<platform::ImageView>(*screen->scrollView()))
@@ -157,7 +157,7 @@ TEST_F(OfflineDetailsTest, ThePageGrowsWithItsLessonsReviewsAndLabels)
         Json comments = Json::array();
         for (size_t i = 0; i < c.reviews; ++i)
             comments.push_back(review("学员" + std::to_string(i)));
-        serveDetails(course({{"week", c.week}, {"comments", comments}, {"coachLabel", c.labels}}));
+        serveDetails(offlineCourse({{"week", c.week}, {"comments", comments}, {"coachLabel", c.labels}}));
         open("7");
         EXPECT_EQ(screen->lessons().size(), c.lessons);
         const auto card = find("教练简介").superview()->frame();
@@ -189,7 +189,7 @@ TEST_F(OfflineDetailsTest, AJoinedUserSeesTheirProgressTealLessonsAndOnlyTheAskB
         SCOPED_TRACE(c.figure);
         Json changes = c.changes;
         changes["isbaoming"] = true;
-        serveDetails(course(changes));
+        serveDetails(offlineCourse(changes));
         open("7");
         EXPECT_TRUE(screen->isJiaru());
         find("完成度");
@@ -209,7 +209,7 @@ TEST_F(OfflineDetailsTest, AJoinedUserSeesTheirProgressTealLessonsAndOnlyTheAskB
         EXPECT_EQ(reviewButtons().size(), 2u);
         close();
     }
-    serveDetails(course());
+    serveDetails(offlineCourse());
     open("7");
     EXPECT_EQ(reviewButtons().size(), 1u) << "only the more button";
     EXPECT_TRUE(bar()->viewWithTag(Screen::kJoinTag));
@@ -220,14 +220,14 @@ TEST_F(OfflineDetailsTest, AJoinedUserSeesTheirProgressTealLessonsAndOnlyTheAskB
 
 TEST_F(OfflineDetailsTest, TheMapShowsTheClassPlaceWhenThereIsOne)
 {
-    serveDetails(course({{"address", ""}}));
+    serveDetails(offlineCourse({{"address", ""}}));
     open("7");
     platform::finger::tap(*screen->scrollView()->viewWithTag(Screen::kMapTag));
     EXPECT_EQ(platform::Toast::visibleText(), "很奇怪，我们这边并不知道上课地址！");
     EXPECT_EQ(top(0), screen);
     close();
 
-    serveDetails(course());
+    serveDetails(offlineCourse());
     open("7");
     platform::finger::tap(*screen->scrollView()->viewWithTag(Screen::kMapTag));
     auto map = std::dynamic_pointer_cast<QXAddressNameViewController>(top(0));
@@ -239,7 +239,7 @@ TEST_F(OfflineDetailsTest, TheMapShowsTheClassPlaceWhenThereIsOne)
 // The chat's partner is the publisher, with the user type the chat is given for them.
 TEST_F(OfflineDetailsTest, TheChatTakesThePublishersOwnUserType)
 {
-    serveDetails(course({{"coachUserType", 2}, {"coachName", "精武武馆"}}));
+    serveDetails(offlineCourse({{"coachUserType", 2}, {"coachName", "精武武馆"}}));
     open("7");
     tapBar(Screen::kChatTag);
     auto chat = std::dynamic_pointer_cast<ChatViewController>(top(0));
@@ -253,7 +253,7 @@ TEST_F(OfflineDetailsTest, TheChatTakesThePublishersOwnUserType)
 
 TEST_F(OfflineDetailsTest, ShareSendsTheAppReviewsOpenTheirScreens)
 {
-    serveDetails(course({{"isbaoming", true}}));
+    serveDetails(offlineCourse({{"isbaoming", true}}));
     open("7");
     platform::finger::tap(*screen->navView()->viewWithTag(Screen::kShareTag));
     auto sheet = QXShare::current();

@@ -28,16 +28,12 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-constexpr double W = 375;
-constexpr double H = 667;
 
 std::string imageName(const platform::View& view)
 {
     auto* image = dynamic_cast<const platform::ImageView*>(&view);
     return image && image->image() ? image->image()->name() : "<none>";
 }
-
-Json ok(const Json& data) { return Json{{"errcode", 0}, {"message", "成功"}, {"data", data}}; }
 
 Json items(std::initializer_list<std::pair<Json, const char*>> list)
 {
@@ -57,9 +53,9 @@ protected:
     {
         LaunchedAppTest::SetUp();
         defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
-        serveCatalogue(ok(kCatalogue));
+        serveCatalogue(successBody(kCatalogue));
         server().server().setRoute("GET", "/wapi/privateCustom/CourseDataList", [](const SampleRequest&) {
-            return SampleReply::json(ok(Json{{"pageCount", 1}, {"pageList", Json::array({{{"id", 1033}, {"isVideo", true}}})}}));
+            return SampleReply::json(successBody(Json{{"pageCount", 1}, {"pageList", Json::array({{{"id", 1033}, {"isVideo", true}}})}}));
         });
         launch();
         logIn("tok");
@@ -131,7 +127,7 @@ TEST_F(PersonalPlanTest, UntouchedQuestionsCarryTheirDefaultsToTheInterests)
     EXPECT_EQ(cover->textLabel()->text(), "私人定制");
     tapTag(2);
     ASSERT_TRUE(topAs<QXChooseSexViewController>());
-    EXPECT_EQ(top(0)->view()->frame().size, platform::Size(W, H));
+    EXPECT_EQ(top(0)->view()->frame().size, platform::Size(kScreenWidth, kScreenHeight));
     tapTag(11);
 
     auto age = topAs<QXChooseAgeViewController>();
@@ -139,7 +135,7 @@ TEST_F(PersonalPlanTest, UntouchedQuestionsCarryTheirDefaultsToTheInterests)
     EXPECT_TRUE(age->isNan());
     EXPECT_EQ(age->ageLab()->text(), "25");
     EXPECT_EQ(age->pickerView()->selectedRowInComponent(0), 20);
-    EXPECT_EQ(age->pickerView()->frame(), platform::Rect(0, H - 230, W, 216));
+    EXPECT_EQ(age->pickerView()->frame(), platform::Rect(0, kScreenHeight - 230, kScreenWidth, 216));
     tapText("下一步 >");
 
     auto height = topAs<QXChooseHeightViewController>();
@@ -153,7 +149,7 @@ TEST_F(PersonalPlanTest, UntouchedQuestionsCarryTheirDefaultsToTheInterests)
     ASSERT_TRUE(weight);
     EXPECT_EQ(weight->height(), 180.0f);
     EXPECT_EQ(weight->weightLab()->text(), "60.0kg");
-    EXPECT_EQ(weight->ruler()->contentOffset().x, 480 - W / 2);
+    EXPECT_EQ(weight->ruler()->contentOffset().x, 480 - kScreenWidth / 2);
     tapText("下一步 >");
 
     auto interests = topAs<QXChooseInterestViewController>();
@@ -204,7 +200,7 @@ TEST_F(PersonalPlanTest, TheHeightRulerCarriesTheValueItShows)
     ASSERT_TRUE(weight);
     EXPECT_EQ(weight->height(), 179.6f);
 
-    weight->ruler()->setContentOffset({900 - W / 2, 0});
+    weight->ruler()->setContentOffset({900 - kScreenWidth / 2, 0});
     EXPECT_EQ(weight->weightLab()->text(), "112.5kg");
     tapText("下一步 >");
     EXPECT_EQ(topAs<QXChooseInterestViewController>()->weight(), 112.5f);
@@ -300,7 +296,7 @@ TEST_F(PersonalPlanTest, AnInterestOfAnotherGroupAsksAboutTheBody)
 
 TEST_F(PersonalPlanTest, TheCatalogueShapesTheInterests)
 {
-    const double s = (W - 90) / 3;
+    const double s = (kScreenWidth - 90) / 3;
     struct Case {
         const char* what;
         std::string body;
@@ -308,7 +304,7 @@ TEST_F(PersonalPlanTest, TheCatalogueShapesTheInterests)
         std::vector<double> stripTops; // the groups' header strips
         int chosenTag;                 // 0: no button goes on
     };
-    auto body = [](const Json& data) { return platform::toJsonString(ok(data)); };
+    auto body = [](const Json& data) { return platform::toJsonString(successBody(data)); };
     const std::vector<Case> cases = {
         {"two, four and one items", body(kCatalogue), true, {0, 45 + (s + 20), 45 + (s + 20) + 45 + 2 * (s + 20)}, 10},
         {"no second group", body(Json{{"one", items({{1, "a"}, {2, "b"}, {3, "c"}})}, {"there", items({{7, "瑜伽"}})}}), true,
@@ -353,7 +349,7 @@ TEST_F(PersonalPlanTest, AGroupShowsAHundredItemsAtMost)
     Json many = Json::array();
     for (int i = 0; i < 105; ++i)
         many.push_back({{"id", i}, {"name", "项目" + std::to_string(i)}});
-    serveCatalogue(ok(Json{{"one", many}, {"two", items({{1, "散打"}})}, {"there", Json::array()}}));
+    serveCatalogue(successBody(Json{{"one", many}, {"two", items({{1, "散打"}})}, {"there", Json::array()}}));
     walkToInterests(true);
     auto interests = topAs<QXChooseInterestViewController>();
     int firstGroup = 0;

@@ -6,7 +6,7 @@
 namespace {
 
 const platform::Color kNormalPiece = platform::Color::rgb255(68, 214, 254);
-const platform::Color kDeletePiece = platform::Color::rgb255(224, 66, 39);
+const platform::Color kMarkedPiece = platform::Color::rgb255(224, 66, 39);
 
 class ProgressBarTest : public MediaTest {
 protected:
@@ -54,10 +54,10 @@ TEST_F(ProgressBarTest, TheLastPieceTakesTheDeleteStyleAndBack)
     auto bar = ProgressBar::getInstance();
     bar->addProgressView();
     bar->setLastProgressToStyle(ProgressBar::Delete);
-    EXPECT_EQ(bar->progressViewArray()[0]->backgroundColor(), kDeletePiece);
+    EXPECT_EQ(bar->progressViewArray()[0]->backgroundColor(), kMarkedPiece);
     EXPECT_TRUE(bar->progressIndicator()->isHidden());
     bar->setLastProgressToStyle(7);
-    EXPECT_EQ(bar->progressViewArray()[0]->backgroundColor(), kDeletePiece) << "other styles change nothing";
+    EXPECT_EQ(bar->progressViewArray()[0]->backgroundColor(), kMarkedPiece) << "other styles change nothing";
     bar->setLastProgressToStyle(ProgressBar::Normal);
     EXPECT_EQ(bar->progressViewArray()[0]->backgroundColor(), kNormalPiece);
     EXPECT_FALSE(bar->progressIndicator()->isHidden());

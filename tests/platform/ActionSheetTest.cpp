@@ -121,7 +121,9 @@ TEST_F(ActionSheetTest, OutsideAnyWindowTheSheetCoversTheViewsRoot)
     sheet->showInView(*child);
     EXPECT_EQ(sheet->superview(), root);
     EXPECT_EQ(sheet->frame(), root->bounds());
-    EXPECT_EQ(finger::tap(*sheet->buttonAtIndex(1)), sheet->buttonAtIndex(1));
+    auto button = sheet->buttonAtIndex(1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(finger::tap(*button), button);
     EXPECT_EQ(delegate->journal.front(), "clicked 1024 1");
 }
 

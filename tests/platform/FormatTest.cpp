@@ -126,7 +126,7 @@ TEST(FormatTest, MismatchedArgumentsPrintWhatIsSensible)
     EXPECT_EQ(platform::format("%.2f", Json("9.5")), "9.50");
     EXPECT_EQ(platform::format("%.1f", Json::object()), "0.0");
     EXPECT_EQ(platform::format("%s", 42), "42");
-    EXPECT_EQ(platform::format("%ld", INT64_MAX * 1e3), "9223372036854775807");
+    EXPECT_EQ(platform::format("%ld", double(INT64_MAX) * 1e3), "9223372036854775807");
 }
 
 TEST(FormatTest, SurplusSpecsPrintNothingAndSurplusArgumentsAreIgnored)

@@ -209,7 +209,7 @@ TEST_F(URLConnectionTest, PiecesOfTheBodyArriveAsSeparateChunksInOrder)
 
         auto [connection, record, delegate] = get(harness.url("/wapi/test/pieces"));
         for (size_t received = 1; received < pieces.size(); ++received) {
-            ASSERT_TRUE(RunLoop::main().runUntil([&] { return record->chunks.size() == received; }, 10));
+            ASSERT_TRUE(RunLoop::main().runUntil([&, record = record.get()] { return record->chunks.size() == received; }, 10));
             server.releaseHeld();
         }
         ASSERT_TRUE(runUntilEnded(*record));
@@ -313,10 +313,10 @@ TEST_F(URLConnectionTest, EveryChunkRestartsTheIdleTimeOut)
     server.setReply("GET", "/wapi/test/slow", reply);
     auto [connection, record, delegate] = get(harness.url("/wapi/test/slow"), 5);
 
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return record->chunks.size() == 1; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&, record = record.get()] { return record->chunks.size() == 1; }, 10));
     RunLoop::main().advance(4);
     server.releaseHeld();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return record->chunks.size() == 2; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&, record = record.get()] { return record->chunks.size() == 2; }, 10));
     // 8 seconds since the start, but only 4 since the last chunk.
     RunLoop::main().advance(4);
     EXPECT_FALSE(record->ended());
@@ -361,7 +361,7 @@ TEST_F(URLConnectionTest, CancelFromInsideACallbackStopsTheRestOfTheReply)
         if (event == "response")
             connection->cancel();
     };
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !record->events.empty(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&, record = record.get()] { return !record->events.empty(); }, 10));
     EXPECT_TRUE(delegate.expired());
     settle();
     EXPECT_EQ(record->events, std::vector<std::string>{"response"});

@@ -22,7 +22,7 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-class RootScreen : public QXLogViewController {};
+using RootScreen = QXLogViewController;
 
 // The map shows this centre, at the span asked widened to the map's shape.
 void expectRegion(const platform::MapView& map, platform::LocationCoordinate2D center, double span)

@@ -25,7 +25,7 @@ public:
     int clicks = 0;
 };
 
-class RootScreen : public QXViewController {
+class HomeScreen : public QXViewController {
 public:
     void viewDidLoad() override
     {
@@ -45,7 +45,7 @@ protected:
         platform::Application::shared().setDelegate(delegate);
         tabBar = QXTabBarController::init();
         window = std::make_shared<platform::Window>(platform::Rect(0, 0, 375, 667));
-        root = std::make_shared<RootScreen>();
+        root = std::make_shared<HomeScreen>();
         navigation = NavigationController::initWithRootViewController(root);
         window->makeKeyAndVisible();
         window->setRootViewController(navigation);
@@ -54,7 +54,7 @@ protected:
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<QXTabBarController> tabBar;
     std::shared_ptr<platform::Window> window;
-    std::shared_ptr<RootScreen> root;
+    std::shared_ptr<HomeScreen> root;
     std::shared_ptr<NavigationController> navigation;
 };
 

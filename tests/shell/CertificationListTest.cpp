@@ -21,7 +21,7 @@ using platform::Json;
 
 namespace {
 
-class RootScreen : public QXLogViewController {};
+using RootScreen = QXLogViewController;
 
 // A row as the user reads it: title, icon and certified state.
 struct RowLook {

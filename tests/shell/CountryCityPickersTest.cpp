@@ -21,7 +21,7 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-class RootScreen : public QXLogViewController {};
+using RootScreen = QXLogViewController;
 
 class CountryReceiver : public QXChooseCountryViewControllerDelegate {
 public:
@@ -38,8 +38,6 @@ public:
     bool answers = true;
     std::vector<Json> cities;
 };
-
-Json okReply(const Json& data) { return Json{{"errcode", 0}, {"message", "成功"}, {"data", data}}; }
 
 // Cities named after the keyword asked, so a reply tells which request it answers.
 Json citiesFor(const std::string& keyword)
@@ -241,7 +239,7 @@ protected:
     void SetUp() override
     {
         PickersTest::SetUp();
-        serveCities([](const std::string& keyword) { return SampleReply::json(okReply(citiesFor(keyword))); });
+        serveCities([](const std::string& keyword) { return SampleReply::json(successBody(citiesFor(keyword))); });
     }
     void serveCities(std::function<SampleReply(const std::string& keyword)> answer)
     {
@@ -458,7 +456,7 @@ TEST_F(CityPickerTest, FailedRepliesKeepTheRowsAndAnAcceptedOneWithoutDataEmptie
 TEST_F(CityPickerTest, TheTappedCityGoesBackWholeAndThePickerAlwaysPops)
 {
     const Json rows = Json::parse(R"([{"cityId":21,"cityNum":"杭州","province":"浙江"},{"cityId":22}])");
-    serveCities([rows](const std::string&) { return SampleReply::json(okReply(rows)); });
+    serveCities([rows](const std::string&) { return SampleReply::json(successBody(rows)); });
     for (bool answers : {true, false}) {
         auto middle = std::make_shared<RootScreen>();
         navigation->pushViewController(middle, false);

@@ -14,8 +14,7 @@ using platform::Json;
 namespace {
 
 // The screen is 375 wide, so the cover (and the left edge of the texts) is 125.
-constexpr double W = 375;
-constexpr double X = W / 3;
+constexpr double X = kScreenWidth / 3;
 
 std::string imageName(const platform::ImageView& view) { return view.image() ? view.image()->name() : "<none>"; }
 
@@ -23,7 +22,7 @@ template <class Cell>
 std::shared_ptr<Cell> makeCell(const char* identifier)
 {
     auto cell = platform::TableViewCell::initWithStyleReuseIdentifier<Cell>(platform::TableViewCellStyle::Default, identifier);
-    cell->setFrame(platform::Rect(0, 0, W, 110));
+    cell->setFrame(platform::Rect(0, 0, kScreenWidth, 110));
     cell->layoutIfNeeded();
     return cell;
 }
@@ -124,9 +123,9 @@ TEST_F(CourseRowCellsTest, AVideoRowFitsTheNameBadgeAndPraiseIconToTheTexts)
         cell->setXs();
         EXPECT_EQ(cell->nameLab()->frame(), platform::Rect(X + 15, 15, c.nameWidth, 15)) << c.what;
         EXPECT_EQ(cell->categoryLab()->frame(), platform::Rect(X + 22 + c.nameWidth, 15, 50, 15)) << c.what;
-        EXPECT_NEAR(cell->zanImgV()->frame().x(), W - c.praiseWidth - 29.67, 1e-9) << c.what;
+        EXPECT_NEAR(cell->zanImgV()->frame().x(), kScreenWidth - c.praiseWidth - 29.67, 1e-9) << c.what;
         EXPECT_EQ(cell->zanImgV()->frame().y(), 17.67) << c.what;
-        EXPECT_EQ(cell->baifLab()->frame(), platform::Rect(W - 95, 15, 80, 15)) << c.what;
+        EXPECT_EQ(cell->baifLab()->frame(), platform::Rect(kScreenWidth - 95, 15, 80, 15)) << c.what;
     }
 }
 
@@ -269,7 +268,7 @@ TEST_F(CourseRowCellsTest, MinutesAreTheDifferenceOfTwoTimes)
 
 TEST_F(CourseRowCellsTest, AnOfflineRowPutsItsBadgeAfterTheNameAndTheThumbBeforeThePraise)
 {
-    // The name may take W − W/3 − 134.5 = 115.5 points; 14-point text.
+    // The name may take 375 − 125 − 134.5 = 115.5 points of the screen; 14-point text.
     const std::vector<LayoutCase> cases = {
         {"short name", "散打", "95", 2 * 14.0, (2 * 0.55 + 0.35) * 14},
         {"long name is cut", "少儿武术暑期班杭州西湖校区", "100", 115.5, (3 * 0.55 + 0.35) * 14},
@@ -281,7 +280,7 @@ TEST_F(CourseRowCellsTest, AnOfflineRowPutsItsBadgeAfterTheNameAndTheThumbBefore
         cell->setXs();
         EXPECT_EQ(cell->nameLab()->frame(), platform::Rect(X + 10, 10, c.nameWidth, 20)) << c.what;
         EXPECT_EQ(cell->ma2Img()->frame(), platform::Rect(X + 10 + c.nameWidth + 5, 12.5, 49.76, 15)) << c.what;
-        EXPECT_NEAR(cell->zanImgV()->frame().x(), W - c.praiseWidth - 27, 1e-9) << c.what;
+        EXPECT_NEAR(cell->zanImgV()->frame().x(), kScreenWidth - c.praiseWidth - 27, 1e-9) << c.what;
         EXPECT_EQ(cell->zanImgV()->frame().y(), 7.67) << c.what;
     }
 }

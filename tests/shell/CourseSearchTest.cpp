@@ -22,8 +22,6 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-Json okReply(const Json& data) { return Json{{"errcode", 0}, {"message", "成功"}, {"data", data}}; }
-
 // Two proposals per typed text, none for the empty one.
 Json proposalsFor(const std::string& keyword)
 {
@@ -45,7 +43,7 @@ Json coursePage(int page, int pageCount, int rows)
             list.push_back({{"id", std::to_string(id)}, {"isVideo", false}, {"name", platform::format("线下课%d", id)},
                             {"isCharge", true}, {"price", 100}});
     }
-    return okReply(Json{{"pageCount", pageCount}, {"pageList", list}});
+    return successBody(Json{{"pageCount", pageCount}, {"pageList", list}});
 }
 
 class CourseSearchTest : public ScreenStackTest {
@@ -54,7 +52,7 @@ protected:
     {
         ScreenStackTest::SetUp();
         server().server().setRoute("GET", "/wapi/search/schKeyword", [](const SampleRequest& request) {
-            return SampleReply::json(okReply(proposalsFor(request.queryValue("keyword"))));
+            return SampleReply::json(successBody(proposalsFor(request.queryValue("keyword"))));
         });
         servePages(3);
     }
@@ -158,7 +156,7 @@ TEST_F(CourseSearchTest, OpensWithTheKeyboardUpAndAsksProposalsForTheEmptyText)
     // An empty list of proposals empties the table.
     typeSlowly("无");
     ASSERT_TRUE(waitForProposals({"无入门", "无进阶"}));
-    server().server().setReply("GET", "/wapi/search/schKeyword", SampleReply::json(okReply(Json::array())));
+    server().server().setReply("GET", "/wapi/search/schKeyword", SampleReply::json(successBody(Json::array())));
     typeSlowly("人");
     ASSERT_TRUE(waitForProposals({}));
     EXPECT_EQ(search->tableView()->numberOfRowsInSection(0), 0);
@@ -306,7 +304,7 @@ TEST_F(CourseSearchTest, AnOlderKeystrokesProposalsArrivingLastAreDropped)
 {
     server().server().setRoute("GET", "/wapi/search/schKeyword", [](const SampleRequest& request) {
         const std::string keyword = request.queryValue("keyword");
-        SampleReply reply = SampleReply::json(okReply(proposalsFor(keyword)));
+        SampleReply reply = SampleReply::json(successBody(proposalsFor(keyword)));
         reply.holdUntilReleased = keyword == "拳";
         return reply;
     });
@@ -383,7 +381,7 @@ TEST_F(CourseSearchTest, ProposalsNeverPageAndSwitchingListsReloadsTheTableAtOnc
         Json rows = Json::array();
         for (int i = 0; i < 30; ++i)
             rows.push_back({{"keywordName", request.queryValue("keyword") + std::to_string(i)}, {"keywordId", i}});
-        return SampleReply::json(okReply(rows));
+        return SampleReply::json(successBody(rows));
     });
     open();
     ASSERT_TRUE(platform::finger::type(*search->keyField(), "拳\n"));
@@ -448,7 +446,7 @@ TEST_F(CourseSearchTest, FailuresAreSilentAndChangeNothing)
         platform::Toast::resetForTesting();
         servePages(3);
         server().server().setRoute("GET", "/wapi/search/schKeyword", [](const SampleRequest& request) {
-            return SampleReply::json(okReply(proposalsFor(request.queryValue("keyword"))));
+            return SampleReply::json(successBody(proposalsFor(request.queryValue("keyword"))));
         });
         open();
         typeSlowly("拳");

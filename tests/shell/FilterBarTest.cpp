@@ -23,15 +23,13 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-Json ok(const Json& data) { return Json{{"errcode", 0}, {"message", "成功"}, {"data", data}}; }
-
 // A page of rows whose ids tell the page.
 Json listPage(int page, int pageCount)
 {
     Json rows = Json::array();
     for (int i = 0; i < 20; ++i)
         rows.push_back({{"id", page * 100 + i}});
-    return ok(Json{{"pageCount", pageCount}, {"pageList", rows}});
+    return successBody(Json{{"pageCount", pageCount}, {"pageList", rows}});
 }
 
 const std::array<const char*, 3> kChooserPaths = {"/wapi/hot/screening", "/wapi/hot/category", "/wapi/hot/classification"};
@@ -75,7 +73,7 @@ protected:
         platform::UserDefaults::standardUserDefaults().setString("accessToken", "tok");
         for (const char* path : kChooserPaths) {
             server().server().setRoute("GET", path, [](const SampleRequest&) {
-                return SampleReply::json(ok(Json::array({Json{{"id", ""}, {"name", "全部"}}, Json{{"id", 7}, {"name", "太极"}},
+                return SampleReply::json(successBody(Json::array({Json{{"id", ""}, {"name", "全部"}}, Json{{"id", 7}, {"name", "太极"}},
                                                          Json{{"id", "8"}, {"name", "少儿跆拳道与女子防身术"}}})));
             });
         }

@@ -14,7 +14,7 @@ using sampleserver::SampleReply;
 
 namespace {
 
-class RootScreen : public QXLogViewController {};
+using RootScreen = QXLogViewController;
 
 struct Choice {
     Json dic;

@@ -20,7 +20,7 @@ using platform::LocationError;
 
 namespace {
 
-class RootScreen : public QXLogViewController {};
+using RootScreen = QXLogViewController;
 
 // The map shows this centre, at the span asked widened to the map's shape.
 void expectRegion(const platform::MapView& map, platform::LocationCoordinate2D center, double span)

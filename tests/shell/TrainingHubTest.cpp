@@ -33,8 +33,6 @@ namespace {
 constexpr const char* kListPath = "/wapi/training/trainingList";
 
 Json entry(int kind, Json info) { return Json{{"trainingId", kind}, {"info", std::move(info)}}; }
-Json listReply(Json entries) { return Json{{"errcode", 0}, {"message", "成功"}, {"data", std::move(entries)}}; }
-
 // One entry of each kind, in the order the server usually sends them.
 Json everyKind()
 {
@@ -189,7 +187,7 @@ TEST_F(TrainingHubTest, CardsStackInReplyOrderBelowTheHeader)
     // An unknown kind in the middle takes no room and covers nothing.
     entries.insert(entries.begin() + 2, entry(9, {{"id", "x"}}));
     std::swap(entries[0], entries[6]);
-    serve(listReply(entries));
+    serve(successBody(entries));
     openTraining();
 
     auto scroll = hub()->scrollView();
@@ -214,7 +212,7 @@ TEST_F(TrainingHubTest, CardsStackInReplyOrderBelowTheHeader)
 
 TEST_F(TrainingHubTest, EntryFieldsFillTheCardsByKind)
 {
-    serve(listReply(everyKind()));
+    serve(successBody(everyKind()));
     openTraining();
     struct Case {
         int kind;
@@ -278,7 +276,7 @@ TEST_F(TrainingHubTest, OfflineStartDaysAndPlacesFollowTheSchedule)
     Json entries = Json::array();
     for (const auto& c : cases)
         entries.push_back(entry(4, c.info));
-    serve(listReply(entries));
+    serve(successBody(entries));
     openTraining();
     const auto shown = cards();
     ASSERT_EQ(shown.size(), cases.size());
@@ -291,8 +289,8 @@ TEST_F(TrainingHubTest, OfflineStartDaysAndPlacesFollowTheSchedule)
 
 TEST_F(TrainingHubTest, EveryAppearanceAsksAgainAndRebuildsFromTheLatestReply)
 {
-    serveInTurn({listReply(everyKind()),
-                 listReply(Json::array({entry(5, {{"id", "a9"}, {"name", "新活动"}}), entry(3, {{"id", "c9"}})}))});
+    serveInTurn({successBody(everyKind()),
+                 successBody(Json::array({entry(5, {{"id", "a9"}, {"name", "新活动"}}), entry(3, {{"id", "c9"}})}))});
     openTraining();
     ASSERT_EQ(cards().size(), 6u);
     std::weak_ptr<QXTraining> oldCard = card(5);
@@ -318,7 +316,7 @@ TEST_F(TrainingHubTest, EveryAppearanceAsksAgainAndRebuildsFromTheLatestReply)
 
 TEST_F(TrainingHubTest, ARefreshKeepsTheScrollPositionEvenForAShorterList)
 {
-    serveInTurn({listReply(everyKind()), listReply(Json::array({entry(1, {{"id", "c1"}})})), listReply(Json::array())});
+    serveInTurn({successBody(everyKind()), successBody(Json::array({entry(1, {{"id", "c1"}})})), successBody(Json::array())});
     openTraining();
     hub()->scrollView()->setContentOffset({0, 600});
     stack(1)->pushViewController(std::make_shared<QXMyTopicViewController>(), false);
@@ -336,7 +334,7 @@ TEST_F(TrainingHubTest, ARefreshKeepsTheScrollPositionEvenForAShorterList)
 
 TEST_F(TrainingHubTest, CardTapsOpenTheItemWithItsId)
 {
-    serve(listReply(everyKind()));
+    serve(successBody(everyKind()));
     openTraining();
     struct Case {
         int kind;
@@ -378,7 +376,7 @@ TEST_F(TrainingHubTest, CardTapsOpenTheItemWithItsId)
 
 TEST_F(TrainingHubTest, MoreButtonsOpenTheListOfTheirKind)
 {
-    serve(listReply(everyKind()));
+    serve(successBody(everyKind()));
     openTraining();
     using Check = std::function<bool(const std::shared_ptr<platform::ViewController>&)>;
     auto popular = [](int leibie) -> Check {
@@ -413,7 +411,7 @@ TEST_F(TrainingHubTest, EachMyCourseCardOpensTheDetailsOfItsOwnKind)
         SCOPED_TRACE(videoFirst);
         Json video = entry(1, {{"id", "v1"}, {"videoNum", 3}});
         Json offline = entry(1, {{"id", "f1"}, {"videoNum", 0}});
-        serve(listReply(videoFirst ? Json::array({video, offline}) : Json::array({offline, video})));
+        serve(successBody(videoFirst ? Json::array({video, offline}) : Json::array({offline, video})));
         if (!tabs)
             openTraining();
         else
@@ -449,7 +447,7 @@ TEST_F(TrainingHubTest, AFailedRequestKeepsTheCardsOnScreen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        serve(listReply(everyKind()));
+        serve(successBody(everyKind()));
         if (!tabs)
             openTraining();
         else
@@ -476,7 +474,7 @@ TEST_F(TrainingHubTest, TheReplyIsLoggedMaskedAndCutToAReadableLength)
     Json entries = Json::array();
     for (int i = 0; i < 600; ++i)
         entries.push_back(entry(3, {{"id", "c" + std::to_string(i)}, {"name", "咏春小念头"}, {"accessToken", "秘密"}}));
-    serve(listReply(entries));
+    serve(successBody(entries));
     openTraining();
     EXPECT_EQ(hub()->dataArr().size(), 600u);
     std::string logged;
@@ -500,7 +498,7 @@ TEST_F(TrainingHubTest, AFirstFailureShowsNoCards)
 
 TEST_F(TrainingHubTest, TheSwipeBackNeverStartsInTheTrainingStack)
 {
-    serve(listReply(everyKind()));
+    serve(successBody(everyKind()));
     openTraining();
     tapCard(*card(3));
     auto details = top(1);
@@ -513,7 +511,7 @@ TEST_F(TrainingHubTest, EventCountDownsStopWithTheirCards)
 {
     const long long now = static_cast<long long>(std::floor(platform::RunLoop::main().now()));
     Json event = entry(6, {{"id", "e1"}, {"time", std::to_string(now + 3 * 86400 + 7200 + 300)}});
-    serveInTurn({listReply(Json::array({event})), listReply(Json::array())});
+    serveInTurn({successBody(Json::array({event})), successBody(Json::array())});
     openTraining();
     auto shown = card(6);
     ASSERT_TRUE(shown);
@@ -537,7 +535,7 @@ TEST_F(TrainingHubAloneTest, AHubThatGoesAwayTakesItsCardsAndTimersWithIt)
 {
     const long long now = static_cast<long long>(std::floor(platform::RunLoop::main().now()));
     server().server().setReply("GET", kListPath,
-                               SampleReply::json(listReply(Json::array({entry(6, {{"id", "e1"}, {"time", std::to_string(now + 600)}})}))));
+                               SampleReply::json(successBody(Json::array({entry(6, {{"id", "e1"}, {"time", std::to_string(now + 600)}})}))));
     std::weak_ptr<QXTrainingViewController> weakHub;
     std::weak_ptr<QXTraining> weakCard;
     std::shared_ptr<platform::Timer> timer;

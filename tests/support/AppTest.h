@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+// The screen every app test starts with.
+constexpr double kScreenWidth = 375;
+constexpr double kScreenHeight = 667;
+
 // The harness every app test starts from: a fresh app home, the manual clock, the device in
 // China Standard Time, a 375 x 667 screen, and the sample server on a loopback port as the app
 // server. Platform singletons start over for each test.

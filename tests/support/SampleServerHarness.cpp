@@ -19,6 +19,18 @@ SampleServerHarness::SampleServerHarness(const std::function<void(sampleserver::
 
 SampleServerHarness::~SampleServerHarness() { server_->stop(); }
 
+platform::Json successBody(platform::Json data)
+{
+    return platform::Json{{"errcode", 0}, {"message", "成功"}, {"data", std::move(data)}};
+}
+
+sampleserver::SampleReply heldReply(platform::Json body)
+{
+    sampleserver::SampleReply reply = sampleserver::SampleReply::json(std::move(body));
+    reply.holdUntilReleased = true;
+    return reply;
+}
+
 std::string SampleServerHarness::queryText(const Query& query)
 {
     std::string text;

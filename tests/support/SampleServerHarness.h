@@ -37,3 +37,8 @@ public:
 private:
     std::unique_ptr<sampleserver::SampleServer> server_;
 };
+
+// The app server's answer to a request it served: {"errcode": 0, "message": "成功", "data": data}.
+platform::Json successBody(platform::Json data);
+// A JSON reply the server keeps until the test releases it.
+sampleserver::SampleReply heldReply(platform::Json body);

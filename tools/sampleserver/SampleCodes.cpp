@@ -11,13 +11,6 @@ namespace sampleserver {
 
 namespace {
 
-// A GET carries its values in the query, a POST in its form body.
-std::string valueOf(const SampleRequest& request, std::string_view name)
-{
-    const std::string query = request.queryValue(name);
-    return query.empty() ? request.formValue(name) : query;
-}
-
 bool allDigits(std::string_view text)
 {
     if (text.empty())
@@ -60,7 +53,7 @@ std::shared_ptr<SampleCodes> SampleCodes::install(SampleServer& server, bool pri
     };
     for (const auto& [path, handler] : routes) {
         for (const char* method : {"GET", "POST"})
-            server.setRoute(method, path, [codes, handler](const SampleRequest& request) { return ((*codes).*handler)(request); });
+            server.setRoute(method, path, [codes, handler = handler](const SampleRequest& request) { return ((*codes).*handler)(request); });
     }
     return codes;
 }
@@ -75,20 +68,20 @@ std::string SampleCodes::newCode()
 
 SampleReply SampleCodes::sendCode(const SampleRequest& request)
 {
-    const std::string typeText = valueOf(request, "type");
-    std::string phone = valueOf(request, "phoneNum");
+    const std::string typeText = request.value("type");
+    std::string phone = request.value("phoneNum");
     if (typeText != "0" && typeText != "1" && typeText != "2" && typeText != "3")
         return SampleReply::answer(1, "验证码类型错误！");
     const int type = std::stoi(typeText);
     if (type == kPayPassword) {
-        const auto account = sampleAccountForToken(valueOf(request, "accessToken"));
+        const auto account = sampleAccountForToken(request.value("accessToken"));
         if (!account)
             return notLoggedIn();
         phone = account->phoneNum;
     }
     if (!isPhoneWithCallingCode(phone))
         return SampleReply::answer(1, "请输入有效手机号码！");
-    if (type == kPhoneChange && valueOf(request, "accessToken").empty())
+    if (type == kPhoneChange && request.value("accessToken").empty())
         return notLoggedIn();
 
     const std::string code = newCode();
@@ -130,27 +123,27 @@ std::string SampleCodes::issuedCode(const std::string& phone, int type) const
 
 SampleReply SampleCodes::changePassword(const SampleRequest& request)
 {
-    if (valueOf(request, "accessToken").empty())
+    if (request.value("accessToken").empty())
         return notLoggedIn();
-    if (valueOf(request, "oldPassword").empty() || valueOf(request, "newPassword").empty())
+    if (request.value("oldPassword").empty() || request.value("newPassword").empty())
         return SampleReply::answer(1, "请填写密码内容！");
     return SampleReply::answer(0, "修改成功！");
 }
 
 SampleReply SampleCodes::replacePhone(const SampleRequest& request)
 {
-    if (valueOf(request, "accessToken").empty())
+    if (request.value("accessToken").empty())
         return notLoggedIn();
-    if (!check(valueOf(request, "phoneNum"), kPhoneChange, valueOf(request, "codeNum")))
+    if (!check(request.value("phoneNum"), kPhoneChange, request.value("codeNum")))
         return SampleReply::answer(1, "验证码错误！");
     return SampleReply::answer(0, "更换成功！");
 }
 
 SampleReply SampleCodes::feedback(const SampleRequest& request)
 {
-    if (valueOf(request, "accessToken").empty())
+    if (request.value("accessToken").empty())
         return notLoggedIn();
-    if (valueOf(request, "content").empty())
+    if (request.value("content").empty())
         return SampleReply::answer(1, "请填写意见内容！");
     return SampleReply::answer(0, "感谢您的反馈！");
 }

@@ -10,13 +10,6 @@ namespace sampleserver {
 
 namespace {
 
-// A GET carries its values in the query, a POST in its form body.
-std::string valueOf(const SampleRequest& request, std::string_view name)
-{
-    const std::string query = request.queryValue(name);
-    return query.empty() ? request.formValue(name) : query;
-}
-
 constexpr int kRegistrationCode = 0;
 constexpr int kPasswordResetCode = 1;
 constexpr int kVenue = 2;
@@ -33,28 +26,28 @@ std::shared_ptr<SampleRegistration> SampleRegistration::install(SampleServer& se
     for (const auto& [path, handler] : routes) {
         for (const char* method : {"GET", "POST"})
             server.setRoute(method, path,
-                            [registration, handler](const SampleRequest& request) { return ((*registration).*handler)(request); });
+                            [registration, handler = handler](const SampleRequest& request) { return ((*registration).*handler)(request); });
     }
     return registration;
 }
 
 SampleReply SampleRegistration::registerAccount(const SampleRequest& request)
 {
-    const std::string phone = valueOf(request, "phoneNum");
-    const std::string passWord = valueOf(request, "passWord");
-    const std::string typeText = valueOf(request, "type");
+    const std::string phone = request.value("phoneNum");
+    const std::string passWord = request.value("passWord");
+    const std::string typeText = request.value("type");
     if (typeText != "0" && typeText != "1" && typeText != "2")
         return SampleReply::answer(1, "用户类型不正确");
     const int type = std::stoi(typeText);
     if (passWord.empty())
         return SampleReply::answer(1, "请输入6-16位有效密码");
     if (type == kVenue
-        && (valueOf(request, "countries").empty() || valueOf(request, "city").empty() || valueOf(request, "email").empty()))
+        && (request.value("countries").empty() || request.value("city").empty() || request.value("email").empty()))
         return SampleReply::answer(1, "请填写完整的场馆信息");
     // The taken number is refused before the code is spent, so the user can still use it elsewhere.
     if (hasSampleAccount(phone))
         return SampleReply::answer(2, "该手机号码已注册");
-    if (!codes_->check(phone, kRegistrationCode, valueOf(request, "codeNum")))
+    if (!codes_->check(phone, kRegistrationCode, request.value("codeNum")))
         return SampleReply::answer(3, "验证码错误");
     const auto account = addSampleAccount(phone, passWord, type);
     if (!account)
@@ -66,13 +59,13 @@ SampleReply SampleRegistration::registerAccount(const SampleRequest& request)
 SampleReply SampleRegistration::retrievePassWord(const SampleRequest& request)
 {
     // The number comes without its calling code.
-    const std::string phone = valueOf(request, "phoneNum");
-    const std::string passWord = valueOf(request, "passWord");
+    const std::string phone = request.value("phoneNum");
+    const std::string passWord = request.value("passWord");
     if (passWord.empty())
         return SampleReply::answer(1, "请输入6-16位有效密码");
     if (phone.empty() || !hasSampleAccount(phone))
         return SampleReply::answer(4, "该手机号码尚未注册");
-    if (!codes_->check(phone, kPasswordResetCode, valueOf(request, "codeNum")))
+    if (!codes_->check(phone, kPasswordResetCode, request.value("codeNum")))
         return SampleReply::answer(3, "验证码错误");
     setSamplePassWord(phone, passWord);
     return SampleReply::answer(0, "修改成功");

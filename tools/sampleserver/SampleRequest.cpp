@@ -19,6 +19,12 @@ std::string SampleRequest::queryValue(std::string_view name) const { return firs
 
 std::string SampleRequest::formValue(std::string_view name) const { return firstValue(formPairs, name); }
 
+std::string SampleRequest::value(std::string_view name) const
+{
+    const std::string query = queryValue(name);
+    return query.empty() ? formValue(name) : query;
+}
+
 } // namespace sampleserver
 
 namespace sampleserver {

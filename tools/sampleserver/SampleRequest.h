@@ -35,6 +35,8 @@ struct SampleRequest {
     // The first value of a name, or empty text.
     std::string queryValue(std::string_view name) const;
     std::string formValue(std::string_view name) const;
+    // A GET carries its values in the query, a POST in its form body: the query's, else the form's.
+    std::string value(std::string_view name) const;
     // The first multipart part of a name, or null.
     const Part* part(std::string_view name) const;
     // The page of the rows that "page" (from 1) and "pageSize" (20 when missing) ask for, as a

@@ -26,10 +26,10 @@ using platform::Json;
 
 constexpr const char* kPerson = "10001";
 constexpr const char* kCoach = "10002";
-constexpr const char* kVenue = "10003";
+constexpr const char* kWalletVenue = "10003";
 // 2016-06-30 20:00 in China: the sample history ends here, newest first.
 constexpr long long kHistoryEnd = 1467288000;
-constexpr long long kDay = 86400;
+constexpr long long kWalletDay = 86400;
 
 struct Order {
     std::string userId;
@@ -42,8 +42,8 @@ struct Order {
 };
 
 // The balances users start with, as their dictionaries give them.
-std::map<std::string, long long> startingCoins() { return {{kPerson, 10000}, {kCoach, 3000}, {kVenue, 3000}, {"10004", 3000}}; }
-std::map<std::string, long long> startingMoney() { return {{kCoach, 8880}, {kVenue, 100000}}; }
+std::map<std::string, long long> startingCoins() { return {{kPerson, 10000}, {kCoach, 3000}, {kWalletVenue, 3000}, {"10004", 3000}}; }
+std::map<std::string, long long> startingMoney() { return {{kCoach, 8880}, {kWalletVenue, 100000}}; }
 
 Json bill(const std::string& content, bool isAdd, long long cents, long long date, const char* cashType, long long balance)
 {
@@ -65,7 +65,7 @@ std::vector<Json> personHistory()
     long long balance = 10000;
     for (int i = 0; i < 44; ++i) {
         const Step& step = cycle[i % 4];
-        newestFirst.push_back(bill(step.content, step.isAdd, step.cents, kHistoryEnd - i * kDay - (i % 3) * 3600, "Coin", balance));
+        newestFirst.push_back(bill(step.content, step.isAdd, step.cents, kHistoryEnd - i * kWalletDay - (i % 3) * 3600, "Coin", balance));
         balance += step.isAdd ? -step.cents : step.cents;
     }
     return {newestFirst.rbegin(), newestFirst.rend()};
@@ -73,9 +73,9 @@ std::vector<Json> personHistory()
 
 std::vector<Json> coachHistory()
 {
-    return {bill("课程收入：咏春小念头精讲", true, 5000, kHistoryEnd - 9 * kDay, "Money", 5000),
-            bill("课程收入：咏春小念头精讲", true, 3000, kHistoryEnd - 5 * kDay, "Money", 8000),
-            bill("私教收入：一对一咏春", true, 880, kHistoryEnd - 2 * kDay, "Money", 8880)};
+    return {bill("课程收入：咏春小念头精讲", true, 5000, kHistoryEnd - 9 * kWalletDay, "Money", 5000),
+            bill("课程收入：咏春小念头精讲", true, 3000, kHistoryEnd - 5 * kWalletDay, "Money", 8000),
+            bill("私教收入：一对一咏春", true, 880, kHistoryEnd - 2 * kWalletDay, "Money", 8880)};
 }
 
 Json receivedOrder(const std::string& nickname, const std::string& name, int userType, const std::string& headUrl,
@@ -102,7 +102,7 @@ std::vector<Json> receivedHistory(int count, const char* goods)
     for (int i = count - 1; i >= 0; --i) {
         const Buyer& buyer = buyers[i % 4];
         orders.push_back(receivedOrder(buyer.nickname, buyer.name, buyer.userType, buyer.head,
-                                       platform::format("购买了%@（第%d期）", goods, count - i), kHistoryEnd - i * kDay - 7200));
+                                       platform::format("购买了%@（第%d期）", goods, count - i), kHistoryEnd - i * kWalletDay - 7200));
     }
     return orders;
 }
@@ -148,7 +148,7 @@ void reset(std::shared_ptr<SampleCodes> codes)
     book.payPassWords.clear();
     book.orders.clear();
     book.bills = {{kPerson, personHistory()}, {kCoach, coachHistory()}};
-    book.received = {{kCoach, receivedHistory(28, "咏春小念头精讲")}, {kVenue, receivedHistory(5, "太极拳入门二十四式")}};
+    book.received = {{kCoach, receivedHistory(28, "咏春小念头精讲")}, {kWalletVenue, receivedHistory(5, "太极拳入门二十四式")}};
     book.bought.clear();
     book.credited.clear();
     book.digestWords = {platform::Settings::get("topup_digest_word1"), platform::Settings::get("topup_digest_word2")};
