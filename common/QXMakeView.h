@@ -5,12 +5,16 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 #include <memory>
 #include <string>
 
 // The plain labels, named pictures and boxes that the row cells and forms lay out by the dozen.
 namespace QXMakeView {
+
+// The width rows and bars are laid out to.
+inline double screenWidth() { return platform::Screen::main().bounds().width(); }
 
 inline std::shared_ptr<platform::Label> label(platform::Rect frame, double fontSize, platform::Color color,
                                               platform::TextAlignment alignment = platform::TextAlignment::Left)

@@ -19,8 +19,6 @@ constexpr int kEmptyPages = 4;
 // Turns of every banner of the process.
 std::int64_t turns = 0;
 
-double screenWidth() { return platform::Screen::main().bounds().width(); }
-
 // Ad addresses come with "/.." in them, which the pictures' server does not take.
 std::string withoutParentSteps(std::string url)
 {
@@ -34,7 +32,7 @@ std::string withoutParentSteps(std::string url)
 QXFoundCell::QXFoundCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
     : platform::TableViewCell(style, reuseIdentifier)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     setBackgroundColor(platform::Color::clear());
 
     scrollView_ = std::make_shared<platform::ScrollView>(Rect(0, 0, W, kHeight));
@@ -99,7 +97,7 @@ void QXFoundCell::setAds(const platform::Json& ads)
     }
     zNum_ = std::min(count, kPages);
     scrollView_->setContentOffset(platform::Point{0, 0});
-    scrollView_->setContentSize(platform::Size{screenWidth() * zNum_, kHeight});
+    scrollView_->setContentSize(platform::Size{QXMakeView::screenWidth() * zNum_, kHeight});
     pageControl_->setNumberOfPages(zNum_);
     pageControl_->setCurrentPage(0);
 }
@@ -111,7 +109,7 @@ void QXFoundCell::time()
     ++turns;
     const int page = static_cast<int>(turns % zNum_);
     platform::View::animate(kTurnDuration, [this, page] {
-        scrollView_->setContentOffset(platform::Point{screenWidth() * page, 0});
+        scrollView_->setContentOffset(platform::Point{QXMakeView::screenWidth() * page, 0});
         pageControl_->setCurrentPage(page);
     });
 }

@@ -10,8 +10,6 @@ namespace {
 
 using platform::Rect;
 
-double screenWidth() { return platform::Screen::main().bounds().width(); }
-
 // The item pictures are squares of this side.
 double itemSize(double W) { return (W - 50) / 4; }
 
@@ -30,7 +28,7 @@ constexpr Category kCategories[] = {
 QXFoundHotCell::QXFoundHotCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
     : platform::TableViewCell(style, reuseIdentifier)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     setBackgroundColor(platform::Color::clear());
 
     bView_ = std::make_shared<platform::View>(Rect(0, 0, W, (W - 70) / 4 + 50));
@@ -117,7 +115,7 @@ void QXFoundHotCell::setIndexToArr(int hostId, const platform::Json& items)
 
 void QXFoundHotCell::setParityToPeople(bool odd, bool people)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     bView_->setBackgroundColor(odd ? platform::Color::whiteColor() : platform::Color::white(0.937, 1));
     for (int i = 0; i < kItems; ++i) {
         ring(i)->setHidden(!people);

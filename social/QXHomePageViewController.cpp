@@ -12,6 +12,7 @@
 #include "common/QXChoose.h"
 #include "common/QXData.h"
 #include "common/QXDetailsPage.h"
+#include "common/QXMakeView.h"
 #include "common/QXSearchViewController.h"
 #include "common/QXWebViewController.h"
 #include "course/video/QXCourseDetailsViewController.h"
@@ -52,8 +53,6 @@ constexpr const char* kShowId = "NQX3";
 constexpr double kBannerHeight = 200;
 // The viewer opens on the window once it is in the home view.
 constexpr double kShowImageDelay = 0.1;
-
-double screenWidth() { return platform::Screen::main().bounds().width(); }
 
 std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
 
@@ -175,7 +174,7 @@ void QXHomePageViewController::tieUI()
 
 void QXHomePageViewController::tieChoose()
 {
-    auto box = std::make_shared<platform::View>(Rect((screenWidth() - 160) / 2, 27, 160, 30));
+    auto box = std::make_shared<platform::View>(Rect((QXMakeView::screenWidth() - 160) / 2, 27, 160, 30));
     box->layer().cornerRadius = 5;
     box->layer().borderWidth = 0.5;
     box->layer().borderColor = QXData::readStr("198985");
@@ -198,7 +197,7 @@ void QXHomePageViewController::tieChoose()
 void QXHomePageViewController::tieNav()
 {
     setTitle("");
-    rightButton_ = std::make_shared<platform::Button>(Rect(screenWidth() - 44, 20, 44, 44));
+    rightButton_ = std::make_shared<platform::Button>(Rect(QXMakeView::screenWidth() - 44, 20, 44, 44));
     rightButton_->setTag(kRightButtonTag);
     rightButton_->setImage(platform::Image::named("topnavi_search"));
     rightButton_->setImage(platform::Image::named("show_off"), platform::ControlStateSelected);
@@ -328,7 +327,7 @@ std::shared_ptr<platform::TableViewCell> QXHomePageViewController::tableViewCell
 
 double QXHomePageViewController::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     if (typeNum_ == 1)
         return QXShowCell::rowHeight(platform::valueAtIndex(list_->rows(), static_cast<size_t>(std::max(indexPath.row, 0))), W - 20);
     return indexPath.row == 0 ? kBannerHeight : (W - 70) * 0.25 + 50;
@@ -338,7 +337,7 @@ double QXHomePageViewController::tableViewHeightForFooterInSection(platform::Tab
 
 std::shared_ptr<platform::View> QXHomePageViewController::tableViewViewForFooterInSection(platform::TableView&, int)
 {
-    auto footer = std::make_shared<platform::View>(Rect(0, 0, screenWidth(), 11));
+    auto footer = std::make_shared<platform::View>(Rect(0, 0, QXMakeView::screenWidth(), 11));
     footer->setBackgroundColor(platform::Color::clear());
     return footer;
 }

@@ -24,8 +24,6 @@ constexpr double kCountsHeight = 40;
 // Longer texts are cut off by the label at this height.
 constexpr double kMostTextHeight = 70;
 
-double screenWidth() { return platform::Screen::main().bounds().width(); }
-
 std::shared_ptr<platform::View> line(Rect frame)
 {
     auto view = std::make_shared<platform::View>(frame);
@@ -44,7 +42,7 @@ double textBottom(const std::string& content, double width)
 QXShowCell::QXShowCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
     : platform::TableViewCell(style, reuseIdentifier)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     setBackgroundColor(platform::Color::clear());
 
     bView_ = std::make_shared<platform::View>(Rect(0, 0, W, 300));
@@ -140,7 +138,7 @@ void QXShowCell::tieCounts(double W)
 void QXShowCell::setData(const platform::Json& show)
 {
     using platform::valueForKey;
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
 
     timeLab_->setText(time(platform::format("%@", valueForKey(show, "time"))));
     platform::ImageCache::setImageWithURL(*headImg_, platform::stringValue(valueForKey(show, "headUrl")),
@@ -184,7 +182,7 @@ void QXShowCell::setData(const platform::Json& show)
 // Each count sits with its icon in the middle of its third of the bar.
 void QXShowCell::layOutCounts(const platform::Json& show)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const char* keys[] = {"forwarding", "comments", "praiseNum"};
     for (int i = 0; i < 3; ++i) {
         const std::string text = platform::format("%@", platform::valueForKey(show, keys[i]));
@@ -251,11 +249,11 @@ std::string QXShowCell::time(const std::string& seconds)
 
 double QXShowCell::labelW(const std::string& text)
 {
-    const double most = screenWidth() / 3 - 25;
+    const double most = QXMakeView::screenWidth() / 3 - 25;
     return std::min(platform::TextMeasure::current().width(text, platform::Font::systemFont(14)), most);
 }
 
-double QXShowCell::labelH(const std::string& text) { return textHeight(text, screenWidth() - 20); }
+double QXShowCell::labelH(const std::string& text) { return textHeight(text, QXMakeView::screenWidth() - 20); }
 
 double QXShowCell::textHeight(const std::string& text, double width)
 {

@@ -15,8 +15,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr double W = 375;
-
 struct Listener : QXFoundCellDelegate, QXFoundHotCellDelegate {
     std::vector<std::int64_t> ads;
     std::vector<int> more;
@@ -39,7 +37,7 @@ protected:
     std::shared_ptr<QXFoundCell> banner()
     {
         auto cell = QXFoundCell::initWithStyleReuseIdentifier(platform::TableViewCellStyle::Default, "NQX______1");
-        cell->setFrame(Rect(0, 0, W, 200));
+        cell->setFrame(Rect(0, 0, kScreenWidth, 200));
         cell->layoutIfNeeded();
         cell->setDelegate(listener);
         return cell;
@@ -47,7 +45,7 @@ protected:
     std::shared_ptr<QXFoundHotCell> hotRow()
     {
         auto cell = platform::TableViewCell::initWithStyleReuseIdentifier<QXFoundHotCell>(platform::TableViewCellStyle::Default, "NQX2");
-        cell->setFrame(Rect(0, 0, W, (W - 70) / 4 + 50));
+        cell->setFrame(Rect(0, 0, kScreenWidth, (kScreenWidth - 70) / 4 + 50));
         cell->layoutIfNeeded();
         cell->setDelegate(listener);
         return cell;
@@ -56,7 +54,7 @@ protected:
     {
         return std::static_pointer_cast<platform::ImageView>(cell.scrollView()->viewWithTag(QXFoundCell::kFirstPictureTag + i));
     }
-    static int pageShown(QXFoundCell& cell) { return static_cast<int>(cell.scrollView()->contentOffset().x / W); }
+    static int pageShown(QXFoundCell& cell) { return static_cast<int>(cell.scrollView()->contentOffset().x / kScreenWidth); }
 
     std::shared_ptr<Listener> listener = std::make_shared<Listener>();
 };
@@ -64,7 +62,7 @@ protected:
 TEST_F(HomeCellsTest, BeforeAnyAdTheBannerHasFourEmptyPagesAndDoesNotTurn)
 {
     auto cell = banner();
-    EXPECT_EQ(cell->scrollView()->contentSize().width, 4 * W);
+    EXPECT_EQ(cell->scrollView()->contentSize().width, 4 * kScreenWidth);
     EXPECT_TRUE(cell->scrollView()->isPagingEnabled());
     EXPECT_EQ(cell->pageControl()->numberOfPages(), 4);
     // Placed while the cell still had the platform's 320-point content.
@@ -73,7 +71,7 @@ TEST_F(HomeCellsTest, BeforeAnyAdTheBannerHasFourEmptyPagesAndDoesNotTurn)
     EXPECT_EQ(cell->timer()->interval(), 3.0);
     advance(9);
     EXPECT_EQ(cell->scrollView()->contentOffset(), platform::Point(0, 0));
-    platform::finger::scroll(*cell->scrollView(), {2 * W, 0});
+    platform::finger::scroll(*cell->scrollView(), {2 * kScreenWidth, 0});
     EXPECT_EQ(cell->pageControl()->currentPage(), 2) << "the dots follow a swipe";
 }
 
@@ -86,11 +84,11 @@ TEST_F(HomeCellsTest, TheBannerShowsAtMostNineAds)
     for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{3, 3}, Case{12, 9}}) {
         SCOPED_TRACE(c.ads);
         auto cell = banner();
-        platform::finger::scroll(*cell->scrollView(), {W, 0});
+        platform::finger::scroll(*cell->scrollView(), {kScreenWidth, 0});
         cell->setAds(adsOf(c.ads, server().baseUrl()));
         EXPECT_EQ(cell->zNum(), c.pages);
         EXPECT_EQ(cell->scrollView()->contentOffset(), platform::Point(0, 0)) << "back at the first page";
-        EXPECT_EQ(cell->scrollView()->contentSize().width, c.pages * W);
+        EXPECT_EQ(cell->scrollView()->contentSize().width, c.pages * kScreenWidth);
         EXPECT_EQ(cell->pageControl()->numberOfPages(), c.pages);
         EXPECT_EQ(cell->pageControl()->currentPage(), 0);
         for (int i = 0; i < QXFoundCell::kPages; ++i) {
@@ -120,9 +118,9 @@ TEST_F(HomeCellsTest, ATapReportsTheAdOfThePageShowing)
 {
     auto cell = banner();
     cell->setAds(adsOf(6, server().baseUrl()));
-    platform::finger::scroll(*cell->scrollView(), {4 * W, 0});
+    platform::finger::scroll(*cell->scrollView(), {4 * kScreenWidth, 0});
     EXPECT_EQ(cell->pageControl()->currentPage(), 4);
-    platform::finger::tapAt(*cell, {W / 2, 100});
+    platform::finger::tapAt(*cell, {kScreenWidth / 2, 100});
     EXPECT_EQ(listener->ads, std::vector<std::int64_t>{4});
 }
 
@@ -138,7 +136,7 @@ TEST_F(HomeCellsTest, TurnsEveryThreeSecondsByTheSharedCounterWhateverTheUserSwi
 
     // A swipe moves the strip, not the counter: the next turn goes on from the counter.
     const int swiped = (first + 3) % 5;
-    platform::finger::scroll(*cell->scrollView(), {swiped * W, 0});
+    platform::finger::scroll(*cell->scrollView(), {swiped * kScreenWidth, 0});
     EXPECT_EQ(cell->pageControl()->currentPage(), swiped);
     advance(3);
     EXPECT_EQ(pageShown(*cell), (first + 1) % 5);
@@ -195,11 +193,11 @@ TEST_F(HomeCellsTest, PeopleAreRingedCirclesAndTheOthersSquares)
         double border;
         double grey;
     };
-    const double s = (W - 50) / 4;
+    const double s = (kScreenWidth - 50) / 4;
     const std::vector<Case> cases = {
-        {"coaches on an odd row", true, true, (W - 50) / 8, 2, 1},
+        {"coaches on an odd row", true, true, (kScreenWidth - 50) / 8, 2, 1},
         {"courses on an even row", false, false, 0, 0, 0.937},
-        {"venues on an even row", false, true, (W - 50) / 8, 2, 0.937},
+        {"venues on an even row", false, true, (kScreenWidth - 50) / 8, 2, 0.937},
     };
     auto cell = hotRow();
     for (const Case& c : cases) {
@@ -237,7 +235,7 @@ TEST_F(HomeCellsTest, AHotRowReportsItsMoreButtonAndItsItems)
     // The fourth place is empty: its button is hidden and takes nothing.
     const Rect empty = cell->picture(3)->frame();
     platform::finger::tapAt(*cell, {empty.midX(), empty.midY()});
-    platform::finger::tapAt(*cell, {W - 40, 20});
+    platform::finger::tapAt(*cell, {kScreenWidth - 40, 20});
     EXPECT_EQ(listener->items, (std::vector<std::pair<int, std::int64_t>>{{3, 2}, {3, 0}}));
     EXPECT_EQ(listener->more, std::vector<int>{3});
 }

@@ -13,11 +13,10 @@ using platform::Rect;
 
 namespace {
 
-constexpr double W = 375;
 // The test clock starts at 2023-11-15 06:13:20 in Shanghai.
 constexpr long long kNow = 1700000000;
 
-// Sixty CJK characters fill three lines of the text at W - 20; two hundred fill eight.
+// Sixty CJK characters fill three lines of the text, 20 points narrower than the screen; two hundred fill eight.
 std::string characters(int count)
 {
     std::string text;
@@ -41,7 +40,7 @@ protected:
     }
     static void fill(QXShowCell& cell, const Json& show)
     {
-        cell.setFrame(Rect(0, 0, W, QXShowCell::rowHeight(show, W - 20)));
+        cell.setFrame(Rect(0, 0, kScreenWidth, QXShowCell::rowHeight(show, kScreenWidth - 20)));
         cell.setData(show);
         cell.layoutIfNeeded();
     }
@@ -104,28 +103,28 @@ TEST_F(ShowCellTest, RowHeightAndLayoutFollowTheTextAndThePlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(QXShowCell::rowHeight(c.show, W - 20), c.rowHeight);
+        EXPECT_EQ(QXShowCell::rowHeight(c.show, kScreenWidth - 20), c.rowHeight);
         auto cell = filled(c.show);
         EXPECT_EQ(cell->contLab()->isHidden(), !c.textShown);
         if (c.textShown) {
-            EXPECT_EQ(cell->contLab()->frame(), Rect(10, 60, W - 20, c.textHeight));
+            EXPECT_EQ(cell->contLab()->frame(), Rect(10, 60, kScreenWidth - 20, c.textHeight));
         }
         const double pictureY = c.textShown ? c.textHeight + 70 : 60;
-        EXPECT_EQ(cell->bjImg()->frame(), Rect(0, pictureY, W, 250));
+        EXPECT_EQ(cell->bjImg()->frame(), Rect(0, pictureY, kScreenWidth, 250));
         EXPECT_EQ(cell->wzImg()->isHidden(), !c.placeShown);
         EXPECT_EQ(cell->wzLab()->isHidden(), !c.placeShown);
         if (c.placeShown) {
             EXPECT_EQ(cell->wzImg()->frame(), Rect(20, pictureY + 260, 8.5, 11.25));
-            EXPECT_EQ(cell->wzLab()->frame(), Rect(30, pictureY + 260, W - 45, 15));
+            EXPECT_EQ(cell->wzLab()->frame(), Rect(30, pictureY + 260, kScreenWidth - 45, 15));
         }
         const double countsY = pictureY + 250 + (c.placeShown ? 35 : 0);
-        EXPECT_EQ(cell->dView()->frame(), Rect(0, countsY, W, 40));
-        EXPECT_EQ(cell->bView()->frame(), Rect(0, 0, W, countsY + 40));
+        EXPECT_EQ(cell->dView()->frame(), Rect(0, countsY, kScreenWidth, 40));
+        EXPECT_EQ(cell->bView()->frame(), Rect(0, 0, kScreenWidth, countsY + 40));
         EXPECT_EQ(c.rowHeight, countsY + 50) << "a 10-point gap under each card";
     }
     // My shows measure their texts 20 points narrower: 24 characters take two lines there.
-    EXPECT_EQ(QXShowCell::rowHeight(Json{{"content", characters(24)}}, W - 20), 392);
-    EXPECT_EQ(QXShowCell::rowHeight(Json{{"content", characters(24)}}, W - 40), 409);
+    EXPECT_EQ(QXShowCell::rowHeight(Json{{"content", characters(24)}}, kScreenWidth - 20), 392);
+    EXPECT_EQ(QXShowCell::rowHeight(Json{{"content", characters(24)}}, kScreenWidth - 40), 409);
 }
 
 TEST_F(ShowCellTest, TheAuthorShowsByTheirKind)
@@ -171,18 +170,18 @@ TEST_F(ShowCellTest, PicturesAndCountsComeFromTheRow)
     EXPECT_EQ(platform::ImageCache::urlForView(*cell->headImg()), server().url("/images/head2.png"));
     EXPECT_EQ(platform::ImageCache::urlForView(*cell->bjImg()), server().url("/media/show-1.jpg"));
     EXPECT_FALSE(cell->spImg()->isHidden());
-    EXPECT_EQ(cell->spImg()->frame(), Rect((W - 50) / 2, 100, 50, 50)) << "in the middle of the cover";
+    EXPECT_EQ(cell->spImg()->frame(), Rect((kScreenWidth - 50) / 2, 100, 50, 50)) << "in the middle of the cover";
 
     EXPECT_EQ(countText(*cell, 0), "12");
     EXPECT_EQ(countText(*cell, 1), "3");
     EXPECT_EQ(countText(*cell, 2), "1234567890123");
     // Icon and number sit together in the middle of their third; "12" is 15.4 points wide.
-    EXPECT_EQ(countIcon(*cell, 0), Rect((W / 3 - 20 - 15.4) / 2, 10, 20, 20));
-    EXPECT_EQ(countIcon(*cell, 1), Rect(W / 3 + (W / 3 - 20 - 7.7) / 2, 10, 20, 20));
+    EXPECT_EQ(countIcon(*cell, 0), Rect((kScreenWidth / 3 - 20 - 15.4) / 2, 10, 20, 20));
+    EXPECT_EQ(countIcon(*cell, 1), Rect(kScreenWidth / 3 + (kScreenWidth / 3 - 20 - 7.7) / 2, 10, 20, 20));
     // Thirteen digits are wider than a third less 25: the number is cut at that width.
-    EXPECT_EQ(countIcon(*cell, 2), Rect(2 * W / 3 + 2.5, 10, 20, 20));
+    EXPECT_EQ(countIcon(*cell, 2), Rect(2 * kScreenWidth / 3 + 2.5, 10, 20, 20));
     auto praise = cell->dView()->viewWithTag(QXShowCell::kFirstCountLabelTag + 2);
-    EXPECT_EQ(praise->frame(), Rect(2 * W / 3 + 22.5, 10, W / 3 - 25, 20));
+    EXPECT_EQ(praise->frame(), Rect(2 * kScreenWidth / 3 + 22.5, 10, kScreenWidth / 3 - 25, 20));
 }
 
 TEST_F(ShowCellTest, AReusedCellKeepsNothingOfItsLastRow)
@@ -222,11 +221,11 @@ TEST_F(ShowCellTest, OnlyTheMoreButtonsAndTheCountsBarReachTheList)
         std::vector<int> tags;
     };
     const std::vector<Case> cases = {
-        {"the more icon", {W - 20, 30}, {1}},
-        {"the area around it", {W - 45, 15}, {1}},
+        {"the more icon", {kScreenWidth - 20, 30}, {1}},
+        {"the area around it", {kScreenWidth - 45, 15}, {1}},
         {"the counts bar's left end", {5, countsY + 20}, {2}},
-        {"the praise count", {W - 40, countsY + 20}, {2}},
-        {"the picture", {W / 2, 200}, {}},
+        {"the praise count", {kScreenWidth - 40, countsY + 20}, {2}},
+        {"the picture", {kScreenWidth / 2, 200}, {}},
         {"the text", {100, 70}, {}},
     };
     for (const Case& c : cases) {
@@ -241,7 +240,7 @@ TEST_F(ShowCellTest, OnlyTheMoreButtonsAndTheCountsBarReachTheList)
     }
     cell->remMore();
     taps->seen.clear();
-    platform::finger::tapAt(*cell, {W - 20, 30});
+    platform::finger::tapAt(*cell, {kScreenWidth - 20, 30});
     EXPECT_TRUE(taps->seen.empty()) << "without its more buttons the row offers no menu";
 }
 

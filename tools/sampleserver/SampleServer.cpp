@@ -515,4 +515,9 @@ bool SampleServer::waitForRelease()
     return true;
 }
 
+long long sampleNowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 } // namespace sampleserver

@@ -111,4 +111,7 @@ private:
     bool stopping_ = false;
 };
 
+// Seconds since 1970 on the machine's clock, for the times the sample data is stamped with.
+long long sampleNowSeconds();
+
 } // namespace sampleserver

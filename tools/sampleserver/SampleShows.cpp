@@ -3,7 +3,6 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleServer.h"
 
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,13 +29,8 @@ struct ShowBook {
     }
 };
 
-long long nowSeconds()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 // The request's user and show, or the refusal: a login first, then a show that exists.
-std::optional<SampleReply> refusal(const ShowBook& book, const SampleRequest& request)
+std::optional<SampleReply> showRefusal(const ShowBook& book, const SampleRequest& request)
 {
     if (sampleUserOf(request).empty())
         return SampleReply::answer(1001, "请先登录！");
@@ -56,7 +50,7 @@ void installSampleShows(SampleServer& server)
     // Links name the server as it runs, whatever port it got after the routes were installed.
     server.setRoute("GET", "/wapi/homepage/show", [book, &server](const SampleRequest& request) {
         platform::Json rows = platform::Json::array();
-        const long long now = nowSeconds();
+        const long long now = sampleNowSeconds();
         for (platform::Json show : book->feed) {
             show["time"] = now - platform::longLongValue(platform::valueForKey(show, "age"));
             show.erase("age");
@@ -65,7 +59,7 @@ void installSampleShows(SampleServer& server)
         return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(rows)));
     });
     server.setRoute("GET", "/wapi/show/showCollection", [book](const SampleRequest& request) {
-        if (auto refused = refusal(*book, request))
+        if (auto refused = showRefusal(*book, request))
             return *refused;
         std::lock_guard lock(book->mutex);
         if (!book->collected.emplace(sampleUserOf(request), request.queryValue("showId")).second)
@@ -73,7 +67,7 @@ void installSampleShows(SampleServer& server)
         return SampleReply::answer(0, "收藏成功");
     });
     server.setRoute("GET", "/wapi/show/ToReport", [book](const SampleRequest& request) {
-        if (auto refused = refusal(*book, request))
+        if (auto refused = showRefusal(*book, request))
             return *refused;
         return SampleReply::answer(0, "举报成功，我们会尽快处理");
     });
