@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,7 +53,7 @@ TEST_F(SampleShowsTest, TheFeedHasTwoPagesOfPhotosAndVideosByEveryKindOfUser)
         rows.push_back(row);
     EXPECT_FALSE(second["data"]["pageList"].empty());
 
-    const long long now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const long long now = sampleserver::sampleNowSeconds();
     std::set<std::string> ids;
     std::set<int> userTypes;
     std::set<std::string> links;
