@@ -160,7 +160,9 @@ TEST_F(CourseDetailsTest, ALessonOfACourseNotJoinedPlaysNothing)
     EXPECT_EQ(platform::Toast::visibleText(), "您还没有加入课程！");
     advance(1);
     EXPECT_FALSE(player());
-    EXPECT_TRUE(server().server().requests().empty());
+    // The page's pictures may still be arriving; the app asks the server nothing.
+    for (const auto& request : server().server().requests())
+        EXPECT_NE(request.path.rfind("/wapi/", 0), 0u) << request.path;
 }
 
 TEST_F(CourseDetailsTest, PlayUrlsThatCannotPlayShowAnError)

@@ -301,17 +301,13 @@ SampleReply appBalance(const SampleRequest& request)
     return SampleReply::answer(0, "成功", Json{{"coin", sampleAmountValue(wallet().coins[*userId])}});
 }
 
-// A page of a list kept oldest first, served newest first.
-Json page(const std::vector<Json>& oldestFirst, const SampleRequest& request, std::string_view sizeName)
+// A list kept oldest first, as it is served: newest first.
+Json newestFirst(const std::vector<Json>& oldestFirst)
 {
-    const int number = std::max(1, platform::intValue(std::string_view(request.queryValue("page"))));
-    const std::string sizeText = request.queryValue(sizeName);
-    const int size = sizeText.empty() ? 20 : std::clamp(platform::intValue(std::string_view(sizeText)), 1, 100);
-    const size_t count = oldestFirst.size();
-    Json list = Json::array();
-    for (size_t i = static_cast<size_t>(number - 1) * size; i < count && i < static_cast<size_t>(number) * size; ++i)
-        list.push_back(oldestFirst[count - 1 - i]);
-    return Json{{"pageCount", (count + size - 1) / size}, {"pageList", list}};
+    Json rows = Json::array();
+    for (auto row = oldestFirst.rbegin(); row != oldestFirst.rend(); ++row)
+        rows.push_back(*row);
+    return rows;
 }
 
 SampleReply runningRecord(const SampleRequest& request)
@@ -320,7 +316,7 @@ SampleReply runningRecord(const SampleRequest& request)
     if (!userId)
         return loggedOut();
     std::lock_guard lock(wallet().mutex);
-    return SampleReply::answer(0, "成功", page(wallet().bills[*userId], request, "pagesize"));
+    return SampleReply::answer(0, "成功", request.page(newestFirst(wallet().bills[*userId]), "pagesize"));
 }
 
 SampleReply myOrder(const SampleRequest& request, const std::string& baseUrl)
@@ -329,7 +325,7 @@ SampleReply myOrder(const SampleRequest& request, const std::string& baseUrl)
     if (!userId)
         return loggedOut();
     std::lock_guard lock(wallet().mutex);
-    Json reply = page(wallet().received[*userId], request, "pageSize");
+    Json reply = request.page(newestFirst(wallet().received[*userId]));
     for (Json& order : reply["pageList"]) {
         const std::string head = platform::stringValue(order["headUrl"]);
         if (head.starts_with("/"))

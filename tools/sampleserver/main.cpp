@@ -5,6 +5,7 @@
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
+#include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleShows.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     sampleserver::installSampleAccounts(server);
     sampleserver::installSampleWallet(server, codes);
     sampleserver::installSampleVideoCourses(server);
+    sampleserver::installSamplePublishedCourses(server);
     sampleserver::installSampleCourseLists(server);
     sampleserver::installSampleFilters(server);
     sampleserver::installSampleOfflineCourses(server);
