@@ -50,21 +50,32 @@ void QXPagedList::setDelete(std::string confirmationTitle, Delete commit)
     delete_ = std::move(commit);
 }
 
+std::optional<size_t> QXPagedList::indexOfRowWithId(const platform::Json& rowId) const
+{
+    // Ids come as numbers or as text; no id matches nothing.
+    const std::string id = platform::stringValue(rowId);
+    if (id.empty())
+        return std::nullopt;
+    const platform::Json& rows = page_.rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], "id")) == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
 bool QXPagedList::removeRowWithId(const platform::Json& id)
 {
-    const std::string wanted = platform::stringValue(id);
+    const auto index = indexOfRowWithId(id);
+    if (!index)
+        return false;
     platform::Json& rows = page_.rows();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (platform::stringValue(platform::valueForKey(rows[i], "id")) != wanted)
-            continue;
-        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-        tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(i)}},
-                                           platform::TableViewRowAnimation::Automatic);
-        if (onRowsChanged)
-            onRowsChanged();
-        return true;
-    }
-    return false;
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
+    tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(*index)}},
+                                       platform::TableViewRowAnimation::Automatic);
+    if (onRowsChanged)
+        onRowsChanged();
+    return true;
 }
 
 void QXPagedList::deleteRow(const std::string& url, const std::string& query, const platform::Json& id,
@@ -140,20 +151,12 @@ void QXPagedList::doneLoadingTableViewData()
         refreshView_->dataSourceDidFinishedLoading(*tableView_);
 }
 
-std::optional<size_t> QXPagedList::replaceRowWithId(const platform::Json& rowId, platform::Json row)
+std::optional<size_t> QXPagedList::replaceRowWithId(const platform::Json& id, platform::Json row)
 {
-    // Ids come as numbers or as text; no id matches nothing.
-    const std::string id = platform::stringValue(rowId);
-    if (id.empty())
-        return std::nullopt;
-    platform::Json& rows = page_.rows();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (platform::stringValue(platform::valueForKey(rows[i], "id")) == id) {
-            rows[i] = std::move(row);
-            return i;
-        }
-    }
-    return std::nullopt;
+    const auto index = indexOfRowWithId(id);
+    if (index)
+        page_.rows()[*index] = std::move(row);
+    return index;
 }
 
 int QXPagedList::tableViewNumberOfRowsInSection(platform::TableView&, int)

@@ -121,6 +121,7 @@ private:
     void send(QXPage::Request request);
     void replyDidArrive(const QXPage::Request& request, const std::string& body);
     const platform::Json* rowAt(const platform::IndexPath& indexPath) const;
+    std::optional<size_t> indexOfRowWithId(const platform::Json& id) const;
 
     std::weak_ptr<QXScreen> screen_;
     std::string url_;
