@@ -19,6 +19,7 @@
 #include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleShows.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
         sampleserver::installSampleOfflinePublished(*sampleServer);
         sampleserver::installSampleAppointments(*sampleServer);
         sampleserver::installSampleCoaches(*sampleServer);
+        sampleserver::installSampleShows(*sampleServer);
         sampleserver::SampleRegistration::install(*sampleServer, codes);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");

@@ -11,6 +11,7 @@
 #include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleShows.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     sampleserver::installSampleOfflinePublished(server);
     sampleserver::installSampleAppointments(server);
     sampleserver::installSampleCoaches(server);
+    sampleserver::installSampleShows(server);
     sampleserver::SampleRegistration::install(server, codes);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
