@@ -156,6 +156,7 @@ TEST_F(UserListsTest, AFollowMarksItsUsersRowWhereverAReloadHasPutItAndASecondTa
     });
     server().server().setReply("GET", kFollow, heldReply(Json{{"errcode", 0}, {"message", "关注成功"}}));
     auto screen = open<QXPopularCoachViewController>();
+    const size_t refreshes = server().server().requestsTo("/wapi/user/userInfo").size();
     tapFollow(*screen, 0);
     ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kFollow).size() == 1; }));
     tapFollow(*screen, 0);
@@ -171,7 +172,7 @@ TEST_F(UserListsTest, AFollowMarksItsUsersRowWhereverAReloadHasPutItAndASecondTa
     EXPECT_EQ(server().server().requestsTo(kFollow)[0].query, "accessToken=sample-token-person&userId=1-0");
     EXPECT_TRUE(followed(screen->list()->rows(), "1-0"));
     EXPECT_FALSE(followed(screen->list()->rows(), "1-2"));
-    EXPECT_EQ(server().server().requestsTo("/wapi/user/userInfo").size(), 1u);
+    EXPECT_EQ(server().server().requestsTo("/wapi/user/userInfo").size(), refreshes + 1) << "the user refreshed";
     auto marked = cell<QXPopCoachCell>(*screen->list(), 2);
     ASSERT_TRUE(marked);
     EXPECT_TRUE(marked->parts().gzBut->isSelected());
@@ -183,11 +184,12 @@ TEST_F(UserListsTest, ARefusedFollowSaysWhyAndLeavesTheRow)
     logInAs("sample-token-person");
     server().server().setReply("GET", kFollow, SampleReply::answer(3, "关注失败"));
     auto screen = open<QXPopularVenuesViewController>();
+    const size_t refreshes = server().server().requestsTo("/wapi/user/userInfo").size();
     tapFollow(*screen, 0);
     ASSERT_TRUE(runUntil([&] { return lastToast() == "关注失败"; }));
     settle();
     EXPECT_FALSE(platform::boolValue(screen->list()->rows()[0]["isFocus"]));
-    EXPECT_TRUE(server().server().requestsTo("/wapi/user/userInfo").empty());
+    EXPECT_EQ(server().server().requestsTo("/wapi/user/userInfo").size(), refreshes) << "nothing to refresh";
 }
 
 TEST_F(UserListsTest, AFollowReplyAfterLeavingStillToastsButAPageReplyIsDropped)
