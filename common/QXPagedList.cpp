@@ -1,13 +1,26 @@
 #include "common/QXPagedList.h"
 
 #include "app/QXScreen.h"
+#include "common/QXData.h"
 #include "net/HttpRequestClass.h"
+#include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
 
 QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
     : screen_(std::move(screen)), url_(std::move(url)), query_(std::move(query))
 {
+}
+
+QXPagedList::Query QXPagedList::tokenQuery()
+{
+    return [](const QXPage::Request& request) {
+        const std::string token = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
+        return QXQuery().add("accessToken", token).str() + "&" + QXPage::pageQuery(request);
+    };
 }
 
 std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rect frame, std::string url, Query query)
@@ -73,8 +86,7 @@ bool QXPagedList::removeRowWithId(const platform::Json& id)
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
     tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(*index)}},
                                        platform::TableViewRowAnimation::Automatic);
-    if (onRowsChanged)
-        onRowsChanged();
+    rowsDidChange();
     return true;
 }
 
@@ -134,8 +146,50 @@ void QXPagedList::replyDidArrive(const QXPage::Request& request, const std::stri
     if (outcome != QXPage::Outcome::Replaced && outcome != QXPage::Outcome::Appended)
         return;
     tableView_->reloadData();
+    rowsDidChange();
+}
+
+void QXPagedList::rowsDidChange()
+{
+    updateEmptySquare();
     if (onRowsChanged)
         onRowsChanged();
+}
+
+void QXPagedList::setEmptySquare(int tag, std::function<void()> action)
+{
+    emptyTag_ = tag;
+    emptyAction_ = std::move(action);
+    updateEmptySquare();
+}
+
+void QXPagedList::updateEmptySquare()
+{
+    auto screen = screen_.lock();
+    if (!emptyAction_ || !screen || !screen->isViewLoaded())
+        return;
+    const bool empty = page_.rows().empty();
+    tableView_->setHidden(empty);
+    auto square = screen->view()->viewWithTag(emptyTag_);
+    if (!empty) {
+        if (square)
+            square->removeFromSuperview();
+        return;
+    }
+    if (square)
+        return;
+    const platform::Rect bounds = platform::Screen::main().bounds();
+    auto button = std::make_shared<platform::Button>(
+        platform::Rect((bounds.width() - 100) / 2, (bounds.height() - 164) / 2 + 64, 100, 100));
+    button->setTag(emptyTag_);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::redColor()), platform::ControlStateNormal);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0.5, 0, 0)), platform::ControlStateHighlighted);
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    button->addTarget(this, [weakSelf](platform::Control&) {
+        if (auto self = weakSelf.lock(); self && self->emptyAction_)
+            self->emptyAction_();
+    }, platform::TouchUpInside);
+    screen->view()->addSubview(button);
 }
 
 const platform::Json* QXPagedList::rowAt(const platform::IndexPath& indexPath) const
