@@ -11,6 +11,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
+#include "tools/sampleserver/SampleEvents.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SamplePublishedCourses.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
         sampleserver::installSampleCourseLists(*sampleServer);
         sampleserver::installSampleFilters(*sampleServer);
         sampleserver::installSampleOfflineCourses(*sampleServer);
+        sampleserver::installSampleEvents(*sampleServer);
         sampleserver::SampleRegistration::install(*sampleServer, codes);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");

@@ -3,6 +3,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
+#include "tools/sampleserver/SampleEvents.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SamplePublishedCourses.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     sampleserver::installSampleCourseLists(server);
     sampleserver::installSampleFilters(server);
     sampleserver::installSampleOfflineCourses(server);
+    sampleserver::installSampleEvents(server);
     sampleserver::SampleRegistration::install(server, codes);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
