@@ -17,6 +17,7 @@
 #include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleShows.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
         sampleserver::installSampleFilters(*sampleServer);
         sampleserver::installSampleOfflineCourses(*sampleServer);
         sampleserver::installSampleEvents(*sampleServer);
+        sampleserver::installSampleShows(*sampleServer);
         sampleserver::SampleRegistration::install(*sampleServer, codes);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");

@@ -50,21 +50,32 @@ void QXPagedList::setDelete(std::string confirmationTitle, Delete commit)
     delete_ = std::move(commit);
 }
 
+std::optional<size_t> QXPagedList::indexOfRowWithId(const platform::Json& rowId) const
+{
+    // Ids come as numbers or as text; no id matches nothing.
+    const std::string id = platform::stringValue(rowId);
+    if (id.empty())
+        return std::nullopt;
+    const platform::Json& rows = page_.rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], "id")) == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
 bool QXPagedList::removeRowWithId(const platform::Json& id)
 {
-    const std::string wanted = platform::stringValue(id);
+    const auto index = indexOfRowWithId(id);
+    if (!index)
+        return false;
     platform::Json& rows = page_.rows();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (platform::stringValue(platform::valueForKey(rows[i], "id")) != wanted)
-            continue;
-        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-        tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(i)}},
-                                           platform::TableViewRowAnimation::Automatic);
-        if (onRowsChanged)
-            onRowsChanged();
-        return true;
-    }
-    return false;
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
+    tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(*index)}},
+                                       platform::TableViewRowAnimation::Automatic);
+    if (onRowsChanged)
+        onRowsChanged();
+    return true;
 }
 
 void QXPagedList::deleteRow(const std::string& url, const std::string& query, const platform::Json& id,
@@ -90,6 +101,15 @@ void QXPagedList::reload() { send(page_.reload()); }
 void QXPagedList::send(QXPage::Request request)
 {
     std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    if (paused_) {
+        platform::RunLoop::main().performAfterDelay(kPausedLoadEnd, [weakSelf, request] {
+            auto self = weakSelf.lock();
+            // Nothing was asked, so nothing came: the load ends as one the server refused.
+            if (self && self->page_.handleReply(request, QXReply()) != QXPage::Outcome::Stale)
+                self->doneLoadingTableViewData();
+        });
+        return;
+    }
     HttpRequestClass::initWithURlStringAndParam(url_, query_(request))->setBlock([weakSelf, request](const std::string& data, float) {
         if (auto self = weakSelf.lock())
             self->replyDidArrive(request, data);
@@ -129,6 +149,14 @@ void QXPagedList::doneLoadingTableViewData()
 {
     if (refreshView_ && tableView_)
         refreshView_->dataSourceDidFinishedLoading(*tableView_);
+}
+
+std::optional<size_t> QXPagedList::replaceRowWithId(const platform::Json& id, platform::Json row)
+{
+    const auto index = indexOfRowWithId(id);
+    if (index)
+        page_.rows()[*index] = std::move(row);
+    return index;
 }
 
 int QXPagedList::tableViewNumberOfRowsInSection(platform::TableView&, int)

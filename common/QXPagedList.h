@@ -74,6 +74,18 @@ public:
     void reload();
     void doneLoadingTableViewData();
 
+    // While paused (the screen shows other rows in the list's table for a while), a load asks
+    // nothing: kPausedLoadEnd seconds later it ends as a refused page would, the rows and the
+    // page kept and the header back at rest.
+    static constexpr double kPausedLoadEnd = 0.2;
+    void setPaused(bool paused) { paused_ = paused; }
+    bool isPaused() const { return paused_; }
+
+    // The row takes the place of the row with that "id" (number or text alike): found by id, as
+    // the list may have been reloaded since the row was handed out. Its index, none when no row
+    // has that id.
+    std::optional<size_t> replaceRowWithId(const platform::Json& id, platform::Json row);
+
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<platform::PullToRefreshHeader>& refreshView() const { return refreshView_; }
     const QXPage& page() const { return page_; }
@@ -109,6 +121,7 @@ private:
     void send(QXPage::Request request);
     void replyDidArrive(const QXPage::Request& request, const std::string& body);
     const platform::Json* rowAt(const platform::IndexPath& indexPath) const;
+    std::optional<size_t> indexOfRowWithId(const platform::Json& id) const;
 
     std::weak_ptr<QXScreen> screen_;
     std::string url_;
@@ -120,6 +133,7 @@ private:
     Delete delete_;
     bool unpaged_ = false;
     QXPage page_;
+    bool paused_ = false;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::PullToRefreshHeader> refreshView_;
 };

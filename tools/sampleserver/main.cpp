@@ -9,6 +9,7 @@
 #include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleShows.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     sampleserver::installSampleFilters(server);
     sampleserver::installSampleOfflineCourses(server);
     sampleserver::installSampleEvents(server);
+    sampleserver::installSampleShows(server);
     sampleserver::SampleRegistration::install(server, codes);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
