@@ -41,7 +41,7 @@ std::string sentValue(const SampleRequest& request, std::string_view name)
 void installSampleEvents(SampleServer& server)
 {
     auto book = std::make_shared<SampleEventBook>();
-    const platform::Json data = server.withBaseUrl(server.dataFile("events/events.json"));
+    const platform::Json data = server.dataFile("events/events.json");
     const auto started = static_cast<long long>(std::time(nullptr));
     for (platform::Json event : platform::valueForKey(data, "events")) {
         event["endTime"] = started + platform::longLongValue(platform::valueForKey(event, "daysAhead")) * 86400;
@@ -49,13 +49,14 @@ void installSampleEvents(SampleServer& server)
         book->events.push_back(std::move(event));
     }
 
-    server.setRoute("GET", "/wapi/details/eventDetails", [book](const SampleRequest& request) {
+    // Links name the server once it listens, on whatever port it got.
+    server.setRoute("GET", "/wapi/details/eventDetails", [book, &server](const SampleRequest& request) {
         std::lock_guard lock(book->mutex);
         const std::string id = request.queryValue("eventId");
         const platform::Json* event = book->find(id);
         if (!event)
             return SampleReply::answer(41, "赛事不存在");
-        platform::Json shown = *event;
+        platform::Json shown = server.withBaseUrl(*event);
         shown["isJr"] = book->entrants.count({id, sampleUserOf(request)}) > 0;
         return SampleReply::answer(0, "成功", std::move(shown));
     });
