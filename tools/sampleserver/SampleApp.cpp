@@ -4,6 +4,7 @@
 #include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
+#include "tools/sampleserver/SampleEvents.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleOfflinePublished.h"
@@ -30,6 +31,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleShows(server);
     installSampleOfflinePublished(server);
     installSampleAppointments(server);
+    installSampleEvents(server);
     SampleRegistration::install(server, codes);
 }
 
