@@ -1,6 +1,7 @@
 #include "account/QXGeRenInfoViewController.h"
 
 #include "account/QXLabelViewController.h"
+#include "common/QXAgreementBar.h"
 #include "common/QXChoose.h"
 #include "common/QXData.h"
 #include "common/QXPickerOpening.h"
@@ -80,7 +81,10 @@ void QXGeRenInfoViewController::tieNav()
     navView()->addSubview(button);
 }
 
-void QXGeRenInfoViewController::addD() { agreement_ = QXAgreementBar::addTo(*this); }
+void QXGeRenInfoViewController::addD()
+{
+    checkBox_ = QXAgreementBar::add(*this, kCheckBoxTag, kCheckToggleTag, kAgreementTag);
+}
 
 void QXGeRenInfoViewController::downData()
 {
@@ -265,6 +269,10 @@ void QXGeRenInfoViewController::onClick(platform::Button& sender)
             baocun();
         }
         break;
+    case kCheckToggleTag:
+        checkBox_->setSelected(!checkBox_->isSelected());
+        break;
+    case kAgreementTag: QXAgreementBar::openAgreement(*this); break;
     default:
         break;
     }
@@ -408,7 +416,7 @@ void QXGeRenInfoViewController::imagePickerControllerDidFinishPickingMediaWithIn
 void QXGeRenInfoViewController::baocun()
 {
     dotap();
-    if (!agreement_->isAgreed()) {
+    if (checkBox_->isSelected()) {
         platform::Toast::show("先同意协议再点击提交！", view().get());
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "account/QXLabelViewControllerDelegate.h"
 #include "app/QXLogViewController.h"
-#include "common/QXAgreementBar.h"
 #include "common/QXConfigChoices.h"
 #include "common/QXChooseDelegate.h"
 #include "common/QXSelectDateDelegate.h"
@@ -39,9 +38,9 @@ class QXGeRenInfoViewController : public QXLogViewController,
                                   public QXLabelViewControllerDelegate {
 public:
     static constexpr int kHeaderButtonTag = 4;
-    static constexpr int kCheckBoxTag = QXAgreementBar::kCheckBoxTag;
-    static constexpr int kCheckToggleTag = QXAgreementBar::kToggleTag;
-    static constexpr int kAgreementTag = QXAgreementBar::kLinkTag;
+    static constexpr int kCheckBoxTag = 2;
+    static constexpr int kCheckToggleTag = 3;
+    static constexpr int kAgreementTag = 5;
     static constexpr int kFirstBoxTag = 100;
     static constexpr int kFirstFieldTag = 120;
     static constexpr int kSexDotTag = 140;
@@ -113,7 +112,7 @@ private:
     std::shared_ptr<platform::ImageView> headImgV_;
     std::shared_ptr<platform::ScrollView> scrollView_;
     std::shared_ptr<platform::TextView> signView_;
-    std::shared_ptr<QXAgreementBar> agreement_;
+    std::shared_ptr<platform::Button> checkBox_;
     std::weak_ptr<platform::FormDataRequest> upload_;
     std::weak_ptr<platform::FormDataRequest> save_;
 };

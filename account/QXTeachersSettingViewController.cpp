@@ -2,6 +2,8 @@
 
 #include "common/QXAgreementBar.h"
 #include "common/QXData.h"
+#include "common/QXWebViewController.h"
+#include "net/QXServer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -160,8 +162,7 @@ void QXTeachersSettingViewController::shuaxinScroll()
     scrollView_->setContentSize({0, 505 + frame.height() + 20});
 }
 
-// Its check box changes nothing: a teacher certification asks for no agreement yet.
-void QXTeachersSettingViewController::addD() { QXAgreementBar::addTo(*this, false); }
+void QXTeachersSettingViewController::addD() { QXAgreementBar::add(*this, 2, 3, kAgreementTag); }
 
 void QXTeachersSettingViewController::addTapGestureRecognizer()
 {
@@ -186,6 +187,7 @@ void QXTeachersSettingViewController::onClick(platform::Button& sender)
         if (navigationController())
             navigationController()->popViewControllerAnimated(true);
         break;
+    case kAgreementTag: QXAgreementBar::openAgreement(*this); break;
     default:
         // "提交" (tag 4) has nothing to send yet: what a teacher certification carries is not settled.
         break;

@@ -15,7 +15,7 @@ class ScrollView;
 class QXTeachersSettingViewController : public QXLogViewController, public platform::TextFieldDelegate {
 public:
     static constexpr int kSubmitTag = 4;
-    static constexpr int kAgreementTag = 5; // the agreement bar's link
+    static constexpr int kAgreementTag = 5;
     static constexpr int kVideoTag = 786;
     static constexpr int kSampleTag = 787;
     static constexpr int kBottomButtonTag = 143;

@@ -85,7 +85,10 @@ void QXJiaoLianInfoViewController::tieNav()
     addNavRightButton(isLog_ ? "下次再说" : "保存", kHeaderButtonTag, isLog_ ? 80 : 60);
 }
 
-void QXJiaoLianInfoViewController::addD() { agreement_ = QXAgreementBar::addTo(*this); }
+void QXJiaoLianInfoViewController::addD()
+{
+    checkBox_ = QXAgreementBar::add(*this, kCheckBoxTag, kCheckToggleTag, kAgreementTag);
+}
 
 void QXJiaoLianInfoViewController::downData()
 {
@@ -502,6 +505,12 @@ void QXJiaoLianInfoViewController::onClick(platform::Button& sender)
     case 1:
         leave();
         break;
+    case kCheckToggleTag:
+        checkBox_->setSelected(!checkBox_->isSelected());
+        break;
+    case kAgreementTag:
+        QXAgreementBar::openAgreement(*this);
+        break;
     case kHeaderButtonTag:
         if (!isLog_)
             baocun();
@@ -519,7 +528,7 @@ void QXJiaoLianInfoViewController::baocun()
     // Without both loads there is no profile to compare with, nor a form to read.
     if (!scrollView_)
         return;
-    if (!agreement_->isAgreed()) {
+    if (!isAgreed()) {
         platform::Toast::show("先同意协议在提交！", view().get());
         return;
     }

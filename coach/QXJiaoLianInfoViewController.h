@@ -23,7 +23,6 @@ class TextField;
 class TextView;
 } // namespace platform
 
-class QXAgreementBar;
 class QXFormPost;
 class QXOptionMarks;
 
@@ -41,6 +40,9 @@ class QXJiaoLianInfoViewController : public QXLogViewController,
                                      public QXLabelViewControllerDelegate,
                                      public QXAddContentViewControllerDelegate {
 public:
+    static constexpr int kCheckBoxTag = 2; // the agreement bar's box, its toggle and the terms
+    static constexpr int kCheckToggleTag = 3;
+    static constexpr int kAgreementTag = 5;
     static constexpr int kHeaderButtonTag = 4;
     static constexpr int kFirstFieldTag = 120; // the rows' fields, 120 真实姓名 to 135 证件照片
     static constexpr int kSexMarkTag = 140;
@@ -63,7 +65,7 @@ public:
     const std::vector<std::string>& labelsArr() const { return labelsArr_; }
     int sex() const { return sex_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<QXAgreementBar>& agreement() const { return agreement_; }
+    bool isAgreed() const { return checkBox_ && !checkBox_->isSelected(); }
     // The field of a row once the form is built, else null.
     platform::TextField* field(Row row) const;
     const std::shared_ptr<platform::TextView>& signView() const { return signView_; }
@@ -131,7 +133,7 @@ private:
     int identity_ = 0;
     int certificateId_ = 0;
 
-    std::shared_ptr<QXAgreementBar> agreement_;
+    std::shared_ptr<platform::Button> checkBox_;
     std::shared_ptr<platform::ScrollView> scrollView_;
     std::array<std::shared_ptr<platform::View>, kRowCount> boxes_;
     std::shared_ptr<QXOptionMarks> sexMarks_;

@@ -3,7 +3,6 @@
 
 #include "coach/QXAddContentViewController.h"
 #include "coach/QXJiaoLianInfoViewController.h"
-#include "common/QXAgreementBar.h"
 #include "common/QXOptionMarks.h"
 #include "common/QXXzViewController.h"
 #include "platform/kits/Toast.h"
@@ -137,7 +136,7 @@ TEST_F(CoachProfileTest, LoadsTheChoicesThenTheProfileAndFillsTheForm)
     EXPECT_EQ(form->chengGArr().size(), 1u);
     EXPECT_EQ(form->labelsArr(), (std::vector<std::string>{"咏春拳", "散打"}));
     EXPECT_TRUE(platform::finger::findViewWithText(*form->scrollView(), "精武武馆主教练", platform::finger::Search::VisibleOnly));
-    EXPECT_TRUE(form->agreement()->isAgreed());
+    EXPECT_TRUE(form->isAgreed());
 }
 
 TEST_F(CoachProfileTest, ASaveSendsSexAndWhatDiffersFromTheLoadedProfile)
@@ -230,14 +229,14 @@ TEST_F(CoachProfileTest, ASecondSaveResendsWhatDiffersFromTheFirstLoadAndTheServ
 TEST_F(CoachProfileTest, WithoutTheAgreementBothSavesOnlySaySo)
 {
     open();
-    platform::finger::tap(button(*form->agreement(), QXAgreementBar::kToggleTag));
-    EXPECT_FALSE(form->agreement()->isAgreed());
+    platform::finger::tap(button(*form->view(), Form::kCheckToggleTag));
+    EXPECT_FALSE(form->isAgreed());
     platform::finger::tap(button(*form->navView(), Form::kHeaderButtonTag));
     tapText("保存");
     settle();
     EXPECT_EQ(platform::Toast::history(), (std::vector<std::string>{"先同意协议在提交！", "先同意协议在提交！"}));
     EXPECT_TRUE(sent().empty());
-    platform::finger::tap(button(*form->agreement(), QXAgreementBar::kToggleTag));
+    platform::finger::tap(button(*form->view(), Form::kCheckToggleTag));
     tapText("保存");
     settle();
     EXPECT_EQ(sent().size(), 1u);
