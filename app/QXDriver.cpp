@@ -13,6 +13,7 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/NavigationController.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <istream>
 #include <sstream>
 
@@ -187,12 +189,14 @@ std::string QXDriver::run(const std::string& line)
         out << shot(rest);
     else if (command == "post")
         out << post(rest);
+    else if (command == "keyboard")
+        platform::Keyboard::shared().setHeight(std::atof(rest.c_str()));
     else if (command == "quit") {
         std::lock_guard lock(queueMutex_);
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, swipe, pick, back, post, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, swipe, pick, back, post, keyboard, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
     const auto& opened = platform::Application::shared().openedURLs();

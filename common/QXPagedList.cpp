@@ -239,7 +239,13 @@ std::shared_ptr<platform::TableViewCell> QXPagedList::tableViewCellForRowAtIndex
     return platform::TableViewCell::initWithStyleReuseIdentifier(platform::TableViewCellStyle::Default, "NQX");
 }
 
-double QXPagedList::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) { return rowHeight_; }
+double QXPagedList::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
+{
+    if (!rowHeightOf_)
+        return rowHeight_;
+    const platform::Json* row = rowAt(indexPath);
+    return rowHeightOf_(row ? *row : platform::Json());
+}
 
 void QXPagedList::tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
 {

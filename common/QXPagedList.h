@@ -58,6 +58,8 @@ public:
 
     void setRows(double rowHeight, Cell cell, Select select = {});
     void setIndexedRows(double rowHeight, IndexedCell cell, Select select = {});
+    // Rows as high as their content: the height of each from its row alone, before any cell.
+    void setRowHeight(std::function<double(const platform::Json& row)> height) { rowHeightOf_ = std::move(height); }
     // Rows may be swiped to delete, behind a confirmation button of that title.
     void setDelete(std::string confirmationTitle, Delete commit);
     // The reply's "data" is the whole list, a plain array: one page, and no more to ask for. A
@@ -139,6 +141,7 @@ private:
     std::string url_;
     Query query_;
     double rowHeight_ = 44;
+    std::function<double(const platform::Json& row)> rowHeightOf_;
     IndexedCell cell_;
     Select select_;
     std::string deleteTitle_;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "social/QXPeopleViewController.h"
 
-// The user's fans, built with the shows' screens.
-class QXFansViewController : public QXPlainScreen<QXLogViewController> {
+// "粉丝列表": the users who follow the user.
+class QXFansViewController : public QXPeopleViewController {
 public:
-    QXFansViewController() : QXPlainScreen("粉丝") {}
+    QXFansViewController() : QXPeopleViewController("粉丝列表", "/wapi/me/myFansList") {}
 };

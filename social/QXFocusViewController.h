@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "social/QXPeopleViewController.h"
 
-// The users the user follows, built with the shows' screens.
-class QXFocusViewController : public QXPlainScreen<QXLogViewController> {
+// "我的关注": the users the user follows.
+class QXFocusViewController : public QXPeopleViewController {
 public:
-    QXFocusViewController() : QXPlainScreen("关注") {}
+    QXFocusViewController() : QXPeopleViewController("我的关注", "/wapi/me/myFocusList") {}
 };

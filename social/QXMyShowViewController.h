@@ -1,10 +1,21 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "social/QXOwnShowsViewController.h"
 
-// The user's own shows, built with the shows' screens.
-class QXMyShowViewController : public QXPlainScreen<QXLogViewController> {
+// "我的展示": the user's own shows. The more button offers 删除; the header's right button offers to
+// publish a new one (recorded, photographed or from the album), which shows after a pull-down.
+class QXMyShowViewController : public QXOwnShowsViewController {
 public:
-    QXMyShowViewController() : QXPlainScreen("我的展示") {}
+    static constexpr int kPublishTag = 3;
+    static constexpr int kPublishChooser = 1023;
+
+    QXMyShowViewController();
+
+    void viewDidLoad() override;
+    void onClick(platform::Button& sender) override;
+    void onClickTagOnChoose(std::int64_t tag, QXChoose& choose) override;
+
+private:
+    void tieNav();
+    void chooseOption(std::int64_t option, const platform::Json& showId) override;
 };

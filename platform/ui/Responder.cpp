@@ -14,8 +14,13 @@ bool Responder::becomeFirstResponder()
         return false;
     if (current == this)
         return true;
-    if (current && !current->resignFirstResponder())
-        return false;
+    if (current) {
+        handingOver = true;
+        const bool released = current->resignFirstResponder();
+        handingOver = false;
+        if (!released)
+            return false;
+    }
     current = this;
     firstResponderChanged(true);
     return true;

@@ -21,6 +21,8 @@ public:
     static void forceResignFirstResponder();
     bool isFirstResponder() const { return current == this; }
     static Responder* firstResponder() { return current; }
+    // True while a responder taking the role makes the current one let go.
+    static bool isHandingOver() { return handingOver; }
 
     // Events travelling up the chain; a responder that handles one overrides this.
     virtual void routerEventWithNameUserInfo(const std::string& name, const Json& userInfo);
@@ -31,6 +33,7 @@ protected:
 
 private:
     static inline Responder* current = nullptr;
+    static inline bool handingOver = false;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/Describe.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void TextField::firstResponderChanged(bool isFirst)
 {
     auto keep = weak_from_this().lock();
     editor_.setEditing(isFirst);
+    Keyboard::shared().focusChanged();
     layoutSubviews();
     sendActionsForControlEvents(isFirst ? EditingDidBegin : EditingDidEnd);
     if (auto delegate = liveDelegate()) {

@@ -1,6 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include "platform/ui/Describe.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ void TextView::firstResponderChanged(bool isFirst)
 {
     auto keep = weak_from_this().lock();
     editor_.setEditing(isFirst);
+    Keyboard::shared().focusChanged();
     if (auto delegate = liveDelegate()) {
         if (isFirst)
             delegate->textViewDidBeginEditing(*this);

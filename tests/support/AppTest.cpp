@@ -30,6 +30,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
@@ -51,6 +52,7 @@ void resetPlatform()
     platform::Settings::resetForTesting();
     platform::Application::shared().resetForTesting();
     platform::Screen::main().resetForTesting();
+    platform::Keyboard::shared().resetForTesting();
     platform::Device::current().resetForTesting();
     platform::AlertView::resetForTesting();
     platform::ActionSheet::resetForTesting();

@@ -105,6 +105,29 @@ public:
         return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
     }
 
+    // Whom the token's user follows, or who follows them; each row carries its user id as "id"
+    // too, as the home page a row opens asks for it.
+    SampleReply people(const SampleRequest& request, bool fans)
+    {
+        const std::string viewer = sampleUserOf(request);
+        if (viewer.empty())
+            return SampleReply::answer(5, "登录已失效，请重新登录");
+        Json rows = Json::array();
+        std::lock_guard lock(mutex_);
+        for (const Json& user : users_) {
+            const std::string userId = coachText(user, "userId");
+            const std::vector<std::string>& followed = follows_[fans ? userId : viewer];
+            if (std::find(followed.begin(), followed.end(), fans ? viewer : userId) == followed.end())
+                continue;
+            Json row = rowFor(user, viewer);
+            row["id"] = userId;
+            rows.push_back(std::move(row));
+        }
+        return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
+    }
+    SampleReply fans(const SampleRequest& request) { return people(request, true); }
+    SampleReply focus(const SampleRequest& request) { return people(request, false); }
+
     SampleReply profile(const SampleRequest& request)
     {
         const auto account = sampleAccountForToken(request.queryValue("accessToken"));
@@ -196,6 +219,8 @@ void installSampleCoaches(SampleServer& server)
     };
     route("GET", "/wapi/focus/attentionToSb", &Coaches::follow);
     route("GET", "/wapi/me/myStudents", &Coaches::students);
+    route("GET", "/wapi/me/myFansList", &Coaches::fans);
+    route("GET", "/wapi/me/myFocusList", &Coaches::focus);
     route("GET", "/wapi/user/detuserInfo", &Coaches::profile);
     route("POST", "/wapi/user/updateUserInfo", &Coaches::update);
 }

@@ -11,6 +11,8 @@ class SampleServer;
 //   the venues, paged, "isFocus" telling whether the token's user follows each;
 // - GET /wapi/focus/attentionToSb (userId): the token's user follows that user from then on;
 // - GET /wapi/me/myStudents: the token's user's students (the coach has one of each type), paged;
+// - GET /wapi/me/myFansList, /wapi/me/myFocusList: who follows the token's user, whom they
+//   follow, paged, each row's "id" its user id;
 // - GET /wapi/user/detuserInfo: the token's user's profile;
 // - multipart POST /wapi/user/updateUserInfo: every text part it gets kept in that profile (the
 //   lists "experience", "results" and "labels" as the JSON they are sent as), a picture part as a

@@ -3,6 +3,8 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleServer.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +20,18 @@ struct ShowBook {
     platform::Json feed;
     std::mutex mutex;
     std::set<std::pair<std::string, std::string>> collected; // (user id, show id)
+    std::set<std::pair<std::string, std::string>> praised;   // (user id, show id)
+    // Each show's comments, newest first; "createdTime" is filled in when they are listed.
+    std::map<std::string, platform::Json> comments;
+
+    platform::Json* show(const std::string& showId)
+    {
+        for (platform::Json& show : feed) {
+            if (platform::stringValue(platform::valueForKey(show, "id")) == showId)
+                return &show;
+        }
+        return nullptr;
+    }
 
     bool has(const std::string& showId) const
     {
@@ -39,6 +53,150 @@ std::optional<SampleReply> showRefusal(const ShowBook& book, const SampleRequest
     return std::nullopt;
 }
 
+// The feed's shows that pass, each "age" turned into its "time".
+platform::Json listed(ShowBook& book, const std::function<bool(const platform::Json& show)>& passes)
+{
+    platform::Json rows = platform::Json::array();
+    const long long now = sampleNowSeconds();
+    std::lock_guard lock(book.mutex);
+    for (platform::Json show : book.feed) {
+        if (!passes(show))
+            continue;
+        show["time"] = now - platform::longLongValue(platform::valueForKey(show, "age"));
+        show.erase("age");
+        rows.push_back(std::move(show));
+    }
+    return rows;
+}
+
+// The user's own shows, which they may delete, and the shows they collected.
+void installOwnShows(SampleServer& server, const std::shared_ptr<ShowBook>& book)
+{
+    server.setRoute("GET", "/wapi/me/myShow", [book, &server](const SampleRequest& request) {
+        const std::string user = sampleUserOf(request);
+        if (user.empty())
+            return SampleReply::answer(1001, "请先登录！");
+        return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(listed(*book, [&](const platform::Json& show) {
+                                               return platform::stringValue(platform::valueForKey(show, "userId")) == user;
+                                           }))));
+    });
+    server.setRoute("GET", "/wapi/show/delShow", [book](const SampleRequest& request) {
+        if (auto refused = showRefusal(*book, request))
+            return *refused;
+        std::lock_guard lock(book->mutex);
+        const std::string showId = request.queryValue("showId");
+        if (platform::stringValue(platform::valueForKey(*book->show(showId), "userId")) != sampleUserOf(request))
+            return SampleReply::answer(45, "只能删除自己的展示");
+        for (auto show = book->feed.begin(); show != book->feed.end(); ++show) {
+            if (platform::stringValue(platform::valueForKey(*show, "id")) == showId) {
+                book->feed.erase(show);
+                break;
+            }
+        }
+        return SampleReply::answer(0, "删除成功");
+    });
+    server.setRoute("GET", "/wapi/me/myCollection", [book, &server](const SampleRequest& request) {
+        const std::string user = sampleUserOf(request);
+        if (user.empty())
+            return SampleReply::answer(1001, "请先登录！");
+        std::set<std::string> collected;
+        {
+            std::lock_guard lock(book->mutex);
+            for (const auto& [who, showId] : book->collected) {
+                if (who == user)
+                    collected.insert(showId);
+            }
+        }
+        return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(listed(*book, [&](const platform::Json& show) {
+                                               return collected.count(platform::stringValue(platform::valueForKey(show, "id"))) > 0;
+                                           }))));
+    });
+    server.setRoute("GET", "/wapi/show/delCollection", [book](const SampleRequest& request) {
+        if (sampleUserOf(request).empty())
+            return SampleReply::answer(1001, "请先登录！");
+        std::lock_guard lock(book->mutex);
+        if (book->collected.erase({sampleUserOf(request), request.queryValue("showId")}) == 0)
+            return SampleReply::answer(46, "您还没有收藏该展示");
+        return SampleReply::answer(0, "取消收藏成功");
+    });
+}
+
+// The user as a comment names them: a venue by its name, anybody else by the nickname.
+platform::Json commentAuthor(const SampleRequest& request)
+{
+    const auto account = sampleAccountForToken(request.queryValue("accessToken"));
+    const platform::Json info = account ? account->userInfo : platform::Json::object();
+    const int type = platform::intValue(platform::valueForKey(info, "type"));
+    return {{"userName", platform::stringValue(platform::valueForKey(info, type == 2 ? "name" : "nickname"))},
+            {"userType", type},
+            {"headUrl", platform::stringValue(platform::valueForKey(info, "headUrl"))}};
+}
+
+// Forwarding and praise add one to the show's count; a user praises a show once.
+void installShowCounts(SampleServer& server, const std::shared_ptr<ShowBook>& book)
+{
+    server.setRoute("GET", "/wapi/show/forwarding", [book](const SampleRequest& request) {
+        if (auto refused = showRefusal(*book, request))
+            return *refused;
+        std::lock_guard lock(book->mutex);
+        platform::Json& show = *book->show(request.queryValue("showId"));
+        show["forwarding"] = platform::longLongValue(platform::valueForKey(show, "forwarding")) + 1;
+        return SampleReply::answer(0, "转发成功");
+    });
+    server.setRoute("GET", "/wapi/show/thumbUp", [book](const SampleRequest& request) {
+        if (auto refused = showRefusal(*book, request))
+            return *refused;
+        std::lock_guard lock(book->mutex);
+        if (!book->praised.emplace(sampleUserOf(request), request.queryValue("showId")).second)
+            return SampleReply::answer(43, "您已经赞过了");
+        platform::Json& show = *book->show(request.queryValue("showId"));
+        show["praiseNum"] = platform::longLongValue(platform::valueForKey(show, "praiseNum")) + 1;
+        return SampleReply::answer(0, "点赞成功");
+    });
+}
+
+void installShowComments(SampleServer& server, const std::shared_ptr<ShowBook>& book)
+{
+    const platform::Json seeded = server.dataFile("shows/comments.json");
+    const long long start = sampleNowSeconds();
+    if (seeded.is_object()) {
+        for (const auto& [showId, list] : seeded.items()) {
+            platform::Json comments = platform::Json::array();
+            for (platform::Json comment : list) {
+                comment["createdTime"] = start - platform::longLongValue(platform::valueForKey(comment, "age"));
+                comment.erase("age");
+                comments.push_back(std::move(comment));
+            }
+            book->comments[showId] = std::move(comments);
+        }
+    }
+    server.setRoute("GET", "/wapi/show/commentsList", [book, &server](const SampleRequest& request) {
+        std::lock_guard lock(book->mutex);
+        const auto found = book->comments.find(request.queryValue("showId"));
+        const platform::Json rows = found == book->comments.end() ? platform::Json::array() : found->second;
+        return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(rows)));
+    });
+    server.setRoute("GET", "/wapi/show/commentsShow", [book](const SampleRequest& request) {
+        if (auto refused = showRefusal(*book, request))
+            return *refused;
+        const std::string content = request.queryValue("content");
+        if (content.empty())
+            return SampleReply::answer(44, "评论内容不能为空！");
+        platform::Json comment = commentAuthor(request);
+        comment["content"] = content;
+        comment["createdTime"] = sampleNowSeconds();
+        std::lock_guard lock(book->mutex);
+        const std::string showId = request.queryValue("showId");
+        platform::Json& comments = book->comments[showId];
+        if (!comments.is_array())
+            comments = platform::Json::array();
+        comments.insert(comments.begin(), std::move(comment));
+        platform::Json& show = *book->show(showId);
+        show["comments"] = platform::longLongValue(platform::valueForKey(show, "comments")) + 1;
+        return SampleReply::answer(0, "评论成功");
+    });
+}
+
 } // namespace
 
 void installSampleShows(SampleServer& server)
@@ -46,18 +204,14 @@ void installSampleShows(SampleServer& server)
     auto book = std::make_shared<ShowBook>();
     const platform::Json feed = server.dataFile("shows/feed.json");
     book->feed = feed.is_array() ? feed : platform::Json::array();
+    installShowCounts(server, book);
+    installShowComments(server, book);
 
     // Links name the server as it runs, whatever port it got after the routes were installed.
     server.setRoute("GET", "/wapi/homepage/show", [book, &server](const SampleRequest& request) {
-        platform::Json rows = platform::Json::array();
-        const long long now = sampleNowSeconds();
-        for (platform::Json show : book->feed) {
-            show["time"] = now - platform::longLongValue(platform::valueForKey(show, "age"));
-            show.erase("age");
-            rows.push_back(std::move(show));
-        }
-        return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(rows)));
+        return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(listed(*book, [](const platform::Json&) { return true; }))));
     });
+    installOwnShows(server, book);
     server.setRoute("GET", "/wapi/show/showCollection", [book](const SampleRequest& request) {
         if (auto refused = showRefusal(*book, request))
             return *refused;

@@ -9,8 +9,18 @@ class SampleServer;
 // many seconds before now it was published) becomes its "time".
 // - GET /wapi/homepage/show (page, pageSize): a page of the feed, newest first;
 // - GET /wapi/show/showCollection (accessToken, showId): collects the show for the user, once;
-// - GET /wapi/show/ToReport (accessToken, showId): takes a report.
-// Collect and report need a known token and an existing show. The ads and the hot categories of
+// - GET /wapi/show/ToReport (accessToken, showId): takes a report;
+// - GET /wapi/me/myShow, /wapi/me/myCollection (accessToken, page, pageSize): the user's own
+//   shows, the shows the user collected;
+// - GET /wapi/show/delShow (accessToken, showId): deletes one of the user's own shows;
+// - GET /wapi/show/delCollection (accessToken, showId): takes a show out of the collection;
+// - GET /wapi/show/commentsList (showId, page, pageSize): the show's comments, newest first
+//   (shows/comments.json seeds some, each "age" becoming its "createdTime");
+// - GET /wapi/show/commentsShow (accessToken, showId, content): adds the user's comment and
+//   counts it on the show;
+// - GET /wapi/show/forwarding, /wapi/show/thumbUp (accessToken, showId): one more forward, or
+//   praise (once a user).
+// Collect, report, comment, forward and praise need a known token and an existing show. The ads and the hot categories of
 // the discover segment are plain files (wapi/homepage/ad.json and found.json).
 void installSampleShows(SampleServer& server);
 

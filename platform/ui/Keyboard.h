@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+
+// The on-screen keyboard as a model: it rises when a text input takes the focus and goes down
+// when no input holds it, a focus passing from one input to another leaving it up. Each move
+// posts kWillChangeFrameNotification with the begin and end frames (in screen coordinates: up,
+// the keyboard's height above the screen's bottom edge; down, just below it), the animation's
+// duration and curve. Tests and the driver choose its height; a change of height while it is up
+// posts a move too.
+class Keyboard {
+public:
+    static constexpr const char* kWillChangeFrameNotification = "UIKeyboardWillChangeFrameNotification";
+    static constexpr const char* kFrameBeginKey = "UIKeyboardFrameBeginUserInfoKey";
+    static constexpr const char* kFrameEndKey = "UIKeyboardFrameEndUserInfoKey";
+    static constexpr const char* kDurationKey = "UIKeyboardAnimationDurationUserInfoKey";
+    static constexpr const char* kCurveKey = "UIKeyboardAnimationCurveUserInfoKey";
+    static constexpr double kDefaultHeight = 216;
+    static constexpr double kDuration = 0.25;
+    static constexpr int kCurve = 7;
+
+    // What a will-change-frame notification tells.
+    struct Change {
+        Rect begin;
+        Rect end;
+        double duration = 0;
+        int curve = 0;
+        static Change from(const Notification& notification);
+    };
+
+    static Keyboard& shared();
+
+    bool isShown() const { return shown_; }
+    double height() const { return height_; }
+    void setHeight(double height);
+    // Where it is now.
+    Rect frame() const { return frameAt(shown_); }
+
+    // Text inputs call this whenever they gain or lose the focus.
+    void focusChanged();
+    // Down without a notification, at the default height.
+    void resetForTesting();
+
+private:
+    Rect frameAt(bool shown) const;
+    void move(bool shown, Rect begin);
+
+    bool shown_ = false;
+    double height_ = kDefaultHeight;
+};
+
+} // namespace platform
