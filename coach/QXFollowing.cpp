@@ -18,6 +18,14 @@ QXFollowing::QXFollowing(QXScreen& screen, std::weak_ptr<QXPagedList> list)
 void QXFollowing::follow(const platform::Json& row)
 {
     const std::string userId = platform::stringValue(platform::valueForKey(row, "userId"));
+    follow(userId, [list = list_, userId] {
+        if (auto shown = list.lock())
+            shown->changeRowWhere("userId", userId, [](platform::Json& followed) { followed["isFocus"] = true; });
+    });
+}
+
+void QXFollowing::follow(const std::string& userId, std::function<void()> agreed)
+{
     if (isFollowing(userId))
         return;
     inFlight_->insert(userId);
@@ -26,12 +34,12 @@ void QXFollowing::follow(const platform::Json& row)
                                   .add("userId", userId)
                                   .str();
     auto request = HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/focus/attentionToSb"), query);
-    request->setBlock([screen = screen_, list = list_, inFlight = inFlight_, userId](const std::string& data, float) {
+    request->setBlock([screen = screen_, inFlight = inFlight_, userId, agreed = std::move(agreed)](const std::string& data, float) {
         inFlight->erase(userId);
         const QXReply reply = QXReply::decode(data);
         if (reply.ok()) {
-            if (auto shown = list.lock())
-                shown->changeRowWhere("userId", userId, [](platform::Json& followed) { followed["isFocus"] = true; });
+            if (agreed)
+                agreed();
             QXData::getUserInfo();
         }
         auto left = screen.lock();

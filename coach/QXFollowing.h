@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,9 +17,11 @@ class QXScreen;
 // screen has been left. A second tap for a user whose follow is on its way does nothing.
 class QXFollowing {
 public:
-    QXFollowing(QXScreen& screen, std::weak_ptr<QXPagedList> list);
+    QXFollowing(QXScreen& screen, std::weak_ptr<QXPagedList> list = {});
 
     void follow(const platform::Json& row);
+    // The same for one user outside a list: agreed runs when the server agrees.
+    void follow(const std::string& userId, std::function<void()> agreed);
     bool isFollowing(const std::string& userId) const { return inFlight_->count(userId) > 0; }
 
 private:

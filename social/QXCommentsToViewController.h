@@ -6,7 +6,7 @@
 #include <string>
 
 // The review list, built with the shows and social pages; callers hand over the course, whether
-// it lists a course's reviews, and the title.
+// it lists a course's reviews (or else whose reviews), and the title.
 class QXCommentsToViewController : public QXPlainScreen<QXLogViewController> {
 public:
     QXCommentsToViewController() : QXPlainScreen("") {}
@@ -23,9 +23,13 @@ public:
     void setIsCourse(bool value) { isCourse_ = value; }
     const std::string& titStr() const { return titStr_; }
     void setTitStr(std::string value) { titStr_ = std::move(value); }
+    // Whose reviews, when it lists a user's.
+    const std::string& userId() const { return userId_; }
+    void setUserId(std::string value) { userId_ = std::move(value); }
 
 private:
     std::string courseId_;
     bool isCourse_ = false;
     std::string titStr_;
+    std::string userId_;
 };

@@ -1,49 +1,297 @@
 #include "social/QXPersonalHomePageViewController.h"
 
+#include "account/QXLoginViewController.h"
+#include "activity/QXActivityDetailsViewController.h"
 #include "chat/ChatViewController.h"
+#include "coach/QXBinDingCell.h"
+#include "coach/QXFollowing.h"
+#include "common/QXDetailsPage.h"
+#include "common/QXPagedList.h"
+#include "common/QXShare.h"
 #include "common/QXSheetParts.h"
+#include "course/offline/QXOfflineDetailsViewController.h"
+#include "course/video/QXCourseDetailsViewController.h"
+#include "media/SeeImageObj.h"
+#include "media/SeeImagesView.h"
+#include "net/HttpRequestClass.h"
+#include "net/QXQuery.h"
+#include "net/QXServer.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kits/ProgressHUD.h"
+#include "platform/kits/Toast.h"
+#include "platform/ui/ComposedCharacters.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "social/QXCommentsToViewController.h"
 
 namespace {
 
-std::weak_ptr<QXPersonalHomePageViewController>& lastLoaded()
+using platform::Json;
+using platform::Rect;
+
+constexpr double kPagerDelay = 0.1;
+
+std::string storedDefault(const char* key) { return platform::UserDefaults::standardUserDefaults().stringForKey(key); }
+
+// The page the booking form returns to: held, so that it outlives its pop while the chat and the
+// form are on top of it.
+std::shared_ptr<QXPersonalHomePageViewController>& lastHomePage()
 {
-    static std::weak_ptr<QXPersonalHomePageViewController> page;
+    static std::shared_ptr<QXPersonalHomePageViewController> page;
     return page;
 }
 
 } // namespace
 
-std::shared_ptr<QXPersonalHomePageViewController> QXPersonalHomePageViewController::share() { return lastLoaded().lock(); }
+std::shared_ptr<QXPersonalHomePageViewController> QXPersonalHomePageViewController::share() { return lastHomePage(); }
 
 void QXPersonalHomePageViewController::viewDidLoad()
 {
-    QXPlainScreen::viewDidLoad();
-    lastLoaded() = std::static_pointer_cast<QXPersonalHomePageViewController>(shared_from_this());
-    if (type_ == 1)
-        addAppointmentButton();
+    QXLogViewController::viewDidLoad();
+    lastHomePage() = std::static_pointer_cast<QXPersonalHomePageViewController>(shared_from_this());
+    following_ = std::make_shared<QXFollowing>(*this);
+    addNavigationButtons();
+    setTitle(type_ == 2 ? "场馆资料" : type_ == 1 ? "教练资料" : type_ == 0 ? "个人资料" : "");
+    dataDic_ = Json::object();
+    downData();
 }
 
-void QXPersonalHomePageViewController::addAppointmentButton()
+void QXPersonalHomePageViewController::addNavigationButtons()
 {
-    const platform::Rect screen = platform::Screen::main().bounds();
+    const Rect screen = platform::Screen::main().bounds();
+    auto message = QXSheetParts::wideButton(Rect(20, screen.height() - 55, screen.width() - 40, 45), "发消息", {});
+    message->setTag(kMessageTag);
+    message->addTarget(this, onClickAction(), platform::TouchUpInside);
+    view()->addSubview(message);
+    if (type_ == 2)
+        return;
+    auto shareButton = std::make_shared<platform::Button>(Rect(screen.width() - 44, 20, 44, 44));
+    shareButton->setTag(kShareTag);
+    shareButton->setBackgroundImage(platform::Image::named("10_topnavi_share_170x170_off"));
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto book = QXSheetParts::wideButton(platform::Rect(20, screen.height() - 62.5, screen.width() - 40, 45), "立即预约", [weakSelf] {
+    shareButton->addTarget(this, [weakSelf](platform::Control&) {
         if (auto self = std::static_pointer_cast<QXPersonalHomePageViewController>(weakSelf.lock()))
-            self->openAppointmentChat();
-    });
-    book->setTag(kAppointmentTag);
-    view()->addSubview(book);
+            self->onShare();
+    }, platform::TouchUpInside);
+    navView()->addSubview(shareButton);
 }
 
-// The chat with the coach, ready to book: its own "立即预约" opens the booking.
-void QXPersonalHomePageViewController::openAppointmentChat()
+// ---- loading
+
+void QXPersonalHomePageViewController::downData()
 {
-    auto chat = ChatViewController::initWithChatterConversationType(userId_, 0);
-    chat->setType(type_);
-    chat->setUserId(userId_);
-    chat->setAppointment("appointment");
-    if (navigationController())
-        navigationController()->pushViewController(chat, true);
+    platform::ProgressHUD::showHUDAddedTo(view().get(), true);
+    auto request = HttpRequestClass::initWithURlStringAndParam(
+        QXServer::url("/wapi/details/userDetails"),
+        QXQuery().add("accessToken", storedDefault("accessToken")).add("userId", userId_).str());
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    request->setBlock([weakSelf](const std::string& data, float) {
+        if (auto self = std::static_pointer_cast<QXPersonalHomePageViewController>(weakSelf.lock()))
+            self->detailsDidArrive(data);
+    });
 }
+
+void QXPersonalHomePageViewController::detailsDidArrive(const std::string& body)
+{
+    platform::ProgressHUD::hideHUDForView(view().get(), true);
+    auto details = QXDetailsPage::detailsOf(*this, body);
+    if (!details)
+        return;
+    dataDic_ = std::move(*details);
+    setTitle(titleFor(info(type_ == 2 ? "name" : "nickname")));
+    tieUI();
+}
+
+std::string QXPersonalHomePageViewController::titleFor(const std::string& name)
+{
+    const std::string title = platform::format("%@的主页", name);
+    if (platform::utf16Length(title) < 14)
+        return title;
+    return platform::format("%@...", platform::composed::prefix(title, 12));
+}
+
+const Json& QXPersonalHomePageViewController::userinfo() const { return platform::valueForKey(dataDic_, "userinfo"); }
+
+std::string QXPersonalHomePageViewController::info(const char* key) const { return QXDetailsPage::text(userinfo(), key); }
+
+// ---- actions
+
+platform::Control::Action QXPersonalHomePageViewController::action(void (QXPersonalHomePageViewController::*member)(platform::Button&))
+{
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    return [weakSelf, member](platform::Control& sender) {
+        auto self = std::static_pointer_cast<QXPersonalHomePageViewController>(weakSelf.lock());
+        if (auto* button = dynamic_cast<platform::Button*>(&sender); self && button)
+            ((*self).*member)(*button);
+    };
+}
+
+void QXPersonalHomePageViewController::onClick(platform::Button& sender)
+{
+    switch (sender.tag()) {
+    case 1:
+        if (navigationController())
+            navigationController()->popViewControllerAnimated(true);
+        break;
+    case kMessageTag: chat(false); break;
+    case kAppointmentTag: chat(true); break;
+    case kFollowTag: follow(); break;
+    default: break;
+    }
+}
+
+// Nothing to write to until the details are in.
+void QXPersonalHomePageViewController::chat(bool appointment)
+{
+    if (userinfo().empty())
+        return;
+    const std::string partner = info("userId");
+    if (partner == storedDefault("userId")) {
+        platform::Toast::show("不能发消息给自己！", view().get());
+        return;
+    }
+    auto chat = ChatViewController::initWithChatterConversationType(partner, 0);
+    const int partnerType = platform::intValue(platform::valueForKey(userinfo(), "userType"));
+    chat->setTitStr(info(partnerType == 2 ? "name" : "nickname"));
+    chat->setHeadUrl(info("headUrl"));
+    chat->setType(partnerType);
+    chat->setUserId(partner);
+    if (appointment)
+        chat->setAppointment("appointment");
+    push(chat);
+}
+
+void QXPersonalHomePageViewController::follow()
+{
+    if (storedDefault("accessToken").empty()) {
+        login();
+        return;
+    }
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    following_->follow(userId_, [weakSelf] {
+        auto self = std::static_pointer_cast<QXPersonalHomePageViewController>(weakSelf.lock());
+        if (!self || !self->isViewLoaded())
+            return;
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(self->view()->viewWithTag(kFollowTag))) {
+            button->setSelected(true);
+            button->setUserInteractionEnabled(false);
+        }
+    });
+}
+
+void QXPersonalHomePageViewController::login() { QXDetailsPage::login(*this); }
+
+void QXPersonalHomePageViewController::onShare()
+{
+    if (userinfo().empty())
+        return;
+    QXShare::share()->addVTitleContentImgUrl(nameLab_ ? nameLab_->text() : std::string(), contLab_ ? contLab_->text() : std::string(),
+                                             headImg_ ? headImg_->image() : nullptr, info("shareUrl"));
+}
+
+void QXPersonalHomePageViewController::moreBut(platform::Button& sender)
+{
+    const std::string id = info("userId");
+    switch (sender.tag()) {
+    case kReviewsMoreTag: {
+        auto list = std::make_shared<QXCommentsToViewController>();
+        list->setIsCourse(false);
+        list->setTitStr("Ta的所有评论");
+        list->setUserId(id);
+        push(list);
+        break;
+    }
+    default: break;
+    }
+}
+
+void QXPersonalHomePageViewController::offlines(platform::Button& sender)
+{
+    auto details = std::make_shared<QXOfflineDetailsViewController>();
+    const Json& row = platform::valueAtIndex(QXDetailsPage::listOf(dataDic_, "offlines"), sender.tag() - kFirstOfflineTag);
+    details->setCourseId(QXDetailsPage::text(row, "id"));
+    push(details);
+}
+
+void QXPersonalHomePageViewController::courses(platform::Button& sender)
+{
+    auto details = std::make_shared<QXCourseDetailsViewController>();
+    const Json& row = platform::valueAtIndex(QXDetailsPage::listOf(dataDic_, "courses"), sender.tag() - kFirstCourseTag);
+    details->setCourseId(QXDetailsPage::text(row, "id"));
+    push(details);
+}
+
+void QXPersonalHomePageViewController::activitys(platform::Button& sender)
+{
+    auto details = std::make_shared<QXActivityDetailsViewController>();
+    const Json& row = platform::valueAtIndex(QXDetailsPage::listOf(dataDic_, "activitys"), sender.tag() - kFirstActivityTag);
+    details->setActivityId(QXDetailsPage::text(row, "id"));
+    push(details);
+}
+
+void QXPersonalHomePageViewController::lookImg(platform::Button& sender)
+{
+    const Rect screen = platform::Screen::main().bounds();
+    std::vector<std::shared_ptr<SeeImageObj>> pictures;
+    for (const Json& url : QXDetailsPage::listOf(dataDic_, "imgs")) {
+        auto picture = std::make_shared<SeeImageObj>();
+        picture->setWhidth(platform::format("%f", screen.width()));
+        picture->setHeight(platform::format("%f", screen.height()));
+        picture->setImgTitle("");
+        picture->setImgContent("");
+        picture->setUrl(platform::stringValue(url));
+        pictures.push_back(std::move(picture));
+    }
+    const size_t index = static_cast<size_t>(sender.tag() - kFirstPictureTag);
+    if (index >= pictures.size())
+        return;
+    auto viewer = SeeImagesView::initWithFrame(Rect(0, 10, 320, 400));
+    viewer->setTag(SeeImagesView::kTag);
+    viewer->setObjImageArray(pictures[index], pictures);
+    viewer->setIsOpen(true);
+    view()->addSubview(viewer);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    platform::RunLoop::main().performAfterDelay(kPagerDelay, [weakSelf] {
+        if (auto self = std::static_pointer_cast<QXPersonalHomePageViewController>(weakSelf.lock()))
+            self->showImage();
+    });
+}
+
+void QXPersonalHomePageViewController::showImage()
+{
+    if (auto viewer = std::dynamic_pointer_cast<SeeImagesView>(view()->viewWithTag(SeeImagesView::kTag)))
+        viewer->singleTap();
+}
+
+void QXPersonalHomePageViewController::push(const std::shared_ptr<platform::ViewController>& next)
+{
+    if (navigationController())
+        navigationController()->pushViewController(next, true);
+}
+
+std::string QXPersonalHomePageViewController::time(const std::string& seconds) { return QXDetailsPage::time(seconds); }
+
+// ---- the user rows no table shows
+
+int QXPersonalHomePageViewController::tableViewNumberOfRowsInSection(platform::TableView&, int)
+{
+    return static_cast<int>(dataArr_.size());
+}
+
+std::shared_ptr<platform::TableViewCell> QXPersonalHomePageViewController::tableViewCellForRowAtIndexPath(platform::TableView& tableView,
+                                                                                                        const platform::IndexPath&)
+{
+    auto cell = dequeueCell<QXBinDingCell>(tableView, "NQX2");
+    cell->setXs();
+    cell->setremBut();
+    cell->setNum(1);
+    return cell;
+}
+
+double QXPersonalHomePageViewController::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) { return 110; }

@@ -102,15 +102,7 @@ std::string QXOfflineDetailsViewController::titleFor(const std::string& name)
     if (platform::utf16Length(name) <= 12)
         return name;
     // Ten units at most, and never half of a character.
-    std::string head;
-    size_t units = 0;
-    for (auto character : platform::composed::split(name)) {
-        units += platform::utf16Length(character);
-        if (units > 10)
-            break;
-        head += character;
-    }
-    return platform::format("%@...", head);
+    return platform::format("%@...", platform::composed::prefix(name, 10));
 }
 
 void QXOfflineDetailsViewController::tieUI()

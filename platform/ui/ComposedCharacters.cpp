@@ -1,5 +1,7 @@
 #include "platform/ui/ComposedCharacters.h"
 
+#include "platform/foundation/Text.h"
+
 namespace platform::composed {
 
 namespace {
@@ -105,6 +107,19 @@ size_t lastLength(std::string_view text)
         --from;
     const auto parts = split(text.substr(from));
     return parts.back().size();
+}
+
+std::string prefix(std::string_view text, size_t units)
+{
+    std::string head;
+    size_t taken = 0;
+    for (std::string_view character : split(text)) {
+        taken += utf16Length(character);
+        if (taken > units)
+            break;
+        head += character;
+    }
+    return head;
 }
 
 } // namespace platform::composed

@@ -21,4 +21,8 @@ std::vector<std::string_view> split(std::string_view text);
 // Byte length of the last composed character (0 for empty text).
 size_t lastLength(std::string_view text);
 
+// The leading whole composed characters that fit in `units` UTF-16 units: a cut that would fall
+// inside a character (an emoji, a flag, a letter with its marks) ends before it.
+std::string prefix(std::string_view text, size_t units);
+
 } // namespace platform::composed

@@ -44,12 +44,27 @@ protected:
     // A coach's home page, the chat it opens and the booking the chat opens, each by its button.
     void openBookingFromHomePage(const std::string& coachId)
     {
+        openHomePage(coachId);
+        platform::finger::scroll(*home->scrollView(), home->scrollView()->maximumContentOffset());
+        platform::finger::tap(*home->scrollView()->viewWithTag(QXPersonalHomePageViewController::kAppointmentTag));
+        openBookingFromChat();
+    }
+    // The coach's page with an appointment offer, loaded.
+    void openHomePage(const std::string& coachId)
+    {
+        serveCoach(coachId);
         auto page = std::make_shared<QXPersonalHomePageViewController>();
         page->setUserId(coachId);
         page->setType(1);
         home = push(page);
-        platform::finger::tap(*home->view()->viewWithTag(QXPersonalHomePageViewController::kAppointmentTag));
-        openBookingFromChat();
+        settle();
+    }
+    void serveCoach(const std::string& coachId)
+    {
+        const Json offer{{"times", {"周六上午"}}, {"oneToOne", 100}, {"twoToTwo", 0}, {"content", ""}};
+        server().server().setReply("GET", "/wapi/details/userDetails",
+                                   SampleReply::answer(0, "成功", Json{{"userinfo", {{"userId", coachId}, {"userType", 1}, {"nickname", "王教练"}}},
+                                                                     {"private_appointment", offer}}));
     }
     void openBookingFromChat()
     {
@@ -155,10 +170,13 @@ TEST_F(AppointmentsTest, ACallDialsOnlyTheDigitsOfTheNumberTyped)
 
 TEST_F(AppointmentsTest, OnlyACoachsHomePageOffersTheBookingChat)
 {
+    serveCoach("10005");
     for (int type : {0, 2}) {
         auto page = std::make_shared<QXPersonalHomePageViewController>();
         page->setType(type);
+        page->setUserId("10005");
         push(page);
+        settle();
         EXPECT_FALSE(page->view()->viewWithTag(QXPersonalHomePageViewController::kAppointmentTag)) << type;
         EXPECT_EQ(QXPersonalHomePageViewController::share(), page) << "the page loaded last";
     }
@@ -226,11 +244,9 @@ TEST_F(AppointmentsTest, ABookingSendsWhatWasTypedAndReturnsToTheHomePage)
 TEST_F(AppointmentsTest, WithTheHomePageGoneTheBookingReturnsToTheChat)
 {
     platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
-    auto page = std::make_shared<QXPersonalHomePageViewController>();
-    page->setType(1);
-    page->setUserId("10005");
-    home = push(page);
-    platform::finger::tap(*home->view()->viewWithTag(QXPersonalHomePageViewController::kAppointmentTag));
+    openHomePage("10005");
+    platform::finger::scroll(*home->scrollView(), home->scrollView()->maximumContentOffset());
+    platform::finger::tap(*home->scrollView()->viewWithTag(QXPersonalHomePageViewController::kAppointmentTag));
     // From the chat the user opens another home page and closes it again.
     auto other = std::make_shared<QXPersonalHomePageViewController>();
     other->setType(1);
@@ -291,8 +307,8 @@ TEST_F(AppointmentsTest, AReplyAfterTheUserWentBackOnlyToasts)
 TEST_F(AppointmentsTest, TheCoachBookedSeesTheBooking)
 {
     platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
-    openBookingFromHomePage("10002");
     as("sample-token-person", "10001", "0");
+    openBookingFromHomePage("10002");
     fill("豆豆爸爸", "13800000001");
     submit();
     ASSERT_TRUE(runUntil([&] { return top(0) == home; }));

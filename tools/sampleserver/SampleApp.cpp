@@ -13,6 +13,7 @@
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleShows.h"
+#include "tools/sampleserver/SampleUserDetails.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -32,7 +33,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleShows(server);
     installSampleOfflinePublished(server);
     installSampleAppointments(server);
-    installSampleCoaches(server);
+    installSampleUserDetails(server, installSampleCoaches(server));
     installSampleEvents(server);
     SampleRegistration::install(server, codes);
 }

@@ -125,6 +125,13 @@ public:
         }
         return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
     }
+    bool follows(const std::string& viewer, const std::string& userId)
+    {
+        std::lock_guard lock(mutex_);
+        const std::vector<std::string>& followed = follows_[viewer];
+        return std::find(followed.begin(), followed.end(), userId) != followed.end();
+    }
+
     SampleReply fans(const SampleRequest& request) { return people(request, true); }
     SampleReply focus(const SampleRequest& request) { return people(request, false); }
 
@@ -209,7 +216,7 @@ private:
 
 } // namespace
 
-void installSampleCoaches(SampleServer& server)
+SampleFollows installSampleCoaches(SampleServer& server)
 {
     auto coaches = std::make_shared<Coaches>(server);
     server.setRoute("GET", "/wapi/hot/coach", [coaches](const SampleRequest& request) { return coaches->hot(request, 1); });
@@ -223,6 +230,7 @@ void installSampleCoaches(SampleServer& server)
     route("GET", "/wapi/me/myFocusList", &Coaches::focus);
     route("GET", "/wapi/user/detuserInfo", &Coaches::profile);
     route("POST", "/wapi/user/updateUserInfo", &Coaches::update);
+    return [coaches](const std::string& viewer, const std::string& userId) { return coaches->follows(viewer, userId); };
 }
 
 } // namespace sampleserver

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace sampleserver {
 
 class SampleServer;
@@ -17,7 +20,9 @@ class SampleServer;
 // - multipart POST /wapi/user/updateUserInfo: every text part it gets kept in that profile (the
 //   lists "experience", "results" and "labels" as the JSON they are sent as), a picture part as a
 //   sample picture's address.
-// Installing starts the follows and the profiles over.
-void installSampleCoaches(SampleServer& server);
+// Installing starts the follows and the profiles over; it returns whether a viewer follows a user
+// at the time it is asked.
+using SampleFollows = std::function<bool(const std::string& viewer, const std::string& userId)>;
+SampleFollows installSampleCoaches(SampleServer& server);
 
 } // namespace sampleserver
