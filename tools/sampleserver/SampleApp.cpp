@@ -13,6 +13,7 @@
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleShows.h"
+#include "tools/sampleserver/SampleUserLists.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -34,6 +35,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleAppointments(server);
     installSampleCoaches(server);
     installSampleEvents(server);
+    installSampleUserLists(server);
     SampleRegistration::install(server, codes);
 }
 
