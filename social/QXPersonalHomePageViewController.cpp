@@ -29,6 +29,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "social/QXCommentsToViewController.h"
+#include "social/QXUserActivityViewController.h"
+#include "social/QXUserOnlineViewController.h"
 
 namespace {
 
@@ -199,6 +201,22 @@ void QXPersonalHomePageViewController::moreBut(platform::Button& sender)
 {
     const std::string id = info("userId");
     switch (sender.tag()) {
+    case kOfflineMoreTag:
+    case kOnlineMoreTag: {
+        const bool offline = sender.tag() == kOfflineMoreTag;
+        auto list = std::make_shared<QXUserOnlineViewController>();
+        list->setUrlStr(QXServer::url(offline ? "/wapi/details/userOffline" : "/wapi/details/userOnline"));
+        list->setTitStr(offline ? "Ta的线下课程" : "Ta的线上课程");
+        list->setUserId(id);
+        push(list);
+        break;
+    }
+    case kActivityMoreTag: {
+        auto list = std::make_shared<QXUserActivityViewController>();
+        list->setUserId(id);
+        push(list);
+        break;
+    }
     case kReviewsMoreTag: {
         auto list = std::make_shared<QXCommentsToViewController>();
         list->setIsCourse(false);

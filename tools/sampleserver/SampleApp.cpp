@@ -14,6 +14,7 @@
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleShows.h"
 #include "tools/sampleserver/SampleUserDetails.h"
+#include "tools/sampleserver/SampleUserLists.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -35,6 +36,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleAppointments(server);
     installSampleUserDetails(server, installSampleCoaches(server));
     installSampleEvents(server);
+    installSampleUserLists(server);
     SampleRegistration::install(server, codes);
 }
 

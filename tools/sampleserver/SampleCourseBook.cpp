@@ -45,7 +45,7 @@ bool SampleCourseBook::isMember(const std::string& userId, const Json& course)
 Json SampleCourseBook::offlineRow(const Json& course)
 {
     Json row{{"isVideo", false}};
-    for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "address", "greatRate"})
+    for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "address", "greatRate", "longTime"})
         row[key] = platform::valueForKey(course, key);
     row["werePlaces"] = platform::valueForKey(course, "peopreNum");
     row["peopreNum"] = platform::valueForKey(course, "votes");

@@ -1,11 +1,9 @@
 #include "tools/sampleserver/SampleUserDetails.h"
 
 #include "tools/sampleserver/SampleAccounts.h"
-#include "tools/sampleserver/SampleCourseBook.h"
-#include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleUserLists.h"
 
-#include <functional>
 #include <memory>
 
 namespace sampleserver {
@@ -24,8 +22,6 @@ public:
         if (!details_.is_object())
             details_ = Json::object();
         users_ = platform::valueForKey(server.dataFile("coaches/users.json"), "users");
-        offline_ = server.dataFile("courses/offline.json");
-        video_ = server.dataFile("courses/video.json");
     }
 
     SampleReply details(const SampleRequest& request) const
@@ -36,12 +32,10 @@ public:
             return SampleReply::answer(1, "该用户不存在");
         const std::string viewer = sampleUserOf(request);
         details["userinfo"]["isFocus"] = !viewer.empty() && follows_ && follows_(viewer, userId);
-        details["offlines"] = coursesOf(offline_, "coachId", userId, [](const Json& course) {
-            Json row = SampleCourseBook::offlineRow(course);
-            row["longTime"] = platform::valueForKey(course, "longTime");
-            return row;
-        });
-        details["courses"] = coursesOf(video_, "userId", userId, &sampleVideoRow);
+        const SampleUserRows rows = sampleUserRows(server_, userId);
+        details["offlines"] = rows.offline;
+        details["courses"] = rows.online;
+        details["activitys"] = rows.activities;
         return SampleReply::answer(0, "成功", server_.withBaseUrl(details));
     }
 
@@ -66,24 +60,10 @@ private:
         return Json::object();
     }
 
-    static Json coursesOf(const Json& catalogue, const char* ownerKey, const std::string& userId, const std::function<Json(const Json&)>& row)
-    {
-        Json rows = Json::array();
-        if (!catalogue.is_array())
-            return rows;
-        for (const Json& course : catalogue) {
-            if (detailsText(course, ownerKey) == userId)
-                rows.push_back(row(course));
-        }
-        return rows;
-    }
-
     SampleServer& server_;
     SampleFollows follows_;
     Json details_;
     Json users_;
-    Json offline_;
-    Json video_;
 };
 
 } // namespace
