@@ -2,6 +2,7 @@
 
 #include "common/QXData.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -56,6 +57,18 @@ void setContentText(platform::Label& label, const std::string& text)
 }
 
 } // namespace
+
+std::shared_ptr<SeeImageObj> SeeImagesView::screenPicture(const std::string& url)
+{
+    const platform::Rect screen = platform::Screen::main().bounds();
+    auto picture = std::make_shared<SeeImageObj>();
+    picture->setWhidth(platform::format("%f", screen.width()));
+    picture->setHeight(platform::format("%f", screen.height()));
+    picture->setImgTitle("");
+    picture->setImgContent("");
+    picture->setUrl(url);
+    return picture;
+}
 
 std::shared_ptr<SeeImagesView> SeeImagesView::initWithFrame(platform::Rect frame)
 {

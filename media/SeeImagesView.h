@@ -31,6 +31,8 @@ public:
     static constexpr size_t kNotFound = 999;
 
     static std::shared_ptr<SeeImagesView> initWithFrame(platform::Rect frame);
+    // A picture as the feed and the home pages open it: the whole screen's size, no title or text.
+    static std::shared_ptr<SeeImageObj> screenPicture(const std::string& url);
     explicit SeeImagesView(platform::Rect frame) : View(frame) {}
 
     bool isOpen() const { return isOpen_; }

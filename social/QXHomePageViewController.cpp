@@ -371,13 +371,7 @@ void QXHomePageViewController::openShow(const Json& show)
     const std::string url = platform::stringValue(platform::valueForKey(show, "imgUrl"));
     if (url.empty())
         return;
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto picture = std::make_shared<SeeImageObj>();
-    picture->setWhidth(platform::format("%f", screen.width()));
-    picture->setHeight(platform::format("%f", screen.height()));
-    picture->setImgTitle("");
-    picture->setImgContent("");
-    picture->setUrl(url);
+    auto picture = SeeImagesView::screenPicture(url);
     auto viewer = SeeImagesView::initWithFrame(Rect(0, 10, 320, 400));
     viewer->setTag(SeeImagesView::kTag);
     viewer->setObjImageArray(picture, {picture});

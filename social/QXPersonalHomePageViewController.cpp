@@ -255,17 +255,9 @@ void QXPersonalHomePageViewController::activitys(platform::Button& sender)
 
 void QXPersonalHomePageViewController::lookImg(platform::Button& sender)
 {
-    const Rect screen = platform::Screen::main().bounds();
     std::vector<std::shared_ptr<SeeImageObj>> pictures;
-    for (const Json& url : QXDetailsPage::listOf(dataDic_, "imgs")) {
-        auto picture = std::make_shared<SeeImageObj>();
-        picture->setWhidth(platform::format("%f", screen.width()));
-        picture->setHeight(platform::format("%f", screen.height()));
-        picture->setImgTitle("");
-        picture->setImgContent("");
-        picture->setUrl(platform::stringValue(url));
-        pictures.push_back(std::move(picture));
-    }
+    for (const Json& url : QXDetailsPage::listOf(dataDic_, "imgs"))
+        pictures.push_back(SeeImagesView::screenPicture(platform::stringValue(url)));
     const size_t index = static_cast<size_t>(sender.tag() - kFirstPictureTag);
     if (index >= pictures.size())
         return;

@@ -41,4 +41,25 @@ TEST(ComposedCharactersTest, DecodesMalformedBytesOneAtATime)
     EXPECT_EQ(length, 3u);
 }
 
+TEST(ComposedCharactersTest, APrefixNeverEndsInsideACharacter)
+{
+    struct Case {
+        std::string text;
+        size_t units;
+        std::string prefix;
+    };
+    const std::vector<Case> cases = {
+        {"abc", 2, "ab"},
+        {"abc", 9, "abc"},
+        {"ab😀c", 3, "ab"},        // the emoji's two units do not fit
+        {"ab😀c", 4, "ab😀"},
+        {"e\u0301x", 1, ""},      // a letter with its mark is one character of two units
+        {"🇨🇳中", 4, "🇨🇳"},       // a flag is four units
+        {"🇨🇳中", 3, ""},
+        {"", 3, ""},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(composed::prefix(test.text, test.units), test.prefix) << test.text << " " << test.units;
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleUserDetails.h"
 #include "tools/sampleserver/SampleUserLists.h"
@@ -65,7 +66,8 @@ protected:
         LaunchedAppTest::SetUp();
         defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
         sampleserver::installSampleAccounts(server().server());
-        sampleserver::installSampleUserDetails(server().server(), sampleserver::installSampleCoaches(server().server()));
+        const auto terms = sampleserver::installSampleAppointments(server().server());
+        sampleserver::installSampleUserDetails(server().server(), sampleserver::installSampleCoaches(server().server()), terms);
         sampleserver::installSampleUserLists(server().server());
         launch();
     }
@@ -385,6 +387,10 @@ TEST_F(PersonalHomePageTest, BookingOpensTheChatReadyToBook)
     EXPECT_EQ(chat->appointment(), "appointment");
     EXPECT_EQ(chat->titStr(), "李师傅");
     EXPECT_EQ(chat->userId(), "10002");
+    stack(0)->popViewControllerAnimated(false);
+    // The coach's appointment settings are what the page offers.
+    EXPECT_TRUE(platform::finger::findViewWithText(*page->b1View(), "一对一收费   200.00元/次\n一对二收费   300.00元/次\n"));
+    EXPECT_TRUE(platform::finger::findViewWithText(*page->b1View(), "1,星期六、天     09:00至11:00\n"));
 }
 
 // ---- the coach's tabs

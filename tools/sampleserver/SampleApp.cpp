@@ -33,8 +33,8 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleOfflineCourses(server);
     installSampleShows(server);
     installSampleOfflinePublished(server);
-    installSampleAppointments(server);
-    installSampleUserDetails(server, installSampleCoaches(server));
+    const SampleTerms terms = installSampleAppointments(server);
+    installSampleUserDetails(server, installSampleCoaches(server), terms);
     installSampleEvents(server);
     installSampleUserLists(server);
     SampleRegistration::install(server, codes);

@@ -29,6 +29,13 @@ public:
         }
     }
 
+    Json termsOf(const std::string& userId)
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = terms_.find(userId);
+        return found == terms_.end() ? Json() : found->second;
+    }
+
     SampleReply terms(const SampleRequest& request)
     {
         const std::string userId = sampleUserOf(request);
@@ -99,7 +106,7 @@ private:
 
 } // namespace
 
-void installSampleAppointments(SampleServer& server)
+SampleTerms installSampleAppointments(SampleServer& server)
 {
     auto appointments = std::make_shared<Appointments>(server);
     auto route = [&server, appointments](const char* path, SampleReply (Appointments::*handler)(const SampleRequest&)) {
@@ -111,6 +118,7 @@ void installSampleAppointments(SampleServer& server)
     route("/wapi/private/updateAppointment", &Appointments::update);
     route("/wapi/private/AppointmentList", &Appointments::list);
     route("/wapi/private/addAppointment", &Appointments::add);
+    return [appointments](const std::string& userId) { return appointments->termsOf(userId); };
 }
 
 } // namespace sampleserver

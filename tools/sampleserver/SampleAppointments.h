@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
+
+#include <functional>
+#include <string>
+
 namespace sampleserver {
 
 class SampleServer;
@@ -13,7 +18,9 @@ class SampleServer;
 // - GET /wapi/private/AppointmentList: the bookings made with the user, newest first, paged;
 // - GET /wapi/private/addAppointment (userName, phone, time, userId: the coach): a booking with
 //   that coach, carrying the booker's id, type and head picture.
-// Installing starts them over.
-void installSampleAppointments(SampleServer& server);
+// Installing starts them over; it returns a coach's terms at the time they are asked (null for a
+// user who has set none).
+using SampleTerms = std::function<platform::Json(const std::string& userId)>;
+SampleTerms installSampleAppointments(SampleServer& server);
 
 } // namespace sampleserver

@@ -16,7 +16,8 @@ std::string detailsText(const Json& row, const char* key) { return platform::str
 
 class UserDetails {
 public:
-    UserDetails(SampleServer& server, SampleFollows follows) : server_(server), follows_(std::move(follows))
+    UserDetails(SampleServer& server, SampleFollows follows, SampleTerms terms)
+        : server_(server), follows_(std::move(follows)), terms_(std::move(terms))
     {
         details_ = server.dataFile("details/users.json");
         if (!details_.is_object())
@@ -32,6 +33,8 @@ public:
             return SampleReply::answer(1, "该用户不存在");
         const std::string viewer = sampleUserOf(request);
         details["userinfo"]["isFocus"] = !viewer.empty() && follows_ && follows_(viewer, userId);
+        if (Json offer = terms_ ? terms_(userId) : Json(); offer.is_object())
+            details["private_appointment"] = std::move(offer);
         const SampleUserRows rows = sampleUserRows(server_, userId);
         details["offlines"] = rows.offline;
         details["courses"] = rows.online;
@@ -62,15 +65,16 @@ private:
 
     SampleServer& server_;
     SampleFollows follows_;
+    SampleTerms terms_;
     Json details_;
     Json users_;
 };
 
 } // namespace
 
-void installSampleUserDetails(SampleServer& server, SampleFollows follows)
+void installSampleUserDetails(SampleServer& server, SampleFollows follows, SampleTerms terms)
 {
-    auto details = std::make_shared<UserDetails>(server, std::move(follows));
+    auto details = std::make_shared<UserDetails>(server, std::move(follows), std::move(terms));
     server.setRoute("GET", "/wapi/details/userDetails", [details](const SampleRequest& request) { return details->details(request); });
 }
 
