@@ -44,6 +44,12 @@ std::vector<Placeholder> placeholders()
         {"16_people_170x170_off", 44, 44, "人"},
         {"54_flip_170x170_off", 44, 44, "翻转"},
         {"05_cancel_174x174", 44, 44, "X"},
+        {"05_cancel_174x174_on", 44, 44, "X"},
+        // The publish menu's choices.
+        {"02_short_video_270x270_off", 85, 85, "秒拍"}, {"02_short_video_270x270_on", 85, 85, "秒拍"},
+        {"03_photo_270x270_off", 85, 85, "照片"}, {"03_photo_270x270_on", 85, 85, "照片"},
+        {"04_album_270x270_off", 85, 85, "相册"}, {"04_album_270x270_on", 85, 85, "相册"},
+        {"06_coach_270x270_off", 85, 85, "教练", Shape::Circle}, {"06_coach_270x270_on", 85, 85, "教练", Shape::Circle},
         {"group_detail", 44, 44, "群"},
         {"more_options", 20, 20, "..."},
         {"vellinzhe_menu_logo", 73, 27, "Vellin"},
