@@ -184,9 +184,7 @@ void QXCommentsViewController::keyboardWillChangeFrame(const platform::Notificat
     const auto change = platform::Keyboard::Change::from(notification);
     const Rect screen = platform::Screen::main().bounds();
     const double H = screen.height();
-    double h = change.end.height();
-    if (change.begin.y() != H && change.end.y() == H)
-        h = 0;
+    const double h = change.heightOnScreen(H);
     platform::View::animate(kPanelMove, [this, screen, H, h] { piLView_->setFrame(Rect(0, H - h - kInputRow, screen.width(), h + kInputRow)); });
 }
 
