@@ -175,9 +175,9 @@ std::vector<Placeholder> placeholders()
         {"qvo_logo", 80, 30, "Vellin"},
         {"qx_jia_goods", 60, 60, "+"},
         {"couess.png", 60, 60, "课程"},
-        {"show_home_1", 50, 50, "录制"},
-        {"show_home_2", 50, 50, "照片"},
-        {"show_home_3", 50, 50, "相册"},
+        {"show_home_1", 20, 20, "转"},
+        {"show_home_2", 20, 20, "评"},
+        {"show_home_3", 20, 20, "赞"},
         {"lift@2x.png", 30, 30, "Lift"},
         // The photo picker: its camera tile, and the select marks drawn into the top right corner
         // of the 50-point buttons that carry them.
