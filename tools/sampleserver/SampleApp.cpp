@@ -11,6 +11,7 @@
 #include "tools/sampleserver/SampleOfflinePublished.h"
 #include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
+#include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleShows.h"
 #include "tools/sampleserver/SampleUserLists.h"
@@ -36,6 +37,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleCoaches(server);
     installSampleEvents(server);
     installSampleUserLists(server);
+    installSampleReviews(server);
     SampleRegistration::install(server, codes);
 }
 
