@@ -162,6 +162,25 @@ TEST_F(ReviewsTest, NothingIsSentWithoutTextNorTwiceWhileTheReplyIsOut)
     EXPECT_EQ(server().server().requestsTo(kReview).size(), 2u);
 }
 
+TEST_F(ReviewsTest, AReviewTakenAfterGoingBackStillReachesTheCoursePageAndClosesNothing)
+{
+    auto page = open(std::make_shared<QXLogViewController>());
+    auto form = openForm();
+    ASSERT_TRUE(platform::finger::type(*form->textView(), "好"));
+    SampleReply held = SampleReply::answer(0, "评论成功");
+    held.holdUntilReleased = true;
+    server().server().setReply("GET", kReview, held);
+    platform::finger::tap(button(*form, QXCourseCommentsViewController::kPublishTag));
+    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kReview).size() == 1; }));
+    platform::finger::tap(*form->fhBut());
+    ASSERT_EQ(top(0), page);
+    server().server().releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return listener->told == 1; }));
+    settle();
+    EXPECT_EQ(top(0), page);
+    EXPECT_EQ(lastToast(), "评论成功");
+}
+
 TEST_F(ReviewsTest, ThePlaceholderShowsOnlyOverAnEmptyText)
 {
     auto form = openForm();
@@ -243,6 +262,37 @@ TEST_F(ReviewsTest, AFailedPageKeepsTheReviewsShown)
         EXPECT_EQ(list->list()->rows().size(), 2u);
         EXPECT_EQ(platform::Toast::history().size(), toasts);
     }
+}
+
+TEST_F(ReviewsTest, TheServerTakesAReviewOnlyFromAUserWithTextForACourse)
+{
+    struct Case {
+        const char* token;
+        const char* courseId;
+        const char* content;
+        int errcode;
+    };
+    const Case cases[] = {
+        {"", "1033", "好", 1001},
+        {"sample-token-person", "9999", "好", 31},
+        {"sample-token-person", "1033", "", 44},
+        {"sample-token-coach", "2045", "好", 0},
+        {"sample-token-venue", "2045", "不错", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errcode);
+        const Json reply = server().get(kReview, {{"accessToken", c.token}, {"courseId", c.courseId}, {"coursepraise", "1"},
+                                                  {"coachpraise", "1"}, {"content", c.content}});
+        EXPECT_EQ(reply["errcode"], c.errcode);
+    }
+    const Json listed = server().get(kCourseReviews, {{"courseId", "2045"}, {"page", "1"}, {"pageSize", "20"}});
+    // A venue signs with its name, anybody else with the nickname.
+    const Json& rows = listed["data"]["pageList"];
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["userName"], "精武武馆");
+    EXPECT_EQ(rows[0]["userType"], 2);
+    EXPECT_EQ(rows[1]["userName"], "李师傅");
+    EXPECT_EQ(rows[1]["userType"], 1);
 }
 
 } // namespace
