@@ -58,13 +58,7 @@ void QXCommentsViewController::viewDidLoad()
                                 [showId](const QXPage::Request& request) {
                                     return QXQuery().add("showId", showId).str() + "&" + QXPage::pageQuery(request);
                                 });
-    list_->setRowHeight([](const Json& comment) { return QXCommCell::rowHeight(comment); });
-    list_->setRows(70, [](platform::TableView& tableView, const Json& comment) {
-        auto cell = dequeueCell<QXCommCell>(tableView, "NQX1");
-        cell->setDic(comment);
-        cell->setXs();
-        return cell;
-    });
+    QXCommCell::setRowsOf(*list_);
     tieCounts();
     tieActions();
     list_->reload();

@@ -1,4 +1,4 @@
-#include "tests/shell/LaunchedAppTest.h"
+#include "tests/social/SocialScreenTest.h"
 
 #include "coach/QXBinDingCell.h"
 #include "common/QXChoose.h"
@@ -10,11 +10,9 @@
 #include "social/QXPersonalHomePageViewController.h"
 #include "social/QXShowCell.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
-#include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleShows.h"
 
@@ -27,40 +25,14 @@ using sampleserver::SampleReply;
 
 namespace {
 
-class OwnShowsTest : public LaunchedAppTest {
+class OwnShowsTest : public SocialScreenTest {
 protected:
     void SetUp() override
     {
-        LaunchedAppTest::SetUp();
-        defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
-        sampleserver::installSampleAccounts(server().server());
+        SocialScreenTest::SetUp();
         sampleserver::installSampleShows(server().server());
         sampleserver::installSampleCoaches(server().server());
-        logIn("sample-token-person");
-        launch();
-    }
-    template <class Screen>
-    std::shared_ptr<Screen> open()
-    {
-        auto screen = std::make_shared<Screen>();
-        stack(0)->pushViewController(screen, false);
-        settle();
-        delegate->window()->layoutIfNeeded();
-        return screen;
-    }
-    std::vector<std::string> ids(const QXPagedList& list) const
-    {
-        std::vector<std::string> all;
-        for (const Json& row : list.rows())
-            all.push_back(platform::format("%@", row["id"]));
-        return all;
-    }
-    template <class Cell>
-    std::shared_ptr<Cell> cell(QXPagedList& list, int row)
-    {
-        delegate->window()->layoutIfNeeded();
-        platform::finger::scroll(*list.tableView(), {0, list.tableView()->rectForRowAtIndexPath({0, row}).y()});
-        return std::dynamic_pointer_cast<Cell>(list.tableView()->cellForRowAtIndexPath({0, row}));
+        start();
     }
     void choose(QXPagedList& list, int row, const std::string& option)
     {
@@ -71,11 +43,6 @@ protected:
         ASSERT_TRUE(chooser);
         platform::finger::tap(*platform::finger::findViewWithText(*chooser, option));
         settle();
-    }
-    std::string lastToast() const
-    {
-        const auto& history = platform::Toast::history();
-        return history.empty() ? std::string() : history.back();
     }
 };
 
@@ -164,6 +131,26 @@ TEST_F(OwnShowsTest, FansOpenTheirHomePageByIdAndAreFollowedByUserId)
     auto focus = open<QXFocusViewController>();
     EXPECT_EQ(focus->textLabel()->text(), "我的关注");
     EXPECT_EQ(focus->list()->rows().size(), 2u);
+}
+
+TEST_F(OwnShowsTest, APersonRowOpensTheHomePageOfItsUserType)
+{
+    const Json people = {{{"id", 10301}, {"userId", 10301}, {"userType", 0}, {"nickname", "小龙"}},
+                         {{"id", 10302}, {"userId", 10302}, {"userType", 1}, {"nickname", "李教练"}},
+                         {{"id", "10303"}, {"userId", "10303"}, {"userType", "2"}, {"name", "精武武馆"}}};
+    server().server().setReply("GET", "/wapi/me/myFocusList", SampleReply::answer(0, "成功", {{"pageCount", 1}, {"pageList", people}}));
+    auto focus = open<QXFocusViewController>();
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto shown = cell<QXBinDingCell>(*focus->list(), row);
+        ASSERT_TRUE(shown);
+        platform::finger::tap(*shown);
+        auto page = std::dynamic_pointer_cast<QXPersonalHomePageViewController>(top(0));
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->type(), row);
+        EXPECT_EQ(page->userId(), platform::format("%@", people[static_cast<size_t>(row)]["id"]));
+        stack(0)->popViewControllerAnimated(false);
+    }
 }
 
 } // namespace

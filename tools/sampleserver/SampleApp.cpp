@@ -11,8 +11,10 @@
 #include "tools/sampleserver/SampleOfflinePublished.h"
 #include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
+#include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleShows.h"
+#include "tools/sampleserver/SampleUserLists.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -34,6 +36,8 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleAppointments(server);
     installSampleCoaches(server);
     installSampleEvents(server);
+    installSampleUserLists(server);
+    installSampleReviews(server);
     SampleRegistration::install(server, codes);
 }
 

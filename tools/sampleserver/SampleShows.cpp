@@ -1,6 +1,7 @@
 #include "tools/sampleserver/SampleShows.h"
 
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <algorithm>
@@ -127,17 +128,6 @@ void installOwnShows(SampleServer& server, const std::shared_ptr<ShowBook>& book
     });
 }
 
-// The user as a comment names them: a venue by its name, anybody else by the nickname.
-platform::Json commentAuthor(const SampleRequest& request)
-{
-    const auto account = sampleAccountForToken(request.queryValue("accessToken"));
-    const platform::Json info = account ? account->userInfo : platform::Json::object();
-    const int type = platform::intValue(platform::valueForKey(info, "type"));
-    return {{"userName", platform::stringValue(platform::valueForKey(info, type == 2 ? "name" : "nickname"))},
-            {"userType", type},
-            {"headUrl", platform::stringValue(platform::valueForKey(info, "headUrl"))}};
-}
-
 // Forwarding and praise add one to the show's count; a user praises a show once.
 void installShowCounts(SampleServer& server, const std::shared_ptr<ShowBook>& book)
 {
@@ -188,7 +178,7 @@ void installShowComments(SampleServer& server, const std::shared_ptr<ShowBook>& 
         const std::string content = request.queryValue("content");
         if (content.empty())
             return SampleReply::answer(44, "评论内容不能为空！");
-        platform::Json comment = commentAuthor(request);
+        platform::Json comment = sampleCommentAuthor(request);
         comment["content"] = content;
         comment["createdTime"] = sampleNowSeconds();
         std::lock_guard lock(book->mutex);
