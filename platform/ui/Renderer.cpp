@@ -207,6 +207,14 @@ std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
         for (int x = 0; x < width; ++x, out += 4) {
             const uint32_t argb = row[x];
             const uint32_t a = argb >> 24;
+            // Most of a screen is opaque, where the colour stands as stored; only the rest divides.
+            if (a == 255) {
+                out[0] = uint8_t(argb >> 16);
+                out[1] = uint8_t(argb >> 8);
+                out[2] = uint8_t(argb);
+                out[3] = 255;
+                continue;
+            }
             auto straight = [a](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
             out[0] = straight((argb >> 16) & 0xFF);
             out[1] = straight((argb >> 8) & 0xFF);

@@ -1,0 +1,27 @@
+#include "tools/sampleserver/SampleApp.h"
+
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCodes.h"
+#include "tools/sampleserver/SampleCourseLists.h"
+#include "tools/sampleserver/SampleFilters.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
+#include "tools/sampleserver/SampleRegistration.h"
+#include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleWallet.h"
+
+namespace sampleserver {
+
+void installSampleApp(SampleServer& server)
+{
+    const auto codes = SampleCodes::install(server, true);
+    installSampleAccounts(server);
+    installSampleWallet(server, codes);
+    installSampleVideoCourses(server);
+    installSampleCourseLists(server);
+    installSampleFilters(server);
+    installSampleOfflineCourses(server);
+    SampleRegistration::install(server, codes);
+}
+
+} // namespace sampleserver
