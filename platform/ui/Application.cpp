@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <malloc.h>
 
 namespace platform {
 
@@ -184,6 +185,11 @@ void Application::resetForTesting()
 
 int applicationMain(std::shared_ptr<ApplicationDelegate> delegate, const Json& launchOptions)
 {
+    // Screens decode and draw bitmaps of megabytes over and over. Handed back to the system once
+    // freed, such a block costs a page fault per 4 KB the next time, more than the drawing itself:
+    // blocks up to 32 MB come from the heap instead, and freed memory stays for reuse.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     return Application::shared().launch(std::move(delegate), launchOptions) ? 0 : 1;
 }
 

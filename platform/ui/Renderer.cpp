@@ -1,6 +1,7 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewPainter.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace platform {
 
@@ -227,7 +229,17 @@ std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
 
 bool writePNG(cairo_surface_t* surface, const std::string& path)
 {
-    return surface && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    auto image = imageOf(surface, 1);
+    if (!image)
+        return false;
+    const std::string png = ImageCodec::encodePng(image->pixelWidth(), image->pixelHeight(), image->pixels());
+    if (png.empty())
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && written;
 }
 
 } // namespace
