@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/QXDriver.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
@@ -67,6 +69,9 @@ int main(int argc, char** argv)
         // The sample cloud plays its videos to its own sample account only.
         if (platform::Settings::get("video_cloud_user_id").empty())
             platform::Settings::set("video_cloud_user_id", sampleServer->cloudAccount());
+        // It takes lesson uploads signed with any key: a throw-away one for this run.
+        if (platform::Settings::get("video_cloud_upload_key").empty())
+            platform::Settings::set("video_cloud_upload_key", platform::format("%08x%08x", platform::randomUInt32(), platform::randomUInt32()));
     }
     platform::Settings::set("server_url", serverUrl);
 

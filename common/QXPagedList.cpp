@@ -17,7 +17,7 @@ std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rec
     list->tableView_ = std::make_shared<platform::TableView>(frame);
     list->tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(list));
     list->tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(list));
-    list->tableView_->setSeparatorColor(platform::Color::clear());
+    list->tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     list->tableView_->setBackgroundColor(platform::Color::clear());
     screen.view()->addSubview(list->tableView_);
 
@@ -32,9 +32,66 @@ std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rec
 
 void QXPagedList::setRows(double rowHeight, Cell cell, Select select)
 {
+    setIndexedRows(rowHeight, [cell = std::move(cell)](platform::TableView& tableView, const platform::Json& row,
+                                                      const platform::IndexPath&) { return cell(tableView, row); },
+                   std::move(select));
+}
+
+void QXPagedList::setIndexedRows(double rowHeight, IndexedCell cell, Select select)
+{
     rowHeight_ = rowHeight;
     cell_ = std::move(cell);
     select_ = std::move(select);
+}
+
+void QXPagedList::setDelete(std::string confirmationTitle, Delete commit)
+{
+    deleteTitle_ = std::move(confirmationTitle);
+    delete_ = std::move(commit);
+}
+
+std::optional<size_t> QXPagedList::indexOfRowWithId(const platform::Json& rowId) const
+{
+    // Ids come as numbers or as text; no id matches nothing.
+    const std::string id = platform::stringValue(rowId);
+    if (id.empty())
+        return std::nullopt;
+    const platform::Json& rows = page_.rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], "id")) == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool QXPagedList::removeRowWithId(const platform::Json& id)
+{
+    const auto index = indexOfRowWithId(id);
+    if (!index)
+        return false;
+    platform::Json& rows = page_.rows();
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
+    tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(*index)}},
+                                       platform::TableViewRowAnimation::Automatic);
+    if (onRowsChanged)
+        onRowsChanged();
+    return true;
+}
+
+void QXPagedList::deleteRow(const std::string& url, const std::string& query, const platform::Json& id,
+                            std::function<void(const QXReply& reply)> replied)
+{
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    HttpRequestClass::initWithURlStringAndParam(url, query)->setBlock([weakSelf, id, replied](const std::string& data, float) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        const QXReply reply = QXReply::decode(data);
+        if (reply.ok())
+            self->removeRowWithId(id);
+        if (replied)
+            replied(reply);
+    });
 }
 
 void QXPagedList::downData() { send(page_.load()); }
@@ -44,6 +101,15 @@ void QXPagedList::reload() { send(page_.reload()); }
 void QXPagedList::send(QXPage::Request request)
 {
     std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    if (paused_) {
+        platform::RunLoop::main().performAfterDelay(kPausedLoadEnd, [weakSelf, request] {
+            auto self = weakSelf.lock();
+            // Nothing was asked, so nothing came: the load ends as one the server refused.
+            if (self && self->page_.handleReply(request, QXReply()) != QXPage::Outcome::Stale)
+                self->doneLoadingTableViewData();
+        });
+        return;
+    }
     HttpRequestClass::initWithURlStringAndParam(url_, query_(request))->setBlock([weakSelf, request](const std::string& data, float) {
         if (auto self = weakSelf.lock())
             self->replyDidArrive(request, data);
@@ -55,18 +121,42 @@ void QXPagedList::replyDidArrive(const QXPage::Request& request, const std::stri
     auto screen = screen_.lock();
     if (!screen)
         return;
-    const QXPage::Outcome outcome = page_.handleReply(request, QXReply::decode(body), screen->isLiKai());
+    QXReply reply = QXReply::decode(body);
+    if (unpaged_ && reply.ok())
+        reply.data = platform::Json{{"pageCount", 1},
+                                    {"pageList", reply.data.is_array() ? reply.data : platform::Json::array()}};
+    const QXPage::Outcome outcome = page_.handleReply(request, reply, screen->isLiKai());
     if (outcome == QXPage::Outcome::Stale)
         return;
     doneLoadingTableViewData();
-    if (outcome == QXPage::Outcome::Replaced || outcome == QXPage::Outcome::Appended)
-        tableView_->reloadData();
+    if (outcome == QXPage::Outcome::Failed && onPageFailed)
+        onPageFailed(reply);
+    if (outcome != QXPage::Outcome::Replaced && outcome != QXPage::Outcome::Appended)
+        return;
+    tableView_->reloadData();
+    if (onRowsChanged)
+        onRowsChanged();
+}
+
+const platform::Json* QXPagedList::rowAt(const platform::IndexPath& indexPath) const
+{
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= page_.rows().size())
+        return nullptr;
+    return &page_.rows()[static_cast<size_t>(indexPath.row)];
 }
 
 void QXPagedList::doneLoadingTableViewData()
 {
     if (refreshView_ && tableView_)
         refreshView_->dataSourceDidFinishedLoading(*tableView_);
+}
+
+std::optional<size_t> QXPagedList::replaceRowWithId(const platform::Json& id, platform::Json row)
+{
+    const auto index = indexOfRowWithId(id);
+    if (index)
+        page_.rows()[*index] = std::move(row);
+    return index;
 }
 
 int QXPagedList::tableViewNumberOfRowsInSection(platform::TableView&, int)
@@ -80,7 +170,7 @@ std::shared_ptr<platform::TableViewCell> QXPagedList::tableViewCellForRowAtIndex
     const size_t index = indexPath.row < 0 ? SIZE_MAX : static_cast<size_t>(indexPath.row);
     const platform::Json& row = platform::valueAtIndex(page_.rows(), index);
     if (cell_)
-        return cell_(tableView, row);
+        return cell_(tableView, row, indexPath);
     return platform::TableViewCell::initWithStyleReuseIdentifier(platform::TableViewCellStyle::Default, "NQX");
 }
 
@@ -88,18 +178,37 @@ double QXPagedList::tableViewHeightForRowAtIndexPath(platform::TableView&, const
 
 void QXPagedList::tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
 {
-    if (!select_ || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= page_.rows().size())
-        return;
-    const platform::Json row = page_.rows()[static_cast<size_t>(indexPath.row)];
-    select_(row);
+    const platform::Json* row = rowAt(indexPath);
+    if (select_ && row)
+        select_(platform::Json(*row));
+}
+
+void QXPagedList::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView&, platform::TableViewCellEditingStyle style,
+                                                               const platform::IndexPath& indexPath)
+{
+    const platform::Json* row = rowAt(indexPath);
+    if (delete_ && row && style == platform::TableViewCellEditingStyle::Delete)
+        delete_(platform::Json(*row));
+}
+
+std::string QXPagedList::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView&,
+                                                                                   const platform::IndexPath&)
+{
+    return deleteTitle_;
 }
 
 void QXPagedList::scrollViewDidScroll(platform::ScrollView& scrollView)
 {
     if (refreshView_)
         refreshView_->scrollViewDidScroll(scrollView);
-    if (page_.scrolledTo(scrollView.contentOffset().y, scrollView.contentSize().height, scrollView.frame().height()))
-        downData();
+    switch (page_.scrolledToEnd(scrollView.contentOffset().y, scrollView.contentSize().height, scrollView.frame().height())) {
+    case QXPage::Scroll::LoadMore: downData(); break;
+    case QXPage::Scroll::LastPage:
+        if (onLastPage)
+            onLastPage();
+        break;
+    case QXPage::Scroll::Away: break;
+    }
 }
 
 void QXPagedList::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool)
@@ -110,7 +219,10 @@ void QXPagedList::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& s
 
 void QXPagedList::egoRefreshTableHeaderDidTriggerRefresh(platform::PullToRefreshHeader&) { reload(); }
 
-bool QXPagedList::egoRefreshTableHeaderDataSourceIsLoading(platform::PullToRefreshHeader&) { return page_.isLoading(); }
+bool QXPagedList::egoRefreshTableHeaderDataSourceIsLoading(platform::PullToRefreshHeader&)
+{
+    return !unpaged_ && page_.isLoading();
+}
 
 std::optional<double> QXPagedList::egoRefreshTableHeaderDataSourceLastUpdated(platform::PullToRefreshHeader&)
 {

@@ -204,6 +204,8 @@ void QXUploadVideo::requestFinished(platform::FormDataRequest& request)
     platform::Toast::show(reply.message);
     if (auto delegate = delegate_.lock())
         delegate->getUploadData(request.responseData());
+    if (reply.ok() && onAccepted_)
+        onAccepted_();
     remove();
 }
 
@@ -229,6 +231,7 @@ void QXUploadVideo::remove()
         progressView_->removeFromSuperview();
     progressView_.reset();
     client_.reset();
+    onAccepted_ = nullptr;
     if (uploadSlot.get() == this)
         uploadSlot.reset();
 }

@@ -5,8 +5,10 @@
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
+#include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleShows.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -18,9 +20,11 @@ void installSampleApp(SampleServer& server)
     installSampleAccounts(server);
     installSampleWallet(server, codes);
     installSampleVideoCourses(server);
+    installSamplePublishedCourses(server);
     installSampleCourseLists(server);
     installSampleFilters(server);
     installSampleOfflineCourses(server);
+    installSampleShows(server);
     SampleRegistration::install(server, codes);
 }
 
