@@ -12,67 +12,51 @@ function(qx_lazy_link target group)
   endif()
   find_program(QX_NM NAMES nm llvm-nm-14 llvm-nm REQUIRED)
   find_program(QX_OBJDUMP NAMES objdump llvm-objdump-14 llvm-objdump REQUIRED)
+  set(prefix qx_lazy_${group})
+  # Per library its soname and where its functions end; per function its name and a stub line.
+  # Only short list items are added one by one: the long texts are joined once at the end.
   set(sonames "")
-  set(symbol_names "")
-  set(owners "")
-  set(seen "")
-  set(owner 0)
+  set(ends "")
+  set(names "")
+  set(stubs "")
+  set(index 0)
   foreach(library ${libraries})
     execute_process(COMMAND ${QX_OBJDUMP} -p ${library} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCH "SONAME +([^\n ]+)" soname_line "${headers}")
-    set(soname ${CMAKE_MATCH_1})
+    list(APPEND sonames "\"${CMAKE_MATCH_1}\"")
     execute_process(COMMAND ${QX_NM} -D --defined-only ${library} OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
-    string(REGEX MATCHALL "[0-9a-f]+ [TiW] [A-Za-z_][A-Za-z0-9_]*" entries "${table}")
-    list(APPEND sonames "\"${soname}\"")
+    string(REGEX MATCHALL " [TiW] [A-Za-z][A-Za-z0-9_]*" entries "${table}")
     foreach(entry ${entries})
-      string(REGEX REPLACE "^[0-9a-f]+ . " "" name "${entry}")
-      if(NOT DEFINED seen_${name} AND NOT name MATCHES "^_")
+      string(SUBSTRING "${entry}" 3 -1 name)
+      if(NOT DEFINED seen_${name})
         set(seen_${name} 1)
-        list(APPEND seen ${name})
-        list(APPEND owners ${owner})
+        list(APPEND names ${name})
+        list(APPEND stubs "${prefix}_stub ${name}, ${index}")
+        math(EXPR index "${index} + 1")
       endif()
     endforeach()
-    math(EXPR owner "${owner} + 1")
+    list(APPEND ends ${index})
   endforeach()
-
-  set(prefix qx_lazy_${group})
-  set(names_text "")
-  set(stubs_text "")
-  set(index 0)
-  # The names as one block of text and their offsets, and the slots zero until bound: tables
-  # that need no relocation when the program starts.
-  set(name_offset 0)
-  set(offsets "")
-  foreach(name ${seen})
-    string(APPEND names_text "    \"${name}\\0\"\n")
-    list(APPEND offsets ${name_offset})
-    string(LENGTH "${name}" length)
-    math(EXPR name_offset "${name_offset} + ${length} + 1")
-    math(EXPR offset "${index} * 8")
-    string(APPEND stubs_text "    .globl ${name}\n    .hidden ${name}\n    .type ${name},@function\n${name}:\n"
-                             "    movq ${prefix}_slots+${offset}(%rip), %r11\n    testq %r11, %r11\n"
-                             "    jz .L${prefix}_bind_${index}\n    jmp *%r11\n"
-                             ".L${prefix}_bind_${index}:\n    movl $${index}, %r11d\n    jmp ${prefix}_bind\n")
-    math(EXPR index "${index} + 1")
-  endforeach()
-  string(REPLACE ";" ", " offsets_text "${offsets}")
-  string(REPLACE ";" ", " sonames_text "${sonames}")
-  string(REPLACE ";" ", " owners_text "${owners}")
   list(LENGTH sonames library_count)
+  list(JOIN sonames ", " sonames_text)
+  list(JOIN ends ", " ends_text)
+  list(JOIN names "\\0\"\n    \"" names_text)
+  list(JOIN stubs "\n    " stubs_text)
 
   # A function's stub jumps to the function once its slot holds it. Until then it goes to the
-  # common stub, which saves the argument registers (integer, vector, and %al for variadic calls), asks
-  # for the function, stores it in the slot for the next calls, restores them and jumps on.
+  # common stub, which saves the argument registers (integer, vector, and %al for variadic calls),
+  # asks for the function, stores it in the slot for the next calls, restores them and jumps on.
+  # The names are one block of text and the slots zero until bound: nothing here needs relocating
+  # when the program starts.
   set(source ${CMAKE_BINARY_DIR}/lazy/${prefix}.cpp)
   file(CONFIGURE OUTPUT ${source} @ONLY CONTENT "// Made by qx_lazy_link (platform/LazyLink.cmake) for @group@.
 #include \"platform/foundation/LazyLibrary.h\"
 
 namespace {
 const char* const @prefix@Libraries[] = {@sonames_text@};
+const unsigned @prefix@Ends[] = {@ends_text@};
 const char @prefix@Names[] =
-@names_text@;
-const unsigned @prefix@Offsets[] = {@offsets_text@};
-const unsigned short @prefix@Owners[] = {@owners_text@};
+    \"@names_text@\";
 } // namespace
 
 extern \"C\" __attribute__((visibility(\"hidden\"))) void* @prefix@_slots[];
@@ -80,7 +64,7 @@ extern \"C\" __attribute__((visibility(\"hidden\"))) void* @prefix@_slots[];
 extern \"C\" __attribute__((used, visibility(\"hidden\"))) void* @prefix@_resolve(unsigned index)
 {
     // Never destroyed: destructors of other statics may still call in at exit.
-    static auto* libraries = new platform::LazyLibrary(@prefix@Libraries, @library_count@, @prefix@Names, @prefix@Offsets, @prefix@Owners);
+    static auto* libraries = new platform::LazyLibrary(@prefix@Libraries, @prefix@Ends, @library_count@, @prefix@Names);
     void* function = libraries->resolve(index);
     __atomic_store_n(&@prefix@_slots[index], function, __ATOMIC_RELEASE);
     return function;
@@ -136,7 +120,23 @@ asm(R\"(
     popq %rdi
     popq %rbp
     jmp *%r11
-@stubs_text@
+
+    .macro @prefix@_stub name, index
+    .globl \\name
+    .hidden \\name
+    .type \\name, @function
+\\name:
+    movq @prefix@_slots+8*\\index(%rip), %r11
+    testq %r11, %r11
+    jz 1f
+    jmp *%r11
+1:
+    movl $\\index, %r11d
+    jmp @prefix@_bind
+    .endm
+
+    @stubs_text@
+
     .section .note.GNU-stack,\"\",@progbits
 )\");
 ")

@@ -2,20 +2,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 
 namespace platform {
 
-LazyLibrary::LazyLibrary(const char* const* sonames, size_t libraryCount, const char* names, const unsigned* offsets,
-                         const unsigned short* owners)
-    : sonames_(sonames), names_(names), offsets_(offsets), owners_(owners), handles_(libraryCount, nullptr)
+LazyLibrary::LazyLibrary(const char* const* sonames, const unsigned* ends, size_t libraryCount, const char* names)
+    : sonames_(sonames), ends_(ends), libraryCount_(libraryCount), handles_(libraryCount, nullptr)
 {
+    const unsigned count = libraryCount > 0 ? ends[libraryCount - 1] : 0;
+    names_.reserve(count);
+    for (unsigned i = 0; i < count; ++i, names += std::strlen(names) + 1)
+        names_.push_back(names);
 }
 
 void* LazyLibrary::resolve(unsigned index)
 {
     std::lock_guard lock(mutex_);
-    const unsigned owner = owners_[index];
+    size_t owner = 0;
+    while (owner + 1 < libraryCount_ && index >= ends_[owner])
+        ++owner;
     if (!handles_[owner]) {
         handles_[owner] = ::dlopen(sonames_[owner], RTLD_LAZY | RTLD_LOCAL);
         if (!handles_[owner]) {
@@ -23,10 +29,9 @@ void* LazyLibrary::resolve(unsigned index)
             std::abort();
         }
     }
-    const char* name = names_ + offsets_[index];
-    void* function = ::dlsym(handles_[owner], name);
+    void* function = ::dlsym(handles_[owner], names_[index]);
     if (!function) {
-        std::fprintf(stderr, "%s has no %s\n", sonames_[owner], name);
+        std::fprintf(stderr, "%s has no %s\n", sonames_[owner], names_[index]);
         std::abort();
     }
     return function;

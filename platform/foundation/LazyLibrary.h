@@ -12,19 +12,19 @@ namespace platform {
 // converts a movie never loads the media libraries and everything they bring.
 class LazyLibrary {
 public:
-    // sonames[i] is opened for the symbols whose owner is i; symbol k is the text at
-    // names + offsets[k]. The arrays outlive the object.
-    LazyLibrary(const char* const* sonames, size_t libraryCount, const char* names, const unsigned* offsets,
-                const unsigned short* owners);
-    // The address of symbol `index`, opening its library the first time. A library or symbol
+    // Library i (sonames[i]) has the functions from ends[i - 1] (0 for the first) up to ends[i];
+    // names holds the functions' names one after another, each ending in a zero. The arrays
+    // outlive the object.
+    LazyLibrary(const char* const* sonames, const unsigned* ends, size_t libraryCount, const char* names);
+    // The address of function `index`, opening its library the first time. A library or function
     // that cannot be found ends the program, as it would have at start had it been linked.
     void* resolve(unsigned index);
 
 private:
     const char* const* sonames_;
-    const char* names_;
-    const unsigned* offsets_;
-    const unsigned short* owners_;
+    const unsigned* ends_;
+    size_t libraryCount_;
+    std::vector<const char*> names_;
     std::vector<void*> handles_;
     std::mutex mutex_;
 };
