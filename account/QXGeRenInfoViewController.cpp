@@ -1,20 +1,16 @@
 #include "account/QXGeRenInfoViewController.h"
 
 #include "account/QXLabelViewController.h"
+#include "common/QXAgreementBar.h"
 #include "common/QXChoose.h"
 #include "common/QXData.h"
 #include "common/QXPickerOpening.h"
+#include "common/QXProfileForm.h"
 #include "common/QXSelectDate.h"
-#include "common/QXWebViewController.h"
-#include "common/QXXzViewController.h"
-#include "net/HttpRequestClass.h"
-#include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/FormDataRequest.h"
-#include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/ImagePickerController.h"
@@ -59,19 +55,6 @@ void outline(platform::View& view)
 
 std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
 
-// The "name" of the last list item whose "value" is the code, or nothing.
-std::string nameForValue(const platform::Json& list, int value)
-{
-    std::string found;
-    if (!list.is_array())
-        return found;
-    for (const auto& item : list) {
-        if (platform::intValue(platform::valueForKey(item, "value")) == value)
-            found = platform::stringValue(platform::valueForKey(item, "name"));
-    }
-    return found;
-}
-
 } // namespace
 
 void QXGeRenInfoViewController::viewDidLoad()
@@ -83,18 +66,6 @@ void QXGeRenInfoViewController::viewDidLoad()
     addD();
     downData();
     addTapGestureRecognizer();
-}
-
-std::shared_ptr<platform::Button> QXGeRenInfoViewController::actionButton(platform::Rect frame,
-                                                                          void (QXGeRenInfoViewController::*action)())
-{
-    auto button = std::make_shared<platform::Button>(frame);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    button->addTarget(this, [weakSelf, action](platform::Control&) {
-        if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
-            ((*self).*action)();
-    }, platform::TouchUpInside);
-    return button;
 }
 
 void QXGeRenInfoViewController::tieNav()
@@ -112,89 +83,28 @@ void QXGeRenInfoViewController::tieNav()
 
 void QXGeRenInfoViewController::addD()
 {
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto bar = std::make_shared<platform::View>(platform::Rect(0, screen.height() - 40, screen.width(), 40));
-    bar->setBackgroundColor(platform::Color::clear());
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto route = [this, weakSelf](platform::Button& button) {
-        button.addTarget(this, [weakSelf](platform::Control& sender) {
-            if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
-                self->onClick(static_cast<platform::Button&>(sender));
-        }, platform::TouchUpInside);
-    };
-
-    checkBox_ = std::make_shared<platform::Button>(platform::Rect(10, 12.5, 15, 15));
-    checkBox_->setBackgroundImage(platform::Image::named("tongyi_xie"));
-    checkBox_->setBackgroundImage(platform::Image::named("tongyi_xie_en"), platform::ControlStateSelected);
-    checkBox_->setTag(kCheckBoxTag);
-    route(*checkBox_);
-    bar->addSubview(checkBox_);
-    bar->addSubview(label(platform::Rect(33, 10, 200, 20), "已同意", "666666", 10));
-
-    auto toggle = std::make_shared<platform::Button>(platform::Rect(0, 0, 50, 40));
-    toggle->setBackgroundColor(platform::Color::clear());
-    toggle->setTag(kCheckToggleTag);
-    route(*toggle);
-    bar->addSubview(toggle);
-
-    auto link = std::make_shared<platform::Button>(platform::Rect(60, 0, screen.width() - 190, 40));
-    link->setTag(kAgreementTag);
-    link->titleLabel()->setFont(platform::Font::systemFont(10));
-    link->setContentHorizontalAlignment(platform::ContentHorizontalAlignment::Left);
-    link->setTitle("《Vellin者用户服务协议》");
-    link->setTitleColor(QXData::readStr("24c3be"));
-    link->setTitleColor(QXData::readBStr("24c3be"), platform::ControlStateHighlighted);
-    route(*link);
-    bar->addSubview(link);
-    view()->addSubview(bar);
+    checkBox_ = QXAgreementBar::add(*this, kCheckBoxTag, kCheckToggleTag, kAgreementTag);
 }
 
 void QXGeRenInfoViewController::downData()
 {
-    platform::ProgressHUD::showHUDAddedTo(view().get(), true);
-    auto self = std::static_pointer_cast<QXGeRenInfoViewController>(shared_from_this());
-    auto request = HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/config/index"), std::nullopt);
-    request->setBlock([self](const std::string& data, float) {
-        const QXReply reply = QXReply::decode(data);
-        if (!reply.ok()) {
-            platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-            platform::Toast::show(reply.message, self->view().get());
-            return;
-        }
-        self->chooseDic_ = reply.data.is_object() ? reply.data : platform::Json::object();
-        platform::log(QXServer::logText(self->chooseDic_));
-        self->loadProfile();
+    QXConfigChoices::load(*this, [](QXScreen& screen, const QXConfigChoices& choices) {
+        auto& self = static_cast<QXGeRenInfoViewController&>(screen);
+        self.chooseDic_ = choices;
+        self.loadProfile();
     });
 }
 
 void QXGeRenInfoViewController::loadProfile()
 {
-    auto self = std::static_pointer_cast<QXGeRenInfoViewController>(shared_from_this());
-    auto request = HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/user/detuserInfo"),
-                                                               QXQuery().add("accessToken", accessToken()).str());
-    request->setBlock([self](const std::string& data, float) {
-        platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-        const QXReply reply = QXReply::decode(data);
-        platform::log(reply.logText);
-        if (!reply.ok()) {
-            self->toastOnWindow(reply.message);
-            self->leave();
-            return;
-        }
-        self->dataDic_ = reply.data.is_object() ? reply.data : platform::Json::object();
-        self->addScrollV();
+    QXProfileForm::loadProfile(*this, isLog_, [](QXScreen& screen, const platform::Json& profile) {
+        auto& self = static_cast<QXGeRenInfoViewController&>(screen);
+        self.dataDic_ = profile;
+        self.addScrollV();
     });
 }
 
-void QXGeRenInfoViewController::leave()
-{
-    if (!navigationController())
-        return;
-    if (isLog_)
-        navigationController()->popToRootViewControllerAnimated(true);
-    else
-        navigationController()->popViewControllerAnimated(true);
-}
+void QXGeRenInfoViewController::leave() { QXProfileForm::leave(*this, isLog_); }
 
 platform::TextField* QXGeRenInfoViewController::field(int tag)
 {
@@ -227,11 +137,11 @@ void QXGeRenInfoViewController::addScrollV()
     addRow(2, 210, "生日", text("birthday"));
     scrollView_->viewWithTag(kFirstBoxTag + 2)->addSubview(picture(platform::Rect(W - 48, 10, 20, 20), "58_date_70x70"));
     addSexRow(260);
-    addRow(4, 310, "学历", nameForValue(platform::valueForKey(chooseDic_, "user_schooling"), schooling_));
+    addRow(4, 310, "学历", chooseDic_.nameForValue(QXConfigChoices::kSchooling, schooling_));
     scrollView_->viewWithTag(kFirstBoxTag + 4)->addSubview(picture(platform::Rect(W - 40, 15.67, 10, 8.67), "countries_down"));
     addRow(5, 360, "学校", text("school"));
     addRow(6, 410, "专业", text("professional"));
-    addRow(7, 460, "选择身份", nameForValue(platform::valueForKey(chooseDic_, "user_identity"), identity_));
+    addRow(7, 460, "选择身份", chooseDic_.nameForValue(QXConfigChoices::kIdentity, identity_));
     auto identityBox = scrollView_->viewWithTag(kFirstBoxTag + 7);
     identityBox->setFrame(platform::Rect(70, 460, W - 80, 40));
     field(kFirstFieldTag + 7)->setFrame(platform::Rect(20, 0, W - 120, 40));
@@ -247,43 +157,21 @@ void QXGeRenInfoViewController::addScrollV()
     addSummary(W);
     addLabelsBox(W);
 
-    auto save = actionButton(platform::Rect(10, 960, W - 20, 40), &QXGeRenInfoViewController::baocun);
-    save->setBackgroundImage(platform::Image::named("log_but"));
-    save->setTitle("保存");
-    save->titleLabel()->setFont(platform::Font::systemFont(18));
-    save->setTitleColor(platform::Color::whiteColor());
-    save->setTitleColor(platform::Color::white(1, 0.5), platform::ControlStateHighlighted);
-    scrollView_->addSubview(save);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    scrollView_->addSubview(QXProfileForm::saveButton(platform::Rect(10, 960, W - 20, 40), [weakSelf] {
+        if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
+            self->baocun();
+    }));
 }
 
 void QXGeRenInfoViewController::addHeadBlock(double W)
 {
-    auto block = std::make_shared<platform::View>(platform::Rect(0, 0, W, 100));
-    block->setBackgroundColor(platform::Color::whiteColor());
-    auto line = std::make_shared<platform::View>(platform::Rect(0, 99.5, W, 0.5));
-    line->setBackgroundColor(QXData::readStr("CCCCCC"));
-    block->addSubview(line);
-    auto ring = std::make_shared<platform::View>(platform::Rect(15, 15, 62, 62));
-    ring->layer().cornerRadius = 31;
-    ring->layer().borderWidth = 1;
-    ring->layer().borderColor = QXData::readStr("24C3BE");
-    block->addSubview(ring);
-    headImgV_ = std::make_shared<platform::ImageView>(platform::Rect(16, 16, 60, 60));
-    headImgV_->layer().cornerRadius = 30;
-    headImgV_->layer().borderWidth = 1;
-    headImgV_->layer().borderColor = platform::Color::whiteColor();
-    headImgV_->setClipsToBounds(true);
-    platform::ImageCache::setImageWithURL(*headImgV_, platform::stringValue(platform::valueForKey(dataDic_, "headUrl")),
-                                          platform::Image::named("qx_head"));
-    block->addSubview(headImgV_);
-    block->addSubview(label(platform::Rect(95, 30, 200, 20), "更改头像", "555555", 16));
-    block->addSubview(label(platform::Rect(95, 50, 200, 15), "建议大小500X500像素，1MB以内", "666666", 12));
-    block->addSubview(picture(platform::Rect(W - 30, 42.5, 15, 15), "next_profile_off"));
-    auto button = actionButton(platform::Rect(0, 0, W, 100), &QXGeRenInfoViewController::chooseHead);
-    button->setBackgroundImage(QXData::colorImage(platform::Color::clear()));
-    button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0, 0, 0, 0.15)), platform::ControlStateHighlighted);
-    block->addSubview(button);
-    scrollView_->addSubview(block);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    scrollView_->addSubview(QXProfileForm::headerRow(W, platform::stringValue(platform::valueForKey(dataDic_, "headUrl")), headImgV_,
+                                                     [weakSelf] {
+                                                         if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
+                                                             self->chooseHead();
+                                                     }));
 }
 
 void QXGeRenInfoViewController::addRow(int index, double y, const std::string& placeholder, const std::string& value)
@@ -358,17 +246,11 @@ void QXGeRenInfoViewController::addSummary(double W)
 
 void QXGeRenInfoViewController::addLabelsBox(double W)
 {
-    auto box = std::make_shared<platform::View>(platform::Rect(10, 845, W - 20, 80));
-    box->setBackgroundColor(platform::Color::whiteColor());
-    outline(*box);
-    auto band = label(platform::Rect(0, 0, W - 20, 40), "┼添加新的技能标签", "FFFFFF", 16);
-    band->setBackgroundColor(QXData::readStr("24C3BE"));
-    band->setTextAlignment(platform::TextAlignment::Center);
-    box->addSubview(band);
-    box->addSubview(label(platform::Rect(10, 40, 120, 40), "已添加的标签", "444444", 16));
-    box->addSubview(picture(platform::Rect(W - 40, 52.5, 15, 15), "next_profile_off"));
-    box->addSubview(actionButton(platform::Rect(0, 0, W - 20, 80), &QXGeRenInfoViewController::chakanBiaoQian));
-    scrollView_->addSubview(box);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    scrollView_->addSubview(QXProfileForm::labelsCard(platform::Rect(10, 845, W - 20, 80), 40, [weakSelf] {
+        if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
+            self->chakanBiaoQian();
+    }));
 }
 
 void QXGeRenInfoViewController::dotap() { view()->endEditing(true); }
@@ -379,9 +261,6 @@ void QXGeRenInfoViewController::onClick(platform::Button& sender)
     case 1:
         leave();
         break;
-    case kCheckToggleTag:
-        checkBox_->setSelected(!checkBox_->isSelected());
-        break;
     case kHeaderButtonTag:
         if (isLog_) {
             if (navigationController())
@@ -390,14 +269,10 @@ void QXGeRenInfoViewController::onClick(platform::Button& sender)
             baocun();
         }
         break;
-    case kAgreementTag: {
-        auto web = std::make_shared<QXWebViewController>();
-        web->setTitStr("Vellin者用户服务协议");
-        web->setUrl(QXServer::url("/wapi/homepage/agreement"));
-        if (navigationController())
-            navigationController()->pushViewController(web, true);
+    case kCheckToggleTag:
+        checkBox_->setSelected(!checkBox_->isSelected());
         break;
-    }
+    case kAgreementTag: QXAgreementBar::openAgreement(*this); break;
     default:
         break;
     }
@@ -412,29 +287,17 @@ bool QXGeRenInfoViewController::textFieldShouldBeginEditing(platform::TextField&
         return false;
     case 4:
         dotap();
-        pushPicker("选择学历", 1, "user_schooling");
+        chooseDic_.openChooser(*this, QXConfigChoices::kSchooling, 1);
         return false;
     case 7:
         dotap();
-        pushPicker("选择身份", 2, "user_identity");
+        chooseDic_.openChooser(*this, QXConfigChoices::kIdentity, 2);
         return false;
     case 9:
         return false;
     default:
         return true;
     }
-}
-
-void QXGeRenInfoViewController::pushPicker(const std::string& title, int index, const char* list)
-{
-    auto picker = QXXzViewController::create();
-    picker->setTitStr(title);
-    picker->setIndex(index);
-    picker->setDelegate(std::dynamic_pointer_cast<QXXzViewControllerDelegate>(shared_from_this()));
-    const platform::Json& rows = platform::valueForKey(chooseDic_, list);
-    picker->setDataArr(rows.is_array() ? rows : platform::Json::array());
-    if (navigationController())
-        navigationController()->pushViewController(picker, true);
 }
 
 void QXGeRenInfoViewController::textFieldDidBeginEditing(platform::TextField& textField)

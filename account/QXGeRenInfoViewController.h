@@ -2,6 +2,7 @@
 
 #include "account/QXLabelViewControllerDelegate.h"
 #include "app/QXLogViewController.h"
+#include "common/QXConfigChoices.h"
 #include "common/QXChooseDelegate.h"
 #include "common/QXSelectDateDelegate.h"
 #include "common/QXXzViewControllerDelegate.h"
@@ -50,7 +51,7 @@ public:
     void setIsLog(bool isLog) { isLog_ = isLog; }
 
     const platform::Json& dataDic() const { return dataDic_; }
-    const platform::Json& chooseDic() const { return chooseDic_; }
+    const platform::Json& chooseDic() const { return chooseDic_.data(); }
     int sex() const { return sex_; }
     const std::vector<std::string>& labelsArr() const { return labelsArr_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
@@ -99,12 +100,10 @@ private:
     void sexTapped(int buttonTag);
     void chakanBiaoQian();
     void baocun();
-    void pushPicker(const std::string& title, int index, const char* list);
-    std::shared_ptr<platform::Button> actionButton(platform::Rect frame, void (QXGeRenInfoViewController::*action)());
 
     bool isLog_ = false;
     platform::Json dataDic_ = platform::Json::object();
-    platform::Json chooseDic_ = platform::Json::object();
+    QXConfigChoices chooseDic_;
     int sex_ = 0;
     int schooling_ = 0;
     int identity_ = 0;

@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     if (serverUrl.empty()) {
         sampleServer = std::make_unique<sampleserver::SampleServer>();
         sampleServer->setPrintLog(true);
-        sampleserver::installSampleApp(*sampleServer);
+        sampleserver::installSampleApp(*sampleServer, true);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");
             return 1;

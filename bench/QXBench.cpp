@@ -241,7 +241,7 @@ bool launchApp()
     platform::Paths::setHome(a.home);
     const auto start = Clock::now();
     a.server = std::make_unique<sampleserver::SampleServer>();
-    sampleserver::installSampleApp(*a.server);
+    sampleserver::installSampleApp(*a.server, false);
     if (!a.server->start())
         return false;
     platform::Settings::set("server_url", a.server->baseUrl());

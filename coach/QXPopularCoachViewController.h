@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "coach/QXPopularUsersViewController.h"
 
-// The popular-coach list, built with the coaches' screens.
-class QXPopularCoachViewController : public QXPlainScreen<QXLogViewController> {
+// "热门教练": the server's popular coaches, under the filter bar of the coaches.
+class QXPopularCoachViewController : public QXPopularUsersViewController {
 public:
-    QXPopularCoachViewController() : QXPlainScreen("热门教练") {}
+    QXPopularCoachViewController() : QXPopularUsersViewController(QXFilterBar::popularCoaches()) {}
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "coach/QXPopularUsersViewController.h"
 
-// The popular-venue list, built with the venues' screens.
-class QXPopularVenuesViewController : public QXPlainScreen<QXLogViewController> {
+// "热门场馆": the server's popular venues, under the filter bar of the venues.
+class QXPopularVenuesViewController : public QXPopularUsersViewController {
 public:
-    QXPopularVenuesViewController() : QXPlainScreen("热门场馆") {}
+    QXPopularVenuesViewController() : QXPopularUsersViewController(QXFilterBar::popularVenues()) {}
 };

@@ -1,13 +1,26 @@
 #include "common/QXPagedList.h"
 
 #include "app/QXScreen.h"
+#include "common/QXData.h"
 #include "net/HttpRequestClass.h"
+#include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
 
 QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
     : screen_(std::move(screen)), url_(std::move(url)), query_(std::move(query))
 {
+}
+
+QXPagedList::Query QXPagedList::tokenQuery()
+{
+    return [](const QXPage::Request& request) {
+        const std::string token = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
+        return QXQuery().add("accessToken", token).str() + "&" + QXPage::pageQuery(request);
+    };
 }
 
 std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rect frame, std::string url, Query query)
@@ -50,7 +63,7 @@ void QXPagedList::setDelete(std::string confirmationTitle, Delete commit)
     delete_ = std::move(commit);
 }
 
-std::optional<size_t> QXPagedList::indexOfRowWithId(const platform::Json& rowId) const
+std::optional<size_t> QXPagedList::indexOfRowWithId(const platform::Json& rowId, const std::string& key) const
 {
     // Ids come as numbers or as text; no id matches nothing.
     const std::string id = platform::stringValue(rowId);
@@ -58,10 +71,21 @@ std::optional<size_t> QXPagedList::indexOfRowWithId(const platform::Json& rowId)
         return std::nullopt;
     const platform::Json& rows = page_.rows();
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (platform::stringValue(platform::valueForKey(rows[i], "id")) == id)
+        if (platform::stringValue(platform::valueForKey(rows[i], key)) == id)
             return i;
     }
     return std::nullopt;
+}
+
+bool QXPagedList::changeRowWhere(const std::string& key, const std::string& value,
+                                 const std::function<void(platform::Json& row)>& change)
+{
+    const auto index = indexOfRowWithId(value, key);
+    if (!index)
+        return false;
+    change(page_.rows()[*index]);
+    tableView_->reloadRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(*index)}}, platform::TableViewRowAnimation::None);
+    return true;
 }
 
 bool QXPagedList::removeRowWithId(const platform::Json& id)
@@ -73,8 +97,7 @@ bool QXPagedList::removeRowWithId(const platform::Json& id)
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
     tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(*index)}},
                                        platform::TableViewRowAnimation::Automatic);
-    if (onRowsChanged)
-        onRowsChanged();
+    rowsDidChange();
     return true;
 }
 
@@ -134,8 +157,50 @@ void QXPagedList::replyDidArrive(const QXPage::Request& request, const std::stri
     if (outcome != QXPage::Outcome::Replaced && outcome != QXPage::Outcome::Appended)
         return;
     tableView_->reloadData();
+    rowsDidChange();
+}
+
+void QXPagedList::rowsDidChange()
+{
+    updateEmptySquare();
     if (onRowsChanged)
         onRowsChanged();
+}
+
+void QXPagedList::setEmptySquare(int tag, std::function<void()> action)
+{
+    emptyTag_ = tag;
+    emptyAction_ = std::move(action);
+    updateEmptySquare();
+}
+
+void QXPagedList::updateEmptySquare()
+{
+    auto screen = screen_.lock();
+    if (!emptyAction_ || !screen || !screen->isViewLoaded())
+        return;
+    const bool empty = page_.rows().empty();
+    tableView_->setHidden(empty);
+    auto square = screen->view()->viewWithTag(emptyTag_);
+    if (!empty) {
+        if (square)
+            square->removeFromSuperview();
+        return;
+    }
+    if (square)
+        return;
+    const platform::Rect bounds = platform::Screen::main().bounds();
+    auto button = std::make_shared<platform::Button>(
+        platform::Rect((bounds.width() - 100) / 2, (bounds.height() - 164) / 2 + 64, 100, 100));
+    button->setTag(emptyTag_);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::redColor()), platform::ControlStateNormal);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0.5, 0, 0)), platform::ControlStateHighlighted);
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    button->addTarget(this, [weakSelf](platform::Control&) {
+        if (auto self = weakSelf.lock(); self && self->emptyAction_)
+            self->emptyAction_();
+    }, platform::TouchUpInside);
+    screen->view()->addSubview(button);
 }
 
 const platform::Json* QXPagedList::rowAt(const platform::IndexPath& indexPath) const

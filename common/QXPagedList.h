@@ -50,6 +50,9 @@ public:
     // A row the user swiped away and confirmed, as a copy.
     using Delete = std::function<void(const platform::Json& row)>;
 
+    // The query of the user's own lists: the access token, then the page pair.
+    static Query tokenQuery();
+
     // Adds the table at the frame to the screen's view; nothing is asked yet.
     static std::shared_ptr<QXPagedList> create(QXScreen& screen, platform::Rect frame, std::string url, Query query);
 
@@ -62,6 +65,13 @@ public:
     void setUnpaged(bool unpaged) { unpaged_ = unpaged; }
     // Takes the row with that "id" off the list, wherever it is now; false when none has it.
     bool removeRowWithId(const platform::Json& id);
+    // Changes the first row whose key reads as the value (a reply finds its row by id, wherever a
+    // reload has put it) and shows that row again, without animation; false when no row has it.
+    bool changeRowWhere(const std::string& key, const std::string& value, const std::function<void(platform::Json& row)>& change);
+    // The user's own list with nothing in it: the table hides and a bare red 100-point square
+    // (dark red while pressed) in the middle of the screen, tagged, runs the action instead, from
+    // now on and after every change of the rows.
+    void setEmptySquare(int tag, std::function<void()> action);
     // Asks the server to delete a row (a GET of the URL with the query); once it has ("errcode"
     // 0) the row with that id goes, wherever it is by then. replied hears each reply after that,
     // while the list is there.
@@ -120,8 +130,10 @@ public:
 private:
     void send(QXPage::Request request);
     void replyDidArrive(const QXPage::Request& request, const std::string& body);
+    void rowsDidChange();
+    void updateEmptySquare();
     const platform::Json* rowAt(const platform::IndexPath& indexPath) const;
-    std::optional<size_t> indexOfRowWithId(const platform::Json& id) const;
+    std::optional<size_t> indexOfRowWithId(const platform::Json& id, const std::string& key = "id") const;
 
     std::weak_ptr<QXScreen> screen_;
     std::string url_;
@@ -132,6 +144,8 @@ private:
     std::string deleteTitle_;
     Delete delete_;
     bool unpaged_ = false;
+    int emptyTag_ = 0;
+    std::function<void()> emptyAction_;
     QXPage page_;
     bool paused_ = false;
     std::shared_ptr<platform::TableView> tableView_;

@@ -6,12 +6,20 @@
 #include "account/QXGeRenInfoViewController.h"
 #include "account/QXMeViewController.h"
 #include "common/QXSearchViewController.h"
+#include "course/offline/QXChooseTimeViewController.h"
+#include "course/offline/QXOfflineCourseViewController.h"
+#include "course/offline/QXPrivateViewController.h"
+#include "course/offline/QXTimeChoose.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Album.h"
 #include "platform/ui/AlbumAsset.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleAppointments.h"
+#include "tools/sampleserver/SampleOfflinePublished.h"
 
 #include <functional>
 #include <optional>
@@ -271,6 +279,55 @@ TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 750);
     EXPECT_EQ(picture->pixelHeight(), 1334);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QXDriverTest, ATextShownTwiceIsTappedWhereTheFingerReachesIt)
+{
+    driver->run("tap 跳过");
+    auto editor = std::make_shared<QXChooseTimeViewController>();
+    editor->setIsHd(true);
+    stack(0)->pushViewController(editor, false);
+    driver->run("tap 活动开始时间");
+    ASSERT_TRUE(QXTimeChoose::current());
+    // The header's "确定" lies under the sheet: the sheet's own is the one a finger reaches.
+    driver->run("tap 确定");
+    EXPECT_FALSE(QXTimeChoose::current());
+    EXPECT_EQ(editor->valueAt(1), "00:30");
+    EXPECT_EQ(top(0), editor);
+}
+
+TEST_F(QXDriverTest, SwipeShowsTheDeleteButtonOfTheRowShowingTheText)
+{
+    sampleserver::installSampleAccounts(server().server());
+    sampleserver::installSampleOfflinePublished(server().server());
+    logIn("sample-token-coach");
+    driver->run("tap 跳过");
+    auto list = std::make_shared<QXOfflineCourseViewController>();
+    stack(0)->pushViewController(list, false);
+    ASSERT_TRUE(runUntil([&] { return list->list()->rows().size() == 2; }));
+    const std::string out = driver->run("swipe 周末散打提高班");
+    EXPECT_EQ(list->list()->tableView()->deleteConfirmationIndexPath(), (std::optional<platform::IndexPath>{{0, 1}}));
+    EXPECT_NE(out.find("title=\"删除\""), std::string::npos);
+    EXPECT_NE(driver->run("swipe 线下课程设置").find("is in no table row"), std::string::npos);
+    EXPECT_NE(driver->run("swipe 没有的课").find("nothing shows"), std::string::npos);
+    EXPECT_NE(driver->run("swipe").find("swipe what?"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, AURLTheAppOpensIsPrinted)
+{
+    sampleserver::installSampleAccounts(server().server());
+    sampleserver::installSampleAppointments(server().server());
+    logIn("sample-token-coach");
+    driver->run("tap 跳过");
+    auto bookings = std::make_shared<QXPrivateViewController>();
+    stack(0)->pushViewController(bookings, false);
+    ASSERT_TRUE(runUntil([&] { return bookings->list()->rows().size() == 2; }));
+    EXPECT_NE(driver->run("tap 打电话").find("opened tel://+8613900000005\n"), std::string::npos);
+    EXPECT_EQ(driver->run("dump").find("opened"), std::string::npos);
 }
 
 } // namespace

@@ -48,6 +48,14 @@ platform::Json SampleServerHarness::get(const std::string& path, const Query& qu
     return reply ? platform::parseJson(reply->body).value_or(platform::Json()) : platform::Json();
 }
 
+platform::Json SampleServerHarness::postForm(const std::string& path, const Query& parts)
+{
+    std::string body;
+    for (const auto& [name, value] : parts)
+        body += "--b\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    return post(path, body + "--b--\r\n", "multipart/form-data; boundary=b");
+}
+
 platform::Json SampleServerHarness::post(const std::string& path, const std::string& body, const std::string& contentType)
 {
     httplib::Client client("127.0.0.1", server_->port());

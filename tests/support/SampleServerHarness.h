@@ -31,6 +31,8 @@ public:
     platform::Json get(const std::string& path, const Query& query);
     // A POST of the body as it stands: the reply's JSON, or null (and a test failure) when none came.
     platform::Json post(const std::string& path, const std::string& body, const std::string& contentType);
+    // A multipart form of text parts, as the app posts its forms: the reply's JSON, or null.
+    platform::Json postForm(const std::string& path, const Query& parts);
     // The pairs as a query or a form body, each value escaped.
     static std::string queryText(const Query& query);
 

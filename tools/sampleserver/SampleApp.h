@@ -4,8 +4,8 @@ namespace sampleserver {
 
 class SampleServer;
 
-// Everything the sample server plays for the app: the accounts, codes, wallet, course lists,
-// filters and registration, as qxapp and qx-sampleserver serve them.
-void installSampleApp(SampleServer& server);
+// Every route the app asks, with the sample data behind them: what qxapp's built-in server and
+// qx-sampleserver serve alike. printCodes prints each verification code as it is sent.
+void installSampleApp(SampleServer& server, bool printCodes);
 
 } // namespace sampleserver

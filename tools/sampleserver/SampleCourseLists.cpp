@@ -60,22 +60,6 @@ Json sampleLessonRows(const Json& course)
 
 namespace {
 
-// The data keeps an offline course as its details page reads it ("peopreNum" the places left); its
-// list row names the schedule and the places apart, and counts the votes as "peopreNum".
-Json offlineRow(const Json& course)
-{
-    Json row{{"isVideo", false}};
-    for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "address", "greatRate"})
-        row[key] = valueForKey(course, key);
-    row["werePlaces"] = valueForKey(course, "peopreNum");
-    row["peopreNum"] = valueForKey(course, "votes");
-    row["teaching_day"] = valueForKey(course, "timeDay");
-    row["teaching_week"] = valueForKey(course, "week");
-    row["teaching_time"] = valueForKey(course, "time");
-    row["isCharge"] = sampleCents(valueForKey(course, "price")).value_or(0) > 0;
-    return row;
-}
-
 class CourseLists {
 public:
     explicit CourseLists(SampleServer& server) : server_(server)
@@ -83,7 +67,7 @@ public:
         for (const Json& course : sampleCourses(server, "video"))
             courses_.push_back({course, sampleVideoRow(course), platform::longLongValue(valueForKey(course, "time"))});
         for (const Json& course : sampleCourses(server, "offline"))
-            courses_.push_back({course, offlineRow(course), platform::longLongValue(valueForKey(course, "published"))});
+            courses_.push_back({course, SampleCourseBook::offlineRow(course), platform::longLongValue(valueForKey(course, "published"))});
     }
 
     SampleReply hot(const SampleRequest& request) const;

@@ -1,0 +1,117 @@
+#include "common/QXProfileForm.h"
+
+#include "app/QXScreen.h"
+#include "common/QXData.h"
+#include "common/QXFormParts.h"
+#include "common/QXMakeView.h"
+#include "net/HttpRequestClass.h"
+#include "net/QXQuery.h"
+#include "net/QXReply.h"
+#include "net/QXServer.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kits/ImageCache.h"
+#include "platform/kits/ProgressHUD.h"
+#include "platform/ui/NavigationController.h"
+
+namespace QXProfileForm {
+
+using platform::Rect;
+
+void loadProfile(QXScreen& screen, bool onboarding, Loaded onLoaded)
+{
+    std::weak_ptr<platform::ViewController> weakScreen = screen.weak_from_this();
+    const std::string token = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
+    auto request = HttpRequestClass::initWithURlStringAndParam(QXServer::url("/wapi/user/detuserInfo"),
+                                                               QXQuery().add("accessToken", token).str());
+    request->setBlock([weakScreen, onboarding, onLoaded = std::move(onLoaded)](const std::string& data, float) {
+        auto screen = std::dynamic_pointer_cast<QXScreen>(weakScreen.lock());
+        if (!screen)
+            return;
+        platform::ProgressHUD::hideHUDForView(screen->view().get(), true);
+        const QXReply reply = QXReply::decode(data);
+        platform::log(reply.logText);
+        if (!reply.ok()) {
+            screen->toastOnWindow(reply.message);
+            leave(*screen, onboarding);
+            return;
+        }
+        onLoaded(*screen, reply.data.is_object() ? reply.data : platform::Json::object());
+    });
+}
+
+void leave(platform::ViewController& screen, bool onboarding)
+{
+    auto navigation = screen.navigationController();
+    if (!navigation)
+        return;
+    if (onboarding)
+        navigation->popToRootViewControllerAnimated(true);
+    else
+        navigation->popViewControllerAnimated(true);
+}
+
+std::shared_ptr<platform::View> headerRow(double width, const std::string& headUrl,
+                                          std::shared_ptr<platform::ImageView>& headImage, std::function<void()> action)
+{
+    auto header = std::make_shared<platform::View>(Rect(0, 0, width, 100));
+    header->setBackgroundColor(platform::Color::whiteColor());
+    auto line = std::make_shared<platform::View>(Rect(0, 99.5, width, 0.5));
+    line->setBackgroundColor(QXData::readStr("CCCCCC"));
+    header->addSubview(line);
+    auto ring = std::make_shared<platform::View>(Rect(15, 15, 62, 62));
+    ring->layer().cornerRadius = 31;
+    ring->layer().borderWidth = 1;
+    ring->layer().borderColor = QXData::readStr("24C3BE");
+    header->addSubview(ring);
+    headImage = std::make_shared<platform::ImageView>(Rect(16, 16, 60, 60));
+    headImage->layer().cornerRadius = 30;
+    headImage->layer().borderWidth = 1;
+    headImage->layer().borderColor = platform::Color::whiteColor();
+    headImage->setClipsToBounds(true);
+    platform::ImageCache::setImageWithURL(*headImage, headUrl, platform::Image::named("qx_head"));
+    header->addSubview(headImage);
+    auto title = QXMakeView::label(Rect(95, 30, 200, 20), 16, QXData::readStr("555555"));
+    title->setText("更改头像");
+    header->addSubview(title);
+    auto hint = QXMakeView::label(Rect(95, 50, 200, 15), 12, QXData::readStr("666666"));
+    hint->setText("建议大小500X500像素，1MB以内");
+    header->addSubview(hint);
+    header->addSubview(QXMakeView::image(Rect(width - 30, 42.5, 15, 15), "next_profile_off"));
+    header->addSubview(QXFormParts::rowButton(Rect(0, 0, width, 100), std::move(action)));
+    return header;
+}
+
+std::shared_ptr<platform::View> labelsCard(Rect frame, double stripHeight, std::function<void()> action)
+{
+    const double width = frame.width();
+    auto card = QXMakeView::box(frame);
+    card->setClipsToBounds(true);
+    auto strip = QXMakeView::label(Rect(0, 0, width, stripHeight), 16, platform::Color::whiteColor(), platform::TextAlignment::Center);
+    strip->setText("┼添加新的技能标签");
+    strip->setBackgroundColor(QXData::readStr("24C3BE"));
+    card->addSubview(strip);
+    auto added = QXMakeView::label(Rect(10, stripHeight, 120, 80 - stripHeight), 16, QXData::readStr("444444"));
+    added->setText("已添加的标签");
+    card->addSubview(added);
+    card->addSubview(QXMakeView::image(Rect(width - 30, stripHeight + (80 - stripHeight - 15) / 2, 15, 15), "next_profile_off"));
+    card->addSubview(QXFormParts::rowButton(Rect(0, 0, width, 80), std::move(action)));
+    return card;
+}
+
+std::shared_ptr<platform::Button> saveButton(Rect frame, std::function<void()> action)
+{
+    auto save = std::make_shared<platform::Button>(frame);
+    save->setBackgroundImage(platform::Image::named("log_but"));
+    save->setTitle("保存");
+    save->titleLabel()->setFont(platform::Font::systemFont(18));
+    save->setTitleColor(platform::Color::whiteColor());
+    save->setTitleColor(platform::Color::white(1, 0.5), platform::ControlStateHighlighted);
+    save->addTarget(nullptr, [action = std::move(action)](platform::Control&) {
+        if (action)
+            action();
+    }, platform::TouchUpInside);
+    return save;
+}
+
+} // namespace QXProfileForm

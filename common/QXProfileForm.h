@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QXScreen;
+namespace platform {
+class ViewController;
+}
+
+// What the profile forms (a person's, a coach's) share: loading the user's detailed profile, the
+// way out of the form, the head picture header, the skill-label card and the bottom 保存.
+namespace QXProfileForm {
+
+using Loaded = std::function<void(QXScreen& screen, const platform::Json& profile)>;
+// GET /wapi/user/detuserInfo with the user's token; the progress overlay goes when it answers.
+// A refusal shows its message on the window and leaves the form; a screen that is gone hears
+// nothing.
+void loadProfile(QXScreen& screen, bool onboarding, Loaded onLoaded);
+// Back, or, in onboarding, to the root of the stack.
+void leave(platform::ViewController& screen, bool onboarding);
+
+// The white 100-point header: the head picture (from the address, "qx_head" until it loads) in
+// its 24C3BE ring, "更改头像" with the size hint, the arrow; one button over it all.
+std::shared_ptr<platform::View> headerRow(double width, const std::string& headUrl,
+                                          std::shared_ptr<platform::ImageView>& headImage, std::function<void()> action);
+// The card that opens the label editor: a 24C3BE strip "┼添加新的技能标签" of the strip's height
+// over "已添加的标签" and the arrow, 80 points high in all.
+std::shared_ptr<platform::View> labelsCard(platform::Rect frame, double stripHeight, std::function<void()> action);
+// The form's bottom 保存 ("log_but", an 18-point white title).
+std::shared_ptr<platform::Button> saveButton(platform::Rect frame, std::function<void()> action);
+
+} // namespace QXProfileForm

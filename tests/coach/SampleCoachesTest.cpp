@@ -1,0 +1,127 @@
+#include "tests/support/SampleServerHarness.h"
+
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCoaches.h"
+
+#include <gtest/gtest.h>
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* kPersonToken = "sample-token-person";
+constexpr const char* kCoachToken = "sample-token-coach";
+
+// What the sample server keeps of coaches and venues beyond what the screens' tests reach.
+class SampleCoachesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sampleserver::installSampleAccounts(harness.server());
+        sampleserver::installSampleCoaches(harness.server());
+    }
+    // The rows of a page ("pageList").
+    Json rows(const std::string& path, const std::string& token, const SampleServerHarness::Query& filters = {})
+    {
+        return hot(path, token, filters)["data"]["pageList"];
+    }
+    Json hot(const std::string& path, const std::string& token, const SampleServerHarness::Query& filters = {}, int page = 1)
+    {
+        SampleServerHarness::Query query{{"accessToken", token}, {"page", std::to_string(page)}, {"pageSize", "20"}};
+        query.insert(query.end(), filters.begin(), filters.end());
+        return harness.get(path, query);
+    }
+    static std::vector<std::string> ids(const Json& reply)
+    {
+        std::vector<std::string> found;
+        for (const Json& row : reply["data"]["pageList"])
+            found.push_back(platform::stringValue(row["userId"]));
+        return found;
+    }
+    Json profile(const std::string& token) { return harness.get("/wapi/user/detuserInfo", {{"accessToken", token}})["data"]; }
+
+    SampleServerHarness harness;
+};
+
+TEST_F(SampleCoachesTest, CoachesComeInTwoPagesVenuesInOneAndFiltersNarrowThem)
+{
+    const Json first = hot("/wapi/hot/coach", "");
+    EXPECT_EQ(first["data"]["pageCount"], 2);
+    EXPECT_EQ(ids(first).size(), 20u);
+    EXPECT_EQ(ids(hot("/wapi/hot/coach", "", {}, 2)).size(), 5u);
+    const Json venues = hot("/wapi/hot/venues", "");
+    EXPECT_EQ(venues["data"]["pageCount"], 1);
+    for (const Json& row : venues["data"]["pageList"])
+        EXPECT_EQ(row["userType"], 2);
+
+    const Json wingChun = rows("/wapi/hot/coach", "", {{"type", "4"}});
+    EXPECT_FALSE(wingChun.empty());
+    for (const Json& row : wingChun)
+        EXPECT_EQ(platform::stringValue(row["sign"]), "咏春小念头、寻桥");
+    const Json voted = rows("/wapi/hot/coach", "", {{"screening", "2"}});
+    for (size_t i = 1; i < voted.size(); ++i)
+        EXPECT_GE(voted[i - 1]["peopleNum"].get<int>(), voted[i]["peopleNum"].get<int>());
+    const Json badged = rows("/wapi/hot/coach", "", {{"screening", "6"}});
+    EXPECT_LT(badged.size(), 25u);
+    for (const Json& row : badged)
+        EXPECT_TRUE(row["isCoach"].get<bool>());
+}
+
+TEST_F(SampleCoachesTest, AFollowIsRememberedForTheFollowerOnly)
+{
+    auto isFocus = [&](const std::string& token, const std::string& userId) {
+        const Json venues = rows("/wapi/hot/venues", token);
+        for (const Json& row : venues)
+            if (platform::stringValue(row["userId"]) == userId)
+                return row["isFocus"].get<bool>();
+        return false;
+    };
+    EXPECT_FALSE(isFocus(kPersonToken, "10003"));
+    EXPECT_EQ(harness.get("/wapi/focus/attentionToSb", {{"accessToken", kPersonToken}, {"userId", "10003"}})["errcode"], 0);
+    EXPECT_TRUE(isFocus(kPersonToken, "10003"));
+    EXPECT_FALSE(isFocus(kCoachToken, "10003"));
+    EXPECT_FALSE(isFocus("", "10003"));
+
+    struct Refusal {
+        std::string token;
+        std::string userId;
+        int errcode;
+    };
+    for (const Refusal& refused : {Refusal{"", "10003", 5}, Refusal{kPersonToken, "99999", 1}, Refusal{kPersonToken, "10001", 2}})
+        EXPECT_EQ(harness.get("/wapi/focus/attentionToSb", {{"accessToken", refused.token}, {"userId", refused.userId}})["errcode"],
+                  refused.errcode)
+            << refused.userId;
+}
+
+TEST_F(SampleCoachesTest, TheCoachHasAStudentOfEachType)
+{
+    const Json students = harness.get("/wapi/me/myStudents", {{"accessToken", kCoachToken}, {"page", "1"}, {"pageSize", "20"}});
+    std::vector<int> types;
+    for (const Json& row : students["data"]["pageList"])
+        types.push_back(row["userType"].get<int>());
+    EXPECT_EQ(types, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(harness.get("/wapi/me/myStudents", {{"accessToken", ""}})["errcode"], 5);
+}
+
+TEST_F(SampleCoachesTest, AnUpdateKeepsItsTextsAndListsInTheUsersProfile)
+{
+    EXPECT_EQ(profile(kCoachToken)["experience"].size(), 2u);
+    const Json reply = harness.postForm("/wapi/user/updateUserInfo", {{"accessToken", kCoachToken},
+                                                                      {"nickname", "阿李"},
+                                                                      {"sex", "2"},
+                                                                      {"experience", R"([{"name":"新","content":"内容","id":"1"}])"}});
+    EXPECT_EQ(reply["errcode"], 0);
+    const Json kept = profile(kCoachToken);
+    EXPECT_EQ(kept["nickname"], "阿李");
+    EXPECT_EQ(kept["sex"], "2");
+    EXPECT_EQ(kept["experience"], Json::parse(R"([{"name":"新","content":"内容","id":"1"}])"));
+    EXPECT_EQ(kept["results"].size(), 1u) << "what was not sent stays";
+    EXPECT_EQ(profile(kPersonToken)["nickname"], "小龙");
+
+    EXPECT_EQ(harness.postForm("/wapi/user/updateUserInfo", {{"accessToken", kCoachToken}, {"results", "{"}})["errcode"], 1);
+    EXPECT_EQ(harness.postForm("/wapi/user/updateUserInfo", {{"accessToken", "nobody"}, {"nickname", "x"}})["errcode"], 5);
+    EXPECT_EQ(harness.get("/wapi/user/detuserInfo", {{"accessToken", ""}})["errcode"], 5);
+    EXPECT_EQ(profile("sample-token-social")["nickname"], "社交达人") << "a user without a profile starts from the account";
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "tools/sampleserver/SampleCoaches.h"
+
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleServer.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace sampleserver {
+
+namespace {
+
+using platform::Json;
+
+std::string coachText(const Json& row, const char* key) { return platform::stringValue(platform::valueForKey(row, key)); }
+
+bool hasFile(const SampleRequest& request, const std::string& name)
+{
+    return std::any_of(request.parts.begin(), request.parts.end(),
+                       [&name](const SampleRequest::Part& part) { return part.isFile() && part.name == name; });
+}
+
+class Coaches {
+public:
+    explicit Coaches(SampleServer& server) : server_(server)
+    {
+        const Json data = server.dataFile("coaches/users.json");
+        for (const Json& user : platform::valueForKey(data, "users"))
+            users_.push_back(user);
+        for (const char* part : {"students", "follows"}) {
+            const Json& byUser = platform::valueForKey(data, part);
+            if (!byUser.is_object())
+                continue;
+            for (const auto& [userId, ids] : byUser.items()) {
+                for (const Json& id : ids)
+                    (std::string(part) == "students" ? students_ : follows_)[userId].push_back(platform::stringValue(id));
+            }
+        }
+        const Json& profiles = platform::valueForKey(data, "profiles");
+        if (profiles.is_object()) {
+            for (const auto& [userId, profile] : profiles.items())
+                profiles_[userId] = profile;
+        }
+    }
+
+    SampleReply hot(const SampleRequest& request, int userType)
+    {
+        const std::string viewer = sampleUserOf(request);
+        const std::string type = request.queryValue("type");
+        const std::string category = request.queryValue("category");
+        const std::string screening = request.queryValue("screening");
+        Json rows = Json::array();
+        std::lock_guard lock(mutex_);
+        for (const Json& user : users_) {
+            if (platform::intValue(platform::valueForKey(user, "userType")) != userType)
+                continue;
+            if (!type.empty() && coachText(user, "classification") != type)
+                continue;
+            if (!category.empty() && coachText(user, "category") != category)
+                continue;
+            if (screening == "6" && !platform::boolValue(platform::valueForKey(user, "isCoach")))
+                continue;
+            rows.push_back(rowFor(user, viewer));
+        }
+        if (screening == "2" || screening == "3") {
+            const char* key = screening == "2" ? "peopleNum" : "greatRate";
+            std::stable_sort(rows.begin(), rows.end(), [key](const Json& a, const Json& b) {
+                return platform::doubleValue(platform::valueForKey(a, key)) > platform::doubleValue(platform::valueForKey(b, key));
+            });
+        }
+        return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
+    }
+
+    SampleReply follow(const SampleRequest& request)
+    {
+        const std::string viewer = sampleUserOf(request);
+        if (viewer.empty())
+            return SampleReply::answer(5, "登录已失效，请重新登录");
+        const std::string userId = request.queryValue("userId");
+        std::lock_guard lock(mutex_);
+        if (!findUser(userId))
+            return SampleReply::answer(1, "该用户不存在");
+        if (userId == viewer)
+            return SampleReply::answer(2, "不能关注自己");
+        std::vector<std::string>& followed = follows_[viewer];
+        if (std::find(followed.begin(), followed.end(), userId) == followed.end())
+            followed.push_back(userId);
+        return SampleReply::answer(0, "关注成功");
+    }
+
+    SampleReply students(const SampleRequest& request)
+    {
+        const std::string viewer = sampleUserOf(request);
+        if (viewer.empty())
+            return SampleReply::answer(5, "登录已失效，请重新登录");
+        Json rows = Json::array();
+        std::lock_guard lock(mutex_);
+        for (const std::string& id : students_[viewer]) {
+            if (const Json* user = findUser(id))
+                rows.push_back(rowFor(*user, viewer));
+        }
+        return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
+    }
+
+    SampleReply profile(const SampleRequest& request)
+    {
+        const auto account = sampleAccountForToken(request.queryValue("accessToken"));
+        if (!account)
+            return SampleReply::answer(5, "登录已失效，请重新登录");
+        std::lock_guard lock(mutex_);
+        return SampleReply::answer(0, "成功", server_.withBaseUrl(profileOf(*account)));
+    }
+
+    SampleReply update(const SampleRequest& request)
+    {
+        const SampleRequest::Part* token = request.part("accessToken");
+        const auto account = sampleAccountForToken(token ? token->content : request.value("accessToken"));
+        if (!account)
+            return SampleReply::answer(5, "登录已失效，请重新登录");
+        std::lock_guard lock(mutex_);
+        Json& profile = profileOf(*account);
+        for (const SampleRequest::Part& part : request.parts) {
+            if (part.name == "accessToken")
+                continue;
+            if (part.isFile()) {
+                profile[part.name] = "{{server}}/images/head1.png";
+            } else if (part.name == "experience" || part.name == "results" || part.name == "labels") {
+                const auto list = platform::parseJson(part.content);
+                if (!list || !list->is_array())
+                    return SampleReply::answer(1, "列表格式错误");
+                profile[part.name] = *list;
+            } else if (part.content != " " || !hasFile(request, part.name)) {
+                // The space before a picture's file is only how pictures are sent.
+                profile[part.name] = part.content;
+            }
+        }
+        return SampleReply::answer(0, "修改成功");
+    }
+
+private:
+    const Json* findUser(const std::string& userId) const
+    {
+        for (const Json& user : users_) {
+            if (coachText(user, "userId") == userId)
+                return &user;
+        }
+        return nullptr;
+    }
+
+    // The row as the viewer sees it; the caller holds the lock.
+    Json rowFor(const Json& user, const std::string& viewer)
+    {
+        Json row = user;
+        row.erase("category");
+        row.erase("classification");
+        const std::vector<std::string>& followed = follows_[viewer];
+        row["isFocus"] = std::find(followed.begin(), followed.end(), coachText(user, "userId")) != followed.end();
+        return row;
+    }
+
+    // The caller holds the lock. A user without a profile of their own starts from their account.
+    Json& profileOf(const SampleAccount& account)
+    {
+        const std::string userId = coachText(account.userInfo, "userId");
+        auto found = profiles_.find(userId);
+        if (found == profiles_.end()) {
+            Json profile = Json::object();
+            for (const char* key : {"headUrl", "name", "nickname", "sign", "phone", "sex", "address"})
+                profile[key] = platform::valueForKey(account.userInfo, key);
+            profile["labels"] = Json::array();
+            found = profiles_.emplace(userId, std::move(profile)).first;
+        }
+        return found->second;
+    }
+
+    SampleServer& server_;
+    std::mutex mutex_;
+    std::vector<Json> users_;
+    std::map<std::string, std::vector<std::string>> students_;
+    std::map<std::string, std::vector<std::string>> follows_;
+    std::map<std::string, Json> profiles_;
+};
+
+} // namespace
+
+void installSampleCoaches(SampleServer& server)
+{
+    auto coaches = std::make_shared<Coaches>(server);
+    server.setRoute("GET", "/wapi/hot/coach", [coaches](const SampleRequest& request) { return coaches->hot(request, 1); });
+    server.setRoute("GET", "/wapi/hot/venues", [coaches](const SampleRequest& request) { return coaches->hot(request, 2); });
+    auto route = [&server, coaches](const char* method, const char* path, SampleReply (Coaches::*handler)(const SampleRequest&)) {
+        server.setRoute(method, path, [coaches, handler](const SampleRequest& request) { return (coaches.get()->*handler)(request); });
+    };
+    route("GET", "/wapi/focus/attentionToSb", &Coaches::follow);
+    route("GET", "/wapi/me/myStudents", &Coaches::students);
+    route("GET", "/wapi/user/detuserInfo", &Coaches::profile);
+    route("POST", "/wapi/user/updateUserInfo", &Coaches::update);
+}
+
+} // namespace sampleserver

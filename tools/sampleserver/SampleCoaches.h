@@ -1,0 +1,21 @@
+#pragma once
+
+namespace sampleserver {
+
+class SampleServer;
+
+// The app's coaches, venues and people, from coaches/users.json: their rows, whom each user
+// follows, each coach's and venue's students and each user's detailed profile.
+// - GET /wapi/hot/coach, /wapi/hot/venues (type: the classification, category, screening: 2 the
+//   most voted first, 3 the best rated, 6 badged coaches only): the coaches (25, two pages) or
+//   the venues, paged, "isFocus" telling whether the token's user follows each;
+// - GET /wapi/focus/attentionToSb (userId): the token's user follows that user from then on;
+// - GET /wapi/me/myStudents: the token's user's students (the coach has one of each type), paged;
+// - GET /wapi/user/detuserInfo: the token's user's profile;
+// - multipart POST /wapi/user/updateUserInfo: every text part it gets kept in that profile (the
+//   lists "experience", "results" and "labels" as the JSON they are sent as), a picture part as a
+//   sample picture's address.
+// Installing starts the follows and the profiles over.
+void installSampleCoaches(SampleServer& server);
+
+} // namespace sampleserver
