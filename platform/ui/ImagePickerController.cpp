@@ -12,7 +12,6 @@
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace platform {
 
@@ -168,21 +167,23 @@ bool ImagePickerController::finishPickingImage(std::shared_ptr<Image> image)
 
 std::string ImagePickerController::editedMovie(const std::string& path, const std::optional<Testing::Trim>& trim)
 {
-    static int made = 0;
-    std::string copy;
-    do
-        copy = FileManager::stringByAppendingPathComponent(Paths::temporary(), "trim." + std::to_string(++made) + ".mp4");
-    while (FileManager::fileExists(copy));
+    // What the user picked is theirs alone: the copy is private from its first byte.
+    const std::string copy = FileManager::createUniqueFile(Paths::temporary(), "trim.", ".mp4");
+    if (copy.empty()) {
+        log("image picker: no file for the movie in " + Paths::temporary());
+        return {};
+    }
     std::string error;
     bool written = false;
     if (trim) {
         written = av::trimMovie(path, copy, trim->start, trim->end, error);
     } else {
-        std::error_code failed;
-        written = std::filesystem::copy_file(path, copy, failed);
-        error = failed.message();
+        const auto bytes = FileManager::readFile(path);
+        written = bytes && FileManager::writeFile(copy, *bytes);
+        error = "cannot copy " + path;
     }
     if (!written) {
+        FileManager::removeItem(copy);
         log("image picker: the movie could not be kept: " + error);
         return {};
     }

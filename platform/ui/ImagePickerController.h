@@ -26,8 +26,8 @@ enum class ImagePickerControllerQualityType { High = 0, Medium = 1, Low = 2 };
 // the album). What the user shoots or picks may also come from the test side: Testing::pick,
 // pickMovie, pickAlbumItem and cancel act on the picker on screen. The picker's own "取消"
 // button cancels too. A picker that allows editing lets the user trim a movie: it hands over a
-// new file in Paths::temporary() holding the part kept (all of it unless the user trimmed),
-// never the album's own file.
+// new file in Paths::temporary(), private to the user, holding the part kept (all of it unless
+// the user trimmed), never the album's own file; the folder is emptied at the next launch.
 class ImagePickerController : public ViewController {
 public:
     static bool isSourceTypeAvailable(ImagePickerControllerSourceType sourceType);

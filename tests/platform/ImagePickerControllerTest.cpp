@@ -263,6 +263,9 @@ TEST_F(ImagePickerControllerTest, AnEditingPickerHandsANewFileWithThePartOfTheMo
         EXPECT_NEAR(lengthOf(path), c.length, 0.15) << path;
         std::string error;
         EXPECT_EQ(av::probeMedia(path, error)->width, 640);
+        using std::filesystem::perms;
+        EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_read | perms::owner_write)
+            << "private to the user";
         handed.push_back(path);
         Application::shared().resetForTesting();
         window->setRootViewController(screen);
