@@ -49,7 +49,10 @@ public:
     void setVideoToUrlsAndFmDelegate(const std::string& videoPath, const Fields& fields, const std::string& urls,
                                      const std::shared_ptr<platform::Image>& fm,
                                      const std::shared_ptr<QXUploadVideoDelegate>& delegate);
-    void updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls);
+    // The video to the cloud, then the form with the cloud's ids. False when the upload could not
+    // even start (no upload key, no such file): the helper then ends with "发布失败！" and no form
+    // goes, and the caller keeps its screen so the user can try again.
+    bool updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls);
     // Run once the server has accepted the form (its "errcode" 0), after the toast; the helper
     // keeps it until the upload has ended either way.
     void setOnAccepted(std::function<void()> accepted) { onAccepted_ = std::move(accepted); }

@@ -279,8 +279,8 @@ TEST_F(UploadHelperTest, ACloudUploadThenPostsTheFormWithTheVideosIds)
     server().server().setReply("POST", "/vod/upload", SampleReply::json({{"code", 0}, {"message", "upload completed"}}));
     answerPublish({{"errcode", 0}, {"message", "课程发布成功"}});
     auto helper = QXUploadVideo::upload();
-    helper->updatePathAndUrls(video, {{"accessToken", "user-secret-token"}, {"name", "咏春入门"}, {"videoImg", picture}, {"price", "0"}},
-                              server().url(kPublish));
+    EXPECT_TRUE(helper->updatePathAndUrls(
+        video, {{"accessToken", "user-secret-token"}, {"name", "咏春入门"}, {"videoImg", picture}, {"price", "0"}}, server().url(kPublish)));
     EXPECT_EQ(helper->urlStr(), server().url(kPublish));
     ASSERT_TRUE(runUntilToast("课程发布成功"));
 
@@ -338,7 +338,7 @@ TEST_F(UploadHelperTest, ACloudUploadThatFailsPostsNoFormAndSaysPublishFailed)
         VideoUploadClientControl::failNextUpload(c.failure);
         auto helper = QXUploadVideo::upload();
         ASSERT_TRUE(helper) << c.name;
-        helper->updatePathAndUrls(video, {{"accessToken", "t"}}, server().url(kPublish));
+        EXPECT_EQ(helper->updatePathAndUrls(video, {{"accessToken", "t"}}, server().url(kPublish)), c.reachesCloud) << c.name;
         ASSERT_TRUE(runUntilToast("发布失败！")) << c.name;
         EXPECT_EQ(requestsTo("/vod/init").empty(), !c.reachesCloud) << c.name;
         EXPECT_TRUE(requestsTo(kPublish).empty()) << c.name;
