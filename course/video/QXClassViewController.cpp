@@ -1,6 +1,7 @@
 #include "course/video/QXClassViewController.h"
 
 #include "common/QXChoose.h"
+#include "common/QXPickerOpening.h"
 #include "course/video/QXClassCell.h"
 #include "course/video/QXLookVideoViewController.h"
 #include "course/video/QXReleasedVideoViewController.h"
@@ -9,6 +10,7 @@
 #include "net/QXReply.h"
 #include "net/QXServer.h"
 #include "platform/av/Asset.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Toast.h"
@@ -127,15 +129,8 @@ void QXClassViewController::pickMovie()
     // The picker opens once the sheet has gone.
     std::weak_ptr<QXClassViewController> weakSelf = std::dynamic_pointer_cast<QXClassViewController>(shared_from_this());
     platform::RunLoop::main().post([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        auto picker = std::make_shared<platform::ImagePickerController>();
-        picker->setSourceType(platform::ImagePickerControllerSourceType::PhotoLibrary);
-        picker->setMediaTypes({platform::kUTTypeMovie});
-        picker->setAllowsEditing(true);
-        picker->setDelegate(std::static_pointer_cast<platform::ImagePickerControllerDelegate>(self));
-        self->presentViewController(picker, true);
+        if (auto self = weakSelf.lock())
+            QXPickerOpening::photoLibrary(*self, true, platform::kUTTypeMovie);
     });
 }
 
@@ -150,7 +145,7 @@ void QXClassViewController::imagePickerControllerDidFinishPickingMediaWithInfo(p
 {
     if (info.mediaType != platform::kUTTypeMovie && info.mediaType != platform::kUTTypeVideo)
         return;
-    const std::string path = info.mediaURL.starts_with("file://") ? info.mediaURL.substr(7) : info.mediaURL;
+    const std::string path = platform::FileManager::pathOfFileURL(info.mediaURL);
     const int seconds = wholeSeconds(path);
     if (seconds < kShortest || seconds > kLongest) {
         picker.dismissViewControllerAnimated(true);

@@ -257,4 +257,10 @@ std::string FileManager::stringByAppendingPathComponent(std::string_view path, s
     return joined;
 }
 
+std::string FileManager::pathOfFileURL(std::string_view url)
+{
+    constexpr std::string_view scheme = "file://";
+    return std::string(url.starts_with(scheme) ? url.substr(scheme.size()) : url);
+}
+
 } // namespace platform

@@ -47,6 +47,8 @@ public:
     static std::string stringByAppendingPathExtension(std::string_view path, std::string_view extension);
     static std::string stringByDeletingLastPathComponent(std::string_view path); // -> "/a"
     static std::string stringByAppendingPathComponent(std::string_view path, std::string_view component);
+    // The path a file URL names ("file:///a/b.mp4" -> "/a/b.mp4"); any other text as it is.
+    static std::string pathOfFileURL(std::string_view url);
 };
 
 } // namespace platform

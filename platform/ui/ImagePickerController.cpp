@@ -165,7 +165,7 @@ bool ImagePickerController::finishPickingImage(std::shared_ptr<Image> image)
     return true;
 }
 
-std::string ImagePickerController::editedMovie(const std::string& path, const std::optional<Testing::Trim>& trim)
+std::string ImagePickerController::editedMovie(const std::string& path, const std::optional<Trim>& trim)
 {
     // What the user picked is theirs alone: the copy is private from its first byte.
     const std::string copy = FileManager::createUniqueFile(Paths::temporary(), "trim.", ".mp4");
@@ -190,12 +190,12 @@ std::string ImagePickerController::editedMovie(const std::string& path, const st
     return copy;
 }
 
-bool ImagePickerController::finishPickingMovie(const std::string& path, const std::optional<Testing::Trim>& trim)
+bool ImagePickerController::finishPickingMovie(const std::string& path, const std::optional<Trim>& trim)
 {
     if (path.empty() || !offers(*this, kUTTypeMovie))
         return false;
     auto keep = shared_from_this();
-    const std::string local = path.starts_with("file://") ? path.substr(7) : path;
+    const std::string local = FileManager::pathOfFileURL(path);
     const std::string handed = allowsEditing_ && local.starts_with("/") ? editedMovie(local, trim) : path;
     if (handed.empty())
         return false;
@@ -208,7 +208,7 @@ bool ImagePickerController::finishPickingMovie(const std::string& path, const st
     return true;
 }
 
-bool ImagePickerController::finishPickingAsset(const AlbumAsset& asset, const std::optional<Testing::Trim>& trim)
+bool ImagePickerController::finishPickingAsset(const AlbumAsset& asset, const std::optional<Trim>& trim)
 {
     const auto representation = asset.defaultRepresentation();
     return asset.type() == AssetType::Photo ? finishPickingImage(representation.fullResolutionImage())
