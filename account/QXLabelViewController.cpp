@@ -1,6 +1,7 @@
 #include "account/QXLabelViewController.h"
 
 #include "common/QXData.h"
+#include "common/QXFormPost.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
@@ -189,11 +190,9 @@ void QXLabelViewController::onNOChoose(platform::Button& sender)
 void QXLabelViewController::baocun()
 {
     platform::ProgressHUD::showHUDAddedTo(view().get(), true);
-    std::string labels = platform::Json(xzLabels_).dump();
-    std::erase(labels, '\n');
     auto request = platform::FormDataRequest::requestWithURL(QXServer::url("/wapi/user/updateUserInfo"));
     request->addPostValue("accessToken", platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"));
-    request->addPostValue("labels", labels);
+    request->addPostValue("labels", QXFormPost::jsonList(platform::Json(xzLabels_)));
     request->setDelegate(std::dynamic_pointer_cast<QXLabelViewController>(shared_from_this()));
     request->startAsynchronous();
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewDump.h"
@@ -168,6 +170,7 @@ std::string QXDriver::run(const std::string& line)
     if (command.empty() || command[0] == '#')
         return {};
     out << "== " << line << "\n";
+    const size_t openedBefore = platform::Application::shared().openedURLs().size();
     if (command == "tap")
         out << tap(rest);
     else if (command == "type")
@@ -178,6 +181,8 @@ std::string QXDriver::run(const std::string& line)
         out << scroll(rest);
     else if (command == "pick")
         out << pick(rest);
+    else if (command == "swipe")
+        out << swipe(rest);
     else if (command == "shot")
         out << shot(rest);
     else if (command == "post")
@@ -187,9 +192,12 @@ std::string QXDriver::run(const std::string& line)
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, pick, back, post, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, swipe, pick, back, post, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
+    const auto& opened = platform::Application::shared().openedURLs();
+    for (size_t i = openedBefore; i < opened.size(); ++i)
+        out << "opened " << opened[i] << "\n";
     if (command != "quit")
         out << platform::dumpScreen(platform::DumpOptions{true});
     autoShot(command);
@@ -254,12 +262,29 @@ std::string QXDriver::tap(const std::string& target)
                                     platform::doubleValue(std::string_view(target).substr(comma + 1))};
         hit = platform::finger::tapAt(*root, point);
     } else {
-        auto view = platform::finger::findViewWithText(*root, target, platform::finger::Search::VisibleOnly);
+        auto view = frontViewWithText(*root, target);
         if (!view)
             return "nothing shows \"" + target + "\"\n";
         hit = platform::finger::tap(*view);
     }
     return hit ? std::string() : "the tap hit nothing\n";
+}
+
+std::shared_ptr<platform::View> QXDriver::frontViewWithText(platform::View& root, const std::string& text)
+{
+    // A text shown twice (the screen's "确定" under a sheet's) is taken where a finger can reach
+    // it: the first whose centre lands on it, on what holds it, or on a control over it (a row's
+    // button over its name), not on something else that covers it.
+    const auto found = platform::finger::findViewsWithText(root, text, platform::finger::Search::VisibleOnly);
+    for (auto view = found.begin(); view != found.end(); ++view) {
+        const platform::Rect bounds = (*view)->bounds();
+        const platform::Point centre = (*view)->convertPointToView({bounds.midX(), bounds.midY()}, &root);
+        auto hit = root.hitTest(centre);
+        if (hit && (hit == *view || hit->isDescendantOfView(**view) || (*view)->isDescendantOfView(*hit) ||
+                    std::dynamic_pointer_cast<platform::Control>(hit)))
+            return *view;
+    }
+    return found.empty() ? nullptr : found.front();
 }
 
 std::string QXDriver::type(const std::string& argument)
@@ -314,6 +339,29 @@ std::string QXDriver::scroll(const std::string& argument)
         }
     }
     return "nothing scrolls there\n";
+}
+
+std::string QXDriver::swipe(const std::string& target)
+{
+    auto root = keyRoot();
+    if (!root)
+        return "no window\n";
+    if (target.empty())
+        return "swipe what? (a text shown in a table's row)\n";
+    auto view = frontViewWithText(*root, target);
+    if (!view)
+        return "nothing shows \"" + target + "\"\n";
+    // The row under the text, swiped to the left to show its delete button.
+    std::shared_ptr<platform::TableViewCell> cell;
+    for (auto up = view; up && !cell; up = up->superview())
+        cell = std::dynamic_pointer_cast<platform::TableViewCell>(up);
+    std::shared_ptr<platform::TableView> table;
+    for (auto up = cell ? cell->superview() : nullptr; up && !table; up = up->superview())
+        table = std::dynamic_pointer_cast<platform::TableView>(up);
+    const auto indexPath = table ? table->indexPathForCell(*cell) : std::nullopt;
+    if (!indexPath)
+        return "\"" + target + "\" is in no table row\n";
+    return platform::finger::swipeToDelete(*table, *indexPath) ? std::string() : "that row cannot be deleted\n";
 }
 
 std::string QXDriver::pick(const std::string& name)

@@ -9,18 +9,21 @@
 #include <string>
 
 namespace platform {
+class View;
 class ViewController;
-}
+} // namespace platform
 
 // qxapp's driver: commands typed (or piped) on standard input act on the running app as a
 // finger would, and each one prints the visible screen as an indented view tree. The next
 // command waits until the requests a command started (and those their replies start) are over;
-// the screen they leave is then printed as a "dump".
+// the screen they leave is then printed as a "dump". A URL the app opens (a phone number to
+// dial) is printed as "opened <url>".
 //   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
 //   type <text> | type #<tag> <text>         typing on the keyboard into the focused field, or a tap on
 //                                            the field with the tag (which must be within reach), then typing
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
 //                                            centre by default); positive shows what lies below
+//   swipe <text>                             swipes the table row showing the text to show its delete button
 //   pick [name]                              chooses the album's picture or movie of that name (else a
 //                                            bundle picture) in the open photo picker or camera
 //   back                                     the back button of the pushed or presented screen in front
@@ -60,6 +63,8 @@ private:
     std::string type(const std::string& argument);
     std::string scroll(const std::string& argument);
     std::string pick(const std::string& name);
+    std::string swipe(const std::string& target);
+    static std::shared_ptr<platform::View> frontViewWithText(platform::View& root, const std::string& text);
     std::string back();
     std::string post(const std::string& argument);
     std::string shot(const std::string& path);

@@ -75,10 +75,10 @@ platform::Control::Action QXScreen::onClickAction()
     };
 }
 
-std::shared_ptr<platform::Button> QXScreen::addNavRightButton(const std::string& title, int tag)
+std::shared_ptr<platform::Button> QXScreen::addNavRightButton(const std::string& title, int tag, double width)
 {
-    const double width = platform::Screen::main().bounds().width();
-    auto button = std::make_shared<platform::Button>(platform::Rect(width - 60, 20, 60, 44));
+    const double W = platform::Screen::main().bounds().width();
+    auto button = std::make_shared<platform::Button>(platform::Rect(W - width, 20, width, 44));
     button->setTag(tag);
     button->setTitle(title);
     button->titleLabel()->setFont(platform::Font::systemFont(15));
@@ -92,6 +92,12 @@ std::shared_ptr<platform::Button> QXScreen::addNavRightButton(const std::string&
 void QXScreen::toastOnWindow(const std::string& message)
 {
     platform::Toast::show(message, isViewLoaded() ? view()->window() : nullptr);
+}
+
+void QXScreen::dotap()
+{
+    if (isViewLoaded())
+        view()->endEditing(true);
 }
 
 void QXScreen::addTapGestureRecognizer()

@@ -33,14 +33,15 @@ public:
     // A button action that hands the tap to onClick while the screen lives; the button does not
     // keep its screen alive.
     platform::Control::Action onClickAction();
-    // The header's text button at its right end (60 x 44, a 15-point title in 198985, half
-    // transparent while pressed), landing in onClick with its tag. After viewDidLoad.
-    std::shared_ptr<platform::Button> addNavRightButton(const std::string& title, int tag);
+    // The header's text button at its right end (44 high, 60 wide unless said otherwise, a
+    // 15-point title in 198985, half transparent while pressed), landing in onClick with its
+    // tag. After viewDidLoad.
+    std::shared_ptr<platform::Button> addNavRightButton(const std::string& title, int tag, double width = 60);
     // A message that must outlive the screen, as the screen leaves (or may leave) right after
     // it: shown on the window, since a toast on the screen's own view goes with the pop.
     void toastOnWindow(const std::string& message);
-    // Ends the screen's text editing; forms override it with their fields.
-    virtual void dotap() {}
+    // Ends the screen's text editing (the keyboard goes away); forms with more to close override it.
+    virtual void dotap();
     // A tap anywhere on the screen runs dotap, so the keyboard goes away.
     void addTapGestureRecognizer();
 

@@ -8,15 +8,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
-#include "tools/sampleserver/SampleAccounts.h"
-#include "tools/sampleserver/SampleCodes.h"
-#include "tools/sampleserver/SampleCourseLists.h"
-#include "tools/sampleserver/SampleFilters.h"
-#include "tools/sampleserver/SampleOfflineCourses.h"
-#include "tools/sampleserver/SamplePublishedCourses.h"
-#include "tools/sampleserver/SampleRegistration.h"
+#include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
-#include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 #include <cstdio>
@@ -60,15 +53,7 @@ int main(int argc, char** argv)
     if (serverUrl.empty()) {
         sampleServer = std::make_unique<sampleserver::SampleServer>();
         sampleServer->setPrintLog(true);
-        const auto codes = sampleserver::SampleCodes::install(*sampleServer, true);
-        sampleserver::installSampleAccounts(*sampleServer);
-        sampleserver::installSampleWallet(*sampleServer, codes);
-        sampleserver::installSampleVideoCourses(*sampleServer);
-        sampleserver::installSamplePublishedCourses(*sampleServer);
-        sampleserver::installSampleCourseLists(*sampleServer);
-        sampleserver::installSampleFilters(*sampleServer);
-        sampleserver::installSampleOfflineCourses(*sampleServer);
-        sampleserver::SampleRegistration::install(*sampleServer, codes);
+        sampleserver::installSampleApp(*sampleServer, true);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");
             return 1;

@@ -8,7 +8,7 @@
 
 // The one-to-one chat screen, built with the chat subsystem; the opener names the partner and
 // hands over the title, the partner's head picture, user id and user type, and whether the chat
-// offers to book the partner.
+// offers to book the partner: then its header carries "立即预约", which opens the booking.
 class ChatViewController : public QXPlainScreen<QXLogViewController> {
 public:
     // conversationType 0: a one-to-one chat.
@@ -21,13 +21,13 @@ public:
         return chat;
     }
 
+    static constexpr int kAppointmentTag = 4;
+
     ChatViewController() : QXPlainScreen("") {}
 
-    void viewDidLoad() override
-    {
-        QXPlainScreen::viewDidLoad();
-        setTitle(titStr_);
-    }
+    void viewDidLoad() override;
+    // 1 back, 4 "立即预约" (the booking of the partner).
+    void onClick(platform::Button& sender) override;
 
     const std::string& chatter() const { return chatter_; }
     int conversationType() const { return conversationType_; }

@@ -3,6 +3,7 @@
 #include "common/QXChooseCountryViewController.h"
 #include "common/QXCityViewController.h"
 #include "common/QXData.h"
+#include "common/QXFormParts.h"
 #include "common/QXLocating.h"
 #include "platform/foundation/Format.h"
 #include "platform/kits/Toast.h"
@@ -99,37 +100,14 @@ void QXChooseAddressViewController::tieUI()
 std::shared_ptr<platform::Label> QXChooseAddressViewController::addPickerRow(int i, const std::string& name,
                                                                             const std::string& value, double W)
 {
-    auto box = std::make_shared<platform::View>(platform::Rect(10, 80 + 50 * i, W - 20, 40));
-    box->setBackgroundColor(platform::Color::whiteColor());
-    box->layer().borderWidth = 0.5;
-    box->layer().borderColor = QXData::readStr("CCCCCC");
-    box->layer().cornerRadius = 3;
-    view()->addSubview(box);
-
-    box->addSubview(formLabel(platform::Rect(5, 0, 100, 40), name, "444444"));
-
-    auto valueLabel = formLabel(platform::Rect(W - 250, 0, 200, 40), value, "333333");
-    valueLabel->setTag(10 + i);
-    valueLabel->setTextAlignment(platform::TextAlignment::Right);
-    box->addSubview(valueLabel);
-
-    auto arrow = std::make_shared<platform::ImageView>(platform::Rect(W - 50, 12.5, 15, 15));
-    arrow->setImage(platform::Image::named("next_profile_off"));
-    box->addSubview(arrow);
-
-    auto button = std::make_shared<platform::Button>(platform::Rect(0, 0, W - 20, 40));
-    button->setTag(20 + i);
-    button->setBackgroundImage(QXData::colorImage(platform::Color::clear()), platform::ControlStateNormal);
-    button->setBackgroundImage(QXData::colorImage(platform::Color::blackColor().withAlpha(0.15)),
-                               platform::ControlStateHighlighted);
-    button->layer().cornerRadius = 3;
-    button->setClipsToBounds(true);
+    const int tag = 20 + i;
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    button->addTarget(this, [weakSelf](platform::Control& sender) {
+    auto valueLabel = QXFormParts::valueRow(*view(), platform::Rect(10, 80 + 50 * i, W - 20, 40), name, tag, [weakSelf, tag] {
         if (auto self = std::static_pointer_cast<QXChooseAddressViewController>(weakSelf.lock()))
-            self->but(sender.tag());
-    }, platform::TouchUpInside);
-    box->addSubview(button);
+            self->but(tag);
+    });
+    valueLabel->setTag(10 + i);
+    valueLabel->setText(value);
     return valueLabel;
 }
 

@@ -1,15 +1,28 @@
 #include "common/QXPagedList.h"
 
 #include "app/QXScreen.h"
+#include "common/QXData.h"
 #include "net/HttpRequestClass.h"
+#include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
 
 #include <vector>
 
 QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
     : screen_(std::move(screen)), url_(std::move(url)), query_(std::move(query))
 {
+}
+
+QXPagedList::Query QXPagedList::tokenQuery()
+{
+    return [](const QXPage::Request& request) {
+        const std::string token = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
+        return QXQuery().add("accessToken", token).str() + "&" + QXPage::pageQuery(request);
+    };
 }
 
 std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rect frame, std::string url, Query query)
@@ -52,30 +65,40 @@ void QXPagedList::setDelete(std::string confirmationTitle, Delete commit)
     delete_ = std::move(commit);
 }
 
+std::optional<size_t> QXPagedList::indexOfRowWithId(const platform::Json& rowId) const
+{
+    // Ids come as numbers or as text; no id matches nothing.
+    const std::string id = platform::stringValue(rowId);
+    if (id.empty())
+        return std::nullopt;
+    const platform::Json& rows = page_.rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], "id")) == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
 bool QXPagedList::removeRowWithId(const platform::Json& id)
 {
-    const std::string wanted = platform::stringValue(id);
+    const auto index = indexOfRowWithId(id);
+    if (!index)
+        return false;
     platform::Json& rows = page_.rows();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (platform::stringValue(platform::valueForKey(rows[i], "id")) != wanted)
-            continue;
-        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-        const int removed = static_cast<int>(i);
-        tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, removed}}, platform::TableViewRowAnimation::Automatic);
-        // The table slides the cells below up as they were; a cell that knows its place (a menu
-        // button handing back its index path) must be told the new one, or it acts on the next row.
-        std::vector<platform::IndexPath> moved;
-        for (const platform::IndexPath& indexPath : tableView_->indexPathsForVisibleRows()) {
-            if (indexPath.row >= removed)
-                moved.push_back(indexPath);
-        }
-        if (!moved.empty())
-            tableView_->reloadRowsAtIndexPaths(moved, platform::TableViewRowAnimation::None);
-        if (onRowsChanged)
-            onRowsChanged();
-        return true;
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
+    const int removed = static_cast<int>(*index);
+    tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, removed}}, platform::TableViewRowAnimation::Automatic);
+    // The table slides the cells below up as they were; a cell that knows its place (a menu
+    // button handing back its index path) must be told the new one, or it acts on the next row.
+    std::vector<platform::IndexPath> moved;
+    for (const platform::IndexPath& indexPath : tableView_->indexPathsForVisibleRows()) {
+        if (indexPath.row >= removed)
+            moved.push_back(indexPath);
     }
-    return false;
+    if (!moved.empty())
+        tableView_->reloadRowsAtIndexPaths(moved, platform::TableViewRowAnimation::None);
+    rowsDidChange();
+    return true;
 }
 
 void QXPagedList::deleteRow(const std::string& url, const std::string& query, const platform::Json& id,
@@ -101,6 +124,15 @@ void QXPagedList::reload() { send(page_.reload()); }
 void QXPagedList::send(QXPage::Request request)
 {
     std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    if (paused_) {
+        platform::RunLoop::main().performAfterDelay(kPausedLoadEnd, [weakSelf, request] {
+            auto self = weakSelf.lock();
+            // Nothing was asked, so nothing came: the load ends as one the server refused.
+            if (self && self->page_.handleReply(request, QXReply()) != QXPage::Outcome::Stale)
+                self->doneLoadingTableViewData();
+        });
+        return;
+    }
     HttpRequestClass::initWithURlStringAndParam(url_, query_(request))->setBlock([weakSelf, request](const std::string& data, float) {
         if (auto self = weakSelf.lock())
             self->replyDidArrive(request, data);
@@ -125,8 +157,50 @@ void QXPagedList::replyDidArrive(const QXPage::Request& request, const std::stri
     if (outcome != QXPage::Outcome::Replaced && outcome != QXPage::Outcome::Appended)
         return;
     tableView_->reloadData();
+    rowsDidChange();
+}
+
+void QXPagedList::rowsDidChange()
+{
+    updateEmptySquare();
     if (onRowsChanged)
         onRowsChanged();
+}
+
+void QXPagedList::setEmptySquare(int tag, std::function<void()> action)
+{
+    emptyTag_ = tag;
+    emptyAction_ = std::move(action);
+    updateEmptySquare();
+}
+
+void QXPagedList::updateEmptySquare()
+{
+    auto screen = screen_.lock();
+    if (!emptyAction_ || !screen || !screen->isViewLoaded())
+        return;
+    const bool empty = page_.rows().empty();
+    tableView_->setHidden(empty);
+    auto square = screen->view()->viewWithTag(emptyTag_);
+    if (!empty) {
+        if (square)
+            square->removeFromSuperview();
+        return;
+    }
+    if (square)
+        return;
+    const platform::Rect bounds = platform::Screen::main().bounds();
+    auto button = std::make_shared<platform::Button>(
+        platform::Rect((bounds.width() - 100) / 2, (bounds.height() - 164) / 2 + 64, 100, 100));
+    button->setTag(emptyTag_);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::redColor()), platform::ControlStateNormal);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0.5, 0, 0)), platform::ControlStateHighlighted);
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    button->addTarget(this, [weakSelf](platform::Control&) {
+        if (auto self = weakSelf.lock(); self && self->emptyAction_)
+            self->emptyAction_();
+    }, platform::TouchUpInside);
+    screen->view()->addSubview(button);
 }
 
 const platform::Json* QXPagedList::rowAt(const platform::IndexPath& indexPath) const
@@ -140,6 +214,14 @@ void QXPagedList::doneLoadingTableViewData()
 {
     if (refreshView_ && tableView_)
         refreshView_->dataSourceDidFinishedLoading(*tableView_);
+}
+
+std::optional<size_t> QXPagedList::replaceRowWithId(const platform::Json& id, platform::Json row)
+{
+    const auto index = indexOfRowWithId(id);
+    if (index)
+        page_.rows()[*index] = std::move(row);
+    return index;
 }
 
 int QXPagedList::tableViewNumberOfRowsInSection(platform::TableView&, int)

@@ -50,6 +50,9 @@ public:
     // A row the user swiped away and confirmed, as a copy.
     using Delete = std::function<void(const platform::Json& row)>;
 
+    // The query of the user's own lists: the access token, then the page pair.
+    static Query tokenQuery();
+
     // Adds the table at the frame to the screen's view; nothing is asked yet.
     static std::shared_ptr<QXPagedList> create(QXScreen& screen, platform::Rect frame, std::string url, Query query);
 
@@ -62,6 +65,10 @@ public:
     void setUnpaged(bool unpaged) { unpaged_ = unpaged; }
     // Takes the row with that "id" off the list, wherever it is now; false when none has it.
     bool removeRowWithId(const platform::Json& id);
+    // The user's own list with nothing in it: the table hides and a bare red 100-point square
+    // (dark red while pressed) in the middle of the screen, tagged, runs the action instead, from
+    // now on and after every change of the rows.
+    void setEmptySquare(int tag, std::function<void()> action);
     // Asks the server to delete a row (a GET of the URL with the query); once it has ("errcode"
     // 0) the row with that id goes, wherever it is by then. replied hears each reply after that,
     // while the list is there.
@@ -73,6 +80,18 @@ public:
     // Page 1 again; replies to earlier requests no longer count.
     void reload();
     void doneLoadingTableViewData();
+
+    // While paused (the screen shows other rows in the list's table for a while), a load asks
+    // nothing: kPausedLoadEnd seconds later it ends as a refused page would, the rows and the
+    // page kept and the header back at rest.
+    static constexpr double kPausedLoadEnd = 0.2;
+    void setPaused(bool paused) { paused_ = paused; }
+    bool isPaused() const { return paused_; }
+
+    // The row takes the place of the row with that "id" (number or text alike): found by id, as
+    // the list may have been reloaded since the row was handed out. Its index, none when no row
+    // has that id.
+    std::optional<size_t> replaceRowWithId(const platform::Json& id, platform::Json row);
 
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<platform::PullToRefreshHeader>& refreshView() const { return refreshView_; }
@@ -110,6 +129,9 @@ public:
 private:
     void send(QXPage::Request request);
     void replyDidArrive(const QXPage::Request& request, const std::string& body);
+    void rowsDidChange();
+    void updateEmptySquare();
+    std::optional<size_t> indexOfRowWithId(const platform::Json& id) const;
 
     std::weak_ptr<QXScreen> screen_;
     std::string url_;
@@ -120,7 +142,10 @@ private:
     std::string deleteTitle_;
     Delete delete_;
     bool unpaged_ = false;
+    int emptyTag_ = 0;
+    std::function<void()> emptyAction_;
     QXPage page_;
+    bool paused_ = false;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::PullToRefreshHeader> refreshView_;
 };

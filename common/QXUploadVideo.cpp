@@ -137,8 +137,10 @@ void QXUploadVideo::setVideoToUrlsAndFmDelegate(const std::string& videoPath, co
     });
 }
 
-bool QXUploadVideo::updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls)
+bool QXUploadVideo::updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls,
+                                      const std::shared_ptr<QXUploadVideoDelegate>& delegate)
 {
+    delegate_ = delegate;
     dataDic_ = fields;
     urlStr_ = urls;
     makeProgressView();
@@ -212,14 +214,14 @@ void QXUploadVideo::requestFinished(platform::FormDataRequest& request)
 
 void QXUploadVideo::requestFailed(platform::FormDataRequest& request)
 {
-    auto keep = self();
-    if (auto delegate = delegate_.lock())
-        delegate->getUploadData(std::nullopt);
     fail();
 }
 
 void QXUploadVideo::fail()
 {
+    auto keep = self();
+    if (auto delegate = delegate_.lock())
+        delegate->getUploadData(std::nullopt);
     platform::Toast::show("发布失败！");
     remove();
 }

@@ -1,19 +1,11 @@
 #include "payment/QXOrderViewController.h"
 
-#include "net/QXQuery.h"
 #include "net/QXServer.h"
 #include "payment/QXOrderCell.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 namespace {
-
-std::string ordersQuery(const QXPage::Request& request)
-{
-    return QXQuery().add("accessToken", platform::UserDefaults::standardUserDefaults().stringForKey("accessToken")).str() + "&" +
-           QXPage::pageQuery(request);
-}
 
 std::shared_ptr<platform::TableViewCell> orderRow(platform::TableView& tableView, const platform::Json& order)
 {
@@ -30,7 +22,7 @@ void QXOrderViewController::viewDidLoad()
     setTitle(titStr_);
     const platform::Rect screen = platform::Screen::main().bounds();
     list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
-                                QXServer::url("/wapi/me/myOrder"), ordersQuery);
+                                QXServer::url("/wapi/me/myOrder"), QXPagedList::tokenQuery());
     list_->refreshView()->setTextColor(platform::PullToRefreshHeader::defaultTextColor());
     list_->setRows(kRowHeight, orderRow);
     list_->downData();

@@ -2,7 +2,7 @@
 
 #include "common/QXData.h"
 #include "common/QXDayChoose.h"
-#include "common/QXMakeView.h"
+#include "common/QXFormParts.h"
 #include "course/offline/QXLookCalls.h"
 #include "course/offline/QXTimeChoose.h"
 #include "course/offline/QXWeekChoose.h"
@@ -98,35 +98,19 @@ void QXChooseTimeViewController::tieRows()
 void QXChooseTimeViewController::addRow(size_t position, const std::string& name, bool withValue)
 {
     const double width = platform::Screen::main().bounds().width() - 20;
-    const Rect frame(10, kFirstRowY + kRowStep * position, width, kRowHeight);
-    auto box = QXMakeView::box(frame);
-    box->setClipsToBounds(true);
-    view()->addSubview(box);
-
-    auto nameLabel = QXMakeView::label(Rect(5, 0, 100, kRowHeight), 15, QXData::readStr("444444"));
-    nameLabel->setText(name);
-    box->addSubview(nameLabel);
-    const double arrowX = width - 25;
-    box->addSubview(QXMakeView::image(Rect(arrowX, (kRowHeight - 15) / 2, 15, 15), "next_profile_off"));
-    auto value = QXMakeView::label(Rect(arrowX - 205, 0, 200, kRowHeight), 15, QXData::readStr("333333"),
-                                   platform::TextAlignment::Right);
-    value->setHidden(!withValue);
-    box->addSubview(value);
-    values_.push_back(value);
-
-    auto button = std::make_shared<platform::Button>(Rect(0, 0, width, kRowHeight));
-    button->setTag(kFirstRowTag + static_cast<int>(position));
-    button->setBackgroundImage(QXData::colorImage(platform::Color::blackColor().withAlpha(0.15)),
-                               platform::ControlStateHighlighted);
+    const int tag = kFirstRowTag + static_cast<int>(position);
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    button->addTarget(this, [weakSelf](platform::Control& sender) {
-        auto self = std::static_pointer_cast<QXChooseTimeViewController>(weakSelf.lock());
-        if (!self)
-            return;
-        auto& row = static_cast<platform::Button&>(sender);
-        self->isHd_ ? self->hdBut(row) : self->kcBut(row);
-    }, platform::TouchUpInside);
-    box->addSubview(button);
+    auto value = QXFormParts::valueRow(*view(), Rect(10, kFirstRowY + kRowStep * position, width, kRowHeight), name, tag,
+                                       [weakSelf, tag] {
+                                           auto self = std::static_pointer_cast<QXChooseTimeViewController>(weakSelf.lock());
+                                           auto row = self ? std::dynamic_pointer_cast<platform::Button>(
+                                                                 self->view()->viewWithTag(tag))
+                                                           : nullptr;
+                                           if (row)
+                                               self->isHd_ ? self->hdBut(*row) : self->kcBut(*row);
+                                       });
+    value->setHidden(!withValue);
+    values_.push_back(value);
 }
 
 std::string QXChooseTimeViewController::valueAt(size_t position) const

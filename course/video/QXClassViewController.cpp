@@ -1,20 +1,15 @@
 #include "course/video/QXClassViewController.h"
 
 #include "common/QXChoose.h"
-#include "common/QXPickerOpening.h"
+#include "common/QXVideoSource.h"
 #include "course/video/QXClassCell.h"
 #include "course/video/QXLookVideoViewController.h"
 #include "course/video/QXReleasedVideoViewController.h"
-#include "media/CaptureViewController.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
-#include "platform/av/Asset.h"
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -22,12 +17,6 @@
 namespace {
 
 std::string lessonOwnerToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
-
-void showMovieLengthAlert(const std::string& title)
-{
-    platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(title, "请重新录制视频", {}, "确定", {})
-        ->show();
-}
 
 } // namespace
 
@@ -114,48 +103,20 @@ void QXClassViewController::deleteLesson(const platform::Json& lesson)
                      });
 }
 
-void QXClassViewController::record()
-{
-    auto& defaults = platform::UserDefaults::standardUserDefaults();
-    defaults.setString("Time_long", "300");
-    defaults.synchronize();
-    auto recorder = CaptureViewController::initWithNibNameBundle("CaptureViewController", "");
-    recorder->setDelegate(std::dynamic_pointer_cast<CaptureViewControllerDelegate>(shared_from_this()));
-    presentViewController(recorder, true);
-}
+void QXClassViewController::record() { QXVideoSource::record(*this); }
 
-void QXClassViewController::pickMovie()
-{
-    // The picker opens once the sheet has gone.
-    std::weak_ptr<QXClassViewController> weakSelf = std::dynamic_pointer_cast<QXClassViewController>(shared_from_this());
-    platform::RunLoop::main().post([weakSelf] {
-        if (auto self = weakSelf.lock())
-            QXPickerOpening::photoLibrary(*self, true, platform::kUTTypeMovie);
-    });
-}
-
-int QXClassViewController::wholeSeconds(const std::string& path)
-{
-    const platform::MediaTime duration = platform::Asset::assetWithURL(path)->duration();
-    return duration.isValid() ? static_cast<int>(duration.value / duration.timescale) : 0;
-}
+void QXClassViewController::pickMovie() { QXVideoSource::pickMovie(*this); }
 
 void QXClassViewController::imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
                                                                                const platform::ImagePickerMediaInfo& info)
 {
-    if (info.mediaType != platform::kUTTypeMovie && info.mediaType != platform::kUTTypeVideo)
+    const auto movie = QXVideoSource::acceptPicked(picker, info);
+    if (!movie)
         return;
-    const std::string path = platform::FileManager::pathOfFileURL(info.mediaURL);
-    const int seconds = wholeSeconds(path);
-    if (seconds < kShortest || seconds > kLongest) {
-        picker.dismissViewControllerAnimated(true);
-        showMovieLengthAlert(seconds < kShortest ? "视频时间不能少于5秒哦" : "视频时间不能大于300秒哦");
-        return;
-    }
     std::weak_ptr<QXClassViewController> weakSelf = std::dynamic_pointer_cast<QXClassViewController>(shared_from_this());
-    picker.dismissViewControllerAnimated(true, [weakSelf, path, seconds] {
+    picker.dismissViewControllerAnimated(true, [weakSelf, movie] {
         if (auto self = weakSelf.lock())
-            self->publish(path, seconds);
+            self->publish(movie->path, movie->seconds);
     });
 }
 

@@ -21,8 +21,6 @@ public:
     static constexpr int kAddTag = 4;
     static constexpr int kRowSheet = 1023;
     static constexpr int kAddSheet = 1024;
-    static constexpr int kShortest = 5;
-    static constexpr int kLongest = 300;
 
     const std::string& courseId() const { return courseId_; }
     void setCourseId(std::string courseId) { courseId_ = std::move(courseId); }
@@ -33,9 +31,6 @@ public:
     const std::shared_ptr<QXPagedList>& list() const { return list_; }
     // The lesson whose menu was opened last, as it was then.
     const platform::Json& chosenRow() const { return chosenRow_; }
-
-    // A movie's length in whole seconds, fractions dropped; 0 for a file that is no movie.
-    static int wholeSeconds(const std::string& path);
 
     bool respondsToOnClickTagOnChoose() const override { return true; }
     void onClickTagOnChoose(std::int64_t tag, QXChoose& choose) override;

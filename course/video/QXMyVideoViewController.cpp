@@ -1,9 +1,7 @@
 #include "course/video/QXMyVideoViewController.h"
 
 #include "course/video/QXClassCell.h"
-#include "net/QXQuery.h"
 #include "net/QXServer.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -24,11 +22,7 @@ void QXMyVideoViewController::viewDidLoad()
     setTitle("我的视频");
     const platform::Rect screen = platform::Screen::main().bounds();
     list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
-                                QXServer::url("/wapi/me/ClassList"), [](const QXPage::Request& request) {
-                                    const std::string token =
-                                        platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
-                                    return QXQuery().add("accessToken", token).str() + "&" + QXPage::pageQuery(request);
-                                });
+                                QXServer::url("/wapi/me/ClassList"), QXPagedList::tokenQuery());
     list_->setRows(60, lessonRow);
     list_->downData();
 }

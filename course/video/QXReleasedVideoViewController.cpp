@@ -4,12 +4,11 @@
 #include "common/QXMakeView.h"
 #include "common/QXPickerOpening.h"
 #include "common/QXUploadVideo.h"
+#include "common/QXVideoSource.h"
 #include "course/video/QXCourseFormParts.h"
 #include "media/QXPlay.h"
 #include "media/SBCaptureToolKit.h"
 #include "net/QXServer.h"
-#include "platform/av/Asset.h"
-#include "platform/av/AssetImageGenerator.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -90,10 +89,7 @@ void QXReleasedVideoViewController::tieCoverRow()
 
 void QXReleasedVideoViewController::thumbnailImageRequest()
 {
-    const int position = timeNum_ / 10;
-    auto generator = platform::AssetImageGenerator::assetImageGeneratorWithAsset(platform::Asset::assetWithURL(videoUrl_));
-    generator->setAppliesPreferredTrackTransform(true);
-    headImage_ = generator->copyCGImageAtTimeActualTimeError(platform::MediaTime::make(int64_t(position) * 10, 10));
+    headImage_ = QXVideoSource::poster(videoUrl_, timeNum_ / 10);
     thumbnail_->setImage(headImage_);
 }
 

@@ -1,7 +1,6 @@
 #include "course/video/QXVideoCourseViewController.h"
 
 #include "common/QXChoose.h"
-#include "common/QXData.h"
 #include "course/video/QXAddVideoViewController.h"
 #include "course/video/QXClassViewController.h"
 #include "course/video/QXCourseDetailsViewController.h"
@@ -26,7 +25,6 @@ void QXVideoCourseViewController::viewDidLoad()
     setTitle("视频课程设置");
     tieNav();
     tieList();
-    showEmptyState();
 }
 
 void QXVideoCourseViewController::viewWillAppear(bool animated)
@@ -45,9 +43,7 @@ void QXVideoCourseViewController::tieList()
 {
     const platform::Rect screen = platform::Screen::main().bounds();
     list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
-                                QXServer::url("/wapi/videoCourse/MyVideoList"), [](const QXPage::Request& request) {
-                                    return QXQuery().add("accessToken", courseOwnerToken()).str() + "&" + QXPage::pageQuery(request);
-                                });
+                                QXServer::url("/wapi/videoCourse/MyVideoList"), QXPagedList::tokenQuery());
     std::weak_ptr<QXVideoCourseViewController> weakSelf = std::dynamic_pointer_cast<QXVideoCourseViewController>(shared_from_this());
     list_->setIndexedRows(
         110,
@@ -68,32 +64,10 @@ void QXVideoCourseViewController::tieList()
         if (auto self = weakSelf.lock())
             self->deleteCourse(row);
     });
-    list_->onRowsChanged = [weakSelf] {
+    list_->setEmptySquare(kEmptyButtonTag, [weakSelf] {
         if (auto self = weakSelf.lock())
-            self->showEmptyState();
-    };
-}
-
-void QXVideoCourseViewController::showEmptyState()
-{
-    const bool empty = list_->rows().empty();
-    list_->tableView()->setHidden(empty);
-    auto button = view()->viewWithTag(kEmptyButtonTag);
-    if (!empty) {
-        if (button)
-            button->removeFromSuperview();
-        return;
-    }
-    if (button)
-        return;
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto add = std::make_shared<platform::Button>(
-        platform::Rect((screen.width() - 100) / 2, (screen.height() - 164) / 2 + 64, 100, 100));
-    add->setTag(kEmptyButtonTag);
-    add->setBackgroundImage(QXData::colorImage(platform::Color::redColor()), platform::ControlStateNormal);
-    add->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0.5, 0, 0)), platform::ControlStateHighlighted);
-    add->addTarget(this, onClickAction(), platform::TouchUpInside);
-    view()->addSubview(add);
+            self->addCourse();
+    });
 }
 
 void QXVideoCourseViewController::onClick(platform::Button& sender)
@@ -103,8 +77,7 @@ void QXVideoCourseViewController::onClick(platform::Button& sender)
         if (auto navigation = navigationController())
             navigation->popViewControllerAnimated(true);
         break;
-    case kAddTag:
-    case kEmptyButtonTag: addCourse(); break;
+    case kAddTag: addCourse(); break;
     default: break;
     }
 }

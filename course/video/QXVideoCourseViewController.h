@@ -36,8 +36,6 @@ public:
 private:
     void tieNav();
     void tieList();
-    // The table while there are rows, else the red square that adds the first course.
-    void showEmptyState();
     void openMenu(const platform::Json& row);
     void addCourse();
     void deleteCourse(const platform::Json& row);

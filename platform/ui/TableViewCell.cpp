@@ -12,6 +12,7 @@ namespace {
 constexpr double margin = 15;
 constexpr double builtInAccessoryWidth = 33;
 constexpr double deleteButtonWidth = 82;
+constexpr double deleteSlideDuration = 0.25;
 constexpr double value2TitleWidth = 67;
 
 Color detailGrey() { return Color::rgb255(142, 142, 147); }
@@ -194,7 +195,8 @@ void TableViewCell::updateLooks()
 void TableViewCell::showDeleteConfirmation(const std::string& title, std::function<void()> onConfirm)
 {
     hideDeleteConfirmation();
-    deleteButton_ = std::make_shared<Button>(Rect(bounds().width() - deleteButtonWidth, 0, deleteButtonWidth, bounds().height()));
+    // It slides in from the right edge.
+    deleteButton_ = std::make_shared<Button>(Rect(bounds().width(), 0, deleteButtonWidth, bounds().height()));
     deleteButton_->setTitle(title);
     deleteButton_->setTitleColor(Color::whiteColor());
     deleteButton_->setBackgroundColor(Color::rgb255(255, 59, 48));
@@ -205,6 +207,8 @@ void TableViewCell::showDeleteConfirmation(const std::string& title, std::functi
             confirm();
     }, TouchUpInside);
     addSubview(deleteButton_);
+    const Rect shown(bounds().width() - deleteButtonWidth, 0, deleteButtonWidth, bounds().height());
+    View::animate(deleteSlideDuration, [button = deleteButton_, shown] { button->setFrame(shown); });
 }
 
 void TableViewCell::hideDeleteConfirmation()

@@ -208,6 +208,8 @@ TEST_F(CourseDetailsTest, PlayUrlsOpenThePlayerWithTheFirstThreeAfterTheWatchIsR
         EXPECT_EQ((std::vector<std::string>{player()->oneUrl(), player()->twoUrl(), player()->threeUrl()}), urls);
         screen->dismissViewControllerAnimated(false);
     }
+    // Nobody waits for the watch's reply, so the second may still be on its way.
+    runUntil([&] { return sentTo("/wapi/me/myWatch").size() >= 2; });
     const auto watched = sentTo("/wapi/me/myWatch");
     ASSERT_EQ(watched.size(), 2u);
     EXPECT_EQ(watched[0].queryValue("classId"), "10211");

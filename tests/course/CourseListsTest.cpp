@@ -1,5 +1,7 @@
 #include "common/QXFilterListViewController.h"
 #include "course/offline/QXOfflineCell.h"
+#include "course/offline/QXOfflineCourseViewController.h"
+#include "course/offline/QXPrivateViewController.h"
 #include "course/plan/QXRecommendedCourseViewController.h"
 #include "course/video/QXClassCell.h"
 #include "course/video/QXMostPopCell.h"
@@ -11,7 +13,6 @@
 #include "tests/shell/ScreenStackTest.h"
 #include "tests/shell/TableRows.h"
 
-#include "net/HttpRequestClass.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Toast.h"
@@ -73,6 +74,10 @@ const std::vector<ListScreen>& listScreens()
          "/wapi/me/ClassList", 60},
         {"recommended courses", [] { return std::make_shared<QXRecommendedCourseViewController>(); },
          listOf<QXRecommendedCourseViewController>, "/wapi/privateCustom/CourseDataList", 110},
+        {"published offline courses", [] { return std::make_shared<QXOfflineCourseViewController>(); },
+         listOf<QXOfflineCourseViewController>, "/wapi/me/myPublishedCourse", 110},
+        {"appointments received", [] { return std::make_shared<QXPrivateViewController>(); }, listOf<QXPrivateViewController>,
+         "/wapi/private/AppointmentList", 85},
     };
     return all;
 }
@@ -118,14 +123,6 @@ protected:
     {
         window->layoutIfNeeded();
         platform::finger::scroll(table, {0, std::max(0.0, table.contentSize().height - table.frame().height())});
-    }
-    // No reply shows when a request is refused; a probe sent after it comes back after it.
-    void settle()
-    {
-        bool probed = false;
-        HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/probe/probe"), std::nullopt)
-            ->setBlock([&probed](const std::string&, float) { probed = true; });
-        ASSERT_TRUE(runUntil([&] { return probed; }));
     }
 
     std::shared_ptr<platform::ViewController> screen;
@@ -177,21 +174,21 @@ TEST_F(CourseListsTest, EachListAsksTheNextPageNearItsEndWhileThePageCountAllows
 {
     for (const ListScreen& kind : listScreens()) {
         SCOPED_TRACE(kind.name);
-        for (int pageCount : {1, 2}) {
+        for (int pageCount : {1, 3}) {
             servePages(kind.path, pageCount);
             server().server().clearLog();
             auto list = open(kind);
             ASSERT_TRUE(runUntil([&] { return hasRows(*list, 20, 2); }));
             EXPECT_EQ(list->tableView()->rectForRowAtIndexPath({0, 3}).height(), kind.rowHeight);
 
-            scrollToEnd(*list->tableView());
-            if (pageCount == 2) {
-                ASSERT_TRUE(runUntil([&] { return hasRows(*list, 40, 3); }));
+            std::vector<std::string> expected{"1"};
+            for (int page = 2; page <= pageCount; ++page) {
+                scrollToEnd(*list->tableView());
+                ASSERT_TRUE(runUntil([&] { return hasRows(*list, 20 * size_t(page), page + 1); }));
+                expected.push_back(std::to_string(page));
             }
             scrollToEnd(*list->tableView());
             settle();
-            const std::vector<std::string> expected =
-                pageCount == 1 ? std::vector<std::string>{"1"} : std::vector<std::string>{"1", "2"};
             EXPECT_EQ(pagesAsked(kind.path), expected);
             navigation->popViewControllerAnimated(false);
         }

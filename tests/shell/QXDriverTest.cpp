@@ -6,13 +6,22 @@
 #include "account/QXGeRenInfoViewController.h"
 #include "account/QXMeViewController.h"
 #include "common/QXSearchViewController.h"
+#include "course/offline/QXChooseTimeViewController.h"
+#include "course/offline/QXOfflineCourseViewController.h"
+#include "course/offline/QXPrivateViewController.h"
+#include "course/offline/QXTimeChoose.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Album.h"
 #include "platform/ui/AlbumAsset.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleAppointments.h"
+#include "tools/sampleserver/SampleOfflinePublished.h"
 
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -31,12 +40,15 @@ protected:
     // Runs the lines as qxapp reads a pipe that is always a line ahead of the app: each line
     // reaches the main loop as the one before it starts to run. The clock moves on while the
     // app idles, so waits end.
-    bool runPiped(const std::vector<std::string>& lines)
+    // eachTurn runs between the turns of the loop.
+    bool runPiped(const std::vector<std::string>& lines, const std::function<void()>& eachTurn = {})
     {
         feed(lines, 0);
         for (int i = 0; i < 4000 && !driver->isFinished(); ++i) {
             platform::RunLoop::main().runOnce(0.01);
             advance(0.05);
+            if (eachTurn)
+                eachTurn();
         }
         return driver->isFinished();
     }
@@ -85,7 +97,7 @@ TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
 {
     const std::string first = driver->run("tap 跳过");
     EXPECT_NE(first.find("== tap 跳过"), std::string::npos);
-    EXPECT_NE(first.find("text=\"首页\""), std::string::npos) << "the guide is gone, the home tab shows";
+    EXPECT_NE(first.find("title=\"发现\""), std::string::npos) << "the guide is gone, the home tab shows";
     EXPECT_EQ(first.find("跳过"), first.find("== tap 跳过") + 7) << "only the command line mentions the skip button";
 
     driver->run("tap #13");
@@ -225,15 +237,38 @@ TEST_F(QXDriverTest, PickChoosesAnAlbumItemByNameElseABundlePicture)
 
 TEST_F(QXDriverTest, TheScreenACommandsRepliesLeaveIsPrintedBeforeTheNextCommand)
 {
-    // The training tab asks for its cards; their reply is in before the wait starts.
-    ASSERT_TRUE(runPiped({"tap 跳过", "tap #11", "wait 1"}));
+    // The home tab asks for its lists as the guide goes, the training tab for its cards; each
+    // reply is in before the next command acts. However fast the server is, each reply comes
+    // only once the command that asked for it has been printed.
+    struct Hold {
+        std::string path;
+        std::string printedFirst;
+    };
+    const std::vector<Hold> holds = {{"/wapi/homepage/ad", "== tap 跳过"},
+                                     {"/wapi/homepage/found", "== tap 跳过"},
+                                     {"/wapi/training/trainingList", "== tap #11"}};
+    auto& sample = server().server();
+    for (const Hold& hold : holds) {
+        auto reply = sampleserver::SampleReply::json(sample.withBaseUrl(sample.dataFile(hold.path.substr(1) + ".json")));
+        reply.holdUntilReleased = true;
+        sample.setReply("GET", hold.path, reply);
+    }
+    std::vector<bool> released(holds.size(), false);
+    ASSERT_TRUE(runPiped({"tap 跳过", "tap #11", "wait 1"}, [&] {
+        for (size_t i = 0; i < holds.size(); ++i) {
+            if (!released[i] && printed.find(holds[i].printedFirst) != std::string::npos) {
+                released[i] = true;
+                sample.releaseHeld();
+            }
+        }
+    }));
     const auto shown = screens();
     std::vector<std::string> headings;
     for (const auto& [heading, screen] : shown)
         headings.push_back(heading);
-    ASSERT_EQ(headings, (std::vector<std::string>{"tap 跳过", "tap #11", "dump", "wait 1", "dump"}));
-    EXPECT_EQ(shown[1].second.find("咏春小念头精讲"), std::string::npos) << "the tap is printed as it acts";
-    EXPECT_NE(shown[2].second.find("咏春小念头精讲"), std::string::npos) << "then the cards the reply brought";
+    ASSERT_EQ(headings, (std::vector<std::string>{"tap 跳过", "dump", "tap #11", "dump", "wait 1", "dump"}));
+    EXPECT_EQ(shown[2].second.find("咏春小念头精讲"), std::string::npos) << "the tap is printed as it acts";
+    EXPECT_NE(shown[3].second.find("咏春小念头精讲"), std::string::npos) << "then the cards the reply brought";
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
@@ -244,6 +279,55 @@ TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 750);
     EXPECT_EQ(picture->pixelHeight(), 1334);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QXDriverTest, ATextShownTwiceIsTappedWhereTheFingerReachesIt)
+{
+    driver->run("tap 跳过");
+    auto editor = std::make_shared<QXChooseTimeViewController>();
+    editor->setIsHd(true);
+    stack(0)->pushViewController(editor, false);
+    driver->run("tap 活动开始时间");
+    ASSERT_TRUE(QXTimeChoose::current());
+    // The header's "确定" lies under the sheet: the sheet's own is the one a finger reaches.
+    driver->run("tap 确定");
+    EXPECT_FALSE(QXTimeChoose::current());
+    EXPECT_EQ(editor->valueAt(1), "00:30");
+    EXPECT_EQ(top(0), editor);
+}
+
+TEST_F(QXDriverTest, SwipeShowsTheDeleteButtonOfTheRowShowingTheText)
+{
+    sampleserver::installSampleAccounts(server().server());
+    sampleserver::installSampleOfflinePublished(server().server());
+    logIn("sample-token-coach");
+    driver->run("tap 跳过");
+    auto list = std::make_shared<QXOfflineCourseViewController>();
+    stack(0)->pushViewController(list, false);
+    ASSERT_TRUE(runUntil([&] { return list->list()->rows().size() == 2; }));
+    const std::string out = driver->run("swipe 周末散打提高班");
+    EXPECT_EQ(list->list()->tableView()->deleteConfirmationIndexPath(), (std::optional<platform::IndexPath>{{0, 1}}));
+    EXPECT_NE(out.find("title=\"删除\""), std::string::npos);
+    EXPECT_NE(driver->run("swipe 线下课程设置").find("is in no table row"), std::string::npos);
+    EXPECT_NE(driver->run("swipe 没有的课").find("nothing shows"), std::string::npos);
+    EXPECT_NE(driver->run("swipe").find("swipe what?"), std::string::npos);
+}
+
+TEST_F(QXDriverTest, AURLTheAppOpensIsPrinted)
+{
+    sampleserver::installSampleAccounts(server().server());
+    sampleserver::installSampleAppointments(server().server());
+    logIn("sample-token-coach");
+    driver->run("tap 跳过");
+    auto bookings = std::make_shared<QXPrivateViewController>();
+    stack(0)->pushViewController(bookings, false);
+    ASSERT_TRUE(runUntil([&] { return bookings->list()->rows().size() == 2; }));
+    EXPECT_NE(driver->run("tap 打电话").find("opened tel://+8613900000005\n"), std::string::npos);
+    EXPECT_EQ(driver->run("dump").find("opened"), std::string::npos);
 }
 
 } // namespace

@@ -42,6 +42,20 @@ bool SampleCourseBook::isMember(const std::string& userId, const Json& course)
     return sampleHasBought(userId, kCourseOrder, idOf(course));
 }
 
+Json SampleCourseBook::offlineRow(const Json& course)
+{
+    Json row{{"isVideo", false}};
+    for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "address", "greatRate"})
+        row[key] = platform::valueForKey(course, key);
+    row["werePlaces"] = platform::valueForKey(course, "peopreNum");
+    row["peopreNum"] = platform::valueForKey(course, "votes");
+    row["teaching_day"] = platform::valueForKey(course, "timeDay");
+    row["teaching_week"] = platform::valueForKey(course, "week");
+    row["teaching_time"] = platform::valueForKey(course, "time");
+    row["isCharge"] = sampleCents(platform::valueForKey(course, "price")).value_or(0) > 0;
+    return row;
+}
+
 Json SampleCourseBook::withServer(const Json& value) const { return server_.withBaseUrl(value); }
 
 std::optional<SampleGoods> SampleCourseBook::goods(const std::string& courseId, const std::string& userId,

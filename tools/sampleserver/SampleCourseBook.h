@@ -22,6 +22,10 @@ public:
 
     const platform::Json* course(const std::string& courseId) const;
     const platform::Json& courses() const { return courses_; }
+    // The row of an offline course as its lists show it: the data keeps the course as its details
+    // page reads it ("peopreNum" the places left), the row names the schedule and the places
+    // apart, and counts the votes as "peopreNum".
+    static platform::Json offlineRow(const platform::Json& course);
     // Whether the user has joined the course: the data's "members", or bought it.
     static bool isMember(const std::string& userId, const platform::Json& course);
     // Data as a reply shows it: links naming this server, whatever port it got.

@@ -61,28 +61,12 @@ Json sampleLessonRows(const Json& course)
 
 namespace {
 
-// The data keeps an offline course as its details page reads it ("peopreNum" the places left); its
-// list row names the schedule and the places apart, and counts the votes as "peopreNum".
-Json offlineRow(const Json& course)
-{
-    Json row{{"isVideo", false}};
-    for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "address", "greatRate"})
-        row[key] = valueForKey(course, key);
-    row["werePlaces"] = valueForKey(course, "peopreNum");
-    row["peopreNum"] = valueForKey(course, "votes");
-    row["teaching_day"] = valueForKey(course, "timeDay");
-    row["teaching_week"] = valueForKey(course, "week");
-    row["teaching_time"] = valueForKey(course, "time");
-    row["isCharge"] = sampleCents(valueForKey(course, "price")).value_or(0) > 0;
-    return row;
-}
-
 class CourseLists {
 public:
     explicit CourseLists(SampleServer& server) : server_(server), videos_(SampleVideoStore::of(server))
     {
         for (const Json& course : sampleCourses(server, "offline"))
-            offline_.push_back({course, offlineRow(course), platform::longLongValue(valueForKey(course, "published"))});
+            offline_.push_back({course, SampleCourseBook::offlineRow(course), platform::longLongValue(valueForKey(course, "published"))});
     }
 
     SampleReply hot(const SampleRequest& request) const;

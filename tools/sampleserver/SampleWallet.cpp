@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -159,11 +158,6 @@ void reset(std::shared_ptr<SampleCodes> codes)
     book.nextOrder = 1;
 }
 
-long long nowSeconds()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 // The user of the request's token, or the refusal every route gives without one.
 std::optional<std::string> userOf(const SampleRequest& request)
 {
@@ -271,13 +265,13 @@ SampleReply balancePay(const SampleRequest& request)
     coins -= order->second.cents;
     order->second.paid = true;
     book.bought.insert({*userId, order->second.type, order->second.itemId});
-    book.bills[*userId].push_back(bill("购买：" + order->second.itemName, false, order->second.cents, nowSeconds(), "Coin", coins));
+    book.bills[*userId].push_back(bill("购买：" + order->second.itemName, false, order->second.cents, sampleNowSeconds(), "Coin", coins));
     if (!order->second.sellerId.empty()) {
         const auto buyer = sampleAccountForToken(request.queryValue("accessToken"));
         const Json& info = buyer->userInfo;
         book.received[order->second.sellerId].push_back(
             receivedOrder(platform::stringValue(info["nickname"]), platform::stringValue(info["name"]), platform::intValue(info["type"]),
-                          platform::stringValue(info["headUrl"]), "购买了" + order->second.itemName, nowSeconds()));
+                          platform::stringValue(info["headUrl"]), "购买了" + order->second.itemName, sampleNowSeconds()));
     }
     return SampleReply::answer(0, "支付成功");
 }
@@ -391,7 +385,7 @@ SampleReply topUp(const SampleRequest& request)
     const std::string userId = platform::stringValue(account->userInfo["userId"]);
     long long& coins = book.coins[userId];
     coins += *cents;
-    book.bills[userId].push_back(bill("充值：" + platform::stringValue(sampleAmountValue(*cents)) + "元Vellin券", true, *cents, nowSeconds(),
+    book.bills[userId].push_back(bill("充值：" + platform::stringValue(sampleAmountValue(*cents)) + "元Vellin券", true, *cents, sampleNowSeconds(),
                                       "Coin", coins));
     return SampleReply::answer(0, "充值成功");
 }
