@@ -100,6 +100,8 @@ public:
     const std::shared_ptr<platform::PullToRefreshHeader>& refreshView() const { return refreshView_; }
     const QXPage& page() const { return page_; }
     const platform::Json& rows() const { return page_.rows(); }
+    // The row at the index path as the list holds it now; null when there is none.
+    const platform::Json* rowAt(const platform::IndexPath& indexPath) const;
 
     // A page the server refused; the list stays as it was.
     std::function<void(const QXReply& reply)> onPageFailed;
@@ -132,7 +134,6 @@ private:
     void replyDidArrive(const QXPage::Request& request, const std::string& body);
     void rowsDidChange();
     void updateEmptySquare();
-    const platform::Json* rowAt(const platform::IndexPath& indexPath) const;
     std::optional<size_t> indexOfRowWithId(const platform::Json& id, const std::string& key = "id") const;
 
     std::weak_ptr<QXScreen> screen_;

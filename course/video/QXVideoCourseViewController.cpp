@@ -92,9 +92,8 @@ void QXVideoCourseViewController::addCourse()
 
 void QXVideoCourseViewController::choosePath(const platform::IndexPath& indexPath)
 {
-    const platform::Json& rows = list_->rows();
-    if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < rows.size())
-        openMenu(rows[static_cast<size_t>(indexPath.row)]);
+    if (const platform::Json* row = list_->rowAt(indexPath))
+        openMenu(*row);
 }
 
 void QXVideoCourseViewController::openMenu(const platform::Json& row)
