@@ -7,6 +7,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
         sampleserver::installSampleOfflineCourses(*sampleServer);
         sampleserver::installSamplePublishedCourses(*sampleServer);
         sampleserver::installSampleAppointments(*sampleServer);
+        sampleserver::installSampleActivities(*sampleServer);
         sampleserver::SampleRegistration::install(*sampleServer, codes);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");

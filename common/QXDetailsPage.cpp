@@ -9,9 +9,11 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/Toast.h"
+#include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
@@ -314,6 +316,21 @@ double textWidth(const std::string& text, double fontSize, double most)
 std::string time(const std::string& seconds)
 {
     return platform::DateFormatter("yyyy-MM-dd HH:mm").format(platform::doubleValue(std::string_view(seconds)));
+}
+
+std::string titleFor(const std::string& name, size_t most)
+{
+    if (platform::utf16Length(name) <= most)
+        return name;
+    std::string head;
+    size_t units = 0;
+    for (auto character : platform::composed::split(name)) {
+        units += platform::utf16Length(character);
+        if (units > 10)
+            break;
+        head += character;
+    }
+    return platform::format("%@...", head);
 }
 
 void push(QXScreen& screen, const std::shared_ptr<platform::ViewController>& next)

@@ -94,6 +94,9 @@ double labelH(const std::string& text);
 double textWidth(const std::string& text, double fontSize, double most);
 // Epoch seconds as "yyyy-MM-dd HH:mm" in the device's time zone.
 std::string time(const std::string& seconds);
+// The header's title for a name: whole up to `most` UTF-16 units, else its first 10 units (never
+// half a character) and "...".
+std::string titleFor(const std::string& name, size_t most);
 
 // ---- what the page opens
 

@@ -1,11 +1,15 @@
 #include "common/QXPagedList.h"
 
 #include "app/QXScreen.h"
+#include "common/QXData.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
+#include "net/QXServer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/Toast.h"
+#include "platform/ui/Screen.h"
 
 QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
     : screen_(std::move(screen)), url_(std::move(url)), query_(std::move(query))
@@ -174,4 +178,64 @@ bool QXPagedList::egoRefreshTableHeaderDataSourceIsLoading(platform::PullToRefre
 std::optional<double> QXPagedList::egoRefreshTableHeaderDataSourceLastUpdated(platform::PullToRefreshHeader&)
 {
     return platform::RunLoop::main().now();
+}
+
+void QXPagedList::setEmptyAction(std::function<void()> action)
+{
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    auto shared = std::make_shared<std::function<void()>>(std::move(action));
+    setRowCountObserver([weakSelf, shared](size_t count) {
+        auto self = weakSelf.lock();
+        auto screen = self ? self->screen_.lock() : nullptr;
+        if (!screen)
+            return;
+        self->tableView_->setHidden(count == 0);
+        auto square = screen->view()->viewWithTag(kEmptyTag);
+        if (count > 0) {
+            if (square)
+                square->removeFromSuperview();
+            return;
+        }
+        if (square)
+            return;
+        const platform::Rect bounds = platform::Screen::main().bounds();
+        auto button = std::make_shared<platform::Button>(
+            platform::Rect((bounds.width() - 100) / 2, (bounds.height() - 164) / 2 + 64, 100, 100));
+        button->setTag(kEmptyTag);
+        button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(1, 0, 0)));
+        button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0.5, 0, 0)), platform::ControlStateHighlighted);
+        button->addTarget(nullptr, [shared](platform::Control&) {
+            if (*shared)
+                (*shared)();
+        }, platform::TouchUpInside);
+        screen->view()->addSubview(button);
+    });
+}
+
+void QXPagedList::deleteRow(const std::string& path, const std::string& idName, const platform::Json& row)
+{
+    const std::string id = platform::stringValue(platform::valueForKey(row, "id"));
+    const std::string token = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    HttpRequestClass::initWithURlStringAndParam(QXServer::url(path), QXQuery().add("accessToken", token).add(idName, id).str())
+        ->setBlock([weakSelf, id](const std::string& data, float) {
+            auto self = weakSelf.lock();
+            auto screen = self ? self->screen_.lock() : nullptr;
+            if (!screen)
+                return;
+            const QXReply reply = QXReply::decode(data);
+            platform::Toast::show(reply.message, screen->view().get());
+            // By id: the list may have been reloaded since the swipe.
+            if (reply.ok())
+                self->removeRowWithId(id);
+        });
+}
+
+void QXPagedList::setDeletion(std::string title, const std::string& path, const std::string& idName)
+{
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    setDeletion(std::move(title), [weakSelf, path, idName](const platform::Json& row) {
+        if (auto self = weakSelf.lock())
+            self->deleteRow(path, idName, row);
+    });
 }

@@ -26,6 +26,17 @@ std::shared_ptr<Cell> dequeueCell(platform::TableView& tableView, const std::str
     return cell;
 }
 
+// A row cell of the lists whose cells take their row with setDic and then fit it with setXs.
+template <class Cell>
+std::shared_ptr<platform::TableViewCell> filledCell(platform::TableView& tableView, const std::string& identifier,
+                                                    const platform::Json& row)
+{
+    auto cell = dequeueCell<Cell>(tableView, identifier);
+    cell->setDic(row);
+    cell->setXs();
+    return cell;
+}
+
 // A server list paged by QXPage in a table of its own, as the list screens show one: a table with
 // clear separators and background, the pull-to-refresh header (white) above its content, the next
 // page when the list is scrolled near its end, page 1 again on a pull-down or a reload. The screen
@@ -64,6 +75,17 @@ public:
     bool removeRowWithId(const std::string& id);
     // Told the number of rows each time the table asks for it (an empty list shows something else).
     void setRowCountObserver(std::function<void(size_t count)> observer) { rowCountObserver_ = std::move(observer); }
+    // The lists of the user's own items: while there are no rows the table hides and a plain red
+    // 100-point square (tag 33412) in the middle of the screen below the header offers the action
+    // (adding the first item) instead; rows bring the table back and take the square away.
+    static constexpr int kEmptyTag = 33412;
+    void setEmptyAction(std::function<void()> action);
+    // Asks the server to delete the row: GET of the path with the access token and the row's "id"
+    // under idName. The reply's message is shown whatever it says, also once the screen is left;
+    // the row goes (found again by its id) when the server agrees.
+    void deleteRow(const std::string& path, const std::string& idName, const platform::Json& row);
+    // Swipe to delete through deleteRow.
+    void setDeletion(std::string title, const std::string& path, const std::string& idName);
 
     // Asks for the page the list is at (page 1 at first).
     void downData();

@@ -14,7 +14,7 @@
 class QXOfflineCourseViewController : public QXLogViewController, public QXChooseDelegate {
 public:
     static constexpr int kAddTag = 4;
-    static constexpr int kEmptyTag = 33412;
+    static constexpr int kEmptyTag = QXPagedList::kEmptyTag;
     static constexpr int kMenuTag = 1024;
 
     const std::shared_ptr<QXPagedList>& list() const { return list_; }
@@ -33,9 +33,7 @@ public:
     void addC();
 
 private:
-    void showEmpty(bool empty);
     void openMenu(const platform::Json& row);
-    void deleteCourse(const platform::Json& row);
 
     std::shared_ptr<QXPagedList> list_;
     platform::Json xzRow_;

@@ -14,7 +14,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -97,21 +96,7 @@ void QXOfflineDetailsViewController::detailsDidArrive(const std::string& body)
     tieUI();
 }
 
-std::string QXOfflineDetailsViewController::titleFor(const std::string& name)
-{
-    if (platform::utf16Length(name) <= 12)
-        return name;
-    // Ten units at most, and never half of a character.
-    std::string head;
-    size_t units = 0;
-    for (auto character : platform::composed::split(name)) {
-        units += platform::utf16Length(character);
-        if (units > 10)
-            break;
-        head += character;
-    }
-    return platform::format("%@...", head);
-}
+std::string QXOfflineDetailsViewController::titleFor(const std::string& name) { return QXDetailsPage::titleFor(name, 12); }
 
 void QXOfflineDetailsViewController::tieUI()
 {

@@ -1,6 +1,7 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     sampleserver::installSampleOfflineCourses(server);
     sampleserver::installSamplePublishedCourses(server);
     sampleserver::installSampleAppointments(server);
+    sampleserver::installSampleActivities(server);
     sampleserver::SampleRegistration::install(server, codes);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
