@@ -9,6 +9,7 @@
 #include "platform/kits/ProgressHUD.h"
 #include "platform/ui/Label.h"
 #include "tools/sampleserver/SampleActivities.h"
+#include "tools/sampleserver/SampleWallet.h"
 
 using platform::Json;
 using sampleserver::SampleReply;
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         PublishFormTest::SetUp();
+        sampleserver::installSampleWallet(server().server());
         sampleserver::installSampleActivities(server().server());
         as("sample-token-venue", "10003", "2");
     }
