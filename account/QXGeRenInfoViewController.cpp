@@ -1,6 +1,7 @@
 #include "account/QXGeRenInfoViewController.h"
 
 #include "account/QXLabelViewController.h"
+#include "common/QXAgreementBar.h"
 #include "common/QXChoose.h"
 #include "common/QXData.h"
 #include "common/QXPickerOpening.h"
@@ -112,41 +113,7 @@ void QXGeRenInfoViewController::tieNav()
 
 void QXGeRenInfoViewController::addD()
 {
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto bar = std::make_shared<platform::View>(platform::Rect(0, screen.height() - 40, screen.width(), 40));
-    bar->setBackgroundColor(platform::Color::clear());
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto route = [this, weakSelf](platform::Button& button) {
-        button.addTarget(this, [weakSelf](platform::Control& sender) {
-            if (auto self = std::dynamic_pointer_cast<QXGeRenInfoViewController>(weakSelf.lock()))
-                self->onClick(static_cast<platform::Button&>(sender));
-        }, platform::TouchUpInside);
-    };
-
-    checkBox_ = std::make_shared<platform::Button>(platform::Rect(10, 12.5, 15, 15));
-    checkBox_->setBackgroundImage(platform::Image::named("tongyi_xie"));
-    checkBox_->setBackgroundImage(platform::Image::named("tongyi_xie_en"), platform::ControlStateSelected);
-    checkBox_->setTag(kCheckBoxTag);
-    route(*checkBox_);
-    bar->addSubview(checkBox_);
-    bar->addSubview(label(platform::Rect(33, 10, 200, 20), "已同意", "666666", 10));
-
-    auto toggle = std::make_shared<platform::Button>(platform::Rect(0, 0, 50, 40));
-    toggle->setBackgroundColor(platform::Color::clear());
-    toggle->setTag(kCheckToggleTag);
-    route(*toggle);
-    bar->addSubview(toggle);
-
-    auto link = std::make_shared<platform::Button>(platform::Rect(60, 0, screen.width() - 190, 40));
-    link->setTag(kAgreementTag);
-    link->titleLabel()->setFont(platform::Font::systemFont(10));
-    link->setContentHorizontalAlignment(platform::ContentHorizontalAlignment::Left);
-    link->setTitle("《Vellin者用户服务协议》");
-    link->setTitleColor(QXData::readStr("24c3be"));
-    link->setTitleColor(QXData::readBStr("24c3be"), platform::ControlStateHighlighted);
-    route(*link);
-    bar->addSubview(link);
-    view()->addSubview(bar);
+    checkBox_ = QXAgreementBar::add(*this, kCheckBoxTag, kCheckToggleTag, kAgreementTag);
 }
 
 void QXGeRenInfoViewController::downData()
@@ -390,14 +357,7 @@ void QXGeRenInfoViewController::onClick(platform::Button& sender)
             baocun();
         }
         break;
-    case kAgreementTag: {
-        auto web = std::make_shared<QXWebViewController>();
-        web->setTitStr("Vellin者用户服务协议");
-        web->setUrl(QXServer::url("/wapi/homepage/agreement"));
-        if (navigationController())
-            navigationController()->pushViewController(web, true);
-        break;
-    }
+    case kAgreementTag: QXAgreementBar::openAgreement(*this); break;
     default:
         break;
     }

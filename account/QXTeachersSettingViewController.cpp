@@ -1,5 +1,6 @@
 #include "account/QXTeachersSettingViewController.h"
 
+#include "common/QXAgreementBar.h"
 #include "common/QXData.h"
 #include "common/QXWebViewController.h"
 #include "net/QXServer.h"
@@ -161,34 +162,7 @@ void QXTeachersSettingViewController::shuaxinScroll()
     scrollView_->setContentSize({0, 505 + frame.height() + 20});
 }
 
-void QXTeachersSettingViewController::addD()
-{
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto bar = std::make_shared<platform::View>(platform::Rect(0, screen.height() - 40, screen.width(), 40));
-    bar->setBackgroundColor(platform::Color::clear());
-    auto check = std::make_shared<platform::Button>(platform::Rect(10, 12.5, 15, 15));
-    check->setBackgroundImage(platform::Image::named("tongyi_xie"));
-    check->setBackgroundImage(platform::Image::named("tongyi_xie_en"), platform::ControlStateSelected);
-    check->setTag(2);
-    routeToOnClick(*check);
-    bar->addSubview(check);
-    bar->addSubview(label(platform::Rect(33, 10, 200, 20), "已同意", QXData::readStr("666666"), 10));
-    auto toggle = std::make_shared<platform::Button>(platform::Rect(0, 0, 50, 40));
-    toggle->setBackgroundColor(platform::Color::clear());
-    toggle->setTag(3);
-    routeToOnClick(*toggle);
-    bar->addSubview(toggle);
-    auto link = std::make_shared<platform::Button>(platform::Rect(60, 0, screen.width() - 190, 40));
-    link->setTag(kAgreementTag);
-    link->titleLabel()->setFont(platform::Font::systemFont(10));
-    link->setContentHorizontalAlignment(platform::ContentHorizontalAlignment::Left);
-    link->setTitle("《Vellin者用户服务协议》");
-    link->setTitleColor(QXData::readStr("24c3be"));
-    link->setTitleColor(QXData::readBStr("24c3be"), platform::ControlStateHighlighted);
-    routeToOnClick(*link);
-    bar->addSubview(link);
-    view()->addSubview(bar);
-}
+void QXTeachersSettingViewController::addD() { QXAgreementBar::add(*this, 2, 3, kAgreementTag); }
 
 void QXTeachersSettingViewController::addTapGestureRecognizer()
 {
@@ -213,14 +187,7 @@ void QXTeachersSettingViewController::onClick(platform::Button& sender)
         if (navigationController())
             navigationController()->popViewControllerAnimated(true);
         break;
-    case kAgreementTag: {
-        auto web = std::make_shared<QXWebViewController>();
-        web->setTitStr("Vellin者用户服务协议");
-        web->setUrl(QXServer::url("/wapi/homepage/agreement"));
-        if (navigationController())
-            navigationController()->pushViewController(web, true);
-        break;
-    }
+    case kAgreementTag: QXAgreementBar::openAgreement(*this); break;
     default:
         // "提交" (tag 4) has nothing to send yet: what a teacher certification carries is not settled.
         break;

@@ -30,7 +30,7 @@ using QXMakeView::label;
 constexpr const char* kActivityTheme = "24C3BE";
 constexpr double kCoverBottom = 200;
 constexpr double kStripHeight = 40;
-constexpr double kSummaryHeight = 80;
+constexpr double kActivitySummaryHeight = 80;
 constexpr double kCardGap = 5;
 constexpr int kVenue = 2;
 
@@ -152,9 +152,9 @@ double QXActivityDetailsViewController::tiePlace(double y)
 double QXActivityDetailsViewController::tieSummary(double y)
 {
     const double W = activityScreenWidth();
-    auto block = panel(Rect(0, y, W, kSummaryHeight));
+    auto block = panel(Rect(0, y, W, kActivitySummaryHeight));
     scrollView_->addSubview(block);
-    block->addSubview(line(Rect(0, kSummaryHeight - 0.5, W, 0.5)));
+    block->addSubview(line(Rect(0, kActivitySummaryHeight - 0.5, W, 0.5)));
     const platform::Color grey = QXData::readStr("888888");
 
     block->addSubview(activityLabel(Rect(15, 10, W - W / 3 - 134.5, 20), 14, QXData::readStr(kActivityTheme), text(info(), "name")));
@@ -178,7 +178,7 @@ double QXActivityDetailsViewController::tieSummary(double y)
     auto caption = activityLabel(Rect(0, 28, 50, 10), 7, QXData::readStr("777777"), "参与人数");
     caption->setTextAlignment(platform::TextAlignment::Center);
     figure->addSubview(caption);
-    return y + kSummaryHeight;
+    return y + kActivitySummaryHeight;
 }
 
 // The organiser's card: a venue shows its name and address, anyone else the nickname, the coach

@@ -8,6 +8,8 @@ public:
     QXOutdoorViewController();
 
 protected:
+    std::shared_ptr<platform::TableViewCell> cellFor(platform::TableView& tableView, const platform::Json& row,
+                                                     const platform::IndexPath& indexPath) override;
     std::shared_ptr<platform::ViewController> form(const platform::Json* row) const override;
     std::shared_ptr<platform::ViewController> details(const platform::Json& row) const override;
 };

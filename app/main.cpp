@@ -3,20 +3,13 @@
 #include "app/AppDelegate.h"
 #include "app/QXDriver.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
-#include "tools/sampleserver/SampleAccounts.h"
-#include "tools/sampleserver/SampleActivities.h"
-#include "tools/sampleserver/SampleAppointments.h"
-#include "tools/sampleserver/SampleCodes.h"
-#include "tools/sampleserver/SampleCourseLists.h"
-#include "tools/sampleserver/SampleFilters.h"
-#include "tools/sampleserver/SampleOfflineCourses.h"
-#include "tools/sampleserver/SamplePublishedCourses.h"
-#include "tools/sampleserver/SampleRegistration.h"
+#include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
-#include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 #include <cstdio>
@@ -60,17 +53,7 @@ int main(int argc, char** argv)
     if (serverUrl.empty()) {
         sampleServer = std::make_unique<sampleserver::SampleServer>();
         sampleServer->setPrintLog(true);
-        const auto codes = sampleserver::SampleCodes::install(*sampleServer, true);
-        sampleserver::installSampleAccounts(*sampleServer);
-        sampleserver::installSampleWallet(*sampleServer, codes);
-        sampleserver::installSampleVideoCourses(*sampleServer);
-        sampleserver::installSampleCourseLists(*sampleServer);
-        sampleserver::installSampleFilters(*sampleServer);
-        sampleserver::installSampleOfflineCourses(*sampleServer);
-        sampleserver::installSamplePublishedCourses(*sampleServer);
-        sampleserver::installSampleAppointments(*sampleServer);
-        sampleserver::installSampleActivities(*sampleServer);
-        sampleserver::SampleRegistration::install(*sampleServer, codes);
+        sampleserver::installSampleApp(*sampleServer, true);
         if (!sampleServer->start()) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");
             return 1;
@@ -86,6 +69,9 @@ int main(int argc, char** argv)
         // The sample cloud plays its videos to its own sample account only.
         if (platform::Settings::get("video_cloud_user_id").empty())
             platform::Settings::set("video_cloud_user_id", sampleServer->cloudAccount());
+        // It takes lesson uploads signed with any key: a throw-away one for this run.
+        if (platform::Settings::get("video_cloud_upload_key").empty())
+            platform::Settings::set("video_cloud_upload_key", platform::format("%08x%08x", platform::randomUInt32(), platform::randomUInt32()));
     }
     platform::Settings::set("server_url", serverUrl);
 

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "common/QXData.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 #include <memory>
 #include <string>
 
 // The plain labels, named pictures and boxes that the row cells and forms lay out by the dozen.
 namespace QXMakeView {
+
+// The width rows and bars are laid out to.
+inline double screenWidth() { return platform::Screen::main().bounds().width(); }
 
 inline std::shared_ptr<platform::Label> label(platform::Rect frame, double fontSize, platform::Color color,
                                               platform::TextAlignment alignment = platform::TextAlignment::Left)
@@ -27,6 +32,15 @@ inline std::shared_ptr<platform::ImageView> image(platform::Rect frame, const st
     auto view = std::make_shared<platform::ImageView>(frame);
     view->setImage(platform::Image::named(name));
     return view;
+}
+
+// A clear button over a picture or a bar, black at 15 % while the finger is on it.
+inline std::shared_ptr<platform::Button> shadeButton(platform::Rect frame)
+{
+    auto button = std::make_shared<platform::Button>(frame);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::blackColor().withAlpha(0.15)),
+                               platform::ControlStateHighlighted);
+    return button;
 }
 
 // The white card a course row sits on, 10 points below the one before it on the list's

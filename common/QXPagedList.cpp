@@ -5,10 +5,9 @@
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
-#include "net/QXServer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/kits/Toast.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 
 QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
@@ -31,7 +30,7 @@ std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rec
     list->tableView_ = std::make_shared<platform::TableView>(frame);
     list->tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(list));
     list->tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(list));
-    list->tableView_->setSeparatorColor(platform::Color::clear());
+    list->tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     list->tableView_->setBackgroundColor(platform::Color::clear());
     screen.view()->addSubview(list->tableView_);
 
@@ -46,17 +45,65 @@ std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rec
 
 void QXPagedList::setRows(double rowHeight, Cell cell, Select select)
 {
-    setRowsAt(rowHeight, cell ? CellAt([cell = std::move(cell)](platform::TableView& tableView, const platform::Json& row,
-                                                                const platform::IndexPath&) { return cell(tableView, row); })
-                              : CellAt(),
-              std::move(select));
+    setIndexedRows(rowHeight, [cell = std::move(cell)](platform::TableView& tableView, const platform::Json& row,
+                                                      const platform::IndexPath&) { return cell(tableView, row); },
+                   std::move(select));
 }
 
-void QXPagedList::setRowsAt(double rowHeight, CellAt cell, Select select)
+void QXPagedList::setIndexedRows(double rowHeight, IndexedCell cell, Select select)
 {
     rowHeight_ = rowHeight;
     cell_ = std::move(cell);
     select_ = std::move(select);
+}
+
+void QXPagedList::setDelete(std::string confirmationTitle, Delete commit)
+{
+    deleteTitle_ = std::move(confirmationTitle);
+    delete_ = std::move(commit);
+}
+
+std::optional<size_t> QXPagedList::indexOfRowWithId(const platform::Json& rowId) const
+{
+    // Ids come as numbers or as text; no id matches nothing.
+    const std::string id = platform::stringValue(rowId);
+    if (id.empty())
+        return std::nullopt;
+    const platform::Json& rows = page_.rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (platform::stringValue(platform::valueForKey(rows[i], "id")) == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool QXPagedList::removeRowWithId(const platform::Json& id)
+{
+    const auto index = indexOfRowWithId(id);
+    if (!index)
+        return false;
+    platform::Json& rows = page_.rows();
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
+    tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(*index)}},
+                                       platform::TableViewRowAnimation::Automatic);
+    rowsDidChange();
+    return true;
+}
+
+void QXPagedList::deleteRow(const std::string& url, const std::string& query, const platform::Json& id,
+                            std::function<void(const QXReply& reply)> replied)
+{
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    HttpRequestClass::initWithURlStringAndParam(url, query)->setBlock([weakSelf, id, replied](const std::string& data, float) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        const QXReply reply = QXReply::decode(data);
+        if (reply.ok())
+            self->removeRowWithId(id);
+        if (replied)
+            replied(reply);
+    });
 }
 
 void QXPagedList::downData() { send(page_.load()); }
@@ -66,6 +113,15 @@ void QXPagedList::reload() { send(page_.reload()); }
 void QXPagedList::send(QXPage::Request request)
 {
     std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    if (paused_) {
+        platform::RunLoop::main().performAfterDelay(kPausedLoadEnd, [weakSelf, request] {
+            auto self = weakSelf.lock();
+            // Nothing was asked, so nothing came: the load ends as one the server refused.
+            if (self && self->page_.handleReply(request, QXReply()) != QXPage::Outcome::Stale)
+                self->doneLoadingTableViewData();
+        });
+        return;
+    }
     HttpRequestClass::initWithURlStringAndParam(url_, query_(request))->setBlock([weakSelf, request](const std::string& data, float) {
         if (auto self = weakSelf.lock())
             self->replyDidArrive(request, data);
@@ -77,12 +133,70 @@ void QXPagedList::replyDidArrive(const QXPage::Request& request, const std::stri
     auto screen = screen_.lock();
     if (!screen)
         return;
-    const QXPage::Outcome outcome = page_.handleReply(request, QXReply::decode(body), screen->isLiKai());
+    QXReply reply = QXReply::decode(body);
+    if (unpaged_ && reply.ok())
+        reply.data = platform::Json{{"pageCount", 1},
+                                    {"pageList", reply.data.is_array() ? reply.data : platform::Json::array()}};
+    const QXPage::Outcome outcome = page_.handleReply(request, reply, screen->isLiKai());
     if (outcome == QXPage::Outcome::Stale)
         return;
     doneLoadingTableViewData();
-    if (outcome == QXPage::Outcome::Replaced || outcome == QXPage::Outcome::Appended)
-        tableView_->reloadData();
+    if (outcome == QXPage::Outcome::Failed && onPageFailed)
+        onPageFailed(reply);
+    if (outcome != QXPage::Outcome::Replaced && outcome != QXPage::Outcome::Appended)
+        return;
+    tableView_->reloadData();
+    rowsDidChange();
+}
+
+void QXPagedList::rowsDidChange()
+{
+    updateEmptySquare();
+    if (onRowsChanged)
+        onRowsChanged();
+}
+
+void QXPagedList::setEmptySquare(int tag, std::function<void()> action)
+{
+    emptyTag_ = tag;
+    emptyAction_ = std::move(action);
+    updateEmptySquare();
+}
+
+void QXPagedList::updateEmptySquare()
+{
+    auto screen = screen_.lock();
+    if (!emptyAction_ || !screen || !screen->isViewLoaded())
+        return;
+    const bool empty = page_.rows().empty();
+    tableView_->setHidden(empty);
+    auto square = screen->view()->viewWithTag(emptyTag_);
+    if (!empty) {
+        if (square)
+            square->removeFromSuperview();
+        return;
+    }
+    if (square)
+        return;
+    const platform::Rect bounds = platform::Screen::main().bounds();
+    auto button = std::make_shared<platform::Button>(
+        platform::Rect((bounds.width() - 100) / 2, (bounds.height() - 164) / 2 + 64, 100, 100));
+    button->setTag(emptyTag_);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::redColor()), platform::ControlStateNormal);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0.5, 0, 0)), platform::ControlStateHighlighted);
+    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
+    button->addTarget(this, [weakSelf](platform::Control&) {
+        if (auto self = weakSelf.lock(); self && self->emptyAction_)
+            self->emptyAction_();
+    }, platform::TouchUpInside);
+    screen->view()->addSubview(button);
+}
+
+const platform::Json* QXPagedList::rowAt(const platform::IndexPath& indexPath) const
+{
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= page_.rows().size())
+        return nullptr;
+    return &page_.rows()[static_cast<size_t>(indexPath.row)];
 }
 
 void QXPagedList::doneLoadingTableViewData()
@@ -91,50 +205,17 @@ void QXPagedList::doneLoadingTableViewData()
         refreshView_->dataSourceDidFinishedLoading(*tableView_);
 }
 
+std::optional<size_t> QXPagedList::replaceRowWithId(const platform::Json& id, platform::Json row)
+{
+    const auto index = indexOfRowWithId(id);
+    if (index)
+        page_.rows()[*index] = std::move(row);
+    return index;
+}
+
 int QXPagedList::tableViewNumberOfRowsInSection(platform::TableView&, int)
 {
-    const size_t count = page_.rows().size();
-    if (rowCountObserver_)
-        rowCountObserver_(count);
-    return static_cast<int>(count);
-}
-
-void QXPagedList::setDeletion(std::string title, Delete commit)
-{
-    deleteTitle_ = std::move(title);
-    delete_ = std::move(commit);
-}
-
-bool QXPagedList::removeRowWithId(const std::string& id)
-{
-    platform::Json& rows = page_.rows();
-    if (id.empty())
-        return false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (platform::stringValue(platform::valueForKey(rows[i], "id")) != id)
-            continue;
-        rows.erase(i);
-        tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(i)}},
-                                           platform::TableViewRowAnimation::Automatic);
-        return true;
-    }
-    return false;
-}
-
-void QXPagedList::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView&, platform::TableViewCellEditingStyle style,
-                                                               const platform::IndexPath& indexPath)
-{
-    if (!delete_ || style != platform::TableViewCellEditingStyle::Delete || indexPath.row < 0 ||
-        static_cast<size_t>(indexPath.row) >= page_.rows().size())
-        return;
-    const platform::Json row = page_.rows()[static_cast<size_t>(indexPath.row)];
-    delete_(row);
-}
-
-std::string QXPagedList::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView&,
-                                                                                  const platform::IndexPath&)
-{
-    return deleteTitle_;
+    return static_cast<int>(page_.rows().size());
 }
 
 std::shared_ptr<platform::TableViewCell> QXPagedList::tableViewCellForRowAtIndexPath(platform::TableView& tableView,
@@ -151,18 +232,37 @@ double QXPagedList::tableViewHeightForRowAtIndexPath(platform::TableView&, const
 
 void QXPagedList::tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
 {
-    if (!select_ || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= page_.rows().size())
-        return;
-    const platform::Json row = page_.rows()[static_cast<size_t>(indexPath.row)];
-    select_(row);
+    const platform::Json* row = rowAt(indexPath);
+    if (select_ && row)
+        select_(platform::Json(*row));
+}
+
+void QXPagedList::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView&, platform::TableViewCellEditingStyle style,
+                                                               const platform::IndexPath& indexPath)
+{
+    const platform::Json* row = rowAt(indexPath);
+    if (delete_ && row && style == platform::TableViewCellEditingStyle::Delete)
+        delete_(platform::Json(*row));
+}
+
+std::string QXPagedList::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView&,
+                                                                                   const platform::IndexPath&)
+{
+    return deleteTitle_;
 }
 
 void QXPagedList::scrollViewDidScroll(platform::ScrollView& scrollView)
 {
     if (refreshView_)
         refreshView_->scrollViewDidScroll(scrollView);
-    if (page_.scrolledTo(scrollView.contentOffset().y, scrollView.contentSize().height, scrollView.frame().height()))
-        downData();
+    switch (page_.scrolledToEnd(scrollView.contentOffset().y, scrollView.contentSize().height, scrollView.frame().height())) {
+    case QXPage::Scroll::LoadMore: downData(); break;
+    case QXPage::Scroll::LastPage:
+        if (onLastPage)
+            onLastPage();
+        break;
+    case QXPage::Scroll::Away: break;
+    }
 }
 
 void QXPagedList::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool)
@@ -173,69 +273,12 @@ void QXPagedList::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& s
 
 void QXPagedList::egoRefreshTableHeaderDidTriggerRefresh(platform::PullToRefreshHeader&) { reload(); }
 
-bool QXPagedList::egoRefreshTableHeaderDataSourceIsLoading(platform::PullToRefreshHeader&) { return page_.isLoading(); }
+bool QXPagedList::egoRefreshTableHeaderDataSourceIsLoading(platform::PullToRefreshHeader&)
+{
+    return !unpaged_ && page_.isLoading();
+}
 
 std::optional<double> QXPagedList::egoRefreshTableHeaderDataSourceLastUpdated(platform::PullToRefreshHeader&)
 {
     return platform::RunLoop::main().now();
-}
-
-void QXPagedList::setEmptyAction(std::function<void()> action)
-{
-    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
-    auto shared = std::make_shared<std::function<void()>>(std::move(action));
-    setRowCountObserver([weakSelf, shared](size_t count) {
-        auto self = weakSelf.lock();
-        auto screen = self ? self->screen_.lock() : nullptr;
-        if (!screen)
-            return;
-        self->tableView_->setHidden(count == 0);
-        auto square = screen->view()->viewWithTag(kEmptyTag);
-        if (count > 0) {
-            if (square)
-                square->removeFromSuperview();
-            return;
-        }
-        if (square)
-            return;
-        const platform::Rect bounds = platform::Screen::main().bounds();
-        auto button = std::make_shared<platform::Button>(
-            platform::Rect((bounds.width() - 100) / 2, (bounds.height() - 164) / 2 + 64, 100, 100));
-        button->setTag(kEmptyTag);
-        button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(1, 0, 0)));
-        button->setBackgroundImage(QXData::colorImage(platform::Color::rgb(0.5, 0, 0)), platform::ControlStateHighlighted);
-        button->addTarget(nullptr, [shared](platform::Control&) {
-            if (*shared)
-                (*shared)();
-        }, platform::TouchUpInside);
-        screen->view()->addSubview(button);
-    });
-}
-
-void QXPagedList::deleteRow(const std::string& path, const std::string& idName, const platform::Json& row)
-{
-    const std::string id = platform::stringValue(platform::valueForKey(row, "id"));
-    const std::string token = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
-    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
-    HttpRequestClass::initWithURlStringAndParam(QXServer::url(path), QXQuery().add("accessToken", token).add(idName, id).str())
-        ->setBlock([weakSelf, id](const std::string& data, float) {
-            auto self = weakSelf.lock();
-            auto screen = self ? self->screen_.lock() : nullptr;
-            if (!screen)
-                return;
-            const QXReply reply = QXReply::decode(data);
-            platform::Toast::show(reply.message, screen->view().get());
-            // By id: the list may have been reloaded since the swipe.
-            if (reply.ok())
-                self->removeRowWithId(id);
-        });
-}
-
-void QXPagedList::setDeletion(std::string title, const std::string& path, const std::string& idName)
-{
-    std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
-    setDeletion(std::move(title), [weakSelf, path, idName](const platform::Json& row) {
-        if (auto self = weakSelf.lock())
-            self->deleteRow(path, idName, row);
-    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/QXPage.h"
+#include "net/QXReply.h"
 #include "platform/foundation/Json.h"
 #include "platform/kits/PullToRefreshHeader.h"
 #include "platform/kits/PullToRefreshHeaderDelegate.h"
@@ -38,11 +39,11 @@ std::shared_ptr<platform::TableViewCell> filledCell(platform::TableView& tableVi
 }
 
 // A server list paged by QXPage in a table of its own, as the list screens show one: a table with
-// clear separators and background, the pull-to-refresh header (white) above its content, the next
-// page when the list is scrolled near its end, page 1 again on a pull-down or a reload. The screen
-// gives the request and the look of the rows. A reply that reaches a screen the user has left only
-// stops the header; a reply older than the latest reload counts for nothing; a failed one changes
-// nothing and shows nothing.
+// no separators and a clear background, the pull-to-refresh header (white) above its content, the
+// next page when the list is scrolled near its end, page 1 again on a pull-down or a reload. The
+// screen gives the request and the look of the rows. A reply that reaches a screen the user has
+// left only stops the header; a reply older than the latest reload counts for nothing; a failed
+// one changes nothing and shows nothing unless the screen listens for it.
 class QXPagedList : public platform::TableViewDataSource,
                     public platform::TableViewDelegate,
                     public platform::PullToRefreshHeaderDelegate,
@@ -54,6 +55,11 @@ public:
                                                                         const platform::Json& row)>;
     // A tapped row, as a copy: what it opens may outlive a reload of the list.
     using Select = std::function<void(const platform::Json& row)>;
+    // A cell that also learns where it sits.
+    using IndexedCell = std::function<std::shared_ptr<platform::TableViewCell>(
+        platform::TableView& tableView, const platform::Json& row, const platform::IndexPath& indexPath)>;
+    // A row the user swiped away and confirmed, as a copy.
+    using Delete = std::function<void(const platform::Json& row)>;
 
     // The query of the user's own lists: the access token, then the page pair.
     static Query tokenQuery();
@@ -62,30 +68,23 @@ public:
     static std::shared_ptr<QXPagedList> create(QXScreen& screen, platform::Rect frame, std::string url, Query query);
 
     void setRows(double rowHeight, Cell cell, Select select = {});
-    // For cells that tell their row's place back (their buttons name the index path).
-    using CellAt = std::function<std::shared_ptr<platform::TableViewCell>(
-        platform::TableView& tableView, const platform::Json& row, const platform::IndexPath& indexPath)>;
-    void setRowsAt(double rowHeight, CellAt cell, Select select = {});
-    // Swipe to delete on every row, its button showing the title; the commit hands over a copy of
-    // the row, which the screen removes with removeRowWithId once the server agrees.
-    using Delete = std::function<void(const platform::Json& row)>;
-    void setDeletion(std::string title, Delete commit);
-    // Takes the row whose "id" reads as this id out of the list and the table; false when no row
-    // has it (the list was reloaded meanwhile).
-    bool removeRowWithId(const std::string& id);
-    // Told the number of rows each time the table asks for it (an empty list shows something else).
-    void setRowCountObserver(std::function<void(size_t count)> observer) { rowCountObserver_ = std::move(observer); }
-    // The lists of the user's own items: while there are no rows the table hides and a plain red
-    // 100-point square (tag 33412) in the middle of the screen below the header offers the action
-    // (adding the first item) instead; rows bring the table back and take the square away.
-    static constexpr int kEmptyTag = 33412;
-    void setEmptyAction(std::function<void()> action);
-    // Asks the server to delete the row: GET of the path with the access token and the row's "id"
-    // under idName. The reply's message is shown whatever it says, also once the screen is left;
-    // the row goes (found again by its id) when the server agrees.
-    void deleteRow(const std::string& path, const std::string& idName, const platform::Json& row);
-    // Swipe to delete through deleteRow.
-    void setDeletion(std::string title, const std::string& path, const std::string& idName);
+    void setIndexedRows(double rowHeight, IndexedCell cell, Select select = {});
+    // Rows may be swiped to delete, behind a confirmation button of that title.
+    void setDelete(std::string confirmationTitle, Delete commit);
+    // The reply's "data" is the whole list, a plain array: one page, and no more to ask for. A
+    // pull-down asks again even while a load runs; only the latest reply counts.
+    void setUnpaged(bool unpaged) { unpaged_ = unpaged; }
+    // Takes the row with that "id" off the list, wherever it is now; false when none has it.
+    bool removeRowWithId(const platform::Json& id);
+    // The user's own list with nothing in it: the table hides and a bare red 100-point square
+    // (dark red while pressed) in the middle of the screen, tagged, runs the action instead, from
+    // now on and after every change of the rows.
+    void setEmptySquare(int tag, std::function<void()> action);
+    // Asks the server to delete a row (a GET of the URL with the query); once it has ("errcode"
+    // 0) the row with that id goes, wherever it is by then. replied hears each reply after that,
+    // while the list is there.
+    void deleteRow(const std::string& url, const std::string& query, const platform::Json& id,
+                   std::function<void(const QXReply& reply)> replied);
 
     // Asks for the page the list is at (page 1 at first).
     void downData();
@@ -93,17 +92,36 @@ public:
     void reload();
     void doneLoadingTableViewData();
 
+    // While paused (the screen shows other rows in the list's table for a while), a load asks
+    // nothing: kPausedLoadEnd seconds later it ends as a refused page would, the rows and the
+    // page kept and the header back at rest.
+    static constexpr double kPausedLoadEnd = 0.2;
+    void setPaused(bool paused) { paused_ = paused; }
+    bool isPaused() const { return paused_; }
+
+    // The row takes the place of the row with that "id" (number or text alike): found by id, as
+    // the list may have been reloaded since the row was handed out. Its index, none when no row
+    // has that id.
+    std::optional<size_t> replaceRowWithId(const platform::Json& id, platform::Json row);
+
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<platform::PullToRefreshHeader>& refreshView() const { return refreshView_; }
     const QXPage& page() const { return page_; }
     const platform::Json& rows() const { return page_.rows(); }
+
+    // A page the server refused; the list stays as it was.
+    std::function<void(const QXReply& reply)> onPageFailed;
+    // Scrolled to the end once more with every page loaded.
+    std::function<void()> onLastPage;
+    // The rows have changed: a reply's rows shown, or a row removed.
+    std::function<void()> onRowsChanged;
 
     int tableViewNumberOfRowsInSection(platform::TableView& tableView, int section) override;
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
                                                                           const platform::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
-    bool respondsToCommitEditingStyle() const override { return static_cast<bool>(delete_); }
+    bool respondsToCommitEditingStyle() const override { return bool(delete_); }
     void tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView& tableView, platform::TableViewCellEditingStyle style,
                                                       const platform::IndexPath& indexPath) override;
     std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView& tableView,
@@ -120,17 +138,24 @@ public:
 private:
     void send(QXPage::Request request);
     void replyDidArrive(const QXPage::Request& request, const std::string& body);
+    void rowsDidChange();
+    void updateEmptySquare();
+    const platform::Json* rowAt(const platform::IndexPath& indexPath) const;
+    std::optional<size_t> indexOfRowWithId(const platform::Json& id) const;
 
     std::weak_ptr<QXScreen> screen_;
     std::string url_;
     Query query_;
     double rowHeight_ = 44;
-    CellAt cell_;
+    IndexedCell cell_;
     Select select_;
     std::string deleteTitle_;
     Delete delete_;
-    std::function<void(size_t count)> rowCountObserver_;
+    bool unpaged_ = false;
+    int emptyTag_ = 0;
+    std::function<void()> emptyAction_;
     QXPage page_;
+    bool paused_ = false;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::PullToRefreshHeader> refreshView_;
 };

@@ -1,6 +1,8 @@
 #include "common/QXPublishedListViewController.h"
 
 #include "common/QXChoose.h"
+#include "net/QXQuery.h"
+#include "net/QXReply.h"
 #include "net/QXServer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -16,12 +18,21 @@ void QXPublishedListViewController::viewDidLoad()
                                 QXServer::url(kind_.listPath), QXPagedList::tokenQuery());
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     auto self = [weakSelf] { return std::static_pointer_cast<QXPublishedListViewController>(weakSelf.lock()); };
-    list_->setRows(110, kind_.cell, [self](const platform::Json& row) {
+    list_->setIndexedRows(
+        110,
+        [self](platform::TableView& tableView, const platform::Json& row, const platform::IndexPath& indexPath) {
+            auto screen = self();
+            return screen ? screen->cellFor(tableView, row, indexPath) : nullptr;
+        },
+        [self](const platform::Json& row) {
+            if (auto screen = self())
+                screen->openMenu(row);
+        });
+    list_->setDelete("删除", [self](const platform::Json& row) {
         if (auto screen = self())
-            screen->openMenu(row);
+            screen->deleteItem(row);
     });
-    list_->setDeletion("删除", kind_.deletePath, kind_.idName);
-    list_->setEmptyAction([self] {
+    list_->setEmptySquare(kEmptyTag, [self] {
         if (auto screen = self())
             screen->addC();
     });
@@ -52,18 +63,21 @@ int QXPublishedListViewController::userType()
 
 void QXPublishedListViewController::push(const std::shared_ptr<platform::ViewController>& next)
 {
-    if (navigationController())
+    if (next && navigationController())
         navigationController()->pushViewController(next, true);
 }
 
 void QXPublishedListViewController::addC() { push(form(nullptr)); }
 
-// The row is kept whole, not by position: the list may reload while the menu is open.
 void QXPublishedListViewController::openMenu(const platform::Json& row)
 {
     xzRow_ = row;
-    QXChoose::share()->addTitleAndToIndex({"查看", "编辑"}, std::dynamic_pointer_cast<QXChooseDelegate>(shared_from_this()),
-                                          kMenuTag);
+    QXChoose::share()->addTitleAndToIndex(kind_.menu, std::dynamic_pointer_cast<QXChooseDelegate>(shared_from_this()), kMenuTag);
+}
+
+std::shared_ptr<platform::ViewController> QXPublishedListViewController::more(std::int64_t, const platform::Json&) const
+{
+    return nullptr;
 }
 
 void QXPublishedListViewController::onClickTagOnChoose(std::int64_t tag, QXChoose& choose)
@@ -74,4 +88,20 @@ void QXPublishedListViewController::onClickTagOnChoose(std::int64_t tag, QXChoos
         push(details(xzRow_));
     else if (tag == 2)
         push(form(&xzRow_));
+    else
+        push(more(tag, xzRow_));
+}
+
+// By id: the list may have been reloaded since the swipe. The reply is told also once the screen
+// is left.
+void QXPublishedListViewController::deleteItem(const platform::Json& row)
+{
+    const platform::Json id = platform::valueForKey(row, "id");
+    const std::string token = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    list_->deleteRow(QXServer::url(kind_.deletePath), QXQuery().add("accessToken", token).add(kind_.idName, platform::stringValue(id)).str(),
+                     id, [weakSelf](const QXReply& reply) {
+                         if (auto self = std::static_pointer_cast<QXPublishedListViewController>(weakSelf.lock()))
+                             self->toastOnWindow(reply.message);
+                     });
 }

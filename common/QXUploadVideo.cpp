@@ -137,8 +137,10 @@ void QXUploadVideo::setVideoToUrlsAndFmDelegate(const std::string& videoPath, co
     });
 }
 
-void QXUploadVideo::updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls)
+void QXUploadVideo::updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls,
+                                      const std::shared_ptr<QXUploadVideoDelegate>& delegate)
 {
+    delegate_ = delegate;
     dataDic_ = fields;
     urlStr_ = urls;
     makeProgressView();
@@ -204,19 +206,21 @@ void QXUploadVideo::requestFinished(platform::FormDataRequest& request)
     platform::Toast::show(reply.message);
     if (auto delegate = delegate_.lock())
         delegate->getUploadData(request.responseData());
+    if (reply.ok() && onAccepted_)
+        onAccepted_();
     remove();
 }
 
 void QXUploadVideo::requestFailed(platform::FormDataRequest& request)
 {
-    auto keep = self();
-    if (auto delegate = delegate_.lock())
-        delegate->getUploadData(std::nullopt);
     fail();
 }
 
 void QXUploadVideo::fail()
 {
+    auto keep = self();
+    if (auto delegate = delegate_.lock())
+        delegate->getUploadData(std::nullopt);
     platform::Toast::show("发布失败！");
     remove();
 }
@@ -229,6 +233,7 @@ void QXUploadVideo::remove()
         progressView_->removeFromSuperview();
     progressView_.reset();
     client_.reset();
+    onAccepted_ = nullptr;
     if (uploadSlot.get() == this)
         uploadSlot.reset();
 }

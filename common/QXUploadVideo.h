@@ -49,7 +49,13 @@ public:
     void setVideoToUrlsAndFmDelegate(const std::string& videoPath, const Fields& fields, const std::string& urls,
                                      const std::shared_ptr<platform::Image>& fm,
                                      const std::shared_ptr<QXUploadVideoDelegate>& delegate);
-    void updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls);
+    // The video goes to the cloud first. The delegate, when given, hears every ending: the
+    // server's reply, or none when the cloud upload or the form failed.
+    void updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls,
+                           const std::shared_ptr<QXUploadVideoDelegate>& delegate = nullptr);
+    // Run once the server has accepted the form (its "errcode" 0), after the toast; the helper
+    // keeps it until the upload has ended either way.
+    void setOnAccepted(std::function<void()> accepted) { onAccepted_ = std::move(accepted); }
     void remove();
 
     // The machine's first IPv4 address that is not loopback, or "error".
@@ -88,5 +94,6 @@ private:
     Fields dataDic_;
     std::string urlStr_;
     std::weak_ptr<QXUploadVideoDelegate> delegate_;
+    std::function<void()> onAccepted_;
     std::shared_ptr<platform::VideoUploadClient> client_;
 };

@@ -1,33 +1,35 @@
 #include "payment/QXOrderViewController.h"
 
-#include "net/QXQuery.h"
+#include "net/QXServer.h"
 #include "payment/QXOrderCell.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 
-void QXOrderViewController::viewDidLoad()
+namespace {
+
+std::shared_ptr<platform::TableViewCell> orderRow(platform::TableView& tableView, const platform::Json& order)
 {
-    QXPagedListViewController::viewDidLoad();
-    setTitle(titStr_);
-}
-
-std::string QXOrderViewController::pagePath() const { return "/wapi/me/myOrder"; }
-
-std::string QXOrderViewController::pageQuery(const QXPage::Request& request) const
-{
-    return QXQuery().add("accessToken", platform::UserDefaults::standardUserDefaults().stringForKey("accessToken")).str() + "&" +
-           QXPage::pageQuery(request);
-}
-
-std::shared_ptr<platform::TableViewCell> QXOrderViewController::tableViewCellForRowAtIndexPath(platform::TableView& tableView,
-                                                                                             const platform::IndexPath& indexPath)
-{
-    auto cell = std::dynamic_pointer_cast<QXOrderCell>(tableView.dequeueReusableCellWithIdentifier("NQX2"));
-    if (!cell) {
-        cell = platform::TableViewCell::initWithStyleReuseIdentifier<QXOrderCell>(platform::TableViewCellStyle::Default, "NQX2");
-        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    }
-    cell->setDic(rowAt(indexPath));
+    auto cell = dequeueCell<QXOrderCell>(tableView, "NQX2");
+    cell->setDic(order);
     return cell;
 }
 
-double QXOrderViewController::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) { return kRowHeight; }
+} // namespace
+
+void QXOrderViewController::viewDidLoad()
+{
+    QXLogViewController::viewDidLoad();
+    setTitle(titStr_);
+    const platform::Rect screen = platform::Screen::main().bounds();
+    list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
+                                QXServer::url("/wapi/me/myOrder"), QXPagedList::tokenQuery());
+    list_->refreshView()->setTextColor(platform::PullToRefreshHeader::defaultTextColor());
+    list_->setRows(kRowHeight, orderRow);
+    list_->downData();
+}
+
+void QXOrderViewController::onClick(platform::Button& sender)
+{
+    if (sender.tag() == 1 && navigationController())
+        navigationController()->popViewControllerAnimated(true);
+}

@@ -1,39 +1,471 @@
 #include "social/QXHomePageViewController.h"
 
+#include "activity/QXActivityDetailsViewController.h"
+#include "activity/QXEventDetailsViewController.h"
+#include "activity/QXPopularActivitiesViewController.h"
+#include "activity/QXPopularEventsViewController.h"
 #include "app/QXGuidePageViewController.h"
+#include "app/QXLastLoaded.h"
 #include "app/QXTabBarController.h"
+#include "coach/QXPopularCoachViewController.h"
+#include "coach/QXPopularVenuesViewController.h"
+#include "common/QXChoose.h"
+#include "common/QXData.h"
+#include "common/QXDetailsPage.h"
+#include "common/QXMakeView.h"
+#include "common/QXSearchViewController.h"
+#include "common/QXWebViewController.h"
+#include "course/video/QXCourseDetailsViewController.h"
+#include "course/video/QXLookVideoViewController.h"
+#include "course/video/QXMostPopCoursesViewController.h"
+#include "media/SeeImageObj.h"
+#include "media/SeeImagesView.h"
+#include "net/HttpRequestClass.h"
+#include "net/QXQuery.h"
+#include "net/QXReply.h"
+#include "net/QXServer.h"
+#include "social/QXCommentsViewController.h"
+#include "social/QXFoundCell.h"
+#include "social/QXFoundHotCell.h"
+#include "social/QXPersonalHomePageViewController.h"
+#include "social/QXShowCell.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/Toast.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace {
-std::weak_ptr<QXHomePageViewController> sharedHome;
+
+using platform::Json;
+using platform::Rect;
+
+constexpr const char* kBannerId = "NQX______1";
+constexpr const char* kHotId = "NQX2";
+constexpr const char* kShowId = "NQX3";
+constexpr double kBannerHeight = 200;
+// The viewer opens on the window once it is in the home view.
+constexpr double kShowImageDelay = 0.1;
+
+std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
+
+// What a hot category opens: its list from the more button, an item's screen from a picture.
+struct HotCategory {
+    int hostId;
+    std::function<std::shared_ptr<platform::ViewController>()> list;
+    std::function<std::shared_ptr<platform::ViewController>(const std::string& id)> item;
+};
+
+std::shared_ptr<platform::ViewController> homePage(int type, const std::string& id)
+{
+    auto page = std::make_shared<QXPersonalHomePageViewController>();
+    page->setType(type);
+    page->setUserId(id);
+    return page;
 }
 
-std::shared_ptr<QXHomePageViewController> QXHomePageViewController::share() { return sharedHome.lock(); }
+const std::vector<HotCategory>& hotCategories()
+{
+    static const std::vector<HotCategory> all = {
+        {1, [] { return std::make_shared<QXMostPopCoursesViewController>(); },
+         [](const std::string& id) {
+             auto details = std::make_shared<QXCourseDetailsViewController>();
+             details->setCourseId(id);
+             return details;
+         }},
+        {2, [] { return std::make_shared<QXPopularCoachViewController>(); }, [](const std::string& id) { return homePage(1, id); }},
+        {3, [] { return std::make_shared<QXPopularVenuesViewController>(); }, [](const std::string& id) { return homePage(2, id); }},
+        {4, [] { return std::make_shared<QXPopularActivitiesViewController>(); },
+         [](const std::string& id) {
+             auto details = std::make_shared<QXActivityDetailsViewController>();
+             details->setActivityId(id);
+             return details;
+         }},
+        {5, [] { return std::make_shared<QXPopularEventsViewController>(); },
+         [](const std::string& id) {
+             auto details = std::make_shared<QXEventDetailsViewController>();
+             details->setEventId(id);
+             return details;
+         }},
+    };
+    return all;
+}
+
+// Categories outside 1 to 5 open nothing.
+const HotCategory* hotCategory(const Json& row)
+{
+    const int hostId = platform::intValue(platform::valueForKey(row, "hostId"));
+    for (const HotCategory& category : hotCategories()) {
+        if (category.hostId == hostId)
+            return &category;
+    }
+    return nullptr;
+}
+
+// A segment button: grey title (half transparent while pressed, white when chosen), clear
+// background (black at 15 % while pressed, 198985 when chosen).
+std::shared_ptr<platform::Button> segmentButton(Rect frame, const std::string& title, int tag, unsigned corners)
+{
+    auto button = std::make_shared<platform::Button>(frame);
+    button->setTag(tag);
+    button->setTitle(title);
+    button->titleLabel()->setFont(platform::Font::systemFont(14));
+    const platform::Color grey = platform::Color::white(0.41, 1);
+    button->setTitleColor(grey);
+    button->setTitleColor(grey.withAlpha(0.5), platform::ControlStateHighlighted);
+    button->setTitleColor(platform::Color::whiteColor(), platform::ControlStateSelected);
+    button->setBackgroundImage(QXData::colorImage(platform::Color::clear()));
+    button->setBackgroundImage(QXData::colorImage(platform::Color::blackColor().withAlpha(0.15)),
+                               platform::ControlStateHighlighted);
+    button->setBackgroundImage(QXData::colorImage(QXData::readStr("198985")), platform::ControlStateSelected);
+    button->layer().cornerRadius = 5;
+    button->layer().maskedCorners = corners;
+    button->setClipsToBounds(true);
+    return button;
+}
+
+} // namespace
+
+std::shared_ptr<QXHomePageViewController> QXHomePageViewController::share() { return QXLastLoaded<QXHomePageViewController>::get(); }
 
 void QXHomePageViewController::viewDidLoad()
 {
     QXViewController::viewDidLoad();
-    sharedHome = std::static_pointer_cast<QXHomePageViewController>(shared_from_this());
-    setTitle("首页");
+    auto self = std::static_pointer_cast<QXHomePageViewController>(shared_from_this());
+    QXLastLoaded<QXHomePageViewController>::set(self);
+    tieUI();
+    tieChoose();
+    tieNav();
+    list_->reload();
+    QXData::getUserInfo();
+    if (auto navigation = navigationController())
+        navigation->interactivePopGestureRecognizer()->setDelegate(std::weak_ptr<platform::GestureRecognizerDelegate>(self));
+    guidePage();
+}
 
-    const std::string guideKey = platform::format("firstStart%@", platform::Bundle::shortVersionString());
-    if (!platform::UserDefaults::standardUserDefaults().boolForKey(guideKey)) {
+void QXHomePageViewController::viewDidAppear(bool animated)
+{
+    QXViewController::viewDidAppear(animated);
+    getAdd();
+}
+
+void QXHomePageViewController::tieUI()
+{
+    dataArr_ = Json::array({"1"});
+    dataAds_ = Json::array();
+    const Rect screen = platform::Screen::main().bounds();
+    // Between the 64-point header and the 49-point tab bar.
+    list_ = QXPagedList::create(*this, Rect(0, 64, screen.width(), screen.height() - 113), QXServer::url("/wapi/homepage/show"),
+                                [](const QXPage::Request& request) { return QXPage::pageQuery(request); });
+    // The table shows the discover rows too, so the screen answers it and hands the feed's
+    // scrolling on to the list.
+    auto self = std::static_pointer_cast<QXHomePageViewController>(shared_from_this());
+    list_->tableView()->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
+    list_->tableView()->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
+    list_->setPaused(true);
+}
+
+void QXHomePageViewController::tieChoose()
+{
+    auto box = std::make_shared<platform::View>(Rect((QXMakeView::screenWidth() - 160) / 2, 27, 160, 30));
+    box->layer().cornerRadius = 5;
+    box->layer().borderWidth = 0.5;
+    box->layer().borderColor = QXData::readStr("198985");
+    box->setBackgroundColor(platform::Color::whiteColor().withAlpha(0.3));
+    navView()->addSubview(box);
+
+    using Corner = platform::Layer::Corner;
+    auto discover = segmentButton(Rect(0, 0, 80, 30), "发现", kDiscoverTag, Corner::MinXMinY | Corner::MinXMaxY);
+    auto shows = segmentButton(Rect(80, 0, 80, 30), "展示", kShowsTag, Corner::MaxXMinY | Corner::MaxXMaxY);
+    for (auto& button : {discover, shows}) {
+        button->addTarget(this, onClickAction(), platform::TouchUpInside);
+        box->addSubview(button);
+    }
+    auto line = std::make_shared<platform::View>(Rect(80, 0, 0.5, 30));
+    line->setBackgroundColor(QXData::readStr("198985"));
+    box->addSubview(line);
+    discover->setSelected(true);
+}
+
+void QXHomePageViewController::tieNav()
+{
+    setTitle("");
+    rightButton_ = std::make_shared<platform::Button>(Rect(QXMakeView::screenWidth() - 44, 20, 44, 44));
+    rightButton_->setTag(kRightButtonTag);
+    rightButton_->setImage(platform::Image::named("topnavi_search"));
+    rightButton_->setImage(platform::Image::named("show_off"), platform::ControlStateSelected);
+    rightButton_->addTarget(this, onClickAction(), platform::TouchUpInside);
+    navView()->addSubview(rightButton_);
+}
+
+void QXHomePageViewController::guidePage()
+{
+    const std::string key = platform::format("firstStart%@", platform::Bundle::shortVersionString());
+    if (!platform::UserDefaults::standardUserDefaults().boolForKey(key)) {
         if (auto navigation = navigationController())
             navigation->pushViewController(std::make_shared<QXGuidePageViewController>(), false);
     }
 }
 
-void QXHomePageViewController::onClick(platform::Button& sender)
+// The banner and the categories, both applied whenever they come: they show again on return.
+void QXHomePageViewController::getAdd()
 {
-    if (auto tabBar = QXTabBarController::share(); tabBar && sender.tag() == 1)
-        tabBar->setToTheRightdian();
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    auto ask = [weakSelf](const char* path, std::function<void(QXHomePageViewController&, const Json&)> apply) {
+        HttpRequestClass::initWithURlStringAndParam(QXServer::url(path), std::nullopt)
+            ->setBlock([weakSelf, apply](const std::string& data, float) {
+                auto self = std::static_pointer_cast<QXHomePageViewController>(weakSelf.lock());
+                if (!self)
+                    return;
+                const QXReply reply = QXReply::decode(data);
+                if (!reply.ok())
+                    return;
+                apply(*self, reply.data.is_array() ? reply.data : Json::array());
+                if (self->typeNum_ == 0)
+                    self->tableView()->reloadData();
+            });
+    };
+    ask("/wapi/homepage/ad", [](QXHomePageViewController& self, const Json& ads) { self.dataAds_ = ads; });
+    ask("/wapi/homepage/found", [](QXHomePageViewController& self, const Json& categories) {
+        self.dataArr_ = Json::array({"1"});
+        self.dataArr_.insert(self.dataArr_.end(), categories.begin(), categories.end());
+    });
 }
 
-void QXHomePageViewController::moveTotheShow()
+void QXHomePageViewController::onClick(platform::Button& sender)
 {
-    segment_ = 1;
-    ++showsReloads_;
+    switch (sender.tag()) {
+    case 1:
+        if (auto tabBar = QXTabBarController::share())
+            tabBar->setToTheRightdian();
+        break;
+    case kRightButtonTag:
+        if (typeNum_ == 0) {
+            push(std::make_shared<QXSearchViewController>());
+        } else if (accessToken().empty()) {
+            login();
+        } else {
+            auto self = std::static_pointer_cast<QXHomePageViewController>(shared_from_this());
+            QXChoose::share()->addTitleAndToIndex({"秒拍", "拍摄", "从手机相册选取"},
+                                                  std::weak_ptr<QXChooseDelegate>(self), kPublishChooser);
+        }
+        break;
+    case kDiscoverTag:
+    case kShowsTag: chooseNum(sender.tag() - kDiscoverTag); break;
+    default: break;
+    }
+}
+
+void QXHomePageViewController::moveTotheShow() { chooseNum(1); }
+
+void QXHomePageViewController::chooseNum(int value)
+{
+    for (int tag : {kDiscoverTag, kShowsTag}) {
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(navView()->viewWithTag(tag)))
+            button->setSelected(tag - kDiscoverTag == value);
+    }
+    typeNum_ = value;
+    // The feed asks only while it shows; every choice of 展示 starts it again from page 1.
+    list_->setPaused(value != 1);
+    if (value == 1)
+        list_->reload();
+    tableView()->setContentOffset(platform::Point{0, 0});
+    tableView()->reloadData();
+    rightButton_->setSelected(value == 1);
+}
+
+void QXHomePageViewController::login() { QXDetailsPage::login(*this); }
+
+void QXHomePageViewController::push(std::shared_ptr<platform::ViewController> screen) { QXDetailsPage::push(*this, screen); }
+
+// ---- the table
+
+int QXHomePageViewController::tableViewNumberOfRowsInSection(platform::TableView&, int)
+{
+    return static_cast<int>(typeNum_ == 0 ? dataArr_.size() : list_->rows().size());
+}
+
+std::shared_ptr<platform::TableViewCell> QXHomePageViewController::tableViewCellForRowAtIndexPath(platform::TableView& tableView,
+                                                                                                const platform::IndexPath& indexPath)
+{
+    auto self = std::static_pointer_cast<QXHomePageViewController>(shared_from_this());
+    const size_t row = static_cast<size_t>(std::max(indexPath.row, 0));
+    if (typeNum_ == 1) {
+        auto cell = dequeueCell<QXShowCell>(tableView, kShowId);
+        cell->setDelegate(std::weak_ptr<QXShowCellDelegate>(self));
+        cell->setIndexPath(indexPath);
+        cell->setData(platform::valueAtIndex(list_->rows(), row));
+        return cell;
+    }
+    if (row == 0) {
+        auto cell = std::dynamic_pointer_cast<QXFoundCell>(tableView.dequeueReusableCellWithIdentifier(kBannerId));
+        if (!cell) {
+            cell = QXFoundCell::initWithStyleReuseIdentifier(platform::TableViewCellStyle::Default, kBannerId);
+            cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        }
+        cell->setDelegate(std::weak_ptr<QXFoundCellDelegate>(self));
+        if (!dataAds_.empty())
+            cell->setAds(dataAds_);
+        return cell;
+    }
+    const Json& category = platform::valueAtIndex(dataArr_, row);
+    const int hostId = platform::intValue(platform::valueForKey(category, "hostId"));
+    auto cell = dequeueCell<QXFoundHotCell>(tableView, kHotId);
+    cell->setDelegate(std::weak_ptr<QXFoundHotCellDelegate>(self));
+    cell->setIndexPath(indexPath);
+    cell->setParityToPeople(row % 2 == 1, hostId == 2 || hostId == 3);
+    cell->setIndexToArr(hostId, platform::valueForKey(category, "contents"));
+    return cell;
+}
+
+double QXHomePageViewController::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
+{
+    const double W = QXMakeView::screenWidth();
+    if (typeNum_ == 1)
+        return QXShowCell::rowHeight(platform::valueAtIndex(list_->rows(), static_cast<size_t>(std::max(indexPath.row, 0))), W - 20);
+    return indexPath.row == 0 ? kBannerHeight : (W - 70) * 0.25 + 50;
+}
+
+double QXHomePageViewController::tableViewHeightForFooterInSection(platform::TableView&, int) { return 11; }
+
+std::shared_ptr<platform::View> QXHomePageViewController::tableViewViewForFooterInSection(platform::TableView&, int)
+{
+    auto footer = std::make_shared<platform::View>(Rect(0, 0, QXMakeView::screenWidth(), 11));
+    footer->setBackgroundColor(platform::Color::clear());
+    return footer;
+}
+
+void QXHomePageViewController::tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
+{
+    // On 发现 only the cells' own buttons act.
+    if (typeNum_ != 1 || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list_->rows().size())
+        return;
+    openShow(list_->rows()[static_cast<size_t>(indexPath.row)]);
+}
+
+void QXHomePageViewController::scrollViewDidScroll(platform::ScrollView& scrollView) { list_->scrollViewDidScroll(scrollView); }
+
+void QXHomePageViewController::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool decelerate)
+{
+    list_->scrollViewDidEndDraggingWillDecelerate(scrollView, decelerate);
+}
+
+// ---- what the rows open
+
+void QXHomePageViewController::openShow(const Json& show)
+{
+    if (platform::boolValue(platform::valueForKey(show, "isVideo"))) {
+        auto video = std::make_shared<QXLookVideoViewController>();
+        video->setType(2);
+        video->setOneUrl(platform::stringValue(platform::valueForKey(show, "videoUrl")));
+        presentViewController(video, false);
+        return;
+    }
+    const std::string url = platform::stringValue(platform::valueForKey(show, "imgUrl"));
+    if (url.empty())
+        return;
+    const platform::Rect screen = platform::Screen::main().bounds();
+    auto picture = std::make_shared<SeeImageObj>();
+    picture->setWhidth(platform::format("%f", screen.width()));
+    picture->setHeight(platform::format("%f", screen.height()));
+    picture->setImgTitle("");
+    picture->setImgContent("");
+    picture->setUrl(url);
+    auto viewer = SeeImagesView::initWithFrame(Rect(0, 10, 320, 400));
+    viewer->setTag(SeeImagesView::kTag);
+    viewer->setObjImageArray(picture, {picture});
+    viewer->setIsOpen(true);
+    view()->addSubview(viewer);
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    platform::RunLoop::main().performAfterDelay(kShowImageDelay, [weakSelf] {
+        if (auto self = std::static_pointer_cast<QXHomePageViewController>(weakSelf.lock()))
+            self->showImage();
+    });
+}
+
+void QXHomePageViewController::showImage()
+{
+    if (auto viewer = std::dynamic_pointer_cast<SeeImagesView>(view()->viewWithTag(SeeImagesView::kTag)))
+        viewer->singleTap();
+}
+
+void QXHomePageViewController::onTag(std::int64_t index)
+{
+    const Json& ad = platform::valueAtIndex(dataAds_, static_cast<size_t>(std::max<std::int64_t>(index, 0)));
+    auto page = std::make_shared<QXWebViewController>();
+    page->setTitStr(platform::stringValue(platform::valueForKey(ad, "title")));
+    page->setUrl(platform::stringValue(platform::valueForKey(ad, "contentUrl")));
+    push(page);
+}
+
+void QXHomePageViewController::onMoreBut(const platform::IndexPath& indexPath)
+{
+    if (const HotCategory* category = hotCategory(platform::valueAtIndex(dataArr_, static_cast<size_t>(std::max(indexPath.row, 0)))))
+        push(category->list());
+}
+
+void QXHomePageViewController::onContentAndTag(const platform::IndexPath& indexPath, std::int64_t tag)
+{
+    const Json& row = platform::valueAtIndex(dataArr_, static_cast<size_t>(std::max(indexPath.row, 0)));
+    const HotCategory* category = hotCategory(row);
+    if (!category)
+        return;
+    const Json& item = platform::valueAtIndex(platform::valueForKey(row, "contents"), static_cast<size_t>(std::max<std::int64_t>(tag, 0)));
+    push(category->item(platform::format("%@", platform::valueForKey(item, "id"))));
+}
+
+void QXHomePageViewController::onClickIndexPathToTag(const platform::IndexPath& indexPath, int tag)
+{
+    const Json show = platform::valueAtIndex(list_->rows(), static_cast<size_t>(std::max(indexPath.row, 0)));
+    if (tag == 1) {
+        if (accessToken().empty()) {
+            login();
+            return;
+        }
+        xzShowId_ = platform::valueForKey(show, "id");
+        auto self = std::static_pointer_cast<QXHomePageViewController>(shared_from_this());
+        QXChoose::share()->addTitleAndToIndex({"收藏", "举报"}, std::weak_ptr<QXChooseDelegate>(self), kShowChooser);
+    } else if (tag == 2) {
+        auto details = std::make_shared<QXCommentsViewController>();
+        details->setDataDic(show);
+        details->setDelegate(std::static_pointer_cast<QXHomePageViewController>(shared_from_this()));
+        push(details);
+        xzShowId_ = platform::valueForKey(show, "id");
+    }
+}
+
+void QXHomePageViewController::onClickTagOnChoose(std::int64_t tag, QXChoose& choose)
+{
+    if (choose.tag() == kShowChooser) {
+        if (tag == 1)
+            sendShowAction("/wapi/show/showCollection");
+        else if (tag == 2)
+            sendShowAction("/wapi/show/ToReport");
+    } else if (choose.tag() == kPublishChooser && tag >= 1 && tag <= 3) {
+        // 秒拍 records a video, 拍摄 takes a photo, the album picks one; the tab bar opens them.
+        platform::NotificationCenter::defaultCenter().post("fabiaozhanshi", {}, Json{{"tag", std::to_string(tag - 1)}});
+    }
+}
+
+// Collect and report answer with the server's message alone, whatever it says.
+void QXHomePageViewController::sendShowAction(const std::string& path)
+{
+    const std::string query = QXQuery().add("accessToken", accessToken()).add("showId", platform::stringValue(xzShowId_)).str();
+    HttpRequestClass::initWithURlStringAndParam(QXServer::url(path), query)->setBlock([](const std::string& data, float) {
+        platform::Toast::show(QXReply::decode(data).message);
+    });
+}
+
+void QXHomePageViewController::getComments(const Json& show)
+{
+    const std::optional<size_t> row = list_->replaceRowWithId(xzShowId_, show);
+    if (row && typeNum_ == 1)
+        tableView()->reloadRowsAtIndexPaths({{0, static_cast<int>(*row)}}, platform::TableViewRowAnimation::None);
 }

@@ -4,19 +4,17 @@
 #include "course/offline/QXOfflineCell.h"
 #include "course/offline/QXOfflineDetailsViewController.h"
 
-namespace {
-
-std::shared_ptr<platform::TableViewCell> courseRow(platform::TableView& tableView, const platform::Json& row)
-{
-    return filledCell<QXOfflineCell>(tableView, "NQX", row);
-}
-
-} // namespace
-
 QXOfflineCourseViewController::QXOfflineCourseViewController()
     : QXPublishedListViewController({"线下课程设置", "添加课程", "/wapi/me/myPublishedCourse", "/wapi/show/delOfflineCourse",
-                                     "courseId", courseRow})
+                                     "courseId"})
 {
+}
+
+std::shared_ptr<platform::TableViewCell> QXOfflineCourseViewController::cellFor(platform::TableView& tableView,
+                                                                                 const platform::Json& row,
+                                                                                 const platform::IndexPath&)
+{
+    return filledCell<QXOfflineCell>(tableView, "NQX", row);
 }
 
 std::shared_ptr<platform::ViewController> QXOfflineCourseViewController::form(const platform::Json* row) const

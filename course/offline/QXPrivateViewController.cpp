@@ -22,7 +22,7 @@ void QXPrivateViewController::viewDidLoad()
     list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
                                 QXServer::url("/wapi/private/AppointmentList"), QXPagedList::tokenQuery());
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    list_->setRowsAt(
+    list_->setIndexedRows(
         85,
         [weakSelf](platform::TableView& tableView, const platform::Json& row, const platform::IndexPath& indexPath) {
             auto cell = dequeueCell<QXPrivateCell>(tableView, "NQX");

@@ -68,7 +68,7 @@ std::vector<uint8_t> rotated(const std::vector<uint8_t>& pixels, int& width, int
 } // namespace
 
 std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxPixelWidth, int maxPixelHeight,
-                               std::string& error)
+                               std::string& error, bool upright)
 {
     quietLibav();
     std::string probeError;
@@ -135,7 +135,7 @@ std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxP
         return nullptr;
     }
 
-    const int rotation = info->rotationDegrees;
+    const int rotation = upright ? info->rotationDegrees : 0;
     const bool quarter = rotation == 90 || rotation == 270;
     const double shownWidth = quarter ? d.kept->height : d.kept->width;
     const double shownHeight = quarter ? d.kept->width : d.kept->height;

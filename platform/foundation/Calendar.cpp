@@ -125,4 +125,14 @@ int Calendar::daysBetween(double from, double to) const
     return U_SUCCESS(status) ? days : static_cast<int>(std::trunc((to - from) / 86400.0));
 }
 
+int Calendar::daysInMonth(double date) const
+{
+    const auto calendar = makeCalendar(timeZoneName_, locale_, date);
+    if (!calendar)
+        return 31;
+    UErrorCode status = U_ZERO_ERROR;
+    const int days = calendar->getActualMaximum(UCAL_DATE, status);
+    return U_SUCCESS(status) ? days : 31;
+}
+
 } // namespace platform

@@ -33,6 +33,8 @@ public:
     double dateByAddingDays(double date, int days) const;
     // Whole days from one date to another (negative when going back).
     int daysBetween(double from, double to) const;
+    // The number of days of the month the date falls in (28 to 31).
+    int daysInMonth(double date) const;
 
     const std::string& timeZoneName() const { return timeZoneName_; }
 

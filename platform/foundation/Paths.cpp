@@ -69,6 +69,7 @@ void Paths::setHome(const std::string& path)
 std::string Paths::documents() { return underHome("Documents"); }
 std::string Paths::library() { return underHome("Library"); }
 std::string Paths::caches() { return underHome("Library/Caches"); }
+std::string Paths::temporary() { return underHome("tmp"); }
 
 std::string Paths::preferencesFile()
 {

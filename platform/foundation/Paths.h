@@ -18,6 +18,7 @@ public:
     static std::string documents();       // home/Documents
     static std::string library();         // home/Library
     static std::string caches();          // home/Library/Caches
+    static std::string temporary();       // home/tmp: files the system hands over for a while
     static std::string preferencesFile(); // home/Library/Preferences/qxapp.defaults.json
 
     // The app's read-only resources: QX_BUNDLE, else the source tree's resources folder.

@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-const Color defaultTextColor = Color::rgb255(87, 108, 137);
-
 // The top inset changes inside an animation block, as the list screens see it on the device.
 void setTopInset(ScrollView& scrollView, double top, double duration)
 {
@@ -25,9 +23,11 @@ void setTopInset(ScrollView& scrollView, double top, double duration)
 
 } // namespace
 
+Color PullToRefreshHeader::defaultTextColor() { return Color::rgb255(87, 108, 137); }
+
 std::shared_ptr<PullToRefreshHeader> PullToRefreshHeader::initWithFrame(Rect frame)
 {
-    return std::make_shared<PullToRefreshHeader>(frame, "blueArrow", defaultTextColor);
+    return std::make_shared<PullToRefreshHeader>(frame, "blueArrow", defaultTextColor());
 }
 
 std::shared_ptr<PullToRefreshHeader> PullToRefreshHeader::initWithFrameArrowImageNameTextColor(Rect frame,

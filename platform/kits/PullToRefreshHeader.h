@@ -33,8 +33,9 @@ public:
     std::shared_ptr<PullToRefreshHeaderDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<PullToRefreshHeaderDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    // The text colour of the status and last-updated lines.
+    // The text colour of the status and last-updated lines; a slate blue unless given.
     void setTextColor(Color color);
+    static Color defaultTextColor();
 
     void refreshLastUpdatedDate();
     void scrollViewDidScroll(ScrollView& scrollView);

@@ -1,6 +1,9 @@
 #include "platform/ui/ImagePickerController.h"
 
+#include "platform/av/MovieTrim.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/Album.h"
 #include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace platform {
 
@@ -162,25 +166,52 @@ bool ImagePickerController::finishPickingImage(std::shared_ptr<Image> image)
     return true;
 }
 
-bool ImagePickerController::finishPickingMovie(const std::string& path)
+std::string ImagePickerController::editedMovie(const std::string& path, const std::optional<Testing::Trim>& trim)
+{
+    static int made = 0;
+    std::string copy;
+    do
+        copy = FileManager::stringByAppendingPathComponent(Paths::temporary(), "trim." + std::to_string(++made) + ".mp4");
+    while (FileManager::fileExists(copy));
+    std::string error;
+    bool written = false;
+    if (trim) {
+        written = av::trimMovie(path, copy, trim->start, trim->end, error);
+    } else {
+        std::error_code failed;
+        written = std::filesystem::copy_file(path, copy, failed);
+        error = failed.message();
+    }
+    if (!written) {
+        log("image picker: the movie could not be kept: " + error);
+        return {};
+    }
+    return copy;
+}
+
+bool ImagePickerController::finishPickingMovie(const std::string& path, const std::optional<Testing::Trim>& trim)
 {
     if (path.empty() || !offers(*this, kUTTypeMovie))
         return false;
     auto keep = shared_from_this();
+    const std::string local = path.starts_with("file://") ? path.substr(7) : path;
+    const std::string handed = allowsEditing_ && local.starts_with("/") ? editedMovie(local, trim) : path;
+    if (handed.empty())
+        return false;
     ImagePickerMediaInfo info;
     info.mediaType = kUTTypeMovie;
-    info.mediaURL = path.front() == '/' ? "file://" + path : path;
+    info.mediaURL = handed.front() == '/' ? "file://" + handed : handed;
     capturingVideo_ = false;
     if (auto d = delegate())
         d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, info);
     return true;
 }
 
-bool ImagePickerController::finishPickingAsset(const AlbumAsset& asset)
+bool ImagePickerController::finishPickingAsset(const AlbumAsset& asset, const std::optional<Testing::Trim>& trim)
 {
     const auto representation = asset.defaultRepresentation();
     return asset.type() == AssetType::Photo ? finishPickingImage(representation.fullResolutionImage())
-                                            : finishPickingMovie(representation.path());
+                                            : finishPickingMovie(representation.path(), trim);
 }
 
 void ImagePickerController::userCancelled()
@@ -219,17 +250,17 @@ bool ImagePickerController::Testing::pick(std::shared_ptr<Image> image)
     return picker && picker->finishPickingImage(std::move(image));
 }
 
-bool ImagePickerController::Testing::pickMovie(const std::string& path)
+bool ImagePickerController::Testing::pickMovie(const std::string& path, std::optional<Trim> trim)
 {
     auto picker = current();
-    return picker && picker->finishPickingMovie(path);
+    return picker && picker->finishPickingMovie(path, trim);
 }
 
-bool ImagePickerController::Testing::pickAlbumItem(const std::string& name)
+bool ImagePickerController::Testing::pickAlbumItem(const std::string& name, std::optional<Trim> trim)
 {
     auto picker = current();
     auto asset = Album::assetNamed(name);
-    return picker && asset && picker->finishPickingAsset(*asset);
+    return picker && asset && picker->finishPickingAsset(*asset, trim);
 }
 
 bool ImagePickerController::Testing::cancel()

@@ -6,6 +6,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ enum class ImagePickerControllerQualityType { High = 0, Medium = 1, Low = 2 };
 // allow, shown as a grid whose tiles pick what they show (nothing when the user has not allowed
 // the album). What the user shoots or picks may also come from the test side: Testing::pick,
 // pickMovie, pickAlbumItem and cancel act on the picker on screen. The picker's own "取消"
-// button cancels too.
+// button cancels too. A picker that allows editing lets the user trim a movie: it hands over a
+// new file in Paths::temporary() holding the part kept (all of it unless the user trimmed),
+// never the album's own file.
 class ImagePickerController : public ViewController {
 public:
     static bool isSourceTypeAvailable(ImagePickerControllerSourceType sourceType);
@@ -69,12 +72,18 @@ public:
         static void reset();
         // The picker presented now, the latest if several.
         static std::shared_ptr<ImagePickerController> current();
+        // The seconds of a movie the user keeps in the trimmer.
+        struct Trim {
+            double start = 0;
+            double end = 0;
+        };
         // The user chooses (or shoots) a photo / a movie file on the current picker: false when
-        // there is no picker or it does not offer that kind of media.
+        // there is no picker, it does not offer that kind of media, or the trimmed movie could
+        // not be written. A trim counts only where the picker allows editing.
         static bool pick(std::shared_ptr<Image> image);
-        static bool pickMovie(const std::string& path);
+        static bool pickMovie(const std::string& path, std::optional<Trim> trim = std::nullopt);
         // The album's item of that name (with or without its extension), picture or movie.
-        static bool pickAlbumItem(const std::string& name);
+        static bool pickAlbumItem(const std::string& name, std::optional<Trim> trim = std::nullopt);
         static bool cancel();
     };
 
@@ -84,8 +93,10 @@ private:
     bool offersAsset(const AlbumAsset& asset) const;
     // The user's choice: false when the picker does not offer that kind of media.
     bool finishPickingImage(std::shared_ptr<Image> image);
-    bool finishPickingMovie(const std::string& path);
-    bool finishPickingAsset(const AlbumAsset& asset);
+    bool finishPickingMovie(const std::string& path, const std::optional<Testing::Trim>& trim = std::nullopt);
+    bool finishPickingAsset(const AlbumAsset& asset, const std::optional<Testing::Trim>& trim = std::nullopt);
+    // The edited copy of a movie the user picked: its path, empty when it could not be written.
+    static std::string editedMovie(const std::string& path, const std::optional<Testing::Trim>& trim);
 
     ImagePickerControllerSourceType sourceType_ = ImagePickerControllerSourceType::PhotoLibrary;
     std::vector<std::string> mediaTypes_{kUTTypeImage};

@@ -23,8 +23,8 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -259,17 +259,21 @@ void paintPageControl(cairo_t* cairo, const PageControl& control)
     }
 }
 
-// Each wheel shows the row it rests on between two hairlines in the middle, and its neighbours
-// fading as they turn away above and below.
-void paintPickerView(cairo_t* cairo, const PickerView& picker)
+// One wheel of a still frame: the titles of the rows in sight, top to bottom, and which of them
+// the wheel rests on.
+struct Wheel {
+    std::vector<std::string> titles;
+    size_t middle = 0;
+};
+
+// Wheels side by side in equal columns: the row each rests on between two hairlines in the
+// middle, its neighbours fading as they turn away above and below.
+void paintWheels(cairo_t* cairo, Rect bounds, double rowHeight, const std::vector<Wheel>& wheels)
 {
-    const Rect bounds = picker.bounds();
-    const int components = picker.numberOfComponents();
-    if (components <= 0)
+    if (wheels.empty())
         return;
     cairo_rectangle(cairo, bounds.x(), bounds.y(), bounds.width(), bounds.height());
     cairo_clip(cairo);
-    const double rowHeight = PickerView::kRowHeight;
     const double middle = bounds.midY() - rowHeight / 2;
     setColor(cairo, Color::white(0.78, 1));
     cairo_set_line_width(cairo, 0.5);
@@ -279,76 +283,67 @@ void paintPickerView(cairo_t* cairo, const PickerView& picker)
     }
     cairo_stroke(cairo);
 
-    const double width = bounds.width() / components;
-    const int reach = int(std::ceil(bounds.height() / 2 / rowHeight));
-    for (int component = 0; component < components; ++component) {
-        const int selected = picker.selectedRowInComponent(component);
-        const int rows = picker.numberOfRowsInComponent(component);
-        for (int row = std::max(0, selected - reach); selected >= 0 && row < rows && row <= selected + reach; ++row) {
-            const int away = std::abs(row - selected);
+    const double width = bounds.width() / static_cast<double>(wheels.size());
+    for (size_t column = 0; column < wheels.size(); ++column) {
+        const Wheel& wheel = wheels[column];
+        for (size_t row = 0; row < wheel.titles.size(); ++row) {
+            const double step = static_cast<double>(row) - static_cast<double>(wheel.middle);
+            const double away = std::abs(step);
             TextBlock block;
-            block.text = plain(picker.titleForRow(row, component));
+            block.text = plain(wheel.titles[row]);
             block.font = Font::systemFont(away == 0 ? 21 : 19);
             block.color = Color::white(0, away == 0 ? 1 : std::max(0.15, 0.55 - 0.1 * away));
             block.alignment = TextAlignment::Center;
             block.numberOfLines = 1;
-            TextPainter::draw(cairo, block,
-                              Rect(bounds.x() + width * component, middle + (row - selected) * rowHeight, width, rowHeight));
+            TextPainter::draw(cairo, block, Rect(bounds.x() + width * static_cast<double>(column), middle + step * rowHeight, width, rowHeight));
         }
     }
 }
 
-int daysInMonth(int year, int month)
+// As far as the wheels reach into the picker's height.
+void paintPickerView(cairo_t* cairo, const PickerView& picker)
 {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[std::clamp(month, 1, 12) - 1];
+    const Rect bounds = picker.bounds();
+    const int reach = int(std::ceil(bounds.height() / 2 / PickerView::kRowHeight));
+    std::vector<Wheel> wheels;
+    for (int component = 0; component < picker.numberOfComponents(); ++component) {
+        Wheel wheel;
+        const int selected = picker.selectedRowInComponent(component);
+        const int first = std::max(0, selected - reach);
+        for (int row = first; selected >= 0 && row < picker.numberOfRowsInComponent(component) && row <= selected + reach; ++row)
+            wheel.titles.push_back(picker.titleForRow(row, component));
+        wheel.middle = static_cast<size_t>(std::max(0, selected - first));
+        wheels.push_back(std::move(wheel));
+    }
+    paintWheels(cairo, bounds, PickerView::kRowHeight, wheels);
 }
 
 // The value step rows away on a wheel of count values starting at first.
 int turned(int value, int first, int count, int step) { return first + ((value - first + step) % count + count) % count; }
 
-// A still frame of the wheels, in the device's zone: each column's value on the middle row
-// between two hairlines, the values next to it greyed above and below.
+// The wheels' value in the device's zone, with one neighbour above and below.
 void paintDatePicker(cairo_t* cairo, const DatePicker& picker)
 {
-    const DateComponents now = Calendar().components(picker.date());
-    using Column = std::array<std::string, 3>;
-    auto column = [](const char* format, auto value) {
-        return Column{platform::format(format, value(-1)), platform::format(format, value(0)), platform::format(format, value(1))};
+    const Calendar calendar;
+    const DateComponents now = calendar.components(picker.date());
+    auto wheel = [](const char* format, auto value) {
+        return Wheel{{platform::format(format, value(-1)), platform::format(format, value(0)), platform::format(format, value(1))}, 1};
     };
-    const Column hours = column("%02d", [&](int step) { return turned(now.hour, 0, 24, step); });
-    const Column minutes = column("%02d", [&](int step) { return turned(now.minute, 0, 60, step); });
-    std::vector<Column> columns;
+    const Wheel hours = wheel("%02d", [&](int step) { return turned(now.hour, 0, 24, step); });
+    const Wheel minutes = wheel("%02d", [&](int step) { return turned(now.minute, 0, 60, step); });
+    std::vector<Wheel> wheels;
     switch (picker.datePickerMode()) {
-    case DatePickerMode::Date:
-        columns = {column("%d年", [&](int step) { return now.year + step; }),
-                   column("%d月", [&](int step) { return turned(now.month, 1, 12, step); }),
-                   column("%d日", [&](int step) { return turned(now.day, 1, daysInMonth(now.year, now.month), step); })};
-        break;
-    case DatePickerMode::Time: columns = {hours, minutes}; break;
-    case DatePickerMode::DateAndTime:
-        columns = {Column{"", platform::format("%d月%d日", now.month, now.day), ""}, hours, minutes};
+    case DatePickerMode::Date: {
+        const int days = calendar.daysInMonth(picker.date());
+        wheels = {wheel("%d年", [&](int step) { return now.year + step; }),
+                  wheel("%d月", [&](int step) { return turned(now.month, 1, 12, step); }),
+                  wheel("%d日", [&](int step) { return turned(now.day, 1, days, step); })};
         break;
     }
-
-    const Rect bounds = picker.bounds();
-    const double row = 36;
-    setColor(cairo, Color::white(0.8, 1));
-    for (double y : {bounds.midY() - row / 2, bounds.midY() + row / 2 - 0.5})
-        cairo_rectangle(cairo, bounds.x(), y, bounds.width(), 0.5);
-    cairo_fill(cairo);
-    const double width = bounds.width() / static_cast<double>(columns.size());
-    for (size_t i = 0; i < columns.size(); ++i) {
-        for (int step = -1; step <= 1; ++step) {
-            TextBlock block;
-            block.text = plain(columns[i][size_t(step + 1)]);
-            block.font = Font::systemFont(step == 0 ? 21 : 17);
-            block.color = step == 0 ? Color::blackColor() : Color::white(0.6, 1);
-            block.alignment = TextAlignment::Center;
-            TextPainter::draw(cairo, block, Rect(bounds.x() + width * i, bounds.midY() + row * step - row / 2, width, row));
-        }
+    case DatePickerMode::Time: wheels = {hours, minutes}; break;
+    case DatePickerMode::DateAndTime: wheels = {Wheel{{platform::format("%d月%d日", now.month, now.day)}, 0}, hours, minutes}; break;
     }
+    paintWheels(cairo, picker.bounds(), 36, wheels);
 }
 
 } // namespace

@@ -17,9 +17,9 @@ using sampleserver::SampleReply;
 namespace {
 
 constexpr const char* kAddActivity = "/wapi/me/addActivity";
-using Form = QXAddOutdoorViewController;
+using ActivityForm = QXAddOutdoorViewController;
 
-class ActivityFormTest : public PublishFormTest<Form> {
+class ActivityFormTest : public PublishFormTest<ActivityForm> {
 protected:
     ActivityFormTest() : PublishFormTest(kAddActivity, "活动地点", "活动人数") {}
 
@@ -31,7 +31,7 @@ protected:
         as("sample-token-venue", "10003", "2");
     }
 
-    std::shared_ptr<Form> openForm(Json row = nullptr) { return open(std::move(row), 2); }
+    std::shared_ptr<ActivityForm> openForm(Json row = nullptr) { return open(std::move(row), 2); }
     // The day, start and end as their sheets open.
     void chooseTime()
     {
@@ -102,12 +102,12 @@ TEST_F(ActivityFormTest, PaidMovesTheRowsDownAndFreeSendsNoPrice)
 {
     openForm();
     fillAll();
-    EXPECT_EQ(rowY(Form::kAddressTag), 370);
-    const double limitRow = rowY(Form::kNumberTag);
+    EXPECT_EQ(rowY(ActivityForm::kAddressTag), 370);
+    const double limitRow = rowY(ActivityForm::kNumberTag);
     choosePaid("30");
     EXPECT_FALSE(form->jiaV()->isHidden());
-    EXPECT_EQ(rowY(Form::kAddressTag), 420);
-    EXPECT_EQ(rowY(Form::kNumberTag), limitRow + 50);
+    EXPECT_EQ(rowY(ActivityForm::kAddressTag), 420);
+    EXPECT_EQ(rowY(ActivityForm::kNumberTag), limitRow + 50);
     shot("activity-form-paid");
     submitAndWait();
     EXPECT_EQ(partValue(sentTo(kAddActivity).back(), "price"), "30");
@@ -115,10 +115,10 @@ TEST_F(ActivityFormTest, PaidMovesTheRowsDownAndFreeSendsNoPrice)
     openForm();
     fillAll();
     choosePaid("30");
-    reveal(*form->view()->viewWithTag(Form::kChargeButtonTag));
-    platform::finger::tap(*form->view()->viewWithTag(Form::kChargeButtonTag));
+    reveal(*form->view()->viewWithTag(ActivityForm::kChargeButtonTag));
+    platform::finger::tap(*form->view()->viewWithTag(ActivityForm::kChargeButtonTag));
     EXPECT_TRUE(form->jiaV()->isHidden());
-    EXPECT_EQ(rowY(Form::kAddressTag), 370);
+    EXPECT_EQ(rowY(ActivityForm::kAddressTag), 370);
     submitAndWait();
     const auto sent = sentTo(kAddActivity).back();
     EXPECT_EQ(partValue(sent, "isCharge"), "0");
@@ -138,7 +138,7 @@ TEST_F(ActivityFormTest, LabelsTakeOneOrTwoLinesOfChips)
     for (size_t n = 1; n <= 8; ++n) {
         pickFromList("编辑活动标签", 0);
         EXPECT_EQ(chips()->frame().height(), n <= 4 ? 60 : 100) << n;
-        EXPECT_EQ(rowY(Form::kTargetTag), rowY(Form::kLabelTag) + 40 + chips()->frame().height() + 10) << n;
+        EXPECT_EQ(rowY(ActivityForm::kTargetTag), rowY(ActivityForm::kLabelTag) + 40 + chips()->frame().height() + 10) << n;
     }
     tapRow("编辑活动标签");
     EXPECT_EQ(lastToast(), "最多添加8个标签！");

@@ -94,7 +94,7 @@ TEST_F(AppointmentTermsTest, TheCoachsTermsFillTheForm)
     open();
     EXPECT_EQ(screen->textLabel()->text(), "私人预约设置");
     EXPECT_EQ(field(Terms::kOneToOneTag).text(), "200");
-    EXPECT_EQ(field(Terms::kTwoToTwoTag).text(), "300");
+    EXPECT_EQ(field(Terms::kTwoToTwoTag).text(), "") << "the coach asks no one-to-two price yet";
     EXPECT_EQ(screen->noteView()->text(), "长拳、南拳一对一指导，先评估基本功再定训练计划。");
     EXPECT_EQ(shownItems(), Names{"星期六、天     09:00至11:00"});
     EXPECT_EQ(sentTo(kTerms).at(0).query, "accessToken=sample-token-coach");

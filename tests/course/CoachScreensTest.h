@@ -12,7 +12,7 @@
 #include "platform/ui/Finger.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleAppointments.h"
-#include "tools/sampleserver/SamplePublishedCourses.h"
+#include "tools/sampleserver/SampleOfflinePublished.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ protected:
         LaunchedAppTest::SetUp();
         defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
         sampleserver::installSampleAccounts(server().server());
-        sampleserver::installSamplePublishedCourses(server().server());
+        sampleserver::installSampleOfflinePublished(server().server());
         sampleserver::installSampleAppointments(server().server());
         launch();
         as("sample-token-coach", "10002", "1");

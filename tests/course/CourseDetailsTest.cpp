@@ -160,7 +160,9 @@ TEST_F(CourseDetailsTest, ALessonOfACourseNotJoinedPlaysNothing)
     EXPECT_EQ(platform::Toast::visibleText(), "您还没有加入课程！");
     advance(1);
     EXPECT_FALSE(player());
-    EXPECT_TRUE(server().server().requests().empty());
+    // The page's pictures may still be arriving; the app asks the server nothing.
+    for (const auto& request : server().server().requests())
+        EXPECT_NE(request.path.rfind("/wapi/", 0), 0u) << request.path;
 }
 
 TEST_F(CourseDetailsTest, PlayUrlsThatCannotPlayShowAnError)
@@ -206,6 +208,8 @@ TEST_F(CourseDetailsTest, PlayUrlsOpenThePlayerWithTheFirstThreeAfterTheWatchIsR
         EXPECT_EQ((std::vector<std::string>{player()->oneUrl(), player()->twoUrl(), player()->threeUrl()}), urls);
         screen->dismissViewControllerAnimated(false);
     }
+    // Nobody waits for the watch's reply, so the second may still be on its way.
+    runUntil([&] { return sentTo("/wapi/me/myWatch").size() >= 2; });
     const auto watched = sentTo("/wapi/me/myWatch");
     ASSERT_EQ(watched.size(), 2u);
     EXPECT_EQ(watched[0].queryValue("classId"), "10211");

@@ -17,7 +17,6 @@
 #include "tests/shell/ScreenStackTest.h"
 #include "tests/shell/TableRows.h"
 
-#include "net/HttpRequestClass.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Toast.h"
@@ -136,14 +135,6 @@ protected:
     {
         window->layoutIfNeeded();
         platform::finger::scroll(table, {0, std::max(0.0, table.contentSize().height - table.frame().height())});
-    }
-    // No reply shows when a request is refused; a probe sent after it comes back after it.
-    void settle()
-    {
-        bool probed = false;
-        HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/probe/probe"), std::nullopt)
-            ->setBlock([&probed](const std::string&, float) { probed = true; });
-        ASSERT_TRUE(runUntil([&] { return probed; }));
     }
 
     std::shared_ptr<platform::ViewController> screen;

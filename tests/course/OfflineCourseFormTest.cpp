@@ -30,13 +30,13 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-constexpr const char* kAddCourse = "/wapi/outlineCourse/addOutlineCourse";
+constexpr const char* kAddOfflineCourse = "/wapi/outlineCourse/addOutlineCourse";
 using Form = QXAddOfflineViewController;
 using Names = std::vector<std::string>;
 
 class OfflineCourseFormTest : public PublishFormTest<Form> {
 protected:
-    OfflineCourseFormTest() : PublishFormTest(kAddCourse, "授课地点", "人数限制") {}
+    OfflineCourseFormTest() : PublishFormTest(kAddOfflineCourse, "授课地点", "人数限制") {}
 
     // The steps of a complete form, each as a finger takes it.
     void pickCategory()
@@ -104,7 +104,7 @@ TEST_F(OfflineCourseFormTest, EachMissingFieldIsAskedForInOrderAndNothingIsSent)
         advance(3);
     }
     settle();
-    EXPECT_TRUE(sentTo(kAddCourse).empty());
+    EXPECT_TRUE(sentTo(kAddOfflineCourse).empty());
 }
 
 TEST_F(OfflineCourseFormTest, APaidCourseNeedsADecimalPriceAboveZeroWithTwoPlacesAtMost)
@@ -118,13 +118,13 @@ TEST_F(OfflineCourseFormTest, APaidCourseNeedsADecimalPriceAboveZeroWithTwoPlace
         EXPECT_EQ(lastToast(), "请输入正确的课程价格！") << '"' << wrong << '"';
     }
     settle();
-    EXPECT_TRUE(sentTo(kAddCourse).empty());
+    EXPECT_TRUE(sentTo(kAddOfflineCourse).empty());
 
     choosePaid("12.5");
     reveal(*form->view()->viewWithTag(Form::kTrialButtonTag + 1));
     platform::finger::tap(*form->view()->viewWithTag(Form::kTrialButtonTag + 1));
     submitAndWait();
-    const auto sent = sentTo(kAddCourse).back();
+    const auto sent = sentTo(kAddOfflineCourse).back();
     EXPECT_EQ(partValue(sent, "isCharge"), "1");
     EXPECT_EQ(partValue(sent, "price"), "12.5");
     EXPECT_EQ(partValue(sent, "isExperience"), "0");
@@ -147,7 +147,7 @@ TEST_F(OfflineCourseFormTest, AFreeCourseSendsNeitherPriceNorTrialWhateverWasTyp
     EXPECT_EQ(form->scrollView()->viewWithTag(Form::kAddressTag)->superview()->frame().y(), 520);
 
     submitAndWait();
-    const auto sent = sentTo(kAddCourse).back();
+    const auto sent = sentTo(kAddOfflineCourse).back();
     EXPECT_EQ(partValue(sent, "isCharge"), "0");
     EXPECT_FALSE(sent.part("price"));
     EXPECT_FALSE(sent.part("isExperience"));
@@ -215,7 +215,7 @@ TEST_F(OfflineCourseFormTest, ACompleteFormPostsItsPartsInOrderAndCloses)
     choosePaid("12.5");
     shot("offline-course-form");
     submitAndWait();
-    const auto sent = sentTo(kAddCourse);
+    const auto sent = sentTo(kAddOfflineCourse);
     ASSERT_EQ(sent.size(), 1u);
     const auto parts = partsOf(sent[0]);
     ASSERT_EQ(parts.size(), 19u);
@@ -260,7 +260,7 @@ TEST_F(OfflineCourseFormTest, ChosenListsGoOutAsCompactJson)
     ASSERT_TRUE(runUntil([&] { return !list->dataArr().empty(); }));
     tapTableRow(*delegate->window(), *list->tableView(), 1);
     submitAndWait();
-    const auto sent = sentTo(kAddCourse).back();
+    const auto sent = sentTo(kAddOfflineCourse).back();
     EXPECT_EQ(partValue(sent, "target"), R"([{"id":2,"name":"提高出拳速度"}])");
     EXPECT_EQ(partValue(sent, "label"), "[]");
 }
@@ -275,7 +275,7 @@ TEST_F(OfflineCourseFormTest, ARefusedOrUnreadableReplyKeepsTheFilledForm)
         {SampleReply::json(Json::array({0})), "访问出错，或者没有网络!"},
     };
     for (const auto& [reply, toast] : replies) {
-        server().server().setReply("POST", kAddCourse, reply);
+        server().server().setReply("POST", kAddOfflineCourse, reply);
         submitAndWait();
         EXPECT_EQ(lastToast(), toast);
         EXPECT_EQ(top(0), form);
@@ -301,18 +301,18 @@ TEST_F(OfflineCourseFormTest, AnUnsentFormSaysSoAndStays)
 
 TEST_F(OfflineCourseFormTest, ASecondTapWhileThePostRunsSendsNothing)
 {
-    server().server().setReply("POST", kAddCourse, heldReply(Json{{"errcode", 0}, {"message", "发布成功"}}));
+    server().server().setReply("POST", kAddOfflineCourse, heldReply(Json{{"errcode", 0}, {"message", "发布成功"}}));
     open();
     fillAll();
     submit();
-    ASSERT_TRUE(runUntil([&] { return sentTo(kAddCourse).size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return sentTo(kAddOfflineCourse).size() == 1; }));
     // Past the overlay too: the form itself refuses while its post runs.
     form->onClick(static_cast<platform::Button&>(*form->navView()->viewWithTag(Form::kSubmitTag)));
     submit();
     server().server().releaseHeld();
     ASSERT_TRUE(runUntil([&] { return top(0) != form; }));
     settle();
-    EXPECT_EQ(sentTo(kAddCourse).size(), 1u);
+    EXPECT_EQ(sentTo(kAddOfflineCourse).size(), 1u);
 }
 
 TEST_F(OfflineCourseFormTest, TypingScrollsTheFieldAboveTheKeyboard)
@@ -353,7 +353,7 @@ TEST_F(OfflineCourseFormTest, EditModeStartsFromTheRowAndChangesThatCourse)
     typeIntro("周末两天");
     chooseLimit("8");
     submitAndWait();
-    const auto sent = sentTo(kAddCourse).back();
+    const auto sent = sentTo(kAddOfflineCourse).back();
     EXPECT_EQ(partValue(sent, "courseId"), "2101");
     EXPECT_EQ(partValue(sent, "courseLevel"), "2");
     EXPECT_EQ(partValue(sent, "price"), "680");

@@ -1,14 +1,14 @@
-#include "tests/course/CoachScreensTest.h"
+#include "course/video/QXVideoCourseViewController.h"
+#include "tests/course/PublishingTest.h"
+#include "tests/shell/TableRows.h"
 
-#include "common/QXChoose.h"
-#include "course/offline/QXAddOfflineViewController.h"
-#include "course/offline/QXOfflineCell.h"
-#include "course/offline/QXOfflineCourseViewController.h"
-#include "course/offline/QXOfflineDetailsViewController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "course/video/QXAddVideoViewController.h"
+#include "course/video/QXClassViewController.h"
+#include "course/video/QXCourseDetailsViewController.h"
+#include "course/video/QXMostPopCell.h"
+#include "platform/foundation/URLConnection.h"
+#include "platform/kits/Toast.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
 
 using platform::Json;
 using sampleserver::SampleReply;
@@ -16,178 +16,215 @@ using sampleserver::SampleRequest;
 
 namespace {
 
-constexpr const char* kPublishedList = "/wapi/me/myPublishedCourse";
-constexpr const char* kDelete = "/wapi/show/delOfflineCourse";
-using Published = QXOfflineCourseViewController;
-using Names = std::vector<std::string>;
+using CourseList = QXVideoCourseViewController;
 
-Json row(const std::string& id, const std::string& name)
+constexpr const char* kMyCourses = "/wapi/videoCourse/MyVideoList";
+constexpr const char* kDeleteCourse = "/wapi/show/delCourse";
+
+Json publishedRow(const Json& id, const std::string& name)
 {
-    return Json{{"id", id}, {"name", name}, {"isVideo", false}, {"teaching_day", "2017-03-04到2017-04-30"}, {"level", 1}};
+    return {{"isVideo", true}, {"id", id}, {"name", name}, {"price", 0}, {"isCharge", false}, {"level", 1}, {"videoNum", 2}};
 }
 
-Json page(const Json& rows) { return successBody(Json{{"pageCount", 1}, {"pageList", rows}}); }
+Json publishedPage(const Json& rows, int pageCount = 1)
+{
+    return successBody({{"pageCount", pageCount}, {"pageList", rows}});
+}
 
-class PublishedCoursesTest : public CoachScreensTest {
+class PublishedCoursesTest : public PublishingTest {
 protected:
-    std::shared_ptr<Published> open()
+    void SetUp() override
     {
-        screen = push(std::make_shared<Published>());
-        awaitRows();
-        return screen;
+        PublishingTest::SetUp();
+        serve(Json::array({publishedRow(1033, "咏春小念头精讲"), publishedRow("2001", "太极入门")}));
+        answer(kDeleteCourse, {{"errcode", 0}, {"message", "删除成功"}});
     }
-    // Until the newest page-1 request has its answer.
-    void awaitRows()
+
+    void serve(const Json& rows, int pageCount = 1) { answer(kMyCourses, publishedPage(rows, pageCount)); }
+
+    std::shared_ptr<CourseList> open(int type = 1)
     {
-        ASSERT_TRUE(runUntil([&] { return !screen->list()->page().isLoading(); }));
-        delegate->window()->layoutIfNeeded();
+        auto list = std::make_shared<CourseList>();
+        list->setType(type);
+        navigation->pushViewController(list, false);
+        EXPECT_TRUE(waitForRows(*list));
+        return list;
     }
-    Names names()
+    bool waitForRows(CourseList& list)
     {
-        Names shown;
-        auto& table = *screen->list()->tableView();
-        for (int i = 0; i < table.numberOfRowsInSection(0); ++i) {
-            auto cell = std::dynamic_pointer_cast<QXOfflineCell>(table.cellForRowAtIndexPath({0, i}));
-            shown.push_back(cell ? cell->nameLab()->text() : "<not shown>");
-        }
+        const bool done = runUntil([&] { return !list.list()->page().isLoading(); }, 10);
+        window->layoutIfNeeded();
+        return done;
+    }
+    std::vector<std::string> names(CourseList& list)
+    {
+        std::vector<std::string> shown;
+        for (const Json& row : list.list()->rows())
+            shown.push_back(platform::stringValue(row["name"]));
         return shown;
     }
-    std::shared_ptr<platform::View> square() { return screen->view()->viewWithTag(Published::kEmptyTag); }
-    bool swipeAndDelete(int row)
+    std::shared_ptr<QXMostPopCell> cell(CourseList& list, int row)
     {
-        auto& table = *screen->list()->tableView();
-        if (!platform::finger::swipeToDelete(table, {0, row}))
-            return false;
-        auto cell = table.cellForRowAtIndexPath({0, row});
-        EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
-        return platform::finger::confirmDelete(table);
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<QXMostPopCell>(list.list()->tableView()->cellForRowAtIndexPath({0, row}));
     }
-    void tapRow(int row) { tapTableRow(*delegate->window(), *screen->list()->tableView(), row); }
-
-    std::shared_ptr<Published> screen;
+    size_t pagesAsked(int page)
+    {
+        size_t count = 0;
+        for (const SampleRequest& request : server().server().requestsTo(kMyCourses))
+            count += request.queryValue("page") == std::to_string(page) ? 1 : 0;
+        return count;
+    }
+    void swipeAway(CourseList& list, int row)
+    {
+        auto& table = *list.list()->tableView();
+        ASSERT_TRUE(platform::finger::swipeToDelete(table, {0, row}));
+        EXPECT_TRUE(platform::finger::findViewWithText(table, "删除", platform::finger::Search::VisibleOnly));
+        ASSERT_TRUE(platform::finger::confirmDelete(table));
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> menuChoice(const std::string& title)
+    {
+        chooseSheetRow(title);
+        return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
+    }
 };
 
-TEST_F(PublishedCoursesTest, TheCoachsCoursesLoadFromPageOneEachTimeTheScreenShows)
+TEST_F(PublishedCoursesTest, AnOwnerWithoutCoursesSeesOnlyTheRedSquareWhichOpensTheEmptyForm)
 {
-    open();
-    EXPECT_EQ(screen->textLabel()->text(), "线下课程设置");
-    EXPECT_EQ(names(), (Names{"少儿长拳周末班", "周末散打提高班"}));
-    EXPECT_FALSE(square());
-    EXPECT_EQ(screen->list()->tableView()->rectForRowAtIndexPath({0, 1}).height(), 110);
-    shot("published-courses");
-
-    stack(0)->pushViewController(std::make_shared<QXLogViewController>(), false);
-    stack(0)->popViewControllerAnimated(false);
-    awaitRows();
-    const auto asked = sentTo(kPublishedList);
-    ASSERT_EQ(asked.size(), 2u);
-    for (const auto& request : asked)
-        EXPECT_EQ(request.query, "accessToken=sample-token-coach&page=1&pageSize=20");
-}
-
-TEST_F(PublishedCoursesTest, AnEmptyListShowsTheRedSquareWhichAddsACourse)
-{
-    as("sample-token-person", "10001", "0");
-    open();
-    EXPECT_TRUE(screen->list()->tableView()->isHidden());
-    auto red = std::dynamic_pointer_cast<platform::Button>(square());
-    ASSERT_TRUE(red);
-    EXPECT_EQ(red->frame(), platform::Rect(137.5, (667 - 164) / 2.0 + 64, 100, 100));
-    EXPECT_EQ(red->currentTitle(), "");
-    shot("published-courses-empty");
-    platform::finger::tap(*red);
-    auto form = std::dynamic_pointer_cast<QXAddOfflineViewController>(top(0));
+    serve(Json::array());
+    auto list = open(2);
+    EXPECT_EQ(list->textLabel()->text(), "视频课程设置");
+    EXPECT_TRUE(list->list()->tableView()->isHidden());
+    auto square = std::dynamic_pointer_cast<platform::Button>(list->view()->viewWithTag(CourseList::kEmptyButtonTag));
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->frame(), platform::Rect(137.5, 315.5, 100, 100));
+    EXPECT_EQ(square->backgroundImageForState(platform::ControlStateNormal)->pixelAt(0, 0), platform::Color::redColor());
+    const platform::Color pressed = square->backgroundImageForState(platform::ControlStateHighlighted)->pixelAt(0, 0);
+    EXPECT_NEAR(pressed.red, 0.5, 0.01);
+    EXPECT_EQ(pressed.green + pressed.blue, 0);
+    platform::finger::tap(*square);
+    auto form = std::dynamic_pointer_cast<QXAddVideoViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
+    EXPECT_EQ(form->type(), 2);
     EXPECT_FALSE(form->isEn());
-    EXPECT_EQ(form->type(), 0);
+
+    // The list asks again as it comes back into view: the new course is on the server by then.
+    serve(Json::array({publishedRow(7, "新课")}));
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitForRows(*list));
+    EXPECT_FALSE(list->list()->tableView()->isHidden());
+    EXPECT_FALSE(list->view()->viewWithTag(CourseList::kEmptyButtonTag)) << "gone once there are rows";
 }
 
-TEST_F(PublishedCoursesTest, TheHeaderButtonAddsACourseWithTheUsersType)
+TEST_F(PublishedCoursesTest, DeletingTheLastRowHidesTheTableAndBringsTheSquareBack)
 {
-    open();
-    platform::finger::tap(*screen->navView()->viewWithTag(Published::kAddTag));
-    auto form = std::dynamic_pointer_cast<QXAddOfflineViewController>(top(0));
-    ASSERT_TRUE(form);
-    EXPECT_EQ(form->type(), 1);
-    EXPECT_EQ(form->textLabel()->text(), "添加线下课程");
+    serve(Json::array({publishedRow(1033, "咏春小念头精讲")}));
+    auto list = open();
+    EXPECT_FALSE(list->view()->viewWithTag(CourseList::kEmptyButtonTag));
+    swipeAway(*list, 0);
+    ASSERT_TRUE(runUntil([&] { return list->list()->rows().empty(); }, 10));
+    const auto sent = server().server().requestsTo(kDeleteCourse);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].query, "accessToken=tok&courseId=1033");
+    EXPECT_EQ(platform::Toast::history().back(), "删除成功");
+    EXPECT_TRUE(list->list()->tableView()->isHidden());
+    EXPECT_TRUE(list->view()->viewWithTag(CourseList::kEmptyButtonTag));
 }
 
-TEST_F(PublishedCoursesTest, ASwipeDeletesTheCourseOnceTheServerAgrees)
+TEST_F(PublishedCoursesTest, ARefusedDeleteSaysWhyAndKeepsTheRow)
 {
-    open();
-    ASSERT_TRUE(swipeAndDelete(0));
-    ASSERT_TRUE(runUntil([&] { return screen->list()->rows().size() == 1; }));
-    EXPECT_EQ(sentTo(kDelete).at(0).query, "accessToken=sample-token-coach&courseId=2045");
-    EXPECT_EQ(lastToast(), "删除成功");
-    EXPECT_EQ(names(), Names{"周末散打提高班"});
-
-    ASSERT_TRUE(swipeAndDelete(0));
-    ASSERT_TRUE(runUntil([&] { return screen->list()->rows().empty(); }));
-    EXPECT_TRUE(screen->list()->tableView()->isHidden()) << "the last row gone, the square shows";
-    EXPECT_TRUE(square());
+    answer(kDeleteCourse, {{"errcode", 31}, {"message", "课程不存在"}});
+    auto list = open();
+    swipeAway(*list, 1);
+    ASSERT_TRUE(runUntil([&] { return !platform::Toast::history().empty(); }, 10));
+    EXPECT_EQ(platform::Toast::history().back(), "课程不存在");
+    EXPECT_EQ(names(*list), (Names{"咏春小念头精讲", "太极入门"}));
 }
 
-TEST_F(PublishedCoursesTest, ARefusedDeleteKeepsTheRow)
+TEST_F(PublishedCoursesTest, ADeleteReplyAfterAReloadTakesTheRowOfThatCourse)
 {
-    server().server().setReply("GET", kDelete, SampleReply::json(Json{{"errcode", 31}, {"message", "课程已有学员报名"}}));
-    open();
-    ASSERT_TRUE(swipeAndDelete(1));
-    ASSERT_TRUE(runUntil([&] { return lastToast() == "课程已有学员报名"; }));
-    EXPECT_EQ(names(), (Names{"少儿长拳周末班", "周末散打提高班"}));
-}
+    serve(Json::array({publishedRow(1, "一"), publishedRow(2, "二"), publishedRow(3, "三")}));
+    const SampleReply held = heldReply({{"errcode", 0}, {"message", "删除成功"}});
+    server().server().setReply("GET", kDeleteCourse, held);
+    auto list = open();
+    swipeAway(*list, 1);
+    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kDeleteCourse).size() == 1; }, 10));
 
-TEST_F(PublishedCoursesTest, ADeleteAnsweredAfterAReloadRemovesTheRowItNamed)
-{
-    int reloads = 0;
-    server().server().setRoute("GET", kPublishedList, [&reloads](const SampleRequest&) {
-        Json rows = Json::array({row("1", "甲班"), row("2", "乙班"), row("3", "丙班")});
-        if (reloads++ > 0)
-            rows.insert(rows.begin(), row("9", "新班"));
-        return SampleReply::json(page(rows));
-    });
-    server().server().setReply("GET", kDelete, heldReply(Json{{"errcode", 0}, {"message", "删除成功"}}));
-    open();
-    ASSERT_TRUE(swipeAndDelete(1));
-    ASSERT_TRUE(runUntil([&] { return sentTo(kDelete).size() == 1; }));
-    EXPECT_EQ(sentTo(kDelete)[0].queryValue("courseId"), "2");
-
-    screen->list()->reload();
-    awaitRows();
-    EXPECT_EQ(names(), (Names{"新班", "甲班", "乙班", "丙班"}));
+    serve(Json::array({publishedRow(3, "三"), publishedRow(4, "四"), publishedRow(2, "二"), publishedRow(1, "一")}));
+    ASSERT_TRUE(platform::finger::drag(*list->list()->tableView(), {0, -100})) << "pull down";
+    ASSERT_TRUE(runUntil([&] { return list->list()->rows().size() == 4; }, 10));
     server().server().releaseHeld();
-    ASSERT_TRUE(runUntil([&] { return screen->list()->rows().size() == 3; }));
-    EXPECT_EQ(names(), (Names{"新班", "甲班", "丙班"}));
+    ASSERT_TRUE(runUntil([&] { return list->list()->rows().size() == 3; }, 10));
+    EXPECT_EQ(names(*list), (Names{"三", "四", "一"}));
+    EXPECT_EQ(tableRowTexts(*window, *list->list()->tableView()).size(), 3u);
 }
 
-TEST_F(PublishedCoursesTest, ARowOpensItsDetailsOrTheFormInEditMode)
+TEST_F(PublishedCoursesTest, TheRowMenuOpensTheDetailsTheFormInEditModeAndTheLessons)
 {
-    open();
-    tapRow(1);
-    auto menu = QXChoose::current();
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->tag(), Published::kMenuTag);
-    tap(*menu->sheet(), "查看");
-    auto details = std::dynamic_pointer_cast<QXOfflineDetailsViewController>(top(0));
-    ASSERT_TRUE(details);
-    EXPECT_EQ(details->courseId(), "2101");
-    stack(0)->popViewControllerAnimated(false);
-    awaitRows();
+    auto list = open(2);
+    auto first = cell(*list, 0);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->showDetBut()->isHidden()) << "the menu button shows";
+    EXPECT_EQ(first->nameLab()->text(), "咏春小念头精讲");
 
-    tapRow(0);
-    tap(*QXChoose::current()->sheet(), "编辑");
-    auto form = std::dynamic_pointer_cast<QXAddOfflineViewController>(top(0));
+    platform::finger::tap(*cell(*list, 1));
+    auto sheet = QXChoose::current();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->tag(), CourseList::kMenuSheet);
+    for (const char* title : {"查看", "编辑", "课时管理"})
+        EXPECT_TRUE(platform::finger::findViewWithText(*sheet->sheet(), title)) << title;
+    auto details = menuChoice<QXCourseDetailsViewController>("查看");
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->courseId(), "2001");
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitForRows(*list));
+
+    platform::finger::tap(*cell(*list, 0)->showDetBut());
+    auto form = menuChoice<QXAddVideoViewController>("编辑");
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isEn());
-    EXPECT_EQ(form->type(), 1);
-    EXPECT_EQ(platform::stringValue(form->dataDic()["id"]), "2045");
-    EXPECT_EQ(form->nameField()->text(), "少儿长拳周末班");
-    stack(0)->popViewControllerAnimated(false);
-    awaitRows();
+    EXPECT_EQ(form->type(), 2);
+    EXPECT_EQ(form->dataDic(), publishedRow(1033, "咏春小念头精讲"));
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitForRows(*list));
 
-    tapRow(0);
-    tap(*QXChoose::current()->sheet(), "取消");
-    EXPECT_FALSE(QXChoose::current());
-    EXPECT_EQ(top(0), screen);
+    platform::finger::tap(*cell(*list, 1));
+    auto lessons = menuChoice<QXClassViewController>("课时管理");
+    ASSERT_TRUE(lessons);
+    EXPECT_EQ(lessons->courseId(), "2001");
+}
+
+TEST_F(PublishedCoursesTest, PageOneLoadsAgainEveryTimeTheListShows)
+{
+    auto list = open();
+    EXPECT_EQ(pagesAsked(1), 1u);
+    EXPECT_EQ(server().server().requestsTo(kMyCourses)[0].query, "accessToken=tok&page=1&pageSize=20");
+    platform::finger::tap(*list->navView()->viewWithTag(CourseList::kAddTag));
+    ASSERT_TRUE(std::dynamic_pointer_cast<QXAddVideoViewController>(navigation->topViewController()));
+    serve(Json::array({publishedRow(9, "新发布"), publishedRow(1033, "咏春小念头精讲"), publishedRow("2001", "太极入门")}));
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitForRows(*list));
+    EXPECT_EQ(pagesAsked(1), 2u);
+    EXPECT_EQ(names(*list), (Names{"新发布", "咏春小念头精讲", "太极入门"}));
+}
+
+TEST_F(PublishedCoursesTest, ScrollingToTheEndAsksForPageTwoOnlyWhenThereIsOne)
+{
+    Json rows = Json::array();
+    for (int i = 0; i < 20; ++i)
+        rows.push_back(publishedRow(100 + i, "课程" + std::to_string(i)));
+    for (int pageCount : {1, 2}) {
+        navigation->popToRootViewControllerAnimated(false);
+        server().server().clearLog();
+        serve(rows, pageCount);
+        auto list = open();
+        auto& table = *list->list()->tableView();
+        platform::finger::scroll(table, {0, table.contentSize().height - table.bounds().height()});
+        // Whatever the scroll asked for has started: once nothing runs, the server has it.
+        ASSERT_TRUE(runUntil([] { return platform::URLConnection::runningCount() == 0; }, 10));
+        EXPECT_EQ(pagesAsked(2), size_t(pageCount - 1)) << pageCount;
+    }
 }
 
 } // namespace

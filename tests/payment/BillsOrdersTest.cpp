@@ -19,7 +19,7 @@ constexpr const char* kOrders = "/wapi/me/myOrder";
 class BillsOrdersTest : public WalletScreenTest {
 protected:
     template <class Cell>
-    std::shared_ptr<Cell> cell(QXPagedListViewController& list, int row)
+    std::shared_ptr<Cell> cell(QXPagedList& list, int row)
     {
         delegate->window()->layoutIfNeeded();
         list.tableView()->scrollToRowAtIndexPath({0, row}, platform::TableViewScrollPosition::Top, false);
@@ -27,14 +27,14 @@ protected:
         return std::dynamic_pointer_cast<Cell>(list.tableView()->cellForRowAtIndexPath({0, row}));
     }
     // A drag to the end of the list, as a finger reaches the last rows.
-    void scrollToEnd(QXPagedListViewController& list)
+    void scrollToEnd(QXPagedList& list)
     {
         auto& table = *list.tableView();
         delegate->window()->layoutIfNeeded();
         platform::finger::scroll(table, {0, std::max(0.0, table.contentSize().height - table.frame().height())});
         settle();
     }
-    void pullDown(QXPagedListViewController& list)
+    void pullDown(QXPagedList& list)
     {
         platform::finger::scroll(*list.tableView(), {0, -80});
         settle();
@@ -63,66 +63,69 @@ TEST_F(BillsOrdersTest, ABillShowsItsSignedAmountItsBalanceAndItsTime)
          "+12.50", "余额：3.00元", "2015-12-31 10:00"},
         {{{"isAdd", true}, {"amount", 0.1}, {"balance", "70.5"}, {"createDate", 1467288000}}, "+0.1", "余额：70.50元", "2016-06-30 20:00"},
     };
-    Json list = Json::array();
+    Json records = Json::array();
     for (const auto& c : cases)
-        list.push_back(c.record);
-    server().server().setReply("GET", kBills, page(1, list));
+        records.push_back(c.record);
+    server().server().setReply("GET", kBills, page(1, records));
     auto bills = push(std::make_shared<QXMeBillsViewController>());
+    QXPagedList& list = *bills->list();
     EXPECT_EQ(bills->textLabel()->text(), "账单流水");
     ASSERT_EQ(sentTo(kBills).size(), 1u);
     EXPECT_EQ(sentTo(kBills)[0].query, "accessToken=sample-token-person&page=1&pagesize=20");
-    ASSERT_EQ(bills->tableView()->numberOfRowsInSection(0), 3);
+    ASSERT_EQ(list.tableView()->numberOfRowsInSection(0), 3);
     for (int row = 0; row < 3; ++row) {
-        auto shown = cell<QXBillsCell>(*bills, row);
+        auto shown = cell<QXBillsCell>(list, row);
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->numLabel()->text(), cases[row].amount);
         EXPECT_EQ(shown->yeLabel()->text(), cases[row].balance);
         EXPECT_EQ(shown->timeLabel()->text(), cases[row].time);
     }
-    EXPECT_EQ(cell<QXBillsCell>(*bills, 0)->nameLabel()->text(), "购买：散打");
-    EXPECT_EQ(cell<QXBillsCell>(*bills, 0)->frame().height(), 70);
+    EXPECT_EQ(cell<QXBillsCell>(list, 0)->nameLabel()->text(), "购买：散打");
+    EXPECT_EQ(cell<QXBillsCell>(list, 0)->frame().height(), 70);
 }
 
 TEST_F(BillsOrdersTest, BillsPageOnToTheEndAndSaySoAfterMoreThanOnePage)
 {
     auto bills = push(std::make_shared<QXMeBillsViewController>());
-    EXPECT_EQ(bills->dataArr().size(), 20u);
-    EXPECT_EQ(bills->pageCount(), 3);
-    scrollToEnd(*bills);
-    scrollToEnd(*bills);
-    EXPECT_EQ(bills->dataArr().size(), 44u);
+    QXPagedList& list = *bills->list();
+    EXPECT_EQ(list.rows().size(), 20u);
+    EXPECT_EQ(list.page().pageCount(), 3);
+    scrollToEnd(list);
+    scrollToEnd(list);
+    EXPECT_EQ(list.rows().size(), 44u);
     EXPECT_FALSE(toasted("您已经看完所有账单流水!"));
-    scrollToEnd(*bills);
+    scrollToEnd(list);
     EXPECT_TRUE(toasted("您已经看完所有账单流水!"));
     platform::Toast::resetForTesting();
-    scrollToEnd(*bills);
+    scrollToEnd(list);
     EXPECT_TRUE(platform::Toast::history().empty()) << "once per reply";
     EXPECT_EQ(pagesAsked(kBills), (std::vector<int>{1, 2, 3}));
 
-    pullDown(*bills);
+    pullDown(list);
     EXPECT_EQ(pagesAsked(kBills).back(), 1);
-    EXPECT_EQ(bills->dataArr().size(), 20u) << "page 1 replaces the list";
-    EXPECT_EQ(bills->pageNum(), 2);
+    EXPECT_EQ(list.rows().size(), 20u) << "page 1 replaces the list";
+    EXPECT_EQ(list.page().page(), 2);
 }
 
 TEST_F(BillsOrdersTest, OnePageOfBillsEndsQuietlyAndARefusalShowsInTheOverlay)
 {
-    Json list = Json::array();
+    Json records = Json::array();
     for (int i = 0; i < 20; ++i)
-        list.push_back(Json{{"content", "充值"}, {"isAdd", true}, {"amount", 6}, {"cashType", "Coin"}, {"balance", i}});
-    server().server().setReply("GET", kBills, page(1, list));
+        records.push_back(Json{{"content", "充值"}, {"isAdd", true}, {"amount", 6}, {"cashType", "Coin"}, {"balance", i}});
+    server().server().setReply("GET", kBills, page(1, records));
     auto bills = push(std::make_shared<QXMeBillsViewController>());
-    scrollToEnd(*bills);
-    scrollToEnd(*bills);
+    QXPagedList& list = *bills->list();
+    scrollToEnd(list);
+    scrollToEnd(list);
     EXPECT_EQ(pagesAsked(kBills), std::vector<int>{1});
     EXPECT_TRUE(platform::Toast::history().empty());
 
     server().server().setReply("GET", kBills, refusal(5, "登录已失效，请重新登录"));
-    pullDown(*bills);
+    pullDown(list);
     const auto& huds = platform::ProgressHUD::history();
     ASSERT_FALSE(huds.empty());
     EXPECT_EQ(huds.back()->labelText(), "登录已失效，请重新登录");
-    EXPECT_EQ(bills->dataArr().size(), 20u) << "the list stays";
+    EXPECT_EQ(list.rows().size(), 20u) << "the list stays";
 }
 
 TEST_F(BillsOrdersTest, AnOrderShowsTheBuyerAndWhatWasBought)
@@ -134,10 +137,11 @@ TEST_F(BillsOrdersTest, AnOrderShowsTheBuyerAndWhatWasBought)
         Json::object(),
     });
     server().server().setReply("GET", kOrders, page(1, orders));
-    auto list = std::make_shared<QXOrderViewController>();
-    list->setTitStr("场馆订单");
-    push(list);
-    EXPECT_EQ(list->textLabel()->text(), "场馆订单");
+    auto screen = std::make_shared<QXOrderViewController>();
+    screen->setTitStr("场馆订单");
+    push(screen);
+    QXPagedList& list = *screen->list();
+    EXPECT_EQ(screen->textLabel()->text(), "场馆订单");
     ASSERT_EQ(sentTo(kOrders).size(), 1u);
     EXPECT_EQ(sentTo(kOrders)[0].query, "accessToken=sample-token-person&page=1&pageSize=20");
 
@@ -147,36 +151,37 @@ TEST_F(BillsOrdersTest, AnOrderShowsTheBuyerAndWhatWasBought)
         const char* goods;
     } shown[] = {{"精武武馆", "2015-12-31 10:00", "购买了咏春小念头精讲"}, {"小龙", "2015-12-31 10:00", ""}, {"", "1970-01-01 08:00", ""}};
     for (int row = 0; row < 3; ++row) {
-        auto order = cell<QXOrderCell>(*list, row);
+        auto order = cell<QXOrderCell>(list, row);
         ASSERT_TRUE(order);
         EXPECT_EQ(order->nameLab()->text(), shown[row].name);
         EXPECT_EQ(order->timeLab()->text(), shown[row].time);
         EXPECT_EQ(order->contLab()->text(), shown[row].goods);
         EXPECT_EQ(order->frame().height(), 80);
     }
-    EXPECT_EQ(platform::ImageCache::urlForView(*cell<QXOrderCell>(*list, 0)->headImg()), server().url("/images/head1.png"));
-    EXPECT_EQ(cell<QXOrderCell>(*list, 2)->headImg()->image()->name(), "qx_head");
+    EXPECT_EQ(platform::ImageCache::urlForView(*cell<QXOrderCell>(list, 0)->headImg()), server().url("/images/head1.png"));
+    EXPECT_EQ(cell<QXOrderCell>(list, 2)->headImg()->image()->name(), "qx_head");
 }
 
 TEST_F(BillsOrdersTest, TheCoachsOrdersFillTwoPagesAndEndWithoutAWord)
 {
     defaults().setString("accessToken", "sample-token-coach");
-    auto list = std::make_shared<QXOrderViewController>();
-    list->setTitStr("我的订单");
-    push(list);
-    EXPECT_EQ(list->dataArr().size(), 20u);
-    scrollToEnd(*list);
-    EXPECT_EQ(list->dataArr().size(), 28u);
-    scrollToEnd(*list);
-    scrollToEnd(*list);
+    auto screen = std::make_shared<QXOrderViewController>();
+    screen->setTitStr("我的订单");
+    push(screen);
+    QXPagedList& list = *screen->list();
+    EXPECT_EQ(list.rows().size(), 20u);
+    scrollToEnd(list);
+    EXPECT_EQ(list.rows().size(), 28u);
+    scrollToEnd(list);
+    scrollToEnd(list);
     EXPECT_EQ(pagesAsked(kOrders), (std::vector<int>{1, 2}));
     EXPECT_TRUE(platform::Toast::history().empty());
     EXPECT_TRUE(platform::ProgressHUD::history().empty());
 
     // A refused reload shows nothing and keeps the list.
     server().server().setReply("GET", kOrders, refusal(5, "登录已失效，请重新登录"));
-    pullDown(*list);
-    EXPECT_EQ(list->dataArr().size(), 28u);
+    pullDown(list);
+    EXPECT_EQ(list.rows().size(), 28u);
     EXPECT_TRUE(platform::Toast::history().empty());
     EXPECT_TRUE(platform::ProgressHUD::history().empty());
 }
@@ -184,22 +189,23 @@ TEST_F(BillsOrdersTest, TheCoachsOrdersFillTwoPagesAndEndWithoutAWord)
 TEST_F(BillsOrdersTest, AnOlderPageArrivingAfterAReloadIsDropped)
 {
     defaults().setString("accessToken", "sample-token-coach");
-    auto list = std::make_shared<QXOrderViewController>();
-    push(list);
+    auto screen = std::make_shared<QXOrderViewController>();
+    push(screen);
+    QXPagedList& list = *screen->list();
     SampleReply late = page(2, Json::array({{{"nickname", "迟到的"}}}));
     late.holdUntilReleased = true;
     server().server().setReply("GET", kOrders, late);
     const size_t before = server().server().requests().size();
     delegate->window()->layoutIfNeeded();
-    platform::finger::scroll(*list->tableView(), {0, list->tableView()->contentSize().height - list->tableView()->frame().height()});
+    platform::finger::scroll(*list.tableView(), {0, list.tableView()->contentSize().height - list.tableView()->frame().height()});
     ASSERT_TRUE(server().server().waitForRequestCount(before + 1, 5)) << "page 2 is on its way";
     server().server().setReply("GET", kOrders, page(1, Json::array({{{"nickname", "新的"}}})));
-    platform::finger::scroll(*list->tableView(), {0, -80});
-    ASSERT_TRUE(runUntil([&] { return list->dataArr().size() == 1; })) << "the reload is in";
+    platform::finger::scroll(*list.tableView(), {0, -80});
+    ASSERT_TRUE(runUntil([&] { return list.rows().size() == 1; })) << "the reload is in";
     server().server().releaseHeld(1);
     settle();
-    ASSERT_EQ(list->dataArr().size(), 1u);
-    EXPECT_EQ(list->dataArr()[0]["nickname"], "新的");
+    ASSERT_EQ(list.rows().size(), 1u);
+    EXPECT_EQ(list.rows()[0]["nickname"], "新的");
 }
 
 } // namespace

@@ -147,4 +147,24 @@ TEST_F(DatesTest, StartOfDayAndCalendarDaySteps)
     EXPECT_EQ(newYork.daysBetween(kBeforeDstNewYork, kAfterDstNewYork), 1);
 }
 
+TEST_F(DatesTest, MonthsHaveTheirGregorianLengthInTheCalendarsZone)
+{
+    const Calendar shanghai;
+    const struct {
+        int year;
+        int month;
+        int days;
+    } months[] = {{2024, 2, 29}, {2023, 2, 28}, {2000, 2, 29}, {2100, 2, 28}, {2016, 4, 30}, {2016, 12, 31}, {2017, 1, 31}};
+    for (const auto& m : months) {
+        const auto lastDay = shanghai.dateFromComponents({.year = m.year, .month = m.month, .day = m.days, .hour = 23});
+        ASSERT_TRUE(lastDay);
+        EXPECT_EQ(shanghai.daysInMonth(*lastDay), m.days) << m.year << "-" << m.month;
+    }
+    // Early on 1 March in Shanghai is still 29 February in New York.
+    const auto march1 = shanghai.dateFromComponents({.year = 2024, .month = 3, .day = 1, .hour = 5});
+    ASSERT_TRUE(march1);
+    EXPECT_EQ(shanghai.daysInMonth(*march1), 31);
+    EXPECT_EQ(Calendar("America/New_York").daysInMonth(*march1), 29);
+}
+
 } // namespace

@@ -1,4 +1,7 @@
+#include "platform/av/MediaProbe.h"
+#include "platform/av/MovieWriter.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Album.h"
 #include "platform/ui/Application.h"
@@ -8,9 +11,12 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -220,6 +226,86 @@ TEST_F(ImagePickerControllerTest, WithoutTheUsersLeaveTheLibraryShowsNothing)
     window->layoutIfNeeded();
     EXPECT_TRUE(tiles(*picker).empty());
     EXPECT_TRUE(finger::findViewWithText(*picker->view(), "此应用没有权限访问您的照片或视频。"));
+}
+
+} // namespace
+
+namespace {
+
+double lengthOf(const std::string& path)
+{
+    std::string error;
+    auto info = av::probeMedia(path, error);
+    return info ? info->duration : -1;
+}
+
+TEST_F(ImagePickerControllerTest, AnEditingPickerHandsANewFileWithThePartOfTheMovieTheUserKept)
+{
+    TemporaryHome home;
+    const std::string album = Album::assetNamed("太极示范")->defaultRepresentation().path();
+    const auto albumBytes = std::filesystem::file_size(album);
+    struct Case {
+        std::optional<ImagePickerController::Testing::Trim> trim;
+        double length;
+    } cases[] = {{std::nullopt, 8.0}, {ImagePickerController::Testing::Trim{2, 5}, 3.0},
+                 {ImagePickerController::Testing::Trim{0, 6.5}, 6.5}};
+    std::vector<std::string> handed;
+    for (const Case& c : cases) {
+        auto picker = openPicker(screen);
+        picker->setMediaTypes({kUTTypeMovie});
+        picker->setAllowsEditing(true);
+        screen->picked.reset();
+        ASSERT_TRUE(ImagePickerController::Testing::pickAlbumItem("太极示范", c.trim));
+        ASSERT_TRUE(screen->picked);
+        const std::string url = screen->picked->mediaURL;
+        ASSERT_TRUE(url.starts_with("file://" + Paths::temporary() + "/")) << url;
+        const std::string path = url.substr(7);
+        EXPECT_NEAR(lengthOf(path), c.length, 0.15) << path;
+        std::string error;
+        EXPECT_EQ(av::probeMedia(path, error)->width, 640);
+        handed.push_back(path);
+        Application::shared().resetForTesting();
+        window->setRootViewController(screen);
+    }
+    EXPECT_NE(handed[0], handed[1]);
+    EXPECT_NE(handed[1], handed[2]);
+    EXPECT_EQ(std::filesystem::file_size(album), albumBytes) << "the album's own file is never handed out";
+
+    // A movie filmed upright stays upright when trimmed.
+    av::MovieWriter::Options turned{.width = 64, .height = 36, .audio = false, .rotationDegrees = 90};
+    const std::string upright = home.path() + "/upright.mp4";
+    std::string error;
+    ASSERT_TRUE(av::writeGeneratedMovie(upright, turned, 3, error)) << error;
+    auto picker = openPicker(screen);
+    picker->setMediaTypes({kUTTypeMovie});
+    picker->setAllowsEditing(true);
+    ASSERT_TRUE(ImagePickerController::Testing::pickMovie(upright, ImagePickerController::Testing::Trim{1, 2}));
+    auto info = av::probeMedia(screen->picked->mediaURL.substr(7), error);
+    ASSERT_TRUE(info) << error;
+    EXPECT_EQ(info->rotationDegrees, 90);
+    EXPECT_NEAR(info->duration, 1, 0.1);
+}
+
+TEST_F(ImagePickerControllerTest, WithoutEditingTheTrimCountsForNothingAndAnUnreadableMovieIsNotHanded)
+{
+    TemporaryHome home;
+    auto picker = openPicker(screen);
+    picker->setMediaTypes({kUTTypeMovie});
+    ASSERT_TRUE(ImagePickerController::Testing::pickAlbumItem("太极示范", ImagePickerController::Testing::Trim{2, 5}));
+    ASSERT_TRUE(screen->picked);
+    EXPECT_EQ(screen->picked->mediaURL, "file://" + Album::assetNamed("太极示范")->defaultRepresentation().path());
+
+    Application::shared().resetForTesting();
+    window->setRootViewController(screen);
+    screen->picked.reset();
+    picker = openPicker(screen);
+    picker->setMediaTypes({kUTTypeMovie});
+    picker->setAllowsEditing(true);
+    const std::string broken = home.path() + "/broken.mp4";
+    std::ofstream(broken) << "no movie here";
+    EXPECT_FALSE(ImagePickerController::Testing::pickMovie(broken, ImagePickerController::Testing::Trim{0, 1}));
+    EXPECT_FALSE(screen->picked);
+    EXPECT_TRUE(FileManager::subpaths(Paths::temporary()).empty()) << "nothing half written is left";
 }
 
 } // namespace

@@ -139,16 +139,19 @@ TEST_F(SampleServerTest, PictureLinksInTheDataNameThisServerAndItServesThePictur
     }
 }
 
-TEST_F(SampleServerTest, ServesTheSampleMoviesTheBuildMadeAndNothingBesideThem)
+TEST_F(SampleServerTest, ServesTheSampleMoviesAndPicturesTheBuildMadeAndNothingBesideThem)
 {
     auto http = client(server);
-    auto movie = http.Get("/media/clip-360.mp4");
-    ASSERT_TRUE(movie);
-    EXPECT_EQ(movie->status, 200);
-    EXPECT_EQ(movie->get_header_value("Content-Type"), "video/mp4");
-    std::ifstream file(platform::Paths::sampleMedia() + "/clip-360.mp4", std::ios::binary);
-    EXPECT_EQ(movie->body, std::string(std::istreambuf_iterator<char>(file), {}));
-    for (const std::string path : {"/media/stamp", "/media/missing.mp4", "/media/..%2Fsamplemedia%2Fclip-360.mp4",
+    for (auto [name, type] : {std::pair{"clip-360.mp4", "video/mp4"}, std::pair{"ad-1.jpg", "image/jpeg"}}) {
+        auto reply = http.Get(std::string("/media/") + name);
+        ASSERT_TRUE(reply) << name;
+        EXPECT_EQ(reply->status, 200) << name;
+        EXPECT_EQ(reply->get_header_value("Content-Type"), type) << name;
+        std::ifstream file(platform::Paths::sampleMedia() + "/" + name, std::ios::binary);
+        EXPECT_EQ(reply->body, std::string(std::istreambuf_iterator<char>(file), {})) << name;
+    }
+    for (const std::string path : {"/media/stamp", "/media/album.json", "/media/missing.mp4", "/media/missing.jpg",
+                                   "/media/..%2Fsamplemedia%2Fclip-360.mp4", "/media/..%2Fsamplemedia%2Fad-1.jpg",
                                    "/media/.mp4", "/media/"}) {
         auto reply = http.Get(path);
         ASSERT_TRUE(reply) << path;

@@ -1,7 +1,6 @@
 #include "common/QXChooseCountryViewController.h"
 #include "common/QXCityViewController.h"
 #include "common/QXCountryChooseCell.h"
-#include "net/HttpRequestClass.h"
 #include "tests/shell/TableRows.h"
 #include "tests/support/AppTest.h"
 
@@ -270,15 +269,11 @@ protected:
         return keywords;
     }
     // A reply that shows nothing can only be waited for indirectly: once the server has the
-    // screen's request, a probe of our own is sent, and its answer comes in after the screen's.
+    // screen's request, until no request is on its way.
     void settleAfterRequests(size_t count)
     {
         ASSERT_TRUE(server().server().waitForRequestCount(count, 5));
-        bool probed = false;
-        auto probe = HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/hot/screening"), std::nullopt);
-        probe->setBlock([&probed](const std::string&, float) { probed = true; });
-        probe.reset();
-        ASSERT_TRUE(runUntil([&] { return probed; }));
+        settle();
     }
     void locateAt(double latitude, double longitude)
     {

@@ -142,9 +142,10 @@ TEST_F(DrawerTest, ShowsRowBringsTheHomeTabToTheShowsFeed)
     ASSERT_TRUE(home);
     tapRow(2);
     EXPECT_EQ(tabs->selectedIndex(), 0);
-    EXPECT_EQ(home->segment(), 1);
-    EXPECT_EQ(home->showsReloads(), 1);
+    EXPECT_EQ(home->typeNum(), 1);
     EXPECT_FALSE(tabs->isDrawerOpen());
+    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo("/wapi/homepage/show").size() == 1; }));
+    EXPECT_EQ(server().server().requestsTo("/wapi/homepage/show")[0].query, "page=1&pageSize=20");
 }
 
 TEST_F(DrawerTest, InvitationOpensTheShareSheetWithTheAppLink)

@@ -12,13 +12,17 @@
 
 #include <memory>
 
-// The app launched through its delegate, as qxapp starts it.
+// The app launched through its delegate, as qxapp starts it. The home tab's discover lists are
+// empty, so that its pictures load nothing beside what a test asks for; the home tab's own tests
+// serve lists of their own.
 class LaunchedAppTest : public AppTest {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
         UserProfileManager::sharedInstance().clearProfileStore();
+        for (const char* path : {"/wapi/homepage/ad", "/wapi/homepage/found"})
+            server().server().setReply("GET", path, sampleserver::SampleReply::answer(0, "成功", platform::Json::array()));
     }
     void launch()
     {

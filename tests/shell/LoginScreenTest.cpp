@@ -11,6 +11,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
+
 using platform::Json;
 using platform::Rect;
 
@@ -182,7 +184,11 @@ TEST_F(LoginScreenTest, AnAcceptedLoginStoresTheSessionStartsChatAndPopsBack)
     EXPECT_TRUE(chat.isLoggedIn());
     ASSERT_TRUE(runUntil([&] { return !defaults().dictionaryForKey("QX_userinfo").is_null(); }));
     EXPECT_EQ(platform::stringValue(defaults().dictionaryForKey("QX_userinfo")["name"]), "李教练");
-    ASSERT_EQ(requestsTo("/wapi/user/userInfo").size(), 1u);
+    // Once with the new token; the home tab asked before, logged out, as it loaded.
+    std::vector<std::string> tokens;
+    for (const auto& request : requestsTo("/wapi/user/userInfo"))
+        tokens.push_back(request.queryValue("accessToken"));
+    EXPECT_EQ(std::count(tokens.begin(), tokens.end(), "sample-token-coach"), 1);
 
     for (const auto& line : platform::Log::captured()) {
         EXPECT_EQ(line.find("coach123"), std::string::npos) << line;

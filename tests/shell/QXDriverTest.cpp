@@ -19,8 +19,9 @@
 #include "platform/ui/TextView.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleAppointments.h"
-#include "tools/sampleserver/SamplePublishedCourses.h"
+#include "tools/sampleserver/SampleOfflinePublished.h"
 
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -39,12 +40,15 @@ protected:
     // Runs the lines as qxapp reads a pipe that is always a line ahead of the app: each line
     // reaches the main loop as the one before it starts to run. The clock moves on while the
     // app idles, so waits end.
-    bool runPiped(const std::vector<std::string>& lines)
+    // eachTurn runs between the turns of the loop.
+    bool runPiped(const std::vector<std::string>& lines, const std::function<void()>& eachTurn = {})
     {
         feed(lines, 0);
         for (int i = 0; i < 4000 && !driver->isFinished(); ++i) {
             platform::RunLoop::main().runOnce(0.01);
             advance(0.05);
+            if (eachTurn)
+                eachTurn();
         }
         return driver->isFinished();
     }
@@ -93,7 +97,7 @@ TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
 {
     const std::string first = driver->run("tap 跳过");
     EXPECT_NE(first.find("== tap 跳过"), std::string::npos);
-    EXPECT_NE(first.find("text=\"首页\""), std::string::npos) << "the guide is gone, the home tab shows";
+    EXPECT_NE(first.find("title=\"发现\""), std::string::npos) << "the guide is gone, the home tab shows";
     EXPECT_EQ(first.find("跳过"), first.find("== tap 跳过") + 7) << "only the command line mentions the skip button";
 
     driver->run("tap #13");
@@ -233,15 +237,38 @@ TEST_F(QXDriverTest, PickChoosesAnAlbumItemByNameElseABundlePicture)
 
 TEST_F(QXDriverTest, TheScreenACommandsRepliesLeaveIsPrintedBeforeTheNextCommand)
 {
-    // The training tab asks for its cards; their reply is in before the wait starts.
-    ASSERT_TRUE(runPiped({"tap 跳过", "tap #11", "wait 1"}));
+    // The home tab asks for its lists as the guide goes, the training tab for its cards; each
+    // reply is in before the next command acts. However fast the server is, each reply comes
+    // only once the command that asked for it has been printed.
+    struct Hold {
+        std::string path;
+        std::string printedFirst;
+    };
+    const std::vector<Hold> holds = {{"/wapi/homepage/ad", "== tap 跳过"},
+                                     {"/wapi/homepage/found", "== tap 跳过"},
+                                     {"/wapi/training/trainingList", "== tap #11"}};
+    auto& sample = server().server();
+    for (const Hold& hold : holds) {
+        auto reply = sampleserver::SampleReply::json(sample.withBaseUrl(sample.dataFile(hold.path.substr(1) + ".json")));
+        reply.holdUntilReleased = true;
+        sample.setReply("GET", hold.path, reply);
+    }
+    std::vector<bool> released(holds.size(), false);
+    ASSERT_TRUE(runPiped({"tap 跳过", "tap #11", "wait 1"}, [&] {
+        for (size_t i = 0; i < holds.size(); ++i) {
+            if (!released[i] && printed.find(holds[i].printedFirst) != std::string::npos) {
+                released[i] = true;
+                sample.releaseHeld();
+            }
+        }
+    }));
     const auto shown = screens();
     std::vector<std::string> headings;
     for (const auto& [heading, screen] : shown)
         headings.push_back(heading);
-    ASSERT_EQ(headings, (std::vector<std::string>{"tap 跳过", "tap #11", "dump", "wait 1", "dump"}));
-    EXPECT_EQ(shown[1].second.find("咏春小念头精讲"), std::string::npos) << "the tap is printed as it acts";
-    EXPECT_NE(shown[2].second.find("咏春小念头精讲"), std::string::npos) << "then the cards the reply brought";
+    ASSERT_EQ(headings, (std::vector<std::string>{"tap 跳过", "dump", "tap #11", "dump", "wait 1", "dump"}));
+    EXPECT_EQ(shown[2].second.find("咏春小念头精讲"), std::string::npos) << "the tap is printed as it acts";
+    EXPECT_NE(shown[3].second.find("咏春小念头精讲"), std::string::npos) << "then the cards the reply brought";
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
@@ -276,7 +303,7 @@ TEST_F(QXDriverTest, ATextShownTwiceIsTappedWhereTheFingerReachesIt)
 TEST_F(QXDriverTest, SwipeShowsTheDeleteButtonOfTheRowShowingTheText)
 {
     sampleserver::installSampleAccounts(server().server());
-    sampleserver::installSamplePublishedCourses(server().server());
+    sampleserver::installSampleOfflinePublished(server().server());
     logIn("sample-token-coach");
     driver->run("tap 跳过");
     auto list = std::make_shared<QXOfflineCourseViewController>();

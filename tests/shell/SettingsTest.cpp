@@ -37,6 +37,9 @@ protected:
         defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
         platform::Settings::set("chat_app_key", "qx#app");
         launch();
+        // The home tab refreshes the user's dictionary as it loads; that reply is in before a
+        // test sets its own.
+        ASSERT_TRUE(runUntil([&] { return !defaults().dictionaryForKey("QX_userinfo").is_null(); }));
         logIn("tok");
     }
     void TearDown() override

@@ -278,11 +278,15 @@ TEST_F(UploadHelperTest, ACloudUploadThenPostsTheFormWithTheVideosIds)
                                SampleReply::json({{"code", 0}, {"token", "cloud-upload-token-77"}, {"vu", "a0b1c2d3e4"}, {"videoId", 4242}}));
     server().server().setReply("POST", "/vod/upload", SampleReply::json({{"code", 0}, {"message", "upload completed"}}));
     answerPublish({{"errcode", 0}, {"message", "课程发布成功"}});
+    auto receiver = uploadDelegate();
     auto helper = QXUploadVideo::upload();
     helper->updatePathAndUrls(video, {{"accessToken", "user-secret-token"}, {"name", "咏春入门"}, {"videoImg", picture}, {"price", "0"}},
-                              server().url(kPublish));
+                              server().url(kPublish), receiver);
     EXPECT_EQ(helper->urlStr(), server().url(kPublish));
     ASSERT_TRUE(runUntilToast("课程发布成功"));
+    ASSERT_EQ(handed->replies.size(), 1u);
+    ASSERT_TRUE(handed->replies[0]);
+    EXPECT_EQ(platform::parseJson(*handed->replies[0]).value_or(Json()).value("message", ""), "课程发布成功");
 
     const auto cloud = requestsTo("/vod/upload");
     ASSERT_EQ(cloud.size(), 1u);
@@ -336,10 +340,13 @@ TEST_F(UploadHelperTest, ACloudUploadThatFailsPostsNoFormAndSaysPublishFailed)
         platform::Toast::resetForTesting();
         platform::Settings::set("video_cloud_user_id", c.userId);
         VideoUploadClientControl::failNextUpload(c.failure);
+        handed->replies.clear();
+        auto receiver = uploadDelegate();
         auto helper = QXUploadVideo::upload();
         ASSERT_TRUE(helper) << c.name;
-        helper->updatePathAndUrls(video, {{"accessToken", "t"}}, server().url(kPublish));
+        helper->updatePathAndUrls(video, {{"accessToken", "t"}}, server().url(kPublish), receiver);
         ASSERT_TRUE(runUntilToast("发布失败！")) << c.name;
+        EXPECT_EQ(handed->replies, (std::vector<std::optional<std::string>>{std::nullopt})) << c.name << ": the caller hears of it";
         EXPECT_EQ(requestsTo("/vod/init").empty(), !c.reachesCloud) << c.name;
         EXPECT_TRUE(requestsTo(kPublish).empty()) << c.name;
         EXPECT_FALSE(onWindow(*helper)) << c.name;

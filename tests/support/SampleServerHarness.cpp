@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
-SampleServerHarness::SampleServerHarness(std::string dataDir)
+SampleServerHarness::SampleServerHarness(std::string dataDir) : SampleServerHarness({}, std::move(dataDir)) {}
+
+SampleServerHarness::SampleServerHarness(const std::function<void(sampleserver::SampleServer&)>& install, std::string dataDir)
     : server_(std::make_unique<sampleserver::SampleServer>(std::move(dataDir)))
 {
+    if (install)
+        install(*server_);
     if (!server_->start())
         ADD_FAILURE() << "the sample server could not bind a loopback port";
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "tools/sampleserver/SampleServer.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ class SampleServerHarness {
 public:
     // dataDir empty: the bundle's sample data.
     explicit SampleServerHarness(std::string dataDir = {});
+    // With routes installed before the server starts, as qxapp installs them: data that names
+    // the server must take its address when it answers, not when it is installed.
+    explicit SampleServerHarness(const std::function<void(sampleserver::SampleServer&)>& install, std::string dataDir = {});
     ~SampleServerHarness();
 
     sampleserver::SampleServer& server() { return *server_; }

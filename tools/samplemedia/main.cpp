@@ -1,6 +1,7 @@
 // Makes the sample media the app's sample data links to, at build time: qx_samplemedia <folder>.
-// The lesson clip at three sizes (the three qualities a lesson offers), and the sample album:
-// its pictures, its movies and album.json, which names the album's groups and their files.
+// The lesson clip at three sizes (the three qualities a lesson offers), the sample album: its
+// pictures, its movies and album.json, which names the album's groups and their files; and the
+// home tab's ad and show pictures.
 // Real MP4 and JPEG files, so durations, frames and pictures come from decoding them.
 #include "platform/av/MovieWriter.h"
 #include "platform/foundation/Json.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ struct SamplePicture {
     Color sky;
     Color hills;
     Color ground;
+    // The file's name without ".jpg" when it is not the caption (links need plain names).
+    const char* file = nullptr;
 };
 
 const SamplePicture kPictures[] = {
@@ -54,6 +58,28 @@ const SamplePicture kPictures[] = {
     {"剑术", 800, 1200, Color::rgb255(0xD8, 0xE8, 0xF8), Color::rgb255(0x3F, 0x5E, 0x8C), Color::rgb255(0x99, 0xA8, 0x8B)},
     {"比赛现场", 1280, 720, Color::rgb255(0x2E, 0x3A, 0x59), Color::rgb255(0xD9, 0x4F, 0x3D), Color::rgb255(0x24, 0xC3, 0xBE)},
     {"训练合影", 1200, 900, Color::rgb255(0xA8, 0xE0, 0xD0), Color::rgb255(0x44, 0x7A, 0x5C), Color::rgb255(0xD8, 0xC0, 0x90)},
+};
+
+// The pictures of the sample server's ads (wide, for the banner) and shows.
+const SamplePicture kFeedPictures[] = {
+    {"全国武术公开赛 报名中", 750, 400, Color::rgb255(0x2E, 0x3A, 0x59), Color::rgb255(0xD9, 0x4F, 0x3D),
+     Color::rgb255(0x8A, 0x7F, 0x72), "ad-1"},
+    {"咏春暑期集训营", 750, 400, Color::rgb255(0xFF, 0xE0, 0x9A), Color::rgb255(0x9C, 0x66, 0x44),
+     Color::rgb255(0xC8, 0x96, 0x3E), "ad-2"},
+    {"太极养生公益讲座", 750, 400, Color::rgb255(0xA8, 0xE0, 0xD0), Color::rgb255(0x44, 0x7A, 0x5C),
+     Color::rgb255(0xD8, 0xC0, 0x90), "ad-3"},
+    {"晨练打卡", 1200, 900, Color::rgb255(0xF6, 0xC1, 0x8B), Color::rgb255(0x7A, 0x6A, 0x9B),
+     Color::rgb255(0x6B, 0x8E, 0x23), "show-1"},
+    {"木人桩练习", 1000, 1000, Color::rgb255(0xB9, 0xD7, 0xF0), Color::rgb255(0x4F, 0x6D, 0x7A),
+     Color::rgb255(0x8A, 0x7F, 0x72), "show-2"},
+    {"少儿班结业", 1200, 800, Color::rgb255(0x87, 0xC8, 0xEB), Color::rgb255(0x5E, 0x8C, 0x61),
+     Color::rgb255(0xB0, 0x84, 0x5A), "show-3"},
+    {"对练瞬间", 1280, 720, Color::rgb255(0xD8, 0xE8, 0xF8), Color::rgb255(0x3F, 0x5E, 0x8C),
+     Color::rgb255(0x99, 0xA8, 0x8B), "show-4"},
+    {"馆内一角", 1200, 900, Color::rgb255(0xE8, 0xD8, 0xF0), Color::rgb255(0x6A, 0x4F, 0x7A),
+     Color::rgb255(0xA0, 0x90, 0x80), "show-5"},
+    {"剑术晨课", 800, 1200, Color::rgb255(0xC8, 0xE6, 0xF5), Color::rgb255(0x3F, 0x7E, 0x6C),
+     Color::rgb255(0x99, 0xA8, 0x8B), "show-6"},
 };
 
 // The camera roll holds everything; the venue album holds the venue picture again and a movie.
@@ -152,7 +178,7 @@ bool writePicture(const std::filesystem::path& folder, const SamplePicture& pict
     scene->addSubview(strip);
     auto image = Renderer::renderViewToImage(*scene, 1);
     const std::string bytes = image ? image->jpegData(0.8) : std::string();
-    const auto path = folder / (std::string(picture.name) + ".jpg");
+    const auto path = folder / (std::string(picture.file ? picture.file : picture.name) + ".jpg");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (bytes.empty() || !out.write(bytes.data(), std::streamsize(bytes.size()))) {
         error = "could not write " + path.string();
@@ -191,10 +217,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    for (const SamplePicture& picture : kPictures) {
-        if (!writePicture(folder, picture, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
+    for (std::span<const SamplePicture> pictures :
+         {std::span<const SamplePicture>(kPictures), std::span<const SamplePicture>(kFeedPictures)}) {
+        for (const SamplePicture& picture : pictures) {
+            if (!writePicture(folder, picture, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
         }
     }
     if (!writeAlbum(folder)) {

@@ -27,7 +27,9 @@ struct Listed {
 
 constexpr double kDay = 86400;
 
-Json videoRow(const Json& course)
+} // namespace
+
+Json sampleVideoRow(const Json& course)
 {
     Json row{{"isVideo", true}};
     for (const char* key : {"id", "imgUrl", "name", "level", "price", "isExperience", "longTime", "greatRate", "peopreNum"})
@@ -38,12 +40,32 @@ Json videoRow(const Json& course)
     return row;
 }
 
+Json sampleLessonRows(const Json& course)
+{
+    const long long published = platform::longLongValue(valueForKey(course, "time"));
+    Json rows = Json::array();
+    int day = 0;
+    for (const Json& lesson : valueForKey(course, "classS")) {
+        ++day;
+        const Json& picture = valueForKey(lesson, "imgUrl");
+        const Json& time = valueForKey(lesson, "time");
+        rows.push_back({{"id", valueForKey(lesson, "classId")},
+                        {"name", valueForKey(lesson, "className")},
+                        {"imgUrl", picture.is_null() ? valueForKey(course, "imgUrl") : picture},
+                        {"time", time.is_null() ? Json(published + static_cast<long long>(day * kDay)) : time},
+                        {"videoVu", valueForKey(lesson, "videoVu")}});
+    }
+    return rows;
+}
+
+namespace {
+
 class CourseLists {
 public:
     explicit CourseLists(SampleServer& server) : server_(server)
     {
         for (const Json& course : sampleCourses(server, "video"))
-            courses_.push_back({course, videoRow(course), platform::longLongValue(valueForKey(course, "time"))});
+            courses_.push_back({course, sampleVideoRow(course), platform::longLongValue(valueForKey(course, "time"))});
         for (const Json& course : sampleCourses(server, "offline"))
             courses_.push_back({course, SampleCourseBook::offlineRow(course), platform::longLongValue(valueForKey(course, "published"))});
     }
@@ -134,18 +156,10 @@ SampleReply CourseLists::lessons(const SampleRequest& request) const
     std::stable_sort(own.begin(), own.end(), [](const Listed* a, const Listed* b) {
         return a->published > b->published;
     });
-    // A course's lessons went up a day apart after the course itself.
     Json rows = Json::array();
     for (const Listed* listed : own) {
-        const long long published = listed->published;
-        int day = 0;
-        for (const Json& lesson : valueForKey(listed->course, "classS")) {
-            rows.push_back({{"id", valueForKey(lesson, "classId")},
-                            {"name", valueForKey(lesson, "className")},
-                            {"imgUrl", valueForKey(listed->course, "imgUrl")},
-                            {"time", published + static_cast<long long>(++day * kDay)},
-                            {"videoVu", valueForKey(lesson, "videoVu")}});
-        }
+        for (Json& lesson : sampleLessonRows(listed->course))
+            rows.push_back(std::move(lesson));
     }
     return page(request, rows);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
+
 namespace sampleserver {
 
 class SampleServer;
@@ -16,5 +18,12 @@ class SampleServer;
 // - GET /wapi/privateCustom/CourseDataList (interestId and the answers): every course, those of
 //   the interest's kind first.
 void installSampleCourseLists(SampleServer& server);
+
+// A video course of the data as the lists show it: its course row.
+platform::Json sampleVideoRow(const platform::Json& course);
+// The lessons of a video course as the lesson lists show them ({"id", "name", "imgUrl", "time",
+// "videoVu"}): a lesson's own picture and time when it has them, else the course's picture and
+// a day apart after the course.
+platform::Json sampleLessonRows(const platform::Json& course);
 
 } // namespace sampleserver

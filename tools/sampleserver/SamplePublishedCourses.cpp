@@ -1,131 +1,342 @@
 #include "tools/sampleserver/SamplePublishedCourses.h"
 
+#include "platform/foundation/Text.h"
 #include "tools/sampleserver/SampleAccounts.h"
-#include "tools/sampleserver/SampleCourseBook.h"
+#include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleWallet.h"
 
-#include <map>
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace sampleserver {
 
 namespace {
 
 using platform::Json;
+using platform::stringValue;
+using platform::valueForKey;
 
-class PublishedCourses {
+SampleReply publisherNotLoggedIn() { return SampleReply::answer(5, "登录已失效，请重新登录"); }
+SampleReply noOwnCourse() { return SampleReply::answer(31, "课程不存在"); }
+SampleReply badCourseForm() { return SampleReply::answer(4, "课程参数不正确"); }
+
+std::string publishedIdOf(const Json& value) { return stringValue(valueForKey(value, "id")); }
+
+std::string userIdOf(const SampleAccount& account) { return stringValue(valueForKey(account.userInfo, "userId")); }
+
+bool isBlankValue(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+// A multipart value, or else a query value: the forms send the token as a part.
+std::string formValueOf(const SampleRequest& request, std::string_view name)
+{
+    if (const SampleRequest::Part* part = request.part(name); part && !part->isFile())
+        return part->content;
+    return request.queryValue(name);
+}
+
+// The JPEG file part of the name, if the request carries one.
+const SampleRequest::Part* jpegPart(const SampleRequest& request, std::string_view name)
+{
+    for (const SampleRequest::Part& part : request.parts) {
+        if (part.name == name && part.isFile() && part.content.starts_with("\xff\xd8"))
+            return &part;
+    }
+    return nullptr;
+}
+
+// A whole number of the text, only when the text is one.
+std::optional<int> wholeNumberOf(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    return std::stoi(text);
+}
+
+class Shelf {
 public:
-    explicit PublishedCourses(SampleServer& server) : server_(server)
+    explicit Shelf(SampleServer& server) : server_(server), courses_(sampleCourses(server, "video"))
     {
-        const SampleCourseBook book(server, "courses/offline.json");
-        const Json seeds = server.dataFile("courses/published.json");
-        if (!seeds.is_object())
-            return;
-        for (const auto& [userId, ids] : seeds.items()) {
-            Json& rows = rows_[userId] = Json::array();
-            for (const Json& id : ids.is_array() ? ids : Json::array()) {
-                if (const Json* course = book.course(platform::stringValue(id)))
-                    rows.push_back(SampleCourseBook::offlineRow(*course));
-            }
-        }
+        const Json types = server.dataFile("wapi/videoCourse/courseType.json");
+        types_ = valueForKey(types, "data").is_array() ? valueForKey(types, "data") : Json::array();
     }
 
-    SampleReply list(const SampleRequest& request)
-    {
-        const std::string userId = sampleUserOf(request);
-        if (userId.empty())
-            return SampleReply::answer(5, "登录已失效，请重新登录");
-        std::lock_guard lock(mutex_);
-        return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rowsOf(userId))));
-    }
+    // What a coach or venue asks: the account of the request's token.
+    using PublisherAction = SampleReply (Shelf::*)(const SampleRequest& request, const SampleAccount& publisher);
+    // The action for the publisher of the request, or the refusal of anyone else.
+    SampleReply asPublisher(const SampleRequest& request, PublisherAction action);
 
-    SampleReply add(const SampleRequest& request)
-    {
-        auto text = [&request](const char* name) {
-            const SampleRequest::Part* part = request.part(name);
-            return part && !part->isFile() ? part->content : std::string();
-        };
-        const auto account = sampleAccountForToken(text("accessToken"));
-        if (!account)
-            return SampleReply::answer(5, "登录已失效，请重新登录");
-        if (text("courseName").empty() || text("teaching_day").empty())
-            return SampleReply::answer(1, "课程信息不完整");
-        const std::string userId = platform::stringValue(platform::valueForKey(account->userInfo, "userId"));
-        const bool paid = text("isCharge") == "1";
-        Json row{{"isVideo", false},
-                 {"imgUrl", "{{server}}/images/course.png"},
-                 {"name", text("courseName")},
-                 {"level", platform::intValue(std::string_view(text("courseLevel")))},
-                 {"isCharge", paid},
-                 {"price", paid ? platform::doubleValue(std::string_view(text("price"))) : 0.0},
-                 {"isExperience", paid && text("isExperience") == "1"},
-                 {"address", text("address")},
-                 {"greatRate", 0},
-                 {"peopreNum", 0},
-                 {"werePlaces", platform::intValue(std::string_view(text("maxNumber")))},
-                 {"teaching_day", text("teaching_day")},
-                 {"teaching_week", text("teaching_week")},
-                 {"teaching_time", text("teaching_time")}};
-
-        std::lock_guard lock(mutex_);
-        Json& rows = rowsOf(userId);
-        const std::string courseId = text("courseId");
-        if (courseId.empty()) {
-            row["id"] = std::to_string(nextId_++);
-            rows.insert(rows.begin(), std::move(row));
-            return SampleReply::answer(0, "发布成功");
-        }
-        for (Json& kept : rows) {
-            if (platform::stringValue(kept["id"]) == courseId) {
-                row["id"] = kept["id"];
-                kept = std::move(row);
-                return SampleReply::answer(0, "修改成功");
-            }
-        }
-        return SampleReply::answer(31, "课程不存在");
-    }
-
-    SampleReply remove(const SampleRequest& request)
-    {
-        const std::string userId = sampleUserOf(request);
-        if (userId.empty())
-            return SampleReply::answer(5, "登录已失效，请重新登录");
-        const std::string courseId = request.queryValue("courseId");
-        std::lock_guard lock(mutex_);
-        Json& rows = rowsOf(userId);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (platform::stringValue(rows[i]["id"]) == courseId) {
-                rows.erase(i);
-                return SampleReply::answer(0, "删除成功");
-            }
-        }
-        return SampleReply::answer(31, "课程不存在");
-    }
+    SampleReply myCourses(const SampleRequest& request);
+    SampleReply addCourse(const SampleRequest& request, const SampleAccount& publisher);
+    SampleReply deleteCourse(const SampleRequest& request, const SampleAccount& publisher);
+    SampleReply lessons(const SampleRequest& request, const SampleAccount& publisher);
+    SampleReply deleteLesson(const SampleRequest& request, const SampleAccount& publisher);
+    SampleReply addLesson(const SampleRequest& request, const SampleAccount& publisher);
+    SampleReply details(const SampleRequest& request);
 
 private:
-    Json& rowsOf(const std::string& userId)
-    {
-        auto found = rows_.find(userId);
-        if (found == rows_.end())
-            found = rows_.emplace(userId, Json::array()).first;
-        return found->second;
-    }
+    // The user's course of the id; null for none (under the lock).
+    Json* ownCourse(const std::string& userId, const std::string& courseId);
+    // What the form says of the course, or the refusal.
+    std::optional<Json> courseFields(const SampleRequest& request, SampleReply& refusal) const;
+    // The picture served from now on; its link in the data's "{{server}}" form.
+    std::string keepPicture(const SampleRequest::Part& jpeg);
 
     SampleServer& server_;
     std::mutex mutex_;
-    std::map<std::string, Json> rows_;
-    int nextId_ = 3001;
+    Json courses_;
+    Json types_;
+    int madeCourses_ = 0;
+    int madeLessons_ = 0;
+    int madePictures_ = 0;
 };
+
+SampleReply Shelf::asPublisher(const SampleRequest& request, PublisherAction action)
+{
+    const auto account = sampleAccountForToken(formValueOf(request, "accessToken"));
+    if (!account)
+        return publisherNotLoggedIn();
+    if (account->type != 1 && account->type != 2)
+        return SampleReply::answer(3, "只有教练和场馆可以发布课程");
+    return (this->*action)(request, *account);
+}
+
+Json* Shelf::ownCourse(const std::string& userId, const std::string& courseId)
+{
+    for (Json& course : courses_) {
+        if (publishedIdOf(course) == courseId && stringValue(valueForKey(course, "userId")) == userId)
+            return &course;
+    }
+    return nullptr;
+}
+
+std::optional<Json> Shelf::courseFields(const SampleRequest& request, SampleReply& refusal) const
+{
+    const std::string typeId = formValueOf(request, "courseType");
+    const auto type = std::find_if(types_.begin(), types_.end(), [&](const Json& entry) { return publishedIdOf(entry) == typeId; });
+    const auto level = wholeNumberOf(formValueOf(request, "courseLevel"));
+    const auto serial = wholeNumberOf(formValueOf(request, "courseSerial"));
+    const bool charged = formValueOf(request, "isCharge") == "1";
+    const auto cents = charged ? sampleCents(Json(formValueOf(request, "price"))) : std::optional<long long>(0);
+    Json lists;
+    for (const char* name : {"label", "target", "adapt"})
+        lists[name] = platform::parseJson(formValueOf(request, name)).value_or(Json());
+    if (type == types_.end())
+        refusal = SampleReply::answer(4, "请选择课程分类");
+    else if (isBlankValue(formValueOf(request, "courseName")))
+        refusal = SampleReply::answer(4, "请输入课程标题");
+    else if (isBlankValue(formValueOf(request, "content")))
+        refusal = SampleReply::answer(4, "请输入课程简介");
+    else if (!level || *level < 1 || *level > 3 || !serial || *serial > 1 || !lists["label"].is_array() ||
+             !lists["target"].is_array() || !lists["adapt"].is_array())
+        refusal = badCourseForm();
+    else if (!cents || (charged && *cents <= 0))
+        refusal = SampleReply::answer(4, "课程价格不正确");
+    else if (!jpegPart(request, "img"))
+        refusal = SampleReply::answer(4, "请上传课程封面");
+    else {
+        const bool trial = charged && formValueOf(request, "isProved") == "1";
+        Json fields{{"name", formValueOf(request, "courseName")},
+                    {"courseContent", formValueOf(request, "content")},
+                    {"level", *level},
+                    {"courseType", platform::intValue(valueForKey(*type, "id"))},
+                    {"courseTypeName", valueForKey(*type, "name")},
+                    {"courseSerial", *serial},
+                    {"price", sampleAmountValue(*cents)},
+                    {"isExperience", trial},
+                    {"timeProved", trial ? Json(platform::intValue(std::string_view(formValueOf(request, "timeProved")))) : Json()}};
+        Json names = Json::array();
+        for (const Json& label : lists["label"])
+            names.push_back(valueForKey(label, "name"));
+        fields["courseLabel"] = std::move(names);
+        for (const char* name : {"label", "target", "adapt"})
+            fields[name] = std::move(lists[name]);
+        return fields;
+    }
+    return std::nullopt;
+}
+
+std::string Shelf::keepPicture(const SampleRequest::Part& jpeg)
+{
+    const std::string path = "/uploads/picture-" + std::to_string(++madePictures_) + ".jpeg";
+    server_.setRoute("GET", path, [bytes = jpeg.content](const SampleRequest&) { return SampleReply::text(bytes, 200, "image/jpeg"); });
+    return "{{server}}" + path;
+}
+
+SampleReply Shelf::myCourses(const SampleRequest& request)
+{
+    const std::string userId = sampleUserOf(request);
+    if (userId.empty())
+        return publisherNotLoggedIn();
+    std::vector<Json> own;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Json& course : courses_) {
+            if (stringValue(valueForKey(course, "userId")) == userId)
+                own.push_back(course);
+        }
+    }
+    std::stable_sort(own.begin(), own.end(), [](const Json& a, const Json& b) {
+        return platform::longLongValue(valueForKey(a, "time")) > platform::longLongValue(valueForKey(b, "time"));
+    });
+    Json rows = Json::array();
+    for (const Json& course : own) {
+        Json row = sampleVideoRow(course);
+        for (const char* key : {"courseType", "courseTypeName", "courseSerial", "label", "target", "adapt", "timeProved"}) {
+            if (course.contains(key))
+                row[key] = course[key];
+        }
+        rows.push_back(std::move(row));
+    }
+    return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
+}
+
+SampleReply Shelf::addCourse(const SampleRequest& request, const SampleAccount& publisher)
+{
+    SampleReply refusal;
+    auto fields = courseFields(request, refusal);
+    if (!fields)
+        return refusal;
+    const std::string userId = userIdOf(publisher);
+    const std::string editedId = formValueOf(request, "courseId");
+    std::lock_guard lock(mutex_);
+    Json* course = nullptr;
+    if (!editedId.empty()) {
+        course = ownCourse(userId, editedId);
+        if (!course)
+            return noOwnCourse();
+    } else {
+        const std::string id = std::to_string(2000 + ++madeCourses_);
+        courses_.push_back({{"id", id},
+                            {"time", static_cast<long long>(std::time(nullptr))},
+                            {"userId", userId},
+                            {"userType", publisher.type},
+                            {"coachName", valueForKey(publisher.userInfo, "name")},
+                            {"coachHeadUrl", valueForKey(publisher.userInfo, "headUrl")},
+                            {"longTime", "0分钟"},
+                            {"greatRate", 0},
+                            {"peopreNum", 0},
+                            {"participants", 0},
+                            {"commentsNum", 0},
+                            {"comments", Json::array()},
+                            {"members", Json::array()},
+                            {"shareUrl", "{{server}}/wapi/shareData/course?courseId=" + id},
+                            {"classS", Json::array()}});
+        course = &courses_.back();
+    }
+    fields->update(Json{{"imgUrl", keepPicture(*jpegPart(request, "img"))}});
+    course->update(*fields);
+    if (valueForKey(*course, "timeProved").is_null())
+        course->erase("timeProved");
+    return SampleReply::answer(0, editedId.empty() ? "发布成功" : "修改成功", Json{{"id", publishedIdOf(*course)}});
+}
+
+SampleReply Shelf::deleteCourse(const SampleRequest& request, const SampleAccount& publisher)
+{
+    const std::string userId = userIdOf(publisher);
+    std::lock_guard lock(mutex_);
+    const Json* course = ownCourse(userId, request.queryValue("courseId"));
+    if (!course)
+        return noOwnCourse();
+    courses_.erase(courses_.begin() + (course - &courses_[0]));
+    return SampleReply::answer(0, "删除成功");
+}
+
+SampleReply Shelf::lessons(const SampleRequest& request, const SampleAccount& publisher)
+{
+    std::lock_guard lock(mutex_);
+    const Json* course = ownCourse(userIdOf(publisher), request.queryValue("courseId"));
+    if (!course)
+        return noOwnCourse();
+    return SampleReply::answer(0, "成功", server_.withBaseUrl(sampleLessonRows(*course)));
+}
+
+SampleReply Shelf::deleteLesson(const SampleRequest& request, const SampleAccount& publisher)
+{
+    const std::string userId = userIdOf(publisher);
+    const std::string classId = request.queryValue("classId");
+    std::lock_guard lock(mutex_);
+    for (Json& course : courses_) {
+        if (stringValue(valueForKey(course, "userId")) != userId || !course.contains("classS"))
+            continue;
+        Json& lessons = course["classS"];
+        for (auto lesson = lessons.begin(); lesson != lessons.end(); ++lesson) {
+            if (stringValue(valueForKey(*lesson, "classId")) == classId) {
+                lessons.erase(lesson);
+                return SampleReply::answer(0, "删除成功");
+            }
+        }
+    }
+    return SampleReply::answer(32, "课时不存在");
+}
+
+SampleReply Shelf::addLesson(const SampleRequest& request, const SampleAccount& publisher)
+{
+    const std::string videoVu = formValueOf(request, "videoVu");
+    const SampleRequest::Part* cover = jpegPart(request, "img");
+    if (isBlankValue(formValueOf(request, "className")))
+        return SampleReply::answer(4, "请输入课时标题");
+    if (videoVu.empty() || server_.cloudVideoPath(videoVu).empty())
+        return SampleReply::answer(33, "视频不存在");
+    if (!cover)
+        return SampleReply::answer(4, "请上传课时封面");
+    std::lock_guard lock(mutex_);
+    Json* course = ownCourse(userIdOf(publisher), formValueOf(request, "courseId"));
+    if (!course)
+        return noOwnCourse();
+    (*course)["classS"].push_back({{"classId", std::to_string(50000 + ++madeLessons_)},
+                                   {"className", formValueOf(request, "className")},
+                                   {"content", formValueOf(request, "content")},
+                                   {"times", platform::intValue(std::string_view(formValueOf(request, "time")))},
+                                   {"isLS", false},
+                                   {"videoVu", videoVu},
+                                   {"videoId", formValueOf(request, "videoId")},
+                                   {"imgUrl", keepPicture(*cover)},
+                                   {"time", static_cast<long long>(std::time(nullptr))}});
+    return SampleReply::answer(0, "发布成功");
+}
+
+SampleReply Shelf::details(const SampleRequest& request)
+{
+    Json course;
+    {
+        std::lock_guard lock(mutex_);
+        const std::string courseId = request.queryValue("courseId");
+        for (const Json& found : courses_) {
+            if (publishedIdOf(found) == courseId)
+                course = found;
+        }
+    }
+    return course.is_null() ? noOwnCourse() : sampleCourseDetails(server_, course, request);
+}
 
 } // namespace
 
 void installSamplePublishedCourses(SampleServer& server)
 {
-    auto courses = std::make_shared<PublishedCourses>(server);
-    server.setRoute("GET", "/wapi/me/myPublishedCourse", [courses](const SampleRequest& r) { return courses->list(r); });
-    server.setRoute("POST", "/wapi/outlineCourse/addOutlineCourse", [courses](const SampleRequest& r) { return courses->add(r); });
-    server.setRoute("GET", "/wapi/show/delOfflineCourse", [courses](const SampleRequest& r) { return courses->remove(r); });
+    auto shelf = std::make_shared<Shelf>(server);
+    auto route = [&server, shelf](const char* method, const char* path, SampleReply (Shelf::*handler)(const SampleRequest&)) {
+        server.setRoute(method, path, [shelf, handler](const SampleRequest& request) { return (shelf.get()->*handler)(request); });
+    };
+    auto publisherRoute = [&server, shelf](const char* method, const char* path, Shelf::PublisherAction action) {
+        server.setRoute(method, path, [shelf, action](const SampleRequest& request) { return shelf->asPublisher(request, action); });
+    };
+    route("GET", "/wapi/videoCourse/MyVideoList", &Shelf::myCourses);
+    publisherRoute("POST", "/wapi/videoCourse/addCourse", &Shelf::addCourse);
+    publisherRoute("GET", "/wapi/show/delCourse", &Shelf::deleteCourse);
+    publisherRoute("GET", "/wapi/videoCourse/MyClassList", &Shelf::lessons);
+    publisherRoute("GET", "/wapi/videoCourse/remClass", &Shelf::deleteLesson);
+    publisherRoute("POST", "/wapi/videoCourse/addClass", &Shelf::addLesson);
+    route("GET", "/wapi/details/detCourse", &Shelf::details);
 }
 
 } // namespace sampleserver

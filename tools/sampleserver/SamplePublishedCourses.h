@@ -4,14 +4,22 @@ namespace sampleserver {
 
 class SampleServer;
 
-// The offline courses each user has published, as rows of the offline course lists. Each user
-// starts with the courses that courses/published.json names for them (ids of courses/offline.json:
-// the coach's weekend class 2045 and 散打 class 2101, two of the venue's). Per user, by the token:
-// - GET /wapi/me/myPublishedCourse: the user's rows, paged;
-// - multipart POST /wapi/outlineCourse/addOutlineCourse: a new course at the top of the list,
-//   or, with "courseId", that course of the user's replaced in its place;
-// - GET /wapi/show/delOfflineCourse (courseId): the user's course removed.
-// Installing starts every list over.
+// The video courses coaches and venues publish, starting with those of courses/video.json, and
+// changed by the routes below for the user of the token (a coach or a venue; a course or lesson
+// of someone else's is not found):
+// - GET /wapi/videoCourse/MyVideoList (page, pageSize): the user's courses as course rows, the
+//   newest first, each with what the course form shows when it edits it ("courseType" and
+//   "courseTypeName", "courseSerial", "label", "target", "adapt" as they were sent, "timeProved");
+// - POST /wapi/videoCourse/addCourse (multipart, the course form's parts and the cover "img"):
+//   a new course, or with "courseId" that course replaced (its lessons kept);
+// - GET /wapi/show/delCourse (courseId);
+// - GET /wapi/videoCourse/MyClassList (courseId): the course's lessons, a plain array;
+// - GET /wapi/videoCourse/remClass (classId);
+// - POST /wapi/videoCourse/addClass (multipart: className, content, courseId, time, "img",
+//   videoVu and videoId): a lesson of a video the lesson cloud holds, which its player plays;
+// - GET /wapi/details/detCourse (courseId): the details of the courses as they stand now.
+// Covers and lesson pictures sent are served back under /uploads/. Install it after the video
+// courses, whose details it takes over.
 void installSamplePublishedCourses(SampleServer& server);
 
 } // namespace sampleserver

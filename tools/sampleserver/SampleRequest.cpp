@@ -42,9 +42,10 @@ const SampleRequest::Part* SampleRequest::part(std::string_view name) const
 
 namespace sampleserver {
 
-platform::Json SampleRequest::page(const platform::Json& rows) const
+platform::Json SampleRequest::page(const platform::Json& rows, std::string_view sizeName) const
 {
-    const int size = queryValue("pageSize").empty() ? 20 : std::max(1, platform::intValue(std::string_view(queryValue("pageSize"))));
+    const std::string sizeText = queryValue(sizeName);
+    const int size = sizeText.empty() ? 20 : std::clamp(platform::intValue(std::string_view(sizeText)), 1, 100);
     const int number = std::max(1, platform::intValue(std::string_view(queryValue("page"))));
     const size_t count = rows.is_array() ? rows.size() : 0;
     platform::Json list = platform::Json::array();

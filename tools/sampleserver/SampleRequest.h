@@ -39,9 +39,10 @@ struct SampleRequest {
     std::string value(std::string_view name) const;
     // The first multipart part of a name, or null.
     const Part* part(std::string_view name) const;
-    // The page of the rows that "page" (from 1) and "pageSize" (20 when missing) ask for, as a
-    // paged list answers it: {"pageCount", "pageList"}.
-    platform::Json page(const platform::Json& rows) const;
+    // The page of the rows that "page" (from 1) and the size (20 when missing, at most 100) ask
+    // for, as a paged list answers it: {"pageCount", "pageList"}. Most lists name the size
+    // "pageSize"; a few spell it otherwise.
+    platform::Json page(const platform::Json& rows, std::string_view sizeName = "pageSize") const;
 };
 
 } // namespace sampleserver

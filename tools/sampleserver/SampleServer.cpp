@@ -476,21 +476,22 @@ SampleReply SampleServer::imageReply(const SampleRequest& request) const
     return SampleReply::text(body.str(), 200, extension == "png" ? "image/png" : "image/jpeg");
 }
 
-// The sample movies the build made: /media/<name>.mp4 from the sample media folder, a plain
-// name with no path in it.
+// The sample movies and pictures the build made: /media/<name>.mp4 or .jpg from the sample media
+// folder, a plain name with no path in it.
 SampleReply SampleServer::mediaReply(const SampleRequest& request) const
 {
     if (request.method != "GET")
         return notFound(request.path);
     const std::string name = request.path.substr(std::string_view("/media/").size());
-    if (!name.ends_with(".mp4") || name.front() == '.' || name.find_first_of("/\\") != std::string::npos)
+    const bool movie = name.ends_with(".mp4");
+    if ((!movie && !name.ends_with(".jpg")) || name.front() == '.' || name.find_first_of("/\\") != std::string::npos)
         return notFound(request.path);
     std::ifstream file(platform::Paths::sampleMedia() + "/" + name, std::ios::binary);
     if (!file)
         return notFound(request.path);
     std::ostringstream body;
     body << file.rdbuf();
-    return SampleReply::text(body.str(), 200, "video/mp4");
+    return SampleReply::text(body.str(), 200, movie ? "video/mp4" : "image/jpeg");
 }
 
 void SampleServer::record(const SampleRequest& request)
@@ -512,6 +513,11 @@ bool SampleServer::waitForRelease()
         return false;
     --releases_;
     return true;
+}
+
+long long sampleNowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 } // namespace sampleserver

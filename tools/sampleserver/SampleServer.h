@@ -22,8 +22,8 @@ namespace sampleserver {
 
 // The stand-in app server on 127.0.0.1. By default a GET or POST of /wapi/<area>/<action>
 // answers with the file <dataDir>/wapi/<area>/<action>.json, GET /images/<name> with a picture
-// of <dataDir>/images and GET /media/<name> with a sample movie the build made; routes replace
-// single paths. It also plays the lesson video cloud: POSTs of /vod/init and /vod/upload take an
+// of <dataDir>/images and GET /media/<name> with a sample movie or picture the build made;
+// routes replace single paths. It also plays the lesson video cloud: POSTs of /vod/init and /vod/upload take an
 // account's video, kept under its unique id, and GET /vod/media/<id>?userid=<account> gives it
 // back to that account; the cloud starts with the videos of <dataDir>/vod/videos.json.
 // Every request is kept in a log that tests read; it runs on its own threads.
@@ -110,5 +110,8 @@ private:
     unsigned cloudVideoCount_ = 0;
     bool stopping_ = false;
 };
+
+// Seconds since 1970 on the machine's clock, for the times the sample data is stamped with.
+long long sampleNowSeconds();
 
 } // namespace sampleserver

@@ -36,7 +36,7 @@ bool hasWatched(const std::string& userId, const std::string& classId)
 
 class VideoCourses {
 public:
-    explicit VideoCourses(SampleServer& server) : book_(server, "courses/video.json") {}
+    explicit VideoCourses(SampleServer& server) : server_(server), book_(server, "courses/video.json") {}
 
     SampleReply details(const SampleRequest& request);
     SampleReply videoData(const SampleRequest& request);
@@ -49,6 +49,7 @@ public:
 private:
     const Json* lesson(const std::string& classId) const;
 
+    SampleServer& server_;
     SampleCourseBook book_;
 };
 
@@ -68,9 +69,16 @@ SampleReply VideoCourses::details(const SampleRequest& request)
     const Json* found = book_.course(request.queryValue("courseId"));
     if (!found)
         return SampleReply::answer(31, "课程不存在");
+    return sampleCourseDetails(server_, *found, request);
+}
+
+} // namespace
+
+SampleReply sampleCourseDetails(const SampleServer& server, const Json& course, const SampleRequest& request)
+{
     const std::string userId = sampleUserOf(request);
-    const bool member = book_.isMember(userId, *found);
-    Json data = book_.withServer(*found);
+    const bool member = SampleCourseBook::isMember(userId, course);
+    Json data = server.withBaseUrl(course);
     data.erase("members");
     int done = 0;
     for (Json& lesson : data["classS"]) {
@@ -88,6 +96,8 @@ SampleReply VideoCourses::details(const SampleRequest& request)
     data["comClassNum"] = member ? done : 0;
     return SampleReply::answer(0, "成功", std::move(data));
 }
+
+namespace {
 
 SampleReply VideoCourses::videoData(const SampleRequest& request)
 {

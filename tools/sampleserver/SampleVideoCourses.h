@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "tools/sampleserver/SampleReply.h"
+#include "tools/sampleserver/SampleRequest.h"
 
 #include <string>
 
@@ -19,6 +21,9 @@ class SampleServer;
 // Installing starts the watch records over; install it after the wallet.
 void installSampleVideoCourses(SampleServer& server);
 
+// The details reply of a video course of the data (as /wapi/details/detCourse answers it) for
+// the user of the request.
+SampleReply sampleCourseDetails(const SampleServer& server, const platform::Json& course, const SampleRequest& request);
 // How many of the course's lessons the user has watched.
 int sampleWatchedLessons(const std::string& userId, const platform::Json& course);
 // The courses of the data folder's courses/<kind>.json ("video", "offline"), as written there.

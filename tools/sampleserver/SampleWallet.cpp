@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -159,11 +158,6 @@ void reset(std::shared_ptr<SampleCodes> codes)
     book.nextOrder = 1;
 }
 
-long long nowSeconds()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 // The user of the request's token, or the refusal every route gives without one.
 std::optional<std::string> userOf(const SampleRequest& request)
 {
@@ -271,13 +265,13 @@ SampleReply balancePay(const SampleRequest& request)
     coins -= order->second.cents;
     order->second.paid = true;
     book.bought.insert({*userId, order->second.type, order->second.itemId});
-    book.bills[*userId].push_back(bill("购买：" + order->second.itemName, false, order->second.cents, nowSeconds(), "Coin", coins));
+    book.bills[*userId].push_back(bill("购买：" + order->second.itemName, false, order->second.cents, sampleNowSeconds(), "Coin", coins));
     if (!order->second.sellerId.empty()) {
         const auto buyer = sampleAccountForToken(request.queryValue("accessToken"));
         const Json& info = buyer->userInfo;
         book.received[order->second.sellerId].push_back(
             receivedOrder(platform::stringValue(info["nickname"]), platform::stringValue(info["name"]), platform::intValue(info["type"]),
-                          platform::stringValue(info["headUrl"]), "购买了" + order->second.itemName, nowSeconds()));
+                          platform::stringValue(info["headUrl"]), "购买了" + order->second.itemName, sampleNowSeconds()));
     }
     return SampleReply::answer(0, "支付成功");
 }
@@ -307,17 +301,13 @@ SampleReply appBalance(const SampleRequest& request)
     return SampleReply::answer(0, "成功", Json{{"coin", sampleAmountValue(wallet().coins[*userId])}});
 }
 
-// A page of a list kept oldest first, served newest first.
-Json page(const std::vector<Json>& oldestFirst, const SampleRequest& request, std::string_view sizeName)
+// A list kept oldest first, as it is served: newest first.
+Json newestFirst(const std::vector<Json>& oldestFirst)
 {
-    const int number = std::max(1, platform::intValue(std::string_view(request.queryValue("page"))));
-    const std::string sizeText = request.queryValue(sizeName);
-    const int size = sizeText.empty() ? 20 : std::clamp(platform::intValue(std::string_view(sizeText)), 1, 100);
-    const size_t count = oldestFirst.size();
-    Json list = Json::array();
-    for (size_t i = static_cast<size_t>(number - 1) * size; i < count && i < static_cast<size_t>(number) * size; ++i)
-        list.push_back(oldestFirst[count - 1 - i]);
-    return Json{{"pageCount", (count + size - 1) / size}, {"pageList", list}};
+    Json rows = Json::array();
+    for (auto row = oldestFirst.rbegin(); row != oldestFirst.rend(); ++row)
+        rows.push_back(*row);
+    return rows;
 }
 
 SampleReply runningRecord(const SampleRequest& request)
@@ -326,7 +316,7 @@ SampleReply runningRecord(const SampleRequest& request)
     if (!userId)
         return loggedOut();
     std::lock_guard lock(wallet().mutex);
-    return SampleReply::answer(0, "成功", page(wallet().bills[*userId], request, "pagesize"));
+    return SampleReply::answer(0, "成功", request.page(newestFirst(wallet().bills[*userId]), "pagesize"));
 }
 
 SampleReply myOrder(const SampleRequest& request, const std::string& baseUrl)
@@ -335,7 +325,7 @@ SampleReply myOrder(const SampleRequest& request, const std::string& baseUrl)
     if (!userId)
         return loggedOut();
     std::lock_guard lock(wallet().mutex);
-    Json reply = page(wallet().received[*userId], request, "pageSize");
+    Json reply = request.page(newestFirst(wallet().received[*userId]));
     for (Json& order : reply["pageList"]) {
         const std::string head = platform::stringValue(order["headUrl"]);
         if (head.starts_with("/"))
@@ -395,7 +385,7 @@ SampleReply topUp(const SampleRequest& request)
     const std::string userId = platform::stringValue(account->userInfo["userId"]);
     long long& coins = book.coins[userId];
     coins += *cents;
-    book.bills[userId].push_back(bill("充值：" + platform::stringValue(sampleAmountValue(*cents)) + "元Vellin券", true, *cents, nowSeconds(),
+    book.bills[userId].push_back(bill("充值：" + platform::stringValue(sampleAmountValue(*cents)) + "元Vellin券", true, *cents, sampleNowSeconds(),
                                       "Coin", coins));
     return SampleReply::answer(0, "充值成功");
 }

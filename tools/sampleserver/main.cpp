@@ -1,17 +1,7 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
 #include "platform/foundation/Settings.h"
-#include "tools/sampleserver/SampleAccounts.h"
-#include "tools/sampleserver/SampleActivities.h"
-#include "tools/sampleserver/SampleAppointments.h"
-#include "tools/sampleserver/SampleCodes.h"
-#include "tools/sampleserver/SampleCourseLists.h"
-#include "tools/sampleserver/SampleFilters.h"
-#include "tools/sampleserver/SampleOfflineCourses.h"
-#include "tools/sampleserver/SamplePublishedCourses.h"
-#include "tools/sampleserver/SampleRegistration.h"
+#include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
-#include "tools/sampleserver/SampleVideoCourses.h"
-#include "tools/sampleserver/SampleWallet.h"
 
 #include <csignal>
 #include <cstdio>
@@ -43,17 +33,7 @@ int main(int argc, char** argv)
 
     sampleserver::SampleServer server(dataDir);
     server.setPrintLog(true);
-    const auto codes = sampleserver::SampleCodes::install(server, true);
-    sampleserver::installSampleAccounts(server);
-    sampleserver::installSampleWallet(server, codes);
-    sampleserver::installSampleVideoCourses(server);
-    sampleserver::installSampleCourseLists(server);
-    sampleserver::installSampleFilters(server);
-    sampleserver::installSampleOfflineCourses(server);
-    sampleserver::installSamplePublishedCourses(server);
-    sampleserver::installSampleAppointments(server);
-    sampleserver::installSampleActivities(server);
-    sampleserver::SampleRegistration::install(server, codes);
+    sampleserver::installSampleApp(server, true);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
         return 1;

@@ -1,0 +1,207 @@
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SamplePublishedCourses.h"
+#include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleWallet.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/Image.h"
+#include "tests/support/SampleServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* kPersonToken = "sample-token-person";
+constexpr const char* kCoachToken = "sample-token-coach";
+constexpr const char* kVenueToken = "sample-token-venue";
+
+using Query = std::vector<std::pair<std::string, std::string>>;
+// Text parts; a value of "<jpeg>" goes as a JPEG file.
+using FormParts = std::vector<std::pair<std::string, std::string>>;
+
+// The publishing side of the sample server, as the course and lesson forms meet it.
+class SamplePublishedCoursesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sampleserver::installSampleAccounts(server);
+        sampleserver::installSampleWallet(server);
+        sampleserver::installSampleVideoCourses(server);
+        sampleserver::installSamplePublishedCourses(server);
+    }
+
+    Json post(const std::string& path, const FormParts& parts)
+    {
+        const std::string boundary = "----qxtestboundary";
+        std::string body;
+        for (const auto& [name, value] : parts) {
+            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"";
+            if (value == "<jpeg>") {
+                body += "; filename=\"" + name + ".jpeg\"\r\nContent-Type: image/jpeg\r\n\r\n" +
+                        platform::Image::solidColor(platform::Color::redColor(), {8, 8})->jpegData(0.5) + "\r\n";
+            } else {
+                body += "\r\n\r\n" + value + "\r\n";
+            }
+        }
+        body += "--" + boundary + "--\r\n";
+        return harness.post(path, body, "multipart/form-data; boundary=" + boundary);
+    }
+    // The course form's parts; extra ones replace those of their name or else come after them.
+    static FormParts course(const std::string& token, const std::string& name, const FormParts& extra = {})
+    {
+        FormParts parts{{"accessToken", token}, {"courseType", "3"}, {"courseLevel", "2"}, {"courseSerial", "1"},
+                    {"courseName", name}, {"content", "从起势练起"}, {"label", R"([{"id":1,"name":"减脂"}])"},
+                    {"target", "[]"}, {"adapt", "[]"}, {"isCharge", "0"}};
+        for (const auto& part : extra) {
+            auto same = std::find_if(parts.begin(), parts.end(), [&](const auto& given) { return given.first == part.first; });
+            if (same != parts.end())
+                same->second = part.second;
+            else
+                parts.push_back(part);
+        }
+        parts.push_back({"img", " "});
+        parts.push_back({"img", "<jpeg>"});
+        return parts;
+    }
+    Json mine(const std::string& token)
+    {
+        const Json reply = harness.get("/wapi/videoCourse/MyVideoList", {{"accessToken", token}, {"page", "1"}, {"pageSize", "20"}});
+        EXPECT_EQ(reply["errcode"], 0) << reply.dump();
+        return reply["data"]["pageList"];
+    }
+    Json lessons(const std::string& token, const std::string& courseId)
+    {
+        return harness.get("/wapi/videoCourse/MyClassList", {{"accessToken", token}, {"courseId", courseId}});
+    }
+    static std::vector<std::string> values(const Json& rows, const char* key)
+    {
+        std::vector<std::string> out;
+        for (const Json& row : rows)
+            out.push_back(platform::stringValue(row[key]));
+        return out;
+    }
+
+    SampleServerHarness harness;
+    sampleserver::SampleServer& server = harness.server();
+};
+
+TEST_F(SamplePublishedCoursesTest, EachPublisherListsOnlyTheirOwnCourses)
+{
+    const auto coach = values(mine(kCoachToken), "id");
+    EXPECT_EQ(std::set<std::string>(coach.begin(), coach.end()), (std::set<std::string>{"1033", "1034", "1035"}));
+    const auto venue = values(mine(kVenueToken), "id");
+    EXPECT_EQ(std::set<std::string>(venue.begin(), venue.end()), (std::set<std::string>{"1021", "1022", "1023"}));
+    EXPECT_EQ(post("/wapi/videoCourse/addCourse", course(kPersonToken, "个人课程"))["errcode"], 3);
+    EXPECT_EQ(harness.get("/wapi/videoCourse/MyVideoList", {{"accessToken", "nobody"}})["errcode"], 5);
+}
+
+TEST_F(SamplePublishedCoursesTest, ANewCourseComesFirstAsSentAndAnEditReplacesIt)
+{
+    const Json added = post("/wapi/videoCourse/addCourse",
+                            course(kCoachToken, "太极入门", {{"isCharge", "1"}, {"price", "12.5"}, {"isProved", "1"}, {"timeProved", "60"}}));
+    ASSERT_EQ(added["errcode"], 0) << added.dump();
+    EXPECT_EQ(added["message"], "发布成功");
+    const std::string id = platform::stringValue(added["data"]["id"]);
+    Json rows = mine(kCoachToken);
+    ASSERT_EQ(rows.size(), 4u);
+    const Json& row = rows[0];
+    EXPECT_EQ(platform::stringValue(row["id"]), id);
+    EXPECT_EQ(row["name"], "太极入门");
+    EXPECT_EQ(row["content"], "从起势练起");
+    EXPECT_EQ(row["level"], 2);
+    EXPECT_EQ(row["courseType"], 3);
+    EXPECT_EQ(row["courseTypeName"], "太极拳");
+    EXPECT_EQ(row["courseSerial"], 1);
+    EXPECT_EQ(row["label"], Json::parse(R"([{"id":1,"name":"减脂"}])"));
+    EXPECT_EQ(row["price"], 12.5);
+    EXPECT_EQ(row["isCharge"], true);
+    EXPECT_EQ(row["isExperience"], true);
+    EXPECT_EQ(row["timeProved"], 60);
+    EXPECT_EQ(row["videoNum"], 0);
+    const std::string cover = platform::stringValue(row["imgUrl"]);
+    ASSERT_TRUE(cover.starts_with(harness.url("/uploads/"))) << cover;
+
+    const Json edited = post("/wapi/videoCourse/addCourse", course(kCoachToken, "太极入门二", {{"courseId", id}}));
+    ASSERT_EQ(edited["errcode"], 0) << edited.dump();
+    EXPECT_EQ(edited["message"], "修改成功");
+    rows = mine(kCoachToken);
+    ASSERT_EQ(rows.size(), 4u) << "replaced, not added";
+    EXPECT_EQ(platform::stringValue(rows[0]["id"]), id);
+    EXPECT_EQ(rows[0]["name"], "太极入门二");
+    EXPECT_EQ(rows[0]["isCharge"], false);
+    EXPECT_FALSE(rows[0].contains("timeProved"));
+
+    const Json details = harness.get("/wapi/details/detCourse", {{"accessToken", kPersonToken}, {"courseId", id}});
+    ASSERT_EQ(details["errcode"], 0) << details.dump();
+    EXPECT_EQ(details["data"]["name"], "太极入门二");
+    EXPECT_EQ(details["data"]["courseLabel"], Json::array({"减脂"}));
+
+    EXPECT_EQ(post("/wapi/videoCourse/addCourse", course(kCoachToken, "别人的课", {{"courseId", "1021"}}))["errcode"], 31)
+        << "the venue's course is not the coach's to edit";
+}
+
+TEST_F(SamplePublishedCoursesTest, AFormMissingWhatACourseNeedsAddsNothing)
+{
+    struct Case {
+        const char* name;
+        FormParts parts;
+    } cases[] = {
+        {"unknown category", course(kCoachToken, "a", {{"courseType", "99"}})},
+        {"blank name", course(kCoachToken, "  ")},
+        {"charged for nothing", course(kCoachToken, "a", {{"isCharge", "1"}, {"price", "0"}})},
+        {"price no amount", course(kCoachToken, "a", {{"isCharge", "1"}, {"price", "abc"}})},
+        {"labels no list", course(kCoachToken, "a", {{"label", "减脂"}})},
+        {"no cover", FormParts{{"accessToken", kCoachToken}, {"courseType", "3"}, {"courseLevel", "1"}, {"courseSerial", "1"},
+                           {"courseName", "a"}, {"content", "b"}, {"label", "[]"}, {"target", "[]"}, {"adapt", "[]"},
+                           {"isCharge", "0"}, {"img", " "}}},
+    };
+    for (const Case& c : cases) {
+        const Json reply = post("/wapi/videoCourse/addCourse", c.parts);
+        EXPECT_EQ(reply["errcode"], 4) << c.name << " " << reply.dump();
+    }
+    EXPECT_EQ(mine(kCoachToken).size(), 3u);
+}
+
+TEST_F(SamplePublishedCoursesTest, LessonsOfACloudVideoComeAndGoAndCoursesToo)
+{
+    Json listed = lessons(kCoachToken, "1033");
+    ASSERT_EQ(listed["errcode"], 0);
+    ASSERT_EQ(listed["data"].size(), 3u);
+    EXPECT_EQ(lessons(kCoachToken, "1021")["errcode"], 31) << "someone else's course";
+
+    const FormParts lesson{{"accessToken", kCoachToken}, {"img", " "},         {"className", "起势"}, {"content", ""},
+                       {"courseId", "1033"},    {"time", "8"},        {"videoVu", "3b9ac90211"},
+                       {"videoId", "80001"},    {"img", "<jpeg>"}};
+    ASSERT_EQ(post("/wapi/videoCourse/addClass", lesson)["errcode"], 0);
+    listed = lessons(kCoachToken, "1033");
+    ASSERT_EQ(listed["data"].size(), 4u);
+    const Json& added = listed["data"][3];
+    EXPECT_EQ(added["name"], "起势");
+    EXPECT_EQ(added["videoVu"], "3b9ac90211");
+    EXPECT_TRUE(platform::stringValue(added["imgUrl"]).starts_with(harness.url("/uploads/")));
+    EXPECT_GT(platform::longLongValue(added["time"]), 1700000000);
+
+    FormParts unknown = lesson;
+    unknown[6].second = "ffffffffff";
+    EXPECT_EQ(post("/wapi/videoCourse/addClass", unknown)["errcode"], 33) << "no such video in the cloud";
+
+    const std::string classId = platform::stringValue(added["id"]);
+    EXPECT_EQ(harness.get("/wapi/videoCourse/remClass", {{"accessToken", kVenueToken}, {"classId", classId}})["errcode"], 32);
+    EXPECT_EQ(harness.get("/wapi/videoCourse/remClass", {{"accessToken", kCoachToken}, {"classId", classId}})["errcode"], 0);
+    EXPECT_EQ(lessons(kCoachToken, "1033")["data"].size(), 3u);
+
+    EXPECT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", kVenueToken}, {"courseId", "1033"}})["errcode"], 31);
+    EXPECT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", kCoachToken}, {"courseId", "1033"}})["errcode"], 0);
+    EXPECT_EQ(mine(kCoachToken).size(), 2u);
+    EXPECT_EQ(harness.get("/wapi/details/detCourse", {{"accessToken", kCoachToken}, {"courseId", "1033"}})["errcode"], 31);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleShows.h"
+
+#include "platform/foundation/Json.h"
+#include "tests/support/SampleServerHarness.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* kPerson = "sample-token-person";
+constexpr const char* kCoach = "sample-token-coach";
+
+// The sample server's home tab as the discover segment and the shows feed meet it.
+class SampleShowsTest : public ::testing::Test {
+protected:
+
+    Json feedPage(int page) { return harness.get("/wapi/homepage/show", {{"page", std::to_string(page)}, {"pageSize", "20"}}); }
+    // Whether the server gives what a link of its data names.
+    bool serves(const std::string& url)
+    {
+        const std::string base = harness.baseUrl();
+        EXPECT_TRUE(url.starts_with(base)) << url;
+        httplib::Client http("127.0.0.1", server.port());
+        auto reply = http.Get(url.substr(base.size()));
+        return reply && reply->status == 200 && !reply->body.empty();
+    }
+
+    SampleServerHarness harness{[](sampleserver::SampleServer& server) {
+        sampleserver::installSampleAccounts(server);
+        sampleserver::installSampleShows(server);
+    }};
+    sampleserver::SampleServer& server = harness.server();
+};
+
+TEST_F(SampleShowsTest, TheFeedHasTwoPagesOfPhotosAndVideosByEveryKindOfUser)
+{
+    const Json first = feedPage(1);
+    ASSERT_EQ(first["errcode"], 0);
+    EXPECT_EQ(first["data"]["pageCount"], 2);
+    Json rows = first["data"]["pageList"];
+    EXPECT_EQ(rows.size(), 20u);
+    const Json second = feedPage(2);
+    for (const Json& row : second["data"]["pageList"])
+        rows.push_back(row);
+    EXPECT_FALSE(second["data"]["pageList"].empty());
+
+    const long long now = sampleserver::sampleNowSeconds();
+    std::set<std::string> ids;
+    std::set<int> userTypes;
+    std::set<std::string> links;
+    bool video = false, photo = false, noText = false, noPlace = false, longText = false;
+    long long previous = now + 1;
+    for (const Json& row : rows) {
+        SCOPED_TRACE(row.dump());
+        EXPECT_TRUE(ids.insert(platform::stringValue(row["id"])).second) << "ids are unique";
+        userTypes.insert(platform::intValue(row["userType"]));
+        const long long time = platform::longLongValue(row["time"]);
+        EXPECT_LE(time, previous) << "newest first";
+        EXPECT_GT(time, now - 86400 * 30);
+        previous = time;
+        EXPECT_FALSE(row.contains("age"));
+        for (const char* key : {"nickname", "name", "forwarding", "comments", "praiseNum", "isRz"})
+            EXPECT_TRUE(row.contains(key)) << key;
+        links.insert(platform::stringValue(row["imgUrl"]));
+        if (platform::boolValue(row["isVideo"])) {
+            video = true;
+            EXPECT_TRUE(platform::stringValue(row["videoUrl"]).ends_with(".mp4"));
+            links.insert(platform::stringValue(row["videoUrl"]));
+        } else {
+            photo = true;
+        }
+        noText |= platform::stringValue(row["content"]).empty();
+        noPlace |= platform::stringValue(row["address"]).empty();
+        longText |= platform::stringValue(row["content"]).size() > 3 * 100;
+    }
+    EXPECT_EQ(userTypes, (std::set<int>{0, 1, 2}));
+    EXPECT_TRUE(video && photo && noText && noPlace && longText);
+    for (const std::string& link : links)
+        EXPECT_TRUE(serves(link)) << link;
+}
+
+TEST_F(SampleShowsTest, TheDiscoverListsNameTheSampleItemsAndServedPictures)
+{
+    const Json ads = harness.get("/wapi/homepage/ad", {});
+    ASSERT_EQ(ads["errcode"], 0);
+    ASSERT_EQ(ads["data"].size(), 3u);
+    for (const Json& ad : ads["data"]) {
+        std::string img = platform::stringValue(ad["img"]);
+        // The app takes every "/.." out of an ad's address before loading it.
+        for (size_t at = img.find("/.."); at != std::string::npos; at = img.find("/..", at))
+            img.erase(at, 3);
+        EXPECT_TRUE(serves(img)) << img;
+        EXPECT_FALSE(platform::stringValue(ad["title"]).empty());
+        EXPECT_TRUE(platform::stringValue(ad["contentUrl"]).starts_with("http"));
+    }
+
+    const Json found = harness.get("/wapi/homepage/found", {});
+    ASSERT_EQ(found["errcode"], 0);
+    std::vector<int> hostIds;
+    for (const Json& category : found["data"]) {
+        hostIds.push_back(platform::intValue(category["hostId"]));
+        for (const Json& item : category["contents"])
+            EXPECT_TRUE(serves(platform::stringValue(item["img"])));
+    }
+    EXPECT_EQ(hostIds, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(found["data"][1]["contents"][0]["id"], "10002") << "the sample coach";
+    EXPECT_EQ(found["data"][2]["contents"][0]["id"], "10003") << "the sample venue";
+}
+
+TEST_F(SampleShowsTest, CollectOnceAndReportNeedALoginAndAShow)
+{
+    const std::string show = platform::stringValue(feedPage(1)["data"]["pageList"][3]["id"]);
+    struct Case {
+        const char* path;
+        const char* token;
+        std::string showId;
+        int errcode;
+    };
+    const std::vector<Case> cases = {
+        {"/wapi/show/showCollection", "", show, 1001},
+        {"/wapi/show/showCollection", "unknown", show, 1001},
+        {"/wapi/show/showCollection", kPerson, "999999", 41},
+        {"/wapi/show/showCollection", kPerson, show, 0},
+        {"/wapi/show/showCollection", kPerson, show, 42},
+        {"/wapi/show/showCollection", kCoach, show, 0},
+        {"/wapi/show/ToReport", "", show, 1001},
+        {"/wapi/show/ToReport", kPerson, "", 41},
+        {"/wapi/show/ToReport", kPerson, show, 0},
+        {"/wapi/show/ToReport", kPerson, show, 0},
+    };
+    for (const Case& c : cases) {
+        const Json reply = harness.get(c.path, {{"accessToken", c.token}, {"showId", c.showId}});
+        EXPECT_EQ(reply["errcode"], c.errcode) << c.path << " " << c.token << " " << c.showId;
+        EXPECT_FALSE(platform::stringValue(reply["message"]).empty()) << "the app shows the message, whatever it is";
+    }
+}
+
+} // namespace
