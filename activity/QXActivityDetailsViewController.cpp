@@ -34,15 +34,6 @@ constexpr double kActivitySummaryHeight = 80;
 constexpr double kCardGap = 5;
 constexpr int kVenue = 2;
 
-double activityScreenWidth() { return platform::Screen::main().bounds().width(); }
-
-std::shared_ptr<platform::Label> activityLabel(Rect frame, double size, platform::Color color, const std::string& value)
-{
-    auto view = label(frame, size, color);
-    view->setText(value);
-    return view;
-}
-
 bool isVenue(const Json& organiser) { return platform::intValue(valueForKey(organiser, "userType")) == kVenue; }
 
 // A venue goes by its name, anyone else by their nickname.
@@ -109,7 +100,7 @@ void QXActivityDetailsViewController::tieUI()
 // Money stays the text or number the server sent; a free activity shows "免费" whatever its price.
 double QXActivityDetailsViewController::tieCover(double y)
 {
-    const double W = activityScreenWidth();
+    const double W = QXMakeView::screenWidth();
     auto cover = std::make_shared<platform::ImageView>(Rect(0, y, W, kCoverBottom));
     cover->setBackgroundColor(platform::Color::blackColor());
     cover->setContentMode(platform::ContentMode::ScaleAspectFill);
@@ -118,7 +109,7 @@ double QXActivityDetailsViewController::tieCover(double y)
     scrollView_->addSubview(cover);
 
     const bool charged = platform::boolValue(valueForKey(info(), "isCharge"));
-    auto badge = activityLabel(Rect(20, 170, charged ? 80 : 40, 20), 11, platform::Color::whiteColor(),
+    auto badge = QXMakeView::textLabel(Rect(20, 170, charged ? 80 : 40, 20), 11, platform::Color::whiteColor(),
                                charged ? platform::format("%@元", valueForKey(info(), "price")) : std::string("免费"));
     badge->setTextAlignment(platform::TextAlignment::Center);
     badge->setBackgroundColor(QXData::readStr(kActivityTheme));
@@ -130,20 +121,9 @@ double QXActivityDetailsViewController::tieCover(double y)
 
 double QXActivityDetailsViewController::tiePlace(double y)
 {
-    const double W = activityScreenWidth();
-    auto strip = panel(Rect(0, y, W, kStripHeight));
-    scrollView_->addSubview(strip);
-    strip->addSubview(line(Rect(0, kStripHeight - 0.5, W, 0.5)));
-    strip->addSubview(image(Rect(15, 14, 8, 12), "hot_location"));
-    strip->addSubview(activityLabel(Rect(27, 12.5, 200, 15), 10, QXData::readStr("666666").withAlpha(0.5), text(info(), "address")));
-
-    auto map = std::make_shared<platform::Button>(Rect(W - 40, 7.5, 25, 25));
-    map->setTag(kMapTag);
-    map->setBackgroundImage(platform::Image::named("35_map_icon_50x50"));
-    map->addTarget(this, [lookWap = QXDetailsPage::action(*this, &QXActivityDetailsViewController::lookWap)](platform::Control&) {
-        lookWap();
-    }, platform::TouchUpInside);
-    strip->addSubview(map);
+    scrollView_->addSubview(QXDetailsPage::placeStrip(Rect(0, y, QXMakeView::screenWidth(), kStripHeight), Rect(27, 12.5, 200, 15),
+                                                      text(info(), "address"), kMapTag,
+                                                      QXDetailsPage::action(*this, &QXActivityDetailsViewController::lookWap)));
     return y + kStripHeight;
 }
 
@@ -151,20 +131,20 @@ double QXActivityDetailsViewController::tiePlace(double y)
 // a negative number.
 double QXActivityDetailsViewController::tieSummary(double y)
 {
-    const double W = activityScreenWidth();
+    const double W = QXMakeView::screenWidth();
     auto block = panel(Rect(0, y, W, kActivitySummaryHeight));
     scrollView_->addSubview(block);
     block->addSubview(line(Rect(0, kActivitySummaryHeight - 0.5, W, 0.5)));
     const platform::Color grey = QXData::readStr("888888");
 
-    block->addSubview(activityLabel(Rect(15, 10, W - W / 3 - 134.5, 20), 14, QXData::readStr(kActivityTheme), text(info(), "name")));
+    block->addSubview(QXMakeView::textLabel(Rect(15, 10, W - W / 3 - 134.5, 20), 14, QXData::readStr(kActivityTheme), text(info(), "name")));
     block->addSubview(image(Rect(15, 33, 11.2, 10.4), "calendar_icon"));
-    block->addSubview(activityLabel(Rect(29, 35, 100, 10), 9, QXData::readStr("777777"), text(info(), "day")));
+    block->addSubview(QXMakeView::textLabel(Rect(29, 35, 100, 10), 9, QXData::readStr("777777"), text(info(), "day")));
     block->addSubview(image(Rect(128, 35, 5.94, 8.91), "attend_ppl"));
     const int left = platform::intValue(valueForKey(info(), "peopleNum")) - platform::intValue(valueForKey(info(), "peopledNum"));
-    block->addSubview(activityLabel(Rect(140, 30, W - W / 3 - 105, 20), 10, grey, platform::format("还剩%d个名额", left)));
+    block->addSubview(QXMakeView::textLabel(Rect(140, 30, W - W / 3 - 105, 20), 10, grey, platform::format("还剩%d个名额", left)));
     block->addSubview(image(Rect(15, 55, 8.91, 10.23), "duraion_icon"));
-    block->addSubview(activityLabel(Rect(27, 55, 100, 10), 10, grey, text(info(), "time")));
+    block->addSubview(QXMakeView::textLabel(Rect(27, 55, 100, 10), 10, grey, text(info(), "time")));
 
     auto figure = std::make_shared<platform::View>(Rect(W - 65, 15, 50, 50));
     block->addSubview(figure);
@@ -172,10 +152,10 @@ double QXActivityDetailsViewController::tieSummary(double y)
     ring->setTimeLimit(1);
     ring->setElapsedTime(0);
     figure->addSubview(ring);
-    auto count = activityLabel(Rect(0, 12, 50, 16), 16, QXData::readStr("777777"), text(info(), "peopledNum"));
+    auto count = QXMakeView::textLabel(Rect(0, 12, 50, 16), 16, QXData::readStr("777777"), text(info(), "peopledNum"));
     count->setTextAlignment(platform::TextAlignment::Center);
     figure->addSubview(count);
-    auto caption = activityLabel(Rect(0, 28, 50, 10), 7, QXData::readStr("777777"), "参与人数");
+    auto caption = QXMakeView::textLabel(Rect(0, 28, 50, 10), 7, QXData::readStr("777777"), "参与人数");
     caption->setTextAlignment(platform::TextAlignment::Center);
     figure->addSubview(caption);
     return y + kActivitySummaryHeight;
@@ -185,7 +165,7 @@ double QXActivityDetailsViewController::tieSummary(double y)
 // badge and the sign; then both introductions with their chips.
 double QXActivityDetailsViewController::tieOrganiser(double y)
 {
-    const double W = activityScreenWidth();
+    const double W = QXMakeView::screenWidth();
     const Json& user = organiser();
     const bool venue = isVenue(user);
     auto card = panel(Rect(0, y, W, 0));
@@ -196,22 +176,22 @@ double QXActivityDetailsViewController::tieOrganiser(double y)
     card->addSubview(head);
     const std::string name = organiserName(user);
     const double nameWidth = labelW(name);
-    card->addSubview(activityLabel(Rect(65, 10, nameWidth, 20), 14, QXData::readStr(kActivityTheme), name));
+    card->addSubview(QXMakeView::textLabel(Rect(65, 10, nameWidth, 20), 14, QXData::readStr(kActivityTheme), name));
     const platform::Color faint = QXData::readStr("666666").withAlpha(0.5);
     if (venue) {
         card->addSubview(image(Rect(65, 34, 8, 10), "hot_location"));
-        card->addSubview(activityLabel(Rect(77, 30, 200, 15), 10, faint, text(user, "address")));
+        card->addSubview(QXMakeView::textLabel(Rect(77, 30, 200, 15), 10, faint, text(user, "address")));
     } else {
         card->addSubview(image(Rect(65 + nameWidth + 5, 12.8, 13.2, 10.4), "coach_icon"));
-        card->addSubview(activityLabel(Rect(65, 30, 200, 15), 10, faint, text(user, "sign")));
+        card->addSubview(QXMakeView::textLabel(Rect(65, 30, 200, 15), 10, faint, text(user, "sign")));
     }
 
     const std::string rate = platform::format("%@%%", valueForKey(user, "greatRate"));
-    auto rating = activityLabel(Rect(W - 95, 15, 80, 15), 14, platform::Color::redColor(), rate);
+    auto rating = QXMakeView::textLabel(Rect(W - 95, 15, 80, 15), 14, platform::Color::redColor(), rate);
     rating->setTextAlignment(platform::TextAlignment::Right);
     card->addSubview(rating);
     card->addSubview(image(Rect(W - labelW1(rate) - 27, 17.67, 9.67, 9.67), "vote_like_icon"));
-    auto votes = activityLabel(Rect(W - 95, 30, 80, 15), 11, QXData::readStr("555555"),
+    auto votes = QXMakeView::textLabel(Rect(W - 95, 30, 80, 15), 11, QXData::readStr("555555"),
                                platform::format("%@人投票", valueForKey(user, "peopreNum")));
     votes->setTextAlignment(platform::TextAlignment::Right);
     card->addSubview(votes);
@@ -268,7 +248,7 @@ double QXActivityDetailsViewController::labelH(const std::string& text) { return
 
 double QXActivityDetailsViewController::labelW(const std::string& text)
 {
-    return QXDetailsPage::textWidth(text, 14, activityScreenWidth() / 2 - 25);
+    return QXDetailsPage::textWidth(text, 14, QXMakeView::screenWidth() / 2 - 25);
 }
 
 double QXActivityDetailsViewController::labelW1(const std::string& text) { return QXDetailsPage::textWidth(text, 14, 100); }

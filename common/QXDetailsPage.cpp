@@ -150,6 +150,21 @@ std::shared_ptr<platform::View> line(Rect frame, const std::string& color)
     return view;
 }
 
+std::shared_ptr<platform::View> placeStrip(Rect frame, Rect addressFrame, const std::string& address, int mapTag,
+                                           std::function<void()> openMap)
+{
+    auto strip = panel(frame);
+    strip->addSubview(line(Rect(0, frame.height() - 0.5, frame.width(), 0.5)));
+    strip->addSubview(QXMakeView::image(Rect(15, 14, 8, 12), "hot_location"));
+    strip->addSubview(QXMakeView::textLabel(addressFrame, 10, QXData::readStr("666666").withAlpha(0.5), address));
+    auto map = std::make_shared<platform::Button>(Rect(frame.width() - 40, 7.5, 25, 25));
+    map->setTag(mapTag);
+    map->setBackgroundImage(platform::Image::named("35_map_icon_50x50"));
+    map->addTarget(nullptr, [openMap = std::move(openMap)](platform::Control&) { openMap(); }, platform::TouchUpInside);
+    strip->addSubview(map);
+    return strip;
+}
+
 std::shared_ptr<platform::ImageView> headImage(Rect frame, const std::string& url)
 {
     auto head = std::make_shared<platform::ImageView>(frame);
