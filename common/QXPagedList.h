@@ -27,6 +27,17 @@ std::shared_ptr<Cell> dequeueCell(platform::TableView& tableView, const std::str
     return cell;
 }
 
+// A row cell of the lists whose cells take their row with setDic and then fit it with setXs.
+template <class Cell>
+std::shared_ptr<platform::TableViewCell> filledCell(platform::TableView& tableView, const std::string& identifier,
+                                                    const platform::Json& row)
+{
+    auto cell = dequeueCell<Cell>(tableView, identifier);
+    cell->setDic(row);
+    cell->setXs();
+    return cell;
+}
+
 // A server list paged by QXPage in a table of its own, as the list screens show one: a table with
 // no separators and a clear background, the pull-to-refresh header (white) above its content, the
 // next page when the list is scrolled near its end, page 1 again on a pull-down or a reload. The
