@@ -2,6 +2,7 @@
 
 #include "account/QXLoginViewController.h"
 #include "activity/QXActivityDetailsViewController.h"
+#include "activity/QXEventDetailsViewController.h"
 #include "app/QXDriver.h"
 #include "chat/ChatViewController.h"
 #include "common/CircleProgressView.h"
@@ -11,6 +12,7 @@
 #include "platform/kits/Toast.h"
 #include "platform/ui/Label.h"
 #include "tools/sampleserver/SampleActivities.h"
+#include "tools/sampleserver/SampleEvents.h"
 #include "tools/sampleserver/SampleFilters.h"
 
 using platform::Json;
@@ -37,7 +39,13 @@ Json activity(Json info = Json::object(), Json user = Json::object())
 
 class ActivityDetailsTest : public DetailsScreenTest<Details> {
 protected:
-    ActivityDetailsTest() : DetailsScreenTest(kActivityDetails, sampleserver::installSampleActivities) {}
+    ActivityDetailsTest()
+        : DetailsScreenTest(kActivityDetails, [](sampleserver::SampleServer& server) {
+              sampleserver::installSampleActivities(server);
+              sampleserver::installSampleEvents(server);
+          })
+    {
+    }
 
     void close()
     {
@@ -260,8 +268,12 @@ TEST_F(ActivityDetailsTest, TheTrainingTabWalkJoinsTheMorningPractice)
     walk({"tap 线上武术直播课：五步拳", "wait 1"});
     EXPECT_TRUE(std::dynamic_pointer_cast<Details>(top(1)));
     walk({"back", "back", "tap #1", "tap 热门赛事", "wait 1"});
-    EXPECT_TRUE(platform::finger::findViewWithText(*top(1)->view(), "线上太极拳视频大赛"));
+    EXPECT_TRUE(platform::finger::findViewWithText(*top(1)->view(), "全国线上太极拳视频大赛"));
     shot("popular-events");
+    // Every listed event has its details on the server.
+    walk({"tap 全国线上太极拳视频大赛", "wait 1"});
+    EXPECT_TRUE(std::dynamic_pointer_cast<QXEventDetailsViewController>(top(1)));
+    EXPECT_TRUE(platform::finger::findViewWithText(*top(1)->view(), "1288"));
 }
 
 } // namespace

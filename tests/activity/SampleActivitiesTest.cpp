@@ -52,7 +52,7 @@ TEST_F(SampleActivitiesTest, ThePopularListsFilterAndSort)
         {"/wapi/hot/activity", {{"type", "3"}}, {"3008", "3010"}},
         {"/wapi/hot/activity", {{"screening", "2"}}, {"3010", "3007", "3009", "3008"}},
         {"/wapi/hot/activity", {{"screening", "7"}, {"category", "2"}}, {"3009", "3008", "3007"}},
-        {"/wapi/hot/event", {{"screening", "5"}}, {"5002", "5001", "5003"}},
+        {"/wapi/hot/event", {{"screening", "5"}}, {"4002", "5001", "5003"}},
         {"/wapi/hot/event", {{"type", "3"}}, {"5003"}},
     };
     for (const Case& c : cases)

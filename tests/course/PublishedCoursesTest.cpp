@@ -175,7 +175,7 @@ TEST_F(PublishedCoursesTest, AfterASwipeDeleteEveryMenuButtonStillOpensItsOwnCou
         EXPECT_EQ(shown->nameLab()->text(), platform::stringValue(course["name"])) << row;
         platform::finger::tap(*shown->showDetBut());
         ASSERT_TRUE(QXChoose::current()) << row;
-        EXPECT_EQ(list->chosenRow(), course) << row;
+        EXPECT_EQ(list->xzRow(), course) << row;
         chooseSheetRow("取消");
     }
     platform::finger::tap(*cell(*list, 0)->showDetBut());
