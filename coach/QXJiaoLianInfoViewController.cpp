@@ -265,30 +265,14 @@ void QXJiaoLianInfoViewController::addReview(double W)
     scrollOnEdit_.add(*addRow(kCertificateNum, 0, "证件号码", profileText(dataDic_, "certificateNum")), 1000);
     addRow(kCertificatePhoto, 0, "证件照片", "");
 
-    posterV_ = std::make_shared<platform::ImageView>(Rect(10, 950, 100, 100));
-    posterV_->setBackgroundColor(platform::Color::blackColor());
-    posterV_->addSubview(QXMakeView::image(Rect(40, 40, 20, 20), "video_play"));
-    posterV_->setUserInteractionEnabled(true);
-    auto play = std::make_shared<platform::Button>(posterV_->bounds());
-    play->setBackgroundImage(QXData::colorImage(platform::Color::white(0, 0.15)), platform::ControlStateHighlighted);
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    play->addTarget(nullptr, [weakSelf](platform::Control&) {
+    posterV_ = QXProfileForm::posterView(Rect(10, 950, 100, 100), [weakSelf] {
         if (auto self = std::static_pointer_cast<QXJiaoLianInfoViewController>(weakSelf.lock()))
             self->boF();
-    }, platform::TouchUpInside);
-    posterV_->addSubview(play);
+    });
     scrollView_->addSubview(posterV_);
-
-    certificateBlock_ = std::make_shared<platform::View>(Rect(0, 0, W, 100));
-    certificateV_ = QXMakeView::image(Rect(10, 0, 120, 100), "qx_bj");
+    certificateBlock_ = QXProfileForm::certificateBlock(W, certificateV_);
     platform::ImageCache::setImageWithURL(*certificateV_, profileText(dataDic_, "certificateUrl"), platform::Image::named("qx_bj"));
-    certificateBlock_->addSubview(certificateV_);
-    auto hint = formLabel(Rect(140, 0, W - 160, 100),
-                          "参考示例：\n证件上的所有信息都清晰可见，必须能看清证件号。\n照片需免冠，建议未化妆，手持证件人的五官清晰可见。\n"
-                          "照片内容真实有效，不得做任何修改。\n支持jpg、jpeg、png格式照片，大小不超过2M。",
-                          10, "777777");
-    hint->setNumberOfLines(0);
-    certificateBlock_->addSubview(hint);
     scrollView_->addSubview(certificateBlock_);
 }
 

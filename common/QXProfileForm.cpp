@@ -101,9 +101,14 @@ std::shared_ptr<platform::View> labelsCard(Rect frame, double stripHeight, std::
 
 std::shared_ptr<platform::Button> saveButton(Rect frame, std::function<void()> action)
 {
+    return bottomButton(frame, "保存", std::move(action));
+}
+
+std::shared_ptr<platform::Button> bottomButton(Rect frame, const std::string& title, std::function<void()> action)
+{
     auto save = std::make_shared<platform::Button>(frame);
     save->setBackgroundImage(platform::Image::named("log_but"));
-    save->setTitle("保存");
+    save->setTitle(title);
     save->titleLabel()->setFont(platform::Font::systemFont(18));
     save->setTitleColor(platform::Color::whiteColor());
     save->setTitleColor(platform::Color::white(1, 0.5), platform::ControlStateHighlighted);
@@ -112,6 +117,35 @@ std::shared_ptr<platform::Button> saveButton(Rect frame, std::function<void()> a
             action();
     }, platform::TouchUpInside);
     return save;
+}
+
+std::shared_ptr<platform::ImageView> posterView(Rect frame, std::function<void()> play)
+{
+    auto poster = std::make_shared<platform::ImageView>(frame);
+    poster->setBackgroundColor(platform::Color::blackColor());
+    poster->addSubview(QXMakeView::image(Rect(40, 40, 20, 20), "video_play"));
+    poster->setUserInteractionEnabled(true);
+    auto button = std::make_shared<platform::Button>(poster->bounds());
+    button->setBackgroundImage(QXData::colorImage(platform::Color::white(0, 0.15)), platform::ControlStateHighlighted);
+    button->addTarget(nullptr, [play = std::move(play)](platform::Control&) {
+        if (play)
+            play();
+    }, platform::TouchUpInside);
+    poster->addSubview(button);
+    return poster;
+}
+
+std::shared_ptr<platform::View> certificateBlock(double width, std::shared_ptr<platform::ImageView>& photo)
+{
+    auto block = std::make_shared<platform::View>(Rect(0, 0, width, 100));
+    photo = QXMakeView::image(Rect(10, 0, 120, 100), "qx_bj");
+    block->addSubview(photo);
+    auto hint = QXMakeView::label(Rect(140, 0, width - 160, 100), 10, QXData::readStr("777777"));
+    hint->setText("参考示例：\n证件上的所有信息都清晰可见，必须能看清证件号。\n照片需免冠，建议未化妆，手持证件人的五官清晰可见。\n"
+                  "照片内容真实有效，不得做任何修改。\n支持jpg、jpeg、png格式照片，大小不超过2M。");
+    hint->setNumberOfLines(0);
+    block->addSubview(hint);
+    return block;
 }
 
 } // namespace QXProfileForm

@@ -35,5 +35,13 @@ std::shared_ptr<platform::View> headerRow(double width, const std::string& headU
 std::shared_ptr<platform::View> labelsCard(platform::Rect frame, double stripHeight, std::function<void()> action);
 // The form's bottom 保存 ("log_but", an 18-point white title).
 std::shared_ptr<platform::Button> saveButton(platform::Rect frame, std::function<void()> action);
+// A button of the bottom kind with another title.
+std::shared_ptr<platform::Button> bottomButton(platform::Rect frame, const std::string& title, std::function<void()> action);
+// The 100 x 100 black poster of a form's video with the play icon, one button over it (black at
+// 0.15 while pressed) that plays.
+std::shared_ptr<platform::ImageView> posterView(platform::Rect frame, std::function<void()> play);
+// The certificate block, as wide as the form and 100 high: the photo (120 x 100 at x 10, "qx_bj"
+// until there is one) and the sample's hint beside it.
+std::shared_ptr<platform::View> certificateBlock(double width, std::shared_ptr<platform::ImageView>& photo);
 
 } // namespace QXProfileForm

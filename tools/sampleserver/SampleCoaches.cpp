@@ -140,6 +140,22 @@ public:
         return SampleReply::answer(0, "修改成功");
     }
 
+    // An application wants a video the cloud holds, a certificate and its photo.
+    SampleReply apply(const SampleRequest& request)
+    {
+        const SampleRequest::Part* token = request.part("accessToken");
+        const auto account = sampleAccountForToken(token ? token->content : std::string());
+        if (!account)
+            return SampleReply::answer(5, "登录已失效，请重新登录");
+        const SampleRequest::Part* video = request.part("videoVu");
+        if (!video || server_.cloudVideoPath(video->content).empty())
+            return SampleReply::answer(1, "请上传教练视频");
+        const SampleRequest::Part* number = request.part("certilicateNum");
+        if (!request.part("certilicateName") || !number || number->content.empty() || !hasFile(request, "certilicateImg"))
+            return SampleReply::answer(2, "请填写完整的证件信息");
+        return SampleReply::answer(0, "申请已提交，请等待审核");
+    }
+
 private:
     const Json* findUser(const std::string& userId) const
     {
@@ -198,6 +214,7 @@ void installSampleCoaches(SampleServer& server)
     route("GET", "/wapi/me/myStudents", &Coaches::students);
     route("GET", "/wapi/user/detuserInfo", &Coaches::profile);
     route("POST", "/wapi/user/updateUserInfo", &Coaches::update);
+    route("POST", "/wapi/me/ApplyToBeAcoach", &Coaches::apply);
 }
 
 } // namespace sampleserver
