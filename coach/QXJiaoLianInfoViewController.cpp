@@ -520,27 +520,13 @@ void QXJiaoLianInfoViewController::uploadPicture(Slot slot, const std::shared_pt
 {
     const bool head = slot == kHeadSlot;
     (head ? headImg_ : zhengjian_) = image;
-    auto post = QXFormPost::create("/wapi/user/updateUserInfo");
-    post->add("accessToken", profileToken());
-    post->addImage(head ? "headUrl" : "certificateUrl", *image);
-    (head ? headUpload_ : certificateUpload_) = post;
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     // The picture shown changes only once the server has it.
-    post->send(
-        [weakSelf, head, image](const QXReply& reply) {
-            auto self = std::static_pointer_cast<QXJiaoLianInfoViewController>(weakSelf.lock());
-            if (!self)
-                return;
-            if (reply.ok()) {
-                (head ? self->headImgV_ : self->certificateV_)->setImage(image);
-                if (head)
-                    QXData::getUserInfo();
-            }
-            platform::Toast::show(reply.message, self->view().get());
-        },
-        [weakSelf] {
-            if (auto self = weakSelf.lock())
-                platform::Toast::show("上传失败！", self->view().get());
+    (head ? headUpload_ : certificateUpload_) = QXProfileForm::uploadPicture(
+        *this, head ? "headUrl" : "certificateUrl", *image, [head, image](QXScreen& screen) {
+            auto& self = static_cast<QXJiaoLianInfoViewController&>(screen);
+            (head ? self.headImgV_ : self.certificateV_)->setImage(image);
+            if (head)
+                QXData::getUserInfo();
         });
 }
 

@@ -3,6 +3,7 @@
 #include "app/QXScreen.h"
 #include "common/QXData.h"
 #include "common/QXFormParts.h"
+#include "common/QXFormPost.h"
 #include "common/QXMakeView.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
+#include "platform/kits/Toast.h"
 #include "platform/ui/NavigationController.h"
 
 namespace QXProfileForm {
@@ -52,7 +54,8 @@ void leave(platform::ViewController& screen, bool onboarding)
 }
 
 std::shared_ptr<platform::View> headerRow(double width, const std::string& headUrl,
-                                          std::shared_ptr<platform::ImageView>& headImage, std::function<void()> action)
+                                          std::shared_ptr<platform::ImageView>& headImage, std::function<void()> action,
+                                          const std::string& titleText)
 {
     auto header = std::make_shared<platform::View>(Rect(0, 0, width, 100));
     header->setBackgroundColor(platform::Color::whiteColor());
@@ -72,7 +75,7 @@ std::shared_ptr<platform::View> headerRow(double width, const std::string& headU
     platform::ImageCache::setImageWithURL(*headImage, headUrl, platform::Image::named("qx_head"));
     header->addSubview(headImage);
     auto title = QXMakeView::label(Rect(95, 30, 200, 20), 16, QXData::readStr("555555"));
-    title->setText("更改头像");
+    title->setText(titleText);
     header->addSubview(title);
     auto hint = QXMakeView::label(Rect(95, 50, 200, 15), 12, QXData::readStr("666666"));
     hint->setText("建议大小500X500像素，1MB以内");
@@ -119,14 +122,36 @@ std::shared_ptr<platform::Button> bottomButton(Rect frame, const std::string& ti
     return save;
 }
 
+std::shared_ptr<QXFormPost> uploadPicture(QXScreen& screen, const std::string& key, const platform::Image& picture,
+                                          std::function<void(QXScreen& screen)> accepted)
+{
+    auto post = QXFormPost::create("/wapi/user/updateUserInfo");
+    post->add("accessToken", platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"));
+    post->addImage(key, picture);
+    std::weak_ptr<platform::ViewController> weakScreen = screen.weak_from_this();
+    post->send(
+        [weakScreen, accepted = std::move(accepted)](const QXReply& reply) {
+            auto screen = std::dynamic_pointer_cast<QXScreen>(weakScreen.lock());
+            if (!screen)
+                return;
+            if (reply.ok() && accepted)
+                accepted(*screen);
+            platform::Toast::show(reply.message, screen->view().get());
+        },
+        [weakScreen] {
+            if (auto screen = weakScreen.lock())
+                platform::Toast::show("上传失败！", screen->view().get());
+        });
+    return post;
+}
+
 std::shared_ptr<platform::ImageView> posterView(Rect frame, std::function<void()> play)
 {
     auto poster = std::make_shared<platform::ImageView>(frame);
     poster->setBackgroundColor(platform::Color::blackColor());
     poster->addSubview(QXMakeView::image(Rect(40, 40, 20, 20), "video_play"));
     poster->setUserInteractionEnabled(true);
-    auto button = std::make_shared<platform::Button>(poster->bounds());
-    button->setBackgroundImage(QXData::colorImage(platform::Color::white(0, 0.15)), platform::ControlStateHighlighted);
+    auto button = QXMakeView::shadeButton(poster->bounds());
     button->addTarget(nullptr, [play = std::move(play)](platform::Control&) {
         if (play)
             play();

@@ -6,9 +6,11 @@
 #include "platform/ui/View.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
+class QXFormPost;
 class QXScreen;
 namespace platform {
 class ViewController;
@@ -29,7 +31,8 @@ void leave(platform::ViewController& screen, bool onboarding);
 // The white 100-point header: the head picture (from the address, "qx_head" until it loads) in
 // its 24C3BE ring, "更改头像" with the size hint, the arrow; one button over it all.
 std::shared_ptr<platform::View> headerRow(double width, const std::string& headUrl,
-                                          std::shared_ptr<platform::ImageView>& headImage, std::function<void()> action);
+                                          std::shared_ptr<platform::ImageView>& headImage, std::function<void()> action,
+                                          const std::string& title = "更改头像");
 // The card that opens the label editor: a 24C3BE strip "┼添加新的技能标签" of the strip's height
 // over "已添加的标签" and the arrow, 80 points high in all.
 std::shared_ptr<platform::View> labelsCard(platform::Rect frame, double stripHeight, std::function<void()> action);
@@ -43,5 +46,11 @@ std::shared_ptr<platform::ImageView> posterView(platform::Rect frame, std::funct
 // The certificate block, as wide as the form and 100 high: the photo (120 x 100 at x 10, "qx_bj"
 // until there is one) and the sample's hint beside it.
 std::shared_ptr<platform::View> certificateBlock(double width, std::shared_ptr<platform::ImageView>& photo);
+
+// Posts one picture of the profile the moment it is picked (the token, then the picture under
+// its key); the screen keeps the post. Once the server has it, accepted runs; its message, or
+// "上传失败！" when the post did not get through, shows on the screen either way.
+std::shared_ptr<QXFormPost> uploadPicture(QXScreen& screen, const std::string& key, const platform::Image& picture,
+                                          std::function<void(QXScreen& screen)> accepted);
 
 } // namespace QXProfileForm
