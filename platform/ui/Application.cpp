@@ -1,8 +1,9 @@
 #include "platform/ui/Application.h"
 
-#include "platform/foundation/UserDefaults.h"
-
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -69,6 +70,8 @@ void Application::post(const char* name, const Json& userInfo)
 
 bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const Json& launchOptions)
 {
+    // Pickers hand over copies there; the folder is made again on its next use.
+    FileManager::removeItem(Paths::temporary());
     delegate_ = std::move(delegate);
     state_ = ApplicationState::Inactive;
     auto keep = delegate_;

@@ -1,6 +1,7 @@
 #include "tools/sampleserver/SampleApp.h"
 
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCodes.h"
@@ -34,6 +35,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleAppointments(server);
     installSampleCoaches(server);
     installSampleEvents(server);
+    installSampleActivities(server);
     SampleRegistration::install(server, codes);
 }
 
