@@ -25,8 +25,9 @@ struct QXUserRowParts {
     std::shared_ptr<platform::Button> gzBut;
 
     // Into the parent with their sample texts ("教练名", "10%", "130人投票"); the follow button
-    // runs onFollow.
-    static QXUserRowParts build(platform::View& parent, double top, double badgeX, std::function<void()> onFollow);
+    // runs onFollow. left moves the parts of the left side (picture, name, badge, follow) right.
+    static QXUserRowParts build(platform::View& parent, double top, double badgeX, std::function<void()> onFollow,
+                                double left = 0);
 
     // The head picture (the placeholder until it loads), the follow look (a followed user's
     // button takes no taps), "greatRate" as "%@%" and "peopleNum" as "%@人投票".
