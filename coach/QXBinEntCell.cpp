@@ -32,14 +32,7 @@ QXBinEntCell::QXBinEntCell(platform::TableViewCellStyle style, const std::string
     infoLab_->setText("30岁    男    执教8年\n传统武术套路，竞赛武术套路，散打");
     panel->addSubview(infoLab_);
 
-    auto unbind = std::make_shared<platform::Button>(Rect(W - 70, 80, 65, 20));
-    unbind->setTag(kUnbindTag);
-    unbind->setTitle("解除绑定");
-    unbind->titleLabel()->setFont(platform::Font::systemFont(12));
-    unbind->setTitleColor(QXData::readStr("198985"));
-    unbind->setTitleColor(QXData::readStr("888888"), platform::ControlStateHighlighted);
-    unbind->addTarget(this, [this](platform::Control&) { tell(&QXBinEntCellDelegate::remCoach); }, platform::TouchUpInside);
-    panel->addSubview(unbind);
+    panel->addSubview(QXUserRowParts::unbindButton(kUnbindTag, [this] { tell(&QXBinEntCellDelegate::remCoach); }));
 }
 
 void QXBinEntCell::setXs()

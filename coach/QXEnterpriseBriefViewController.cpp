@@ -3,6 +3,7 @@
 #include "common/QXData.h"
 #include "common/QXFormPost.h"
 #include "common/QXMakeView.h"
+#include "common/QXProfileForm.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
@@ -69,33 +70,15 @@ void QXEnterpriseBriefViewController::baocun()
     }
     if (save_ && save_->isRunning())
         return;
-    platform::ProgressHUD::showHUDAddedTo(view().get(), true);
     save_ = QXFormPost::create("/wapi/user/updateUserInfo");
     save_->add("accessToken", platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"));
     save_->add("sign", text);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    save_->send(
-        [weakSelf, text](const QXReply& reply) {
-            auto self = std::static_pointer_cast<QXEnterpriseBriefViewController>(weakSelf.lock());
-            if (!self)
-                return;
-            platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-            if (!reply.ok()) {
-                platform::Toast::show(reply.message, self->view().get());
-                return;
-            }
-            QXData::getUserInfo();
-            // Shown over the screen below, since this one goes.
-            self->toastOnWindow(reply.message);
-            if (auto delegate = self->delegate_.lock())
-                delegate->setSign(text);
-            if (auto navigation = self->navigationController())
-                navigation->popViewControllerAnimated(true);
-        },
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-                platform::Toast::show("保存失败！", self->view().get());
-            }
-        });
+    QXProfileForm::sendUnderOverlay(*this, *save_, "保存失败！", true, [text](QXScreen& screen) {
+        auto& self = static_cast<QXEnterpriseBriefViewController&>(screen);
+        QXData::getUserInfo();
+        if (auto delegate = self.delegate_.lock())
+            delegate->setSign(text);
+        if (auto navigation = self.navigationController())
+            navigation->popViewControllerAnimated(true);
+    });
 }

@@ -4,6 +4,7 @@
 #include "common/QXData.h"
 #include "common/QXFormPost.h"
 #include "common/QXMakeView.h"
+#include "common/QXProfileForm.h"
 #include "media/QXImageViewController.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
@@ -245,7 +246,6 @@ void QXEnterpriseImgViewController::baocun()
 {
     if (save_ && save_->isRunning())
         return;
-    platform::ProgressHUD::showHUDAddedTo(view().get(), true);
     save_ = QXFormPost::create("/wapi/user/updateUserInfo");
     save_->add("accessToken", galleryToken());
     int n = 0;
@@ -253,27 +253,11 @@ void QXEnterpriseImgViewController::baocun()
         if (item.isNew())
             save_->addImage("imgs" + std::to_string(n++), *item.image);
     }
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    save_->send(
-        [weakSelf](const QXReply& reply) {
-            auto self = std::static_pointer_cast<QXEnterpriseImgViewController>(weakSelf.lock());
-            if (!self)
-                return;
-            platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-            if (!reply.ok()) {
-                platform::Toast::show(reply.message, self->view().get());
-                return;
-            }
-            self->toastOnWindow(reply.message);
-            if (auto delegate = self->delegate_.lock())
-                delegate->shuaxinImg();
-            if (auto navigation = self->navigationController())
-                navigation->popViewControllerAnimated(true);
-        },
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-                platform::Toast::show("上传失败！", self->view().get());
-            }
-        });
+    QXProfileForm::sendUnderOverlay(*this, *save_, "上传失败！", true, [](QXScreen& screen) {
+        auto& self = static_cast<QXEnterpriseImgViewController&>(screen);
+        if (auto delegate = self.delegate_.lock())
+            delegate->shuaxinImg();
+        if (auto navigation = self.navigationController())
+            navigation->popViewControllerAnimated(true);
+    });
 }

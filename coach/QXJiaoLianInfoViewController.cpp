@@ -640,7 +640,6 @@ void QXJiaoLianInfoViewController::baocun()
     }
     if (save_ && save_->isRunning())
         return;
-    platform::ProgressHUD::showHUDAddedTo(view().get(), true);
     save_ = QXFormPost::create("/wapi/user/updateUserInfo");
     QXFormPost& post = *save_;
     post.add("accessToken", profileToken());
@@ -676,22 +675,5 @@ void QXJiaoLianInfoViewController::baocun()
     sendList("experience", jiaoXArr_);
     sendList("results", chengGArr_);
 
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    post.send(
-        [weakSelf](const QXReply& reply) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-            if (reply.ok())
-                QXData::getUserInfo();
-            platform::Toast::show(reply.message, self->view().get());
-        },
-        [weakSelf] {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-            platform::Toast::show("保存失败！", self->view().get());
-        });
+    QXProfileForm::sendUnderOverlay(*this, post, "保存失败！", false, [](QXScreen&) { QXData::getUserInfo(); });
 }

@@ -399,7 +399,6 @@ void QXQiYeInfoViewController::baocun()
     }
     if (save_ && save_->isRunning())
         return;
-    platform::ProgressHUD::showHUDAddedTo(view().get(), true);
     save_ = QXFormPost::create("/wapi/user/updateUserInfo");
     QXFormPost& post = *save_;
     post.add("accessToken", platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"));
@@ -416,21 +415,5 @@ void QXQiYeInfoViewController::baocun()
         if (text != venueText(dataDic_, venueRow.key))
             post.add(venueRow.key, text);
     }
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    post.send(
-        [weakSelf](const QXReply& reply) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-            if (reply.ok())
-                QXData::getUserInfo();
-            platform::Toast::show(reply.message, self->view().get());
-        },
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-                platform::Toast::show("保存失败！", self->view().get());
-            }
-        });
+    QXProfileForm::sendUnderOverlay(*this, post, "保存失败！", false, [](QXScreen&) { QXData::getUserInfo(); });
 }

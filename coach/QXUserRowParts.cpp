@@ -78,6 +78,22 @@ void QXUserRowParts::setXs()
     zanImgV->setFrame(Rect(W - labelW(baifLab->text()) - 27, icon.y(), 9.67, 9.67));
 }
 
+std::shared_ptr<platform::Button> QXUserRowParts::unbindButton(int tag, std::function<void()> onUnbind)
+{
+    const double W = platform::Screen::main().bounds().width();
+    auto unbind = std::make_shared<platform::Button>(Rect(W - 70, 80, 65, 20));
+    unbind->setTag(tag);
+    unbind->setTitle("解除绑定");
+    unbind->titleLabel()->setFont(platform::Font::systemFont(12));
+    unbind->setTitleColor(QXData::readStr("198985"));
+    unbind->setTitleColor(QXData::readStr("888888"), platform::ControlStateHighlighted);
+    unbind->addTarget(nullptr, [onUnbind = std::move(onUnbind)](platform::Control&) {
+        if (onUnbind)
+            onUnbind();
+    }, platform::TouchUpInside);
+    return unbind;
+}
+
 double QXUserRowParts::labelW(const std::string& text)
 {
     return std::min(platform::TextMeasure::current().width(text, platform::Font::systemFont(14)), 120.0);

@@ -35,6 +35,8 @@ struct QXUserRowParts {
     // The name as wide as its text (at most 120), the badge 5 points behind it, the praise icon
     // before the praise text.
     void setXs();
+    // "解除绑定" (12 points, 198985; 888888 while pressed) at the row's right, 80 points down.
+    static std::shared_ptr<platform::Button> unbindButton(int tag, std::function<void()> onUnbind);
     // A text's width in the 14-point system font, at most 120.
     static double labelW(const std::string& text);
 };

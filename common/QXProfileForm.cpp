@@ -122,6 +122,37 @@ std::shared_ptr<platform::Button> bottomButton(Rect frame, const std::string& ti
     return save;
 }
 
+void sendUnderOverlay(QXScreen& screen, QXFormPost& post, const std::string& failure, bool leavesOnAccept,
+                      std::function<void(QXScreen& screen)> accepted)
+{
+    platform::ProgressHUD::showHUDAddedTo(screen.view().get(), true);
+    std::weak_ptr<platform::ViewController> weakScreen = screen.weak_from_this();
+    post.send(
+        [weakScreen, leavesOnAccept, accepted = std::move(accepted)](const QXReply& reply) {
+            auto screen = std::dynamic_pointer_cast<QXScreen>(weakScreen.lock());
+            if (!screen)
+                return;
+            platform::ProgressHUD::hideHUDForView(screen->view().get(), true);
+            if (!reply.ok()) {
+                platform::Toast::show(reply.message, screen->view().get());
+                return;
+            }
+            if (leavesOnAccept)
+                screen->toastOnWindow(reply.message);
+            if (accepted)
+                accepted(*screen);
+            if (!leavesOnAccept)
+                platform::Toast::show(reply.message, screen->view().get());
+        },
+        [weakScreen, failure] {
+            auto screen = std::dynamic_pointer_cast<QXScreen>(weakScreen.lock());
+            if (!screen)
+                return;
+            platform::ProgressHUD::hideHUDForView(screen->view().get(), true);
+            platform::Toast::show(failure, screen->view().get());
+        });
+}
+
 std::shared_ptr<QXFormPost> uploadPicture(QXScreen& screen, const std::string& key, const platform::Image& picture,
                                           std::function<void(QXScreen& screen)> accepted)
 {

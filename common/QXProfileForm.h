@@ -47,6 +47,11 @@ std::shared_ptr<platform::ImageView> posterView(platform::Rect frame, std::funct
 // until there is one) and the sample's hint beside it.
 std::shared_ptr<platform::View> certificateBlock(double width, std::shared_ptr<platform::ImageView>& photo);
 
+// Sends a profile form under the screen's progress overlay, which goes when it answers. On the
+// server's "errcode" 0 accepted runs; the reply's message shows either way, over the screen
+// below when the screen leaves on acceptance; failure is shown when the form did not get through.
+void sendUnderOverlay(QXScreen& screen, QXFormPost& post, const std::string& failure, bool leavesOnAccept,
+                      std::function<void(QXScreen& screen)> accepted);
 // Posts one picture of the profile the moment it is picked (the token, then the picture under
 // its key); the screen keeps the post. Once the server has it, accepted runs; its message, or
 // "上传失败！" when the post did not get through, shows on the screen either way.

@@ -7,9 +7,7 @@
 #include "common/QXXzViewController.h"
 #include "media/CaptureViewController.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
 #include "platform/kits/Toast.h"
-#include "platform/services/VideoUploadClientControl.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImagePickerController.h"
@@ -18,7 +16,6 @@
 #include "platform/ui/TextField.h"
 
 using platform::Json;
-using platform::VideoUploadClientControl;
 using sampleserver::SampleReply;
 using Apply = QXApplyCoachViewController;
 
@@ -26,27 +23,16 @@ namespace {
 
 constexpr const char* kApplyPath = "/wapi/me/ApplyToBeAcoach";
 
-class ApplyCoachTest : public CoachAppTest {
+class ApplyCoachTest : public CoachCloudTest {
 protected:
+    ApplyCoachTest() : CoachCloudTest("sample-token-person") {}
     void SetUp() override
     {
-        CoachAppTest::SetUp();
-        QXUploadVideo::resetForTesting();
-        VideoUploadClientControl::resetForTesting();
-        platform::Settings::set("video_cloud_user_id", "k3j5h7g9f1");
-        platform::Settings::set("video_cloud_upload_key", "00112233445566778899aabbccddeeff");
-        defaults().setString("accessToken", "sample-token-person");
+        CoachCloudTest::SetUp();
         form = std::make_shared<Apply>();
         stack(0)->pushViewController(form, false);
         ASSERT_TRUE(runUntil([&] { return form->scrollView() != nullptr; }));
         settle();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(VideoUploadClientControl::waitUntilIdle(10));
-        QXUploadVideo::resetForTesting();
-        VideoUploadClientControl::resetForTesting();
-        CoachAppTest::TearDown();
     }
     void tapField(int tag)
     {

@@ -8,9 +8,7 @@
 #include "media/CaptureViewController.h"
 #include "media/QXPlay.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
 #include "platform/kits/Toast.h"
-#include "platform/services/VideoUploadClientControl.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImagePickerController.h"
@@ -21,7 +19,6 @@
 #include <cmath>
 
 using platform::Json;
-using platform::VideoUploadClientControl;
 using sampleserver::SampleReply;
 using Coach = QXJiaoLianInfoViewController;
 
@@ -29,24 +26,9 @@ namespace {
 
 constexpr const char* kUpdatePath = "/wapi/user/updateUserInfo";
 
-class CoachMediaTest : public CoachAppTest {
+class CoachMediaTest : public CoachCloudTest {
 protected:
-    void SetUp() override
-    {
-        CoachAppTest::SetUp();
-        QXUploadVideo::resetForTesting();
-        VideoUploadClientControl::resetForTesting();
-        platform::Settings::set("video_cloud_user_id", "k3j5h7g9f1");
-        platform::Settings::set("video_cloud_upload_key", "00112233445566778899aabbccddeeff");
-        defaults().setString("accessToken", "sample-token-coach");
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(VideoUploadClientControl::waitUntilIdle(10));
-        QXUploadVideo::resetForTesting();
-        VideoUploadClientControl::resetForTesting();
-        CoachAppTest::TearDown();
-    }
+    CoachMediaTest() : CoachCloudTest("sample-token-coach") {}
     void open(const Json* profile = nullptr)
     {
         if (profile)
