@@ -207,12 +207,6 @@ void QXApplyCoachViewController::chooseToTag(const platform::Json& dic, int inde
         shown->setText(*certificateName_);
 }
 
-void QXApplyCoachViewController::dotap()
-{
-    if (isViewLoaded())
-        view()->endEditing(true);
-}
-
 void QXApplyCoachViewController::onClick(platform::Button& sender)
 {
     dotap();

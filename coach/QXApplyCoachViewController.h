@@ -56,7 +56,6 @@ public:
 
     void viewDidLoad() override;
     void onClick(platform::Button& sender) override;
-    void dotap() override;
 
     void chooseToTag(const platform::Json& dic, int index) override;
     bool respondsToOnClickTagOnChoose() const override { return true; }

@@ -598,12 +598,6 @@ void QXJiaoLianInfoViewController::textViewDidBeginEditing(platform::TextView&)
         scrollView_->setContentOffset({0, 600});
 }
 
-void QXJiaoLianInfoViewController::dotap()
-{
-    if (isViewLoaded())
-        view()->endEditing(true);
-}
-
 void QXJiaoLianInfoViewController::onClick(platform::Button& sender)
 {
     dotap();

@@ -144,7 +144,6 @@ private:
     void chakanBiaoQian();
     void openPicker(Row row);
     void baocun();
-    void dotap() override;
     void chooseImage(Slot slot);
     void chooseVideo();
     void uploadPicture(Slot slot, const std::shared_ptr<platform::Image>& image);

@@ -361,12 +361,6 @@ void QXQiYeInfoViewController::textFieldDidBeginEditing(platform::TextField& tex
     scrollOnEdit_.didBeginEditing(textField);
 }
 
-void QXQiYeInfoViewController::dotap()
-{
-    if (isViewLoaded())
-        view()->endEditing(true);
-}
-
 void QXQiYeInfoViewController::onClick(platform::Button& sender)
 {
     dotap();

@@ -99,7 +99,6 @@ private:
     void xuanZe(Slot slot);
     void uploadPicture(Slot slot, const std::shared_ptr<platform::Image>& image);
     void baocun();
-    void dotap() override;
 
     bool isLog_ = false;
     platform::Json dataDic_ = platform::Json::object();
