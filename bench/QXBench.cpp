@@ -39,6 +39,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -193,7 +194,6 @@ struct BenchApp {
     std::shared_ptr<QXDriver> driver;
     std::shared_ptr<platform::Window> window; // the bench's own, for the screens measured
     std::shared_ptr<platform::NavigationController> navigation;
-    double firstLaunchSeconds = 0;
     std::string hotPage; // a 20-row course page as the server sends it
 };
 
@@ -233,25 +233,26 @@ std::shared_ptr<platform::Image> drawWindow(const platform::Window& window)
 }
 
 // The launch as qxapp runs it, in this process: the sample server, the app, then the tab bar's
-// first frame laid out and drawn.
-bool launchApp()
+// first frame laid out and drawn. Seconds it took, or a negative number when it failed.
+double launchApp()
 {
     auto& a = app();
     a.home = makeTemporaryFolder();
     platform::Paths::setHome(a.home);
     const auto start = Clock::now();
-    a.server = std::make_unique<sampleserver::SampleServer>();
-    sampleserver::installSampleApp(*a.server, false);
-    if (!a.server->start())
-        return false;
-    platform::Settings::set("server_url", a.server->baseUrl());
-    if (platform::applicationMain(std::make_shared<AppDelegate>(), platform::Json::object()) != 0)
-        return false;
+    a.server = sampleserver::startSampleApp(false);
+    if (!a.server || platform::applicationMain(std::make_shared<AppDelegate>(), platform::Json::object()) != 0)
+        return -1;
     auto window = appWindow();
     window->layoutIfNeeded();
     benchmark::DoNotOptimize(drawWindow(*window));
-    a.firstLaunchSeconds = secondsSince(start);
+    return secondsSince(start);
+}
 
+// Logged in, with a page of courses at hand and a window of the bench's own for the screens.
+bool prepareScreens()
+{
+    auto& a = app();
     a.driver = std::make_shared<QXDriver>();
     drive({"tap 跳过", "tap #13", "tap 输入手机号码", "type 13800000001", "tap 输入密码", "type person123", "tap 登录"});
 
@@ -272,10 +273,25 @@ bool launchApp()
     return true;
 }
 
+constexpr const char* kFirstLaunch = "--first-launch";
+
+// A first launch happens once per process: each iteration is a fresh qx_bench that launches the
+// app and prints how long that took.
 void firstLaunchInProcess(benchmark::State& state)
 {
-    for (auto _ : state)
-        state.SetIterationTime(app().firstLaunchSeconds);
+    for (auto _ : state) {
+        Child child = spawnChild({"/proc/self/exe", kFirstLaunch}, {});
+        std::string printed;
+        char buffer[64];
+        for (ssize_t n; (n = ::read(child.output, buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, size_t(n));
+        const double seconds = std::atof(printed.c_str());
+        if (!finishChild(child) || seconds <= 0) {
+            state.SkipWithError("the launch failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
 }
 
 // Launches again in this process, with everything already loaded and read once.
@@ -438,12 +454,22 @@ void shotSaved(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // A qxapp that dies before reading its input must not take the bench with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The app's diagnostic lines would break up the table.
+    platform::Log::setSink([](std::string_view) {});
+    if (argc == 2 && std::string_view(argv[1]) == kFirstLaunch) {
+        const double seconds = launchApp();
+        std::printf("%.9f\n", seconds);
+        if (app().server)
+            app().server->stop();
+        platform::FileManager::removeItem(app().home);
+        return seconds > 0 ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // The app's diagnostic lines would break up the table.
-    platform::Log::setSink([](std::string_view) {});
-    if (!launchApp()) {
+    if (launchApp() < 0 || !prepareScreens()) {
         std::fprintf(stderr, "qx_bench: the app could not start\n");
         return 1;
     }
@@ -454,7 +480,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("launch/process_to_exit", processToExit)
         ->ArgName("returning")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("launch/in_process_first", firstLaunchInProcess)
-        ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("launch/in_process_again", launchInProcess)->Unit(benchmark::kMillisecond);
     static const auto cases = screenCases();
     for (const auto& screen : cases)
@@ -470,6 +496,9 @@ int main(int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The bench's screens go while the run loop their timers are on still stands.
+    app().navigation.reset();
+    app().window.reset();
     app().server->stop();
     platform::FileManager::removeItem(app().home);
     if (!returningHome().empty())

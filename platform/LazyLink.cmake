@@ -4,6 +4,8 @@
 # only once it uses them: every start no longer pays for relocating a hundred libraries that only
 # a movie needs, nor for the drawing stack before anything is drawn. x86-64 only; elsewhere (or
 # with QX_LAZY_LIBRARIES off) the target links them as usual.
+set(QX_LAZY_STUBS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/foundation/LazyStubs.cpp.in)
+
 function(qx_lazy_link target group)
   set(libraries ${ARGN})
   if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" OR NOT QX_LAZY_LIBRARIES)
@@ -22,8 +24,12 @@ function(qx_lazy_link target group)
   set(index 0)
   foreach(library ${libraries})
     execute_process(COMMAND ${QX_OBJDUMP} -p ${library} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
-    string(REGEX MATCH "SONAME +([^\n ]+)" soname_line "${headers}")
+    if(NOT headers MATCHES "SONAME +([^\n ]+)")
+      message(FATAL_ERROR "qx_lazy_link: ${library} names no SONAME to open it by")
+    endif()
     list(APPEND sonames "\"${CMAKE_MATCH_1}\"")
+    # A library replaced by another version must make the stubs again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${library})
     execute_process(COMMAND ${QX_NM} -D --defined-only ${library} OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL " [TiW] [A-Za-z][A-Za-z0-9_]*" entries "${table}")
     foreach(entry ${entries})
@@ -49,97 +55,7 @@ function(qx_lazy_link target group)
   # The names are one block of text and the slots zero until bound: nothing here needs relocating
   # when the program starts.
   set(source ${CMAKE_BINARY_DIR}/lazy/${prefix}.cpp)
-  file(CONFIGURE OUTPUT ${source} @ONLY CONTENT "// Made by qx_lazy_link (platform/LazyLink.cmake) for @group@.
-#include \"platform/foundation/LazyLibrary.h\"
-
-namespace {
-const char* const @prefix@Libraries[] = {@sonames_text@};
-const unsigned @prefix@Ends[] = {@ends_text@};
-const char @prefix@Names[] =
-    \"@names_text@\";
-} // namespace
-
-extern \"C\" __attribute__((visibility(\"hidden\"))) void* @prefix@_slots[];
-
-extern \"C\" __attribute__((used, visibility(\"hidden\"))) void* @prefix@_resolve(unsigned index)
-{
-    // Never destroyed: destructors of other statics may still call in at exit.
-    static auto* libraries = new platform::LazyLibrary(@prefix@Libraries, @prefix@Ends, @library_count@, @prefix@Names);
-    void* function = libraries->resolve(index);
-    __atomic_store_n(&@prefix@_slots[index], function, __ATOMIC_RELEASE);
-    return function;
-}
-
-asm(R\"(
-    .bss
-    .balign 8
-    .globl @prefix@_slots
-    .hidden @prefix@_slots
-@prefix@_slots:
-    .zero @index@ * 8
-    .text
-    .balign 16
-@prefix@_bind:
-    pushq %rbp
-    movq %rsp, %rbp
-    pushq %rdi
-    pushq %rsi
-    pushq %rdx
-    pushq %rcx
-    pushq %r8
-    pushq %r9
-    pushq %rax
-    pushq %r11
-    subq $128, %rsp
-    movdqu %xmm0, 0(%rsp)
-    movdqu %xmm1, 16(%rsp)
-    movdqu %xmm2, 32(%rsp)
-    movdqu %xmm3, 48(%rsp)
-    movdqu %xmm4, 64(%rsp)
-    movdqu %xmm5, 80(%rsp)
-    movdqu %xmm6, 96(%rsp)
-    movdqu %xmm7, 112(%rsp)
-    movl %r11d, %edi
-    call @prefix@_resolve
-    movq %rax, %r11
-    movdqu 0(%rsp), %xmm0
-    movdqu 16(%rsp), %xmm1
-    movdqu 32(%rsp), %xmm2
-    movdqu 48(%rsp), %xmm3
-    movdqu 64(%rsp), %xmm4
-    movdqu 80(%rsp), %xmm5
-    movdqu 96(%rsp), %xmm6
-    movdqu 112(%rsp), %xmm7
-    addq $136, %rsp
-    popq %rax
-    popq %r9
-    popq %r8
-    popq %rcx
-    popq %rdx
-    popq %rsi
-    popq %rdi
-    popq %rbp
-    jmp *%r11
-
-    .macro @prefix@_stub name, index
-    .globl \\name
-    .hidden \\name
-    .type \\name, @function
-\\name:
-    movq @prefix@_slots+8*\\index(%rip), %r11
-    testq %r11, %r11
-    jz 1f
-    jmp *%r11
-1:
-    movl $\\index, %r11d
-    jmp @prefix@_bind
-    .endm
-
-    @stubs_text@
-
-    .section .note.GNU-stack,\"\",@progbits
-)\");
-")
+  configure_file(${QX_LAZY_STUBS_TEMPLATE} ${source} @ONLY)
   set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   target_sources(${target} PRIVATE ${source})
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
 
@@ -13,6 +14,8 @@ namespace platform {
 
 Application& Application::shared()
 {
+    // Its windows' timers sit on the main run loop: that loop must outlive it at exit.
+    RunLoop::main();
     static Application application;
     return application;
 }

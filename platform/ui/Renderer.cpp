@@ -1,7 +1,7 @@
 #include "platform/ui/Renderer.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/ImageCodec.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewPainter.h"
@@ -232,14 +232,8 @@ bool writePNG(cairo_surface_t* surface, const std::string& path)
     auto image = imageOf(surface, 1);
     if (!image)
         return false;
-    const std::string png = ImageCodec::encodePng(image->pixelWidth(), image->pixelHeight(), image->pixels());
-    if (png.empty())
-        return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    return std::fclose(file) == 0 && written;
+    const std::string png = image->pngData();
+    return !png.empty() && FileManager::writeFile(path, png);
 }
 
 } // namespace
