@@ -2,6 +2,7 @@
 
 #include "common/QXChoose.h"
 #include "common/QXData.h"
+#include "common/QXLookView.h"
 #include "common/QXPickerOpening.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
@@ -13,23 +14,11 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 
-namespace {
-
 using platform::GestureRecognizer;
-
-bool isMoving(const GestureRecognizer& recognizer)
-{
-    return recognizer.state() == GestureRecognizer::State::Began || recognizer.state() == GestureRecognizer::State::Changed;
-}
-
-} // namespace
 
 void QXCertificationFormViewController::viewDidLoad()
 {
@@ -109,66 +98,8 @@ void QXCertificationFormViewController::tieUI()
 
 void QXCertificationFormViewController::lookImg()
 {
-    const platform::Rect bounds = platform::Screen::main().bounds();
-    lookV_ = std::make_shared<platform::View>(platform::Rect(0, 0, bounds.width(), bounds.height()));
-    lookV_->setBackgroundColor(platform::Color::blackColor());
-    lookV_->setHidden(true);
-    auto image = std::make_shared<platform::ImageView>(platform::Rect(0, 0, bounds.width(), bounds.height()));
-    image->setTag(kViewerImageTag);
-    image->setImage(zhengjian_);
-    image->setContentMode(platform::ContentMode::ScaleAspectFit);
-    image->setClipsToBounds(true);
-    image->setUserInteractionEnabled(true);
-    image->setMultipleTouchEnabled(true);
-    addViewerGesture<platform::RotationGestureRecognizer>(*image, &QXCertificationFormViewController::rotateView);
-    addViewerGesture<platform::PinchGestureRecognizer>(*image, &QXCertificationFormViewController::pinchView);
-    addViewerGesture<platform::PanGestureRecognizer>(*image, &QXCertificationFormViewController::panView);
-    lookV_->addSubview(image);
+    lookV_ = QXLookView::create(zhengjian_, kViewerImageTag);
     view()->addSubview(lookV_);
-}
-
-template <class Recognizer>
-void QXCertificationFormViewController::addViewerGesture(platform::View& view,
-                                                         void (QXCertificationFormViewController::*action)(Recognizer&))
-{
-    auto recognizer = std::make_shared<Recognizer>();
-    auto self = std::dynamic_pointer_cast<QXCertificationFormViewController>(shared_from_this());
-    recognizer->setDelegate(self);
-    std::weak_ptr<QXCertificationFormViewController> weakSelf = self;
-    recognizer->addTarget(this, [weakSelf, action](GestureRecognizer& sender) {
-        if (auto screen = weakSelf.lock())
-            ((*screen).*action)(static_cast<Recognizer&>(sender));
-    });
-    view.addGestureRecognizer(recognizer);
-}
-
-void QXCertificationFormViewController::rotateView(platform::RotationGestureRecognizer& recognizer)
-{
-    auto target = recognizer.view();
-    if (!target || !isMoving(recognizer))
-        return;
-    target->setTransform(target->transform().concat(platform::AffineTransform::makeRotation(recognizer.rotation())));
-    recognizer.setRotation(0);
-}
-
-void QXCertificationFormViewController::pinchView(platform::PinchGestureRecognizer& recognizer)
-{
-    auto target = recognizer.view();
-    if (!target || !isMoving(recognizer))
-        return;
-    target->setTransform(target->transform().concat(platform::AffineTransform::makeScale(recognizer.scale(), recognizer.scale())));
-    recognizer.setScale(1);
-}
-
-void QXCertificationFormViewController::panView(platform::PanGestureRecognizer& recognizer)
-{
-    auto target = recognizer.view();
-    if (!target || !isMoving(recognizer))
-        return;
-    const platform::Point moved = recognizer.translationInView(target->superview().get());
-    const platform::Point center = target->center();
-    target->setCenter({center.x + moved.x, center.y + moved.y});
-    recognizer.setTranslation({0, 0}, target->superview().get());
 }
 
 void QXCertificationFormViewController::addTapGestureRecognizer()

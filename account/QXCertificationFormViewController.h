@@ -3,7 +3,6 @@
 #include "app/QXLogViewController.h"
 #include "common/QXChooseDelegate.h"
 #include "platform/kits/FormDataRequestDelegate.h"
-#include "platform/ui/GestureRecognizerDelegate.h"
 #include "platform/ui/ImagePickerControllerDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 
@@ -15,19 +14,15 @@ namespace platform {
 class FormDataRequest;
 class GestureRecognizer;
 class ImageView;
-class PanGestureRecognizer;
-class PinchGestureRecognizer;
-class RotationGestureRecognizer;
 class TextField;
 } // namespace platform
 
 // What the certification screens share: a few bordered rows, the last of which picks the
-// document photo, a thumbnail that opens a full-screen viewer (rotate, pinch, pan), and the
+// document photo, a thumbnail that opens a full-screen viewer, and the
 // "提交" that posts the form and photo to /wapi/me/myCertification.
 class QXCertificationFormViewController : public QXLogViewController,
                                           public platform::TextFieldDelegate,
                                           public platform::ImagePickerControllerDelegate,
-                                          public platform::GestureRecognizerDelegate,
                                           public platform::FormDataRequestDelegate,
                                           public QXChooseDelegate {
 public:
@@ -63,11 +58,6 @@ public:
     void onClickTagOnChoose(std::int64_t tag, QXChoose& choose) override;
     void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
                                                             const platform::ImagePickerMediaInfo& info) override;
-    bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(platform::GestureRecognizer&,
-                                                                             platform::GestureRecognizer&) override
-    {
-        return true;
-    }
     void requestFinished(platform::FormDataRequest& request) override;
     void requestFailed(platform::FormDataRequest& request) override;
 
@@ -91,11 +81,6 @@ private:
     void addTapGestureRecognizer();
     void look();
     void submit();
-    template <class Recognizer>
-    void addViewerGesture(platform::View& view, void (QXCertificationFormViewController::*action)(Recognizer&));
-    void rotateView(platform::RotationGestureRecognizer& recognizer);
-    void pinchView(platform::PinchGestureRecognizer& recognizer);
-    void panView(platform::PanGestureRecognizer& recognizer);
 
     Form form_;
     int imgNum_ = 0;

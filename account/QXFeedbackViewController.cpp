@@ -1,11 +1,11 @@
 #include "account/QXFeedbackViewController.h"
 
 #include "common/QXData.h"
+#include "common/QXNoteBox.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
-#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
@@ -45,22 +45,11 @@ std::shared_ptr<platform::Button> QXFeedbackViewController::navButton(platform::
 void QXFeedbackViewController::addForm()
 {
     const double W = platform::Screen::main().bounds().width();
-    auto box = std::make_shared<platform::View>(platform::Rect(15, 74, W - 30, 200));
-    box->setBackgroundColor(platform::Color::whiteColor());
-    view()->addSubview(box);
-
-    playLabel_ = std::make_shared<platform::Label>(platform::Rect(5, 6, W - 40, 20));
-    playLabel_->setTextColor(QXData::readStr("999999"));
-    playLabel_->setFont(platform::Font::systemFont(15));
-    playLabel_->setText("添加反馈...");
-    box->addSubview(playLabel_);
-
-    _textView = std::make_shared<platform::TextView>(platform::Rect(0, 0, W - 30, 200));
-    _textView->setBackgroundColor(platform::Color::clear());
-    _textView->setFont(platform::Font::boldSystemFont(15));
-    _textView->setTextColor(QXData::readStr("555555"));
-    _textView->setDelegate(std::dynamic_pointer_cast<platform::TextViewDelegate>(shared_from_this()));
-    box->addSubview(_textView);
+    QXNoteBox note = QXNoteBox::make(platform::Rect(15, 74, W - 30, 200), "添加反馈...",
+                                     std::dynamic_pointer_cast<platform::TextViewDelegate>(shared_from_this()));
+    view()->addSubview(note.box);
+    playLabel_ = note.placeholder;
+    _textView = note.textView;
 }
 
 void QXFeedbackViewController::dotap() { view()->endEditing(true); }
@@ -68,11 +57,7 @@ void QXFeedbackViewController::dotap() { view()->endEditing(true); }
 bool QXFeedbackViewController::textViewShouldChangeTextInRange(platform::TextView& textView, platform::Range,
                                                                const std::string& replacement)
 {
-    // The placeholder comes back only when the deletion empties the text.
-    if (replacement.empty())
-        playLabel_->setHidden(platform::utf16Length(textView.text()) > 1);
-    else
-        playLabel_->setHidden(true);
+    QXNoteBox::textWillChange(*playLabel_, textView, replacement);
     return true;
 }
 

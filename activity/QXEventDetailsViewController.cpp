@@ -31,17 +31,7 @@ constexpr double kPictureHeight = 200;
 constexpr double kSummaryHeight = 80;
 constexpr double kTextsTop = 285;
 
-double eventScreenWidth() { return platform::Screen::main().bounds().width(); }
-
 std::string eventToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
-
-std::shared_ptr<platform::Label> eventLabel(Rect frame, double size, const std::string& color, const std::string& value,
-                                            platform::TextAlignment alignment = platform::TextAlignment::Left)
-{
-    auto view = label(frame, size, QXData::readStr(color), alignment);
-    view->setText(value);
-    return view;
-}
 
 } // namespace
 
@@ -107,7 +97,7 @@ void QXEventDetailsViewController::tieUI()
 {
     isJiaru_ = platform::boolValue(platform::valueForKey(dataDic_, "isJr"));
     scrollView_ = QXDetailsPage::replacePage(*this, scrollView_);
-    const double W = eventScreenWidth();
+    const double W = QXMakeView::screenWidth();
     auto picture = std::make_shared<platform::ImageView>(Rect(0, 0, W, kPictureHeight));
     picture->setBackgroundColor(platform::Color::blackColor());
     picture->setContentMode(platform::ContentMode::ScaleAspectFill);
@@ -122,15 +112,15 @@ void QXEventDetailsViewController::tieUI()
 
 double QXEventDetailsViewController::tieSummary(double y)
 {
-    const double W = eventScreenWidth();
+    const double W = QXMakeView::screenWidth();
     auto block = panel(Rect(0, y, W, kSummaryHeight));
-    block->addSubview(eventLabel(Rect(15, 15, W - 105, 15), 15, kEventTheme, text(dataDic_, "name")));
+    block->addSubview(QXMakeView::textLabel(Rect(15, 15, W - 105, 15), 15, QXData::readStr(kEventTheme), text(dataDic_, "name")));
     block->addSubview(image(Rect(15, 38, 11.2, 10.4), "calendar_icon"));
-    auto countdown = eventLabel(Rect(29, 33, W - W / 3 - 35, 20), 10, "777777", "");
+    auto countdown = QXMakeView::textLabel(Rect(29, 33, W - W / 3 - 35, 20), 10, QXData::readStr("777777"), "");
     countdown->setTag(kCountdownTag);
     block->addSubview(countdown);
     block->addSubview(image(Rect(15, 57, 9.6, 10), "awards_icon"));
-    block->addSubview(eventLabel(Rect(27, 52, W - W / 3 - 35, 20), 10, "777777",
+    block->addSubview(QXMakeView::textLabel(Rect(27, 52, W - W / 3 - 35, 20), 10, QXData::readStr("777777"),
                                  platform::format("奖项公布：%@", platform::valueForKey(dataDic_, "awards_Announced_time"))));
 
     auto area = std::make_shared<platform::View>(Rect(W - 65, 15, 50, 50));
@@ -142,7 +132,7 @@ double QXEventDetailsViewController::tieSummary(double y)
     auto count = label(Rect(0, 12, 50, 16), 16, platform::Color::blackColor(), platform::TextAlignment::Center);
     count->setText(platform::format("%@", platform::valueForKey(dataDic_, "participate_number")));
     area->addSubview(count);
-    area->addSubview(eventLabel(Rect(0, 28, 50, 7), 7, "777777", "参与人数", platform::TextAlignment::Center));
+    area->addSubview(QXMakeView::textLabel(Rect(0, 28, 50, 7), 7, QXData::readStr("777777"), "参与人数", platform::TextAlignment::Center));
     block->addSubview(area);
     block->addSubview(line(Rect(0, kSummaryHeight - 0.5, W, 0.5)));
     scrollView_->addSubview(block);
@@ -155,16 +145,16 @@ double QXEventDetailsViewController::tieSummary(double y)
 
 double QXEventDetailsViewController::tieTexts(double y)
 {
-    const double W = eventScreenWidth();
+    const double W = QXMakeView::screenWidth();
     auto block = panel(Rect(0, y, W, 0));
     block->addSubview(line(Rect(0, 0, W, 0.5)));
     double top = 15;
     double bottom = top;
     for (auto [heading, key] : {std::pair{"赛事简介", "introduction"}, {"如何参赛", "how_compete"}, {"拍摄注意事项", "attention"}}) {
-        block->addSubview(eventLabel(Rect(15, top, 120, 20), 15, kEventTheme, heading));
+        block->addSubview(QXMakeView::textLabel(Rect(15, top, 120, 20), 15, QXData::readStr(kEventTheme), heading));
         const std::string body = platform::format("%@", platform::valueForKey(dataDic_, key));
         const double height = QXDetailsPage::labelH(body);
-        auto content = eventLabel(Rect(15, top + 25, W - 30, height), 14, "666666", body);
+        auto content = QXMakeView::textLabel(Rect(15, top + 25, W - 30, height), 14, QXData::readStr("666666"), body);
         content->setNumberOfLines(0);
         block->addSubview(content);
         bottom = top + 25 + height;

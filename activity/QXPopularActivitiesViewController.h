@@ -1,10 +1,22 @@
 #pragma once
 
 #include "app/QXLogViewController.h"
-#include "app/QXPlainScreen.h"
+#include "common/QXFilterBar.h"
+#include "common/QXPagedList.h"
 
-// The popular-activity list, built with the activity screens.
-class QXPopularActivitiesViewController : public QXPlainScreen<QXLogViewController> {
+#include <memory>
+
+// "热门活动": the server's popular activities, narrowed by the filter bar, paged, refreshed by a
+// pull-down. A row opens the activity's details. Browsing needs no login.
+class QXPopularActivitiesViewController : public QXLogViewController {
 public:
-    QXPopularActivitiesViewController() : QXPlainScreen("热门活动") {}
+    void viewDidLoad() override;
+    void onClick(platform::Button& sender) override;
+
+    const std::shared_ptr<QXFilterBar>& filterBar() const { return bar_; }
+    const std::shared_ptr<QXPagedList>& list() const { return list_; }
+
+private:
+    std::shared_ptr<QXFilterBar> bar_;
+    std::shared_ptr<QXPagedList> list_;
 };

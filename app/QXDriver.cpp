@@ -5,6 +5,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URLConnection.h"
+#include "platform/services/Geocoder.h"
+#include "platform/services/GeocoderControl.h"
+#include "platform/services/MapView.h"
+#include "platform/services/MapViewControl.h"
 #include "platform/ui/Album.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AlbumAsset.h"
@@ -191,12 +195,14 @@ std::string QXDriver::run(const std::string& line)
         out << post(rest);
     else if (command == "keyboard")
         platform::Keyboard::shared().setHeight(std::atof(rest.c_str()));
+    else if (command == "locate")
+        out << locate(rest);
     else if (command == "quit") {
         std::lock_guard lock(queueMutex_);
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, swipe, pick, back, post, keyboard, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, swipe, pick, back, post, keyboard, locate, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
     const auto& opened = platform::Application::shared().openedURLs();
@@ -222,6 +228,23 @@ std::string QXDriver::post(const std::string& argument)
         userInfo = std::move(*parsed);
     }
     platform::NotificationCenter::defaultCenter().post(name, {}, userInfo);
+    return {};
+}
+
+std::string QXDriver::locate(const std::string& argument)
+{
+    std::string name;
+    const std::string where = firstWord(argument, name);
+    double latitude = 0;
+    double longitude = 0;
+    if (std::sscanf(where.c_str(), "%lf,%lf", &latitude, &longitude) != 2 || name.empty())
+        return "locate where? (latitude,longitude, then the place's name)\n";
+    platform::MapView::control().deliverUserLocation(latitude, longitude);
+    platform::RunLoop::main().drain();
+    // Every place asked for since is named so.
+    auto geocoder = platform::Geocoder::control();
+    while (!geocoder.pendingRequests().empty())
+        geocoder.answer(0, {{name, "", {latitude, longitude}}});
     return {};
 }
 

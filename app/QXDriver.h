@@ -29,6 +29,7 @@ class ViewController;
 //   back                                     the back button of the pushed or presented screen in front
 //   post <name> [json]                       posts an in-app notification with that user info, as a
 //                                            screen not built yet would (post fabiaozhanshi {"tag":0})
+//   locate <lat>,<lon> <name>                the device finds itself there, and the place is named so
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
 //   shot <file.png>                          saves a picture of the screen
@@ -67,6 +68,7 @@ private:
     static std::shared_ptr<platform::View> frontViewWithText(platform::View& root, const std::string& text);
     std::string back();
     std::string post(const std::string& argument);
+    std::string locate(const std::string& argument);
     std::string shot(const std::string& path);
     void autoShot(const std::string& command);
     std::shared_ptr<platform::ViewController> frontController() const;

@@ -3,14 +3,11 @@
 #include "app/AppDelegate.h"
 #include "app/QXDriver.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Format.h"
-#include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
 #include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
-#include "tools/sampleserver/SampleWallet.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,27 +48,13 @@ int main(int argc, char** argv)
     if (serverUrl.empty())
         serverUrl = platform::Settings::get("server_url");
     if (serverUrl.empty()) {
-        sampleServer = std::make_unique<sampleserver::SampleServer>();
-        sampleServer->setPrintLog(true);
-        sampleserver::installSampleApp(*sampleServer, true);
-        if (!sampleServer->start()) {
+        sampleServer = sampleserver::startSampleApp(true);
+        if (!sampleServer) {
             std::fprintf(stderr, "qxapp: the sample server could not start\n");
             return 1;
         }
         serverUrl = sampleServer->baseUrl();
         platform::log("sample server at " + serverUrl);
-        // It plays the store's receipt verification too, and checks top-ups with its own words.
-        platform::Settings::set("receipt_verify_url", serverUrl);
-        platform::Settings::set("receipt_verify_sandbox_url", serverUrl + "/sandbox");
-        const auto [word1, word2] = sampleserver::sampleDigestWords();
-        platform::Settings::set("topup_digest_word1", word1);
-        platform::Settings::set("topup_digest_word2", word2);
-        // The sample cloud plays its videos to its own sample account only.
-        if (platform::Settings::get("video_cloud_user_id").empty())
-            platform::Settings::set("video_cloud_user_id", sampleServer->cloudAccount());
-        // It takes lesson uploads signed with any key: a throw-away one for this run.
-        if (platform::Settings::get("video_cloud_upload_key").empty())
-            platform::Settings::set("video_cloud_upload_key", platform::format("%08x%08x", platform::randomUInt32(), platform::randomUInt32()));
     }
     platform::Settings::set("server_url", serverUrl);
 

@@ -50,14 +50,7 @@ QXBinDingCell::QXBinDingCell(platform::TableViewCellStyle style, const std::stri
     infoLab_->setText("30岁    男    执教8年\n传统武术套路，竞赛武术套路，散打");
     panel_->addSubview(infoLab_);
 
-    auto unbind = std::make_shared<platform::Button>(Rect(W - 70, 80, 65, 20));
-    unbind->setTag(kUnbindTag);
-    unbind->setTitle("解除绑定");
-    unbind->titleLabel()->setFont(platform::Font::systemFont(12));
-    unbind->setTitleColor(QXData::readStr("198985"));
-    unbind->setTitleColor(QXData::readStr("888888"), platform::ControlStateHighlighted);
-    unbind->addTarget(this, [this](platform::Control&) { tell(&QXBinDingCellDelegate::remCoach); }, platform::TouchUpInside);
-    panel_->addSubview(unbind);
+    panel_->addSubview(QXUserRowParts::unbindButton(kUnbindTag, [this] { tell(&QXBinDingCellDelegate::remCoach); }));
 }
 
 void QXBinDingCell::setDic(const platform::Json& row)

@@ -3,6 +3,7 @@
 #include "account/QXLabelViewController.h"
 #include "coach/QXAddContentViewController.h"
 #include "common/QXAgreementBar.h"
+#include "common/QXChoose.h"
 #include "common/QXData.h"
 #include "common/QXFormParts.h"
 #include "common/QXFormPost.h"
@@ -10,12 +11,19 @@
 #include "common/QXOptionMarks.h"
 #include "common/QXProfileForm.h"
 #include "common/QXPickerField.h"
+#include "common/QXPickerOpening.h"
 #include "common/QXSelectDate.h"
+#include "common/QXUploadVideo.h"
+#include "common/QXVideoSource.h"
+#include "course/video/QXLookVideoViewController.h"
+#include "media/QXPlay.h"
 #include "net/QXReply.h"
+#include "net/QXServer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -152,12 +160,10 @@ void QXJiaoLianInfoViewController::addScrollV()
 
 void QXJiaoLianInfoViewController::addHeader(double W)
 {
-    // The head picture is chosen and uploaded by the picture flow; until then the header only
-    // ends the editing.
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
     scrollView_->addSubview(QXProfileForm::headerRow(W, profileText(dataDic_, "headUrl"), headImgV_, [weakSelf] {
         if (auto self = std::static_pointer_cast<QXJiaoLianInfoViewController>(weakSelf.lock()))
-            self->dotap();
+            self->chooseImage(kHeadSlot);
     }));
 }
 
@@ -259,21 +265,14 @@ void QXJiaoLianInfoViewController::addReview(double W)
     scrollOnEdit_.add(*addRow(kCertificateNum, 0, "证件号码", profileText(dataDic_, "certificateNum")), 1000);
     addRow(kCertificatePhoto, 0, "证件照片", "");
 
-    posterV_ = std::make_shared<platform::ImageView>(Rect(10, 950, 100, 100));
-    posterV_->setBackgroundColor(platform::Color::blackColor());
-    posterV_->addSubview(QXMakeView::image(Rect(40, 40, 20, 20), "video_play"));
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    posterV_ = QXProfileForm::posterView(Rect(10, 950, 100, 100), [weakSelf] {
+        if (auto self = std::static_pointer_cast<QXJiaoLianInfoViewController>(weakSelf.lock()))
+            self->boF();
+    });
     scrollView_->addSubview(posterV_);
-
-    certificateBlock_ = std::make_shared<platform::View>(Rect(0, 0, W, 100));
-    auto photo = QXMakeView::image(Rect(10, 0, 120, 100), "qx_bj");
-    platform::ImageCache::setImageWithURL(*photo, profileText(dataDic_, "certificateUrl"), platform::Image::named("qx_bj"));
-    certificateBlock_->addSubview(photo);
-    auto hint = formLabel(Rect(140, 0, W - 160, 100),
-                          "参考示例：\n证件上的所有信息都清晰可见，必须能看清证件号。\n照片需免冠，建议未化妆，手持证件人的五官清晰可见。\n"
-                          "照片内容真实有效，不得做任何修改。\n支持jpg、jpeg、png格式照片，大小不超过2M。",
-                          10, "777777");
-    hint->setNumberOfLines(0);
-    certificateBlock_->addSubview(hint);
+    certificateBlock_ = QXProfileForm::certificateBlock(W, certificateV_);
+    platform::ImageCache::setImageWithURL(*certificateV_, profileText(dataDic_, "certificateUrl"), platform::Image::named("qx_bj"));
     scrollView_->addSubview(certificateBlock_);
 }
 
@@ -343,11 +342,14 @@ void QXJiaoLianInfoViewController::addLabelsSection(double W)
 void QXJiaoLianInfoViewController::shuaxinScroll()
 {
     const double W = platform::Screen::main().bounds().width();
+    // The poster of a video taken here, else the server's, grey while it loads.
     const std::string posterUrl = profileText(dataDic_, "videoImg");
-    const bool poster = !posterUrl.empty();
+    const bool poster = shiP_ || !posterUrl.empty();
     posterV_->setHidden(!poster);
-    if (poster)
-        platform::ImageCache::setImageWithURL(*posterV_, posterUrl, nullptr);
+    if (shiP_)
+        posterV_->setImage(shiP_);
+    else if (poster)
+        platform::ImageCache::setImageWithURL(*posterV_, posterUrl, QXData::colorImage(QXData::readStr("CCCCCC")));
     const double shift = poster ? kPosterShift : 0;
     const std::array<Row, 3> moved{kCertificateType, kCertificateNum, kCertificatePhoto};
     for (size_t i = 0; i < moved.size(); ++i)
@@ -457,10 +459,114 @@ void QXJiaoLianInfoViewController::openPicker(Row row)
     case kTeachingAge: chooseDic_.openChooser(*this, QXConfigChoices::kTeachingAge, 2); break;
     case kIdentity: chooseDic_.openChooser(*this, QXConfigChoices::kIdentity, 3); break;
     case kCertificateType: chooseDic_.openChooser(*this, QXConfigChoices::kCertificateTypes, 4); break;
-    default:
-        // The coach video and the certificate photo have flows of their own.
-        break;
+    case kVideo: chooseVideo(); break;
+    case kCertificatePhoto: chooseImage(kCertificateSlot); break;
+    default: break;
     }
+}
+
+void QXJiaoLianInfoViewController::chooseImage(Slot slot)
+{
+    dotap();
+    xuanZ_ = slot;
+    QXChoose::share()->addTitleAndToIndex({"相册照片", "拍照"}, std::dynamic_pointer_cast<QXChooseDelegate>(shared_from_this()),
+                                          kImageSheet);
+}
+
+void QXJiaoLianInfoViewController::chooseVideo()
+{
+    dotap();
+    QXChoose::share()->addTitleAndToIndex({"拍摄", "相册选取"}, std::dynamic_pointer_cast<QXChooseDelegate>(shared_from_this()),
+                                          kVideoSheet);
+}
+
+void QXJiaoLianInfoViewController::onClickTagOnChoose(std::int64_t tag, QXChoose& choose)
+{
+    if (choose.tag() == kImageSheet) {
+        if (tag == 1)
+            QXPickerOpening::photoLibrary(*this, true);
+        else if (tag == 2)
+            QXPickerOpening::camera(*this, true);
+    } else if (choose.tag() == kVideoSheet && (tag == 1 || tag == 2)) {
+        xuanZ_ = kVideoSlot;
+        if (tag == 1)
+            QXVideoSource::record(*this);
+        else
+            QXVideoSource::pickMovie(*this);
+    }
+}
+
+void QXJiaoLianInfoViewController::imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
+                                                                                      const platform::ImagePickerMediaInfo& info)
+{
+    if (xuanZ_ == kVideoSlot) {
+        const auto movie = QXVideoSource::acceptPicked(picker, info);
+        const bool isMovie = info.mediaType == platform::kUTTypeMovie || info.mediaType == platform::kUTTypeVideo;
+        // A movie out of bounds has closed the picker already.
+        if (!movie && isMovie)
+            return;
+        if (movie)
+            takeVideo(movie->path, movie->seconds);
+    } else if (xuanZ_ == kHeadSlot || xuanZ_ == kCertificateSlot) {
+        if (auto image = QXData::fixOrientation(info.editedImage ? info.editedImage : info.originalImage))
+            uploadPicture(static_cast<Slot>(xuanZ_), image);
+    }
+    picker.dismissViewControllerAnimated(true);
+}
+
+void QXJiaoLianInfoViewController::sendVideoPathAndzTime(const std::string& path, int seconds) { takeVideo(path, seconds); }
+
+void QXJiaoLianInfoViewController::uploadPicture(Slot slot, const std::shared_ptr<platform::Image>& image)
+{
+    const bool head = slot == kHeadSlot;
+    (head ? headImg_ : zhengjian_) = image;
+    // The picture shown changes only once the server has it.
+    (head ? headUpload_ : certificateUpload_) = QXProfileForm::uploadPicture(
+        *this, head ? "headUrl" : "certificateUrl", *image, [head, image](QXScreen& screen) {
+            auto& self = static_cast<QXJiaoLianInfoViewController&>(screen);
+            (head ? self.headImgV_ : self.certificateV_)->setImage(image);
+            if (head)
+                QXData::getUserInfo();
+        });
+}
+
+void QXJiaoLianInfoViewController::takeVideo(const std::string& path, int seconds)
+{
+    // While another upload runs the helper says so, and the video shown stays the one the server has.
+    auto helper = QXUploadVideo::upload();
+    if (!helper)
+        return;
+    videoPath_ = path;
+    shiP_ = QXVideoSource::poster(path, seconds / 10.0);
+    if (scrollView_)
+        shuaxinScroll();
+    QXUploadVideo::Fields fields;
+    // A video whose poster cannot be taken goes without one.
+    if (shiP_)
+        fields.emplace_back("videoImg", shiP_);
+    fields.emplace_back("accessToken", profileToken());
+    helper->updatePathAndUrls(videoPath_, fields, QXServer::url("/wapi/user/updateUserInfo"));
+}
+
+void QXJiaoLianInfoViewController::boF()
+{
+    if (!videoPath_.empty()) {
+        QXPlay::addSuper()->play(videoPath_);
+        return;
+    }
+    auto player = std::make_shared<QXLookVideoViewController>();
+    const std::string uv = profileText(dataDic_, "videoVu");
+    const std::string url = profileText(dataDic_, "videoUrl");
+    if (!uv.empty()) {
+        player->setType(1);
+        player->setUv(uv);
+    } else if (!url.empty()) {
+        player->setType(2);
+        player->setOneUrl(url);
+    } else {
+        return;
+    }
+    presentViewController(player, false);
 }
 
 void QXJiaoLianInfoViewController::selectDate(const std::string& date)
@@ -490,12 +596,6 @@ void QXJiaoLianInfoViewController::textViewDidBeginEditing(platform::TextView&)
 {
     if (scrollView_)
         scrollView_->setContentOffset({0, 600});
-}
-
-void QXJiaoLianInfoViewController::dotap()
-{
-    if (isViewLoaded())
-        view()->endEditing(true);
 }
 
 void QXJiaoLianInfoViewController::onClick(platform::Button& sender)
@@ -534,7 +634,6 @@ void QXJiaoLianInfoViewController::baocun()
     }
     if (save_ && save_->isRunning())
         return;
-    platform::ProgressHUD::showHUDAddedTo(view().get(), true);
     save_ = QXFormPost::create("/wapi/user/updateUserInfo");
     QXFormPost& post = *save_;
     post.add("accessToken", profileToken());
@@ -570,22 +669,5 @@ void QXJiaoLianInfoViewController::baocun()
     sendList("experience", jiaoXArr_);
     sendList("results", chengGArr_);
 
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    post.send(
-        [weakSelf](const QXReply& reply) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-            if (reply.ok())
-                QXData::getUserInfo();
-            platform::Toast::show(reply.message, self->view().get());
-        },
-        [weakSelf] {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            platform::ProgressHUD::hideHUDForView(self->view().get(), true);
-            platform::Toast::show("保存失败！", self->view().get());
-        });
+    QXProfileForm::sendUnderOverlay(*this, post, "保存失败！", false, [](QXScreen&) { QXData::getUserInfo(); });
 }

@@ -3,11 +3,14 @@
 #include "account/QXLabelViewControllerDelegate.h"
 #include "app/QXLogViewController.h"
 #include "coach/QXAddContentViewControllerDelegate.h"
+#include "common/QXChooseDelegate.h"
 #include "common/QXConfigChoices.h"
 #include "common/QXScrollOnEdit.h"
 #include "common/QXSelectDateDelegate.h"
 #include "common/QXXzViewControllerDelegate.h"
+#include "media/CaptureViewControllerDelegate.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/ImagePickerControllerDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextViewDelegate.h"
 
@@ -17,6 +20,7 @@
 #include <vector>
 
 namespace platform {
+class Image;
 class ImageView;
 class ScrollView;
 class TextField;
@@ -24,6 +28,7 @@ class TextView;
 } // namespace platform
 
 class QXFormPost;
+class QXChoose;
 class QXOptionMarks;
 
 // "教练个人资料": the coach keeps up the profile. It loads the server's choice lists, then the
@@ -32,13 +37,18 @@ class QXOptionMarks;
 // removed with its "删除"), and the skill labels, which their own editor saves. "保存" sends what
 // differs from the profile as loaded, sex always, once the agreement is given. isLog is
 // onboarding ("资料填写"), set by the registration: "下次再说" and back return to the tab root.
+// The head picture and the certificate photo go to the server the moment they are picked, the
+// coach video through the cloud upload; a tap on the video's poster plays it.
 class QXJiaoLianInfoViewController : public QXLogViewController,
                                      public platform::TextFieldDelegate,
                                      public platform::TextViewDelegate,
                                      public QXSelectDateDelegate,
                                      public QXXzViewControllerDelegate,
                                      public QXLabelViewControllerDelegate,
-                                     public QXAddContentViewControllerDelegate {
+                                     public QXAddContentViewControllerDelegate,
+                                     public QXChooseDelegate,
+                                     public platform::ImagePickerControllerDelegate,
+                                     public CaptureViewControllerDelegate {
 public:
     static constexpr int kCheckBoxTag = 2; // the agreement bar's box, its toggle and the terms
     static constexpr int kCheckToggleTag = 3;
@@ -55,6 +65,10 @@ public:
         kEmail, kVideo, kCertificateType, kCertificateNum, kCertificatePhoto, kRowCount
     };
     static constexpr size_t kMostEntries = 5;
+    static constexpr int kImageSheet = 1024;
+    static constexpr int kVideoSheet = 101;
+    // Which slot the next picker result serves.
+    enum Slot { kNoSlot = 0, kHeadSlot = 1, kVideoSlot = 2, kCertificateSlot = 5 };
 
     bool isLog() const { return isLog_; }
     void setIsLog(bool isLog) { isLog_ = isLog; }
@@ -74,6 +88,12 @@ public:
     double experienceTop() const { return experienceTop_; }
     double labelsTop() const;
     const std::shared_ptr<QXFormPost>& savePost() const { return save_; }
+    int xuanZ() const { return xuanZ_; }
+    const std::string& videoPath() const { return videoPath_; }
+    const std::shared_ptr<platform::Image>& shiP() const { return shiP_; }
+    const std::shared_ptr<platform::ImageView>& headImageView() const { return headImgV_; }
+    const std::shared_ptr<platform::ImageView>& posterView() const { return posterV_; }
+    const std::shared_ptr<platform::ImageView>& certificateView() const { return certificateV_; }
 
     void viewDidLoad() override;
     void onClick(platform::Button& sender) override;
@@ -85,6 +105,11 @@ public:
     void chooseToTag(const platform::Json& dic, int index) override;
     void setLabel(const std::vector<std::string>& labels) override;
     void titleTextContentAndIndex(const std::string& title, const std::string& content, int index) override;
+    bool respondsToOnClickTagOnChoose() const override { return true; }
+    void onClickTagOnChoose(std::int64_t tag, QXChoose& choose) override;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
+                                                            const platform::ImagePickerMediaInfo& info) override;
+    void sendVideoPathAndzTime(const std::string& path, int seconds) override;
 
 private:
     // One list of entries on the form: its bar, add button, card and five slots.
@@ -119,7 +144,11 @@ private:
     void chakanBiaoQian();
     void openPicker(Row row);
     void baocun();
-    void dotap() override;
+    void chooseImage(Slot slot);
+    void chooseVideo();
+    void uploadPicture(Slot slot, const std::shared_ptr<platform::Image>& image);
+    void takeVideo(const std::string& path, int seconds);
+    void boF();
 
     bool isLog_ = false;
     QXConfigChoices chooseDic_;
@@ -147,4 +176,12 @@ private:
     QXScrollOnEdit scrollOnEdit_;
     double experienceTop_ = 0;
     std::shared_ptr<QXFormPost> save_;
+    int xuanZ_ = kNoSlot;
+    std::shared_ptr<platform::Image> headImg_;
+    std::shared_ptr<platform::Image> zhengjian_;
+    std::shared_ptr<QXFormPost> headUpload_;
+    std::shared_ptr<QXFormPost> certificateUpload_;
+    std::shared_ptr<platform::ImageView> certificateV_;
+    std::string videoPath_;
+    std::shared_ptr<platform::Image> shiP_;
 };

@@ -25,8 +25,9 @@ struct QXUserRowParts {
     std::shared_ptr<platform::Button> gzBut;
 
     // Into the parent with their sample texts ("教练名", "10%", "130人投票"); the follow button
-    // runs onFollow.
-    static QXUserRowParts build(platform::View& parent, double top, double badgeX, std::function<void()> onFollow);
+    // runs onFollow. left moves the parts of the left side (picture, name, badge, follow) right.
+    static QXUserRowParts build(platform::View& parent, double top, double badgeX, std::function<void()> onFollow,
+                                double left = 0);
 
     // The head picture (the placeholder until it loads), the follow look (a followed user's
     // button takes no taps), "greatRate" as "%@%" and "peopleNum" as "%@人投票".
@@ -34,6 +35,8 @@ struct QXUserRowParts {
     // The name as wide as its text (at most 120), the badge 5 points behind it, the praise icon
     // before the praise text.
     void setXs();
+    // "解除绑定" (12 points, 198985; 888888 while pressed) at the row's right, 80 points down.
+    static std::shared_ptr<platform::Button> unbindButton(int tag, std::function<void()> onUnbind);
     // A text's width in the 14-point system font, at most 120.
     static double labelW(const std::string& text);
 };

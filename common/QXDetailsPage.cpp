@@ -9,9 +9,11 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/Toast.h"
+#include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
@@ -146,6 +148,21 @@ std::shared_ptr<platform::View> line(Rect frame, const std::string& color)
     auto view = std::make_shared<platform::View>(frame);
     view->setBackgroundColor(QXData::readStr(color));
     return view;
+}
+
+std::shared_ptr<platform::View> placeStrip(Rect frame, Rect addressFrame, const std::string& address, int mapTag,
+                                           std::function<void()> openMap)
+{
+    auto strip = panel(frame);
+    strip->addSubview(line(Rect(0, frame.height() - 0.5, frame.width(), 0.5)));
+    strip->addSubview(QXMakeView::image(Rect(15, 14, 8, 12), "hot_location"));
+    strip->addSubview(QXMakeView::textLabel(addressFrame, 10, QXData::readStr("666666").withAlpha(0.5), address));
+    auto map = std::make_shared<platform::Button>(Rect(frame.width() - 40, 7.5, 25, 25));
+    map->setTag(mapTag);
+    map->setBackgroundImage(platform::Image::named("35_map_icon_50x50"));
+    map->addTarget(nullptr, [openMap = std::move(openMap)](platform::Control&) { openMap(); }, platform::TouchUpInside);
+    strip->addSubview(map);
+    return strip;
 }
 
 std::shared_ptr<platform::ImageView> headImage(Rect frame, const std::string& url)
@@ -314,6 +331,13 @@ double textWidth(const std::string& text, double fontSize, double most)
 std::string time(const std::string& seconds)
 {
     return platform::DateFormatter("yyyy-MM-dd HH:mm").format(platform::doubleValue(std::string_view(seconds)));
+}
+
+std::string titleFor(const std::string& name, size_t most)
+{
+    if (platform::utf16Length(name) <= most)
+        return name;
+    return platform::format("%@...", platform::composed::prefix(name, 10));
 }
 
 void push(QXScreen& screen, const std::shared_ptr<platform::ViewController>& next)

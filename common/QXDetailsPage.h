@@ -55,6 +55,11 @@ void addShareButton(QXScreen& screen);
 std::shared_ptr<platform::View> panel(platform::Rect frame);
 // A line of the colour ("CCCCCC" unless said).
 std::shared_ptr<platform::View> line(platform::Rect frame, const std::string& color = "CCCCCC");
+// The place strip of the on-site details (a panel of the frame, a line at its foot): the pin, the
+// address (10 points, 666666 at half opacity) in its frame, and the map button of the tag, which
+// runs openMap.
+std::shared_ptr<platform::View> placeStrip(platform::Rect frame, platform::Rect addressFrame, const std::string& address,
+                                           int mapTag, std::function<void()> openMap);
 // Round, with a 1-point border of the theme colour at half opacity; "qx_head" until it loads.
 std::shared_ptr<platform::ImageView> headImage(platform::Rect frame, const std::string& url);
 // Four chips a row, each (W - 60) / 4 wide and 20 high, rows 30 points apart, from the top given.
@@ -94,6 +99,9 @@ double labelH(const std::string& text);
 double textWidth(const std::string& text, double fontSize, double most);
 // Epoch seconds as "yyyy-MM-dd HH:mm" in the device's time zone.
 std::string time(const std::string& seconds);
+// The header's title for a name: whole up to `most` UTF-16 units, else its first 10 units (never
+// half a character) and "...".
+std::string titleFor(const std::string& name, size_t most);
 
 // ---- what the page opens
 

@@ -4,8 +4,12 @@
 #include "common/QXDtXzViewController.h"
 #include "common/QXMakeView.h"
 #include "net/QXServer.h"
+#include "platform/kits/ImageCache.h"
 #include "platform/kits/Toast.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
 namespace QXFormParts {
@@ -123,6 +127,35 @@ std::shared_ptr<platform::View> textPanel(double width, double height, std::shar
     text->setNumberOfLines(0);
     panel->addSubview(text);
     return panel;
+}
+
+std::shared_ptr<platform::TextView> introBox(platform::View& parent, double y, double width, const std::string& name)
+{
+    auto title = QXMakeView::label(Rect(10, y, 120, 25), 16, QXData::readStr("444444"));
+    title->setText(name);
+    parent.addSubview(title);
+    auto box = QXMakeView::box(Rect(10, y + 30, width - 20, 100));
+    parent.addSubview(box);
+    auto text = std::make_shared<platform::TextView>(Rect(10, 5, width - 40, 90));
+    text->setFont(platform::Font::systemFont(16));
+    text->setTextColor(QXData::readStr("444444"));
+    box->addSubview(text);
+    return text;
+}
+
+std::shared_ptr<platform::Image> takeCover(platform::ImagePickerController& picker, const platform::ImagePickerMediaInfo& info,
+                                           platform::ImageView& thumbnail)
+{
+    auto image = QXData::fixOrientation(info.editedImage ? info.editedImage : info.originalImage);
+    if (image) {
+        // A picked cover replaces the edited row's, also one still on its way.
+        platform::ImageCache::setImageWithURL(thumbnail, "", image);
+        thumbnail.setImage(image);
+    }
+    picker.dismissViewControllerAnimated(true, [] {
+        platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent);
+    });
+    return image;
 }
 
 void openChosenList(platform::ViewController& form, int index, const platform::Json& chosen)

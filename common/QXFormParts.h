@@ -13,8 +13,12 @@
 #include <string>
 
 namespace platform {
+class Image;
+class ImagePickerController;
+struct ImagePickerMediaInfo;
+class TextView;
 class ViewController;
-}
+} // namespace platform
 
 // What the forms are built from, beside QXMakeView's boxes: section bands, boxed fields, the
 // rows that open a picker, the cover row of the publish forms.
@@ -59,6 +63,16 @@ struct CoverRow {
     std::shared_ptr<platform::ImageView> thumbnail;
 };
 CoverRow coverRow(double width, const std::string& title, std::function<void()> action);
+
+// The introduction of a publish form: its name (16 points, 444444) at (10, y), under it a
+// 100-point box across the form holding the text view, which is returned.
+std::shared_ptr<platform::TextView> introBox(platform::View& parent, double y, double width, const std::string& name);
+
+// A cover the image picker brought (the edited picture when there is one), turned upright and
+// shown in the thumbnail in place of any picture still loading; the picker is dismissed. None
+// when the picker brought no picture.
+std::shared_ptr<platform::Image> takeCover(platform::ImagePickerController& picker, const platform::ImagePickerMediaInfo& info,
+                                           platform::ImageView& thumbnail);
 
 // A multi-line panel label (15 points, 555555) of a form's summary panel.
 std::shared_ptr<platform::View> textPanel(double width, double height, std::shared_ptr<platform::Label>& text);

@@ -1,6 +1,10 @@
 #include "common/QXFormPost.h"
 
+#include "app/QXScreen.h"
+#include "common/QXFormParts.h"
 #include "net/QXServer.h"
+#include "platform/kits/ProgressHUD.h"
+#include "platform/kits/Toast.h"
 #include "platform/kits/FormDataRequest.h"
 #include "platform/ui/Image.h"
 
@@ -46,6 +50,30 @@ void QXFormPost::send(Reply onReply, Failure onFailure)
     running_ = true;
     request_->setDelegate(weak_from_this());
     request_->startAsynchronous();
+}
+
+void QXFormPost::sendFrom(QXScreen& form, std::string failureToast)
+{
+    std::weak_ptr<platform::ViewController> weakForm = form.weak_from_this();
+    auto shown = [weakForm]() -> std::shared_ptr<QXScreen> {
+        auto form = std::static_pointer_cast<QXScreen>(weakForm.lock());
+        if (form)
+            platform::ProgressHUD::hideHUDForView(form->view().get(), true);
+        return form;
+    };
+    send(
+        [shown](const QXReply& reply) {
+            auto form = shown();
+            if (!form)
+                return;
+            form->toastOnWindow(reply.message);
+            if (reply.ok())
+                QXFormParts::popIfOnTop(*form);
+        },
+        [shown, failureToast = std::move(failureToast)] {
+            if (auto form = shown())
+                platform::Toast::show(failureToast, form->view().get());
+        });
 }
 
 void QXFormPost::requestFinished(platform::FormDataRequest& request)

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class QXScreen;
+
 namespace platform {
 class FormDataRequest;
 class Image;
@@ -34,6 +36,10 @@ public:
     QXFormPost& addImage(const std::string& name, const platform::Image& image);
 
     void send(Reply onReply, Failure onFailure);
+    // How the publish forms send: the overlay over the form goes when the post ends; the server's
+    // message is shown whatever it says (on the window, as the form may close) and only a success
+    // closes the form, if it is still on top; a post that could not be sent shows failureToast.
+    void sendFrom(QXScreen& form, std::string failureToast);
     bool isRunning() const { return running_; }
     std::shared_ptr<platform::FormDataRequest> request() const { return request_; }
 

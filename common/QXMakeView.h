@@ -27,6 +27,15 @@ inline std::shared_ptr<platform::Label> label(platform::Rect frame, double fontS
     return label;
 }
 
+// A label of the kind above already showing its text.
+inline std::shared_ptr<platform::Label> textLabel(platform::Rect frame, double fontSize, platform::Color color, const std::string& text,
+                                                  platform::TextAlignment alignment = platform::TextAlignment::Left)
+{
+    auto view = label(frame, fontSize, color, alignment);
+    view->setText(text);
+    return view;
+}
+
 inline std::shared_ptr<platform::ImageView> image(platform::Rect frame, const std::string& name)
 {
     auto view = std::make_shared<platform::ImageView>(frame);

@@ -10,6 +10,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 
+#include <vector>
+
 QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
     : screen_(std::move(screen)), url_(std::move(url)), query_(std::move(query))
 {
@@ -95,8 +97,17 @@ bool QXPagedList::removeRowWithId(const platform::Json& id)
         return false;
     platform::Json& rows = page_.rows();
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
-    tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, static_cast<int>(*index)}},
-                                       platform::TableViewRowAnimation::Automatic);
+    const int removed = static_cast<int>(*index);
+    tableView_->deleteRowsAtIndexPaths({platform::IndexPath{0, removed}}, platform::TableViewRowAnimation::Automatic);
+    // The table slides the cells below up as they were; a cell that knows its place (a menu
+    // button handing back its index path) must be told the new one, or it acts on the next row.
+    std::vector<platform::IndexPath> moved;
+    for (const platform::IndexPath& indexPath : tableView_->indexPathsForVisibleRows()) {
+        if (indexPath.row >= removed)
+            moved.push_back(indexPath);
+    }
+    if (!moved.empty())
+        tableView_->reloadRowsAtIndexPaths(moved, platform::TableViewRowAnimation::None);
     rowsDidChange();
     return true;
 }

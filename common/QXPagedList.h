@@ -27,6 +27,17 @@ std::shared_ptr<Cell> dequeueCell(platform::TableView& tableView, const std::str
     return cell;
 }
 
+// A row cell of the lists whose cells take their row with setDic and then fit it with setXs.
+template <class Cell>
+std::shared_ptr<platform::TableViewCell> filledCell(platform::TableView& tableView, const std::string& identifier,
+                                                    const platform::Json& row)
+{
+    auto cell = dequeueCell<Cell>(tableView, identifier);
+    cell->setDic(row);
+    cell->setXs();
+    return cell;
+}
+
 // A server list paged by QXPage in a table of its own, as the list screens show one: a table with
 // no separators and a clear background, the pull-to-refresh header (white) above its content, the
 // next page when the list is scrolled near its end, page 1 again on a pull-down or a reload. The
@@ -102,6 +113,8 @@ public:
     const std::shared_ptr<platform::PullToRefreshHeader>& refreshView() const { return refreshView_; }
     const QXPage& page() const { return page_; }
     const platform::Json& rows() const { return page_.rows(); }
+    // The row at the index path as the list holds it now; null when there is none.
+    const platform::Json* rowAt(const platform::IndexPath& indexPath) const;
 
     // A page the server refused; the list stays as it was.
     std::function<void(const QXReply& reply)> onPageFailed;
@@ -134,7 +147,6 @@ private:
     void replyDidArrive(const QXPage::Request& request, const std::string& body);
     void rowsDidChange();
     void updateEmptySquare();
-    const platform::Json* rowAt(const platform::IndexPath& indexPath) const;
     std::optional<size_t> indexOfRowWithId(const platform::Json& id, const std::string& key = "id") const;
 
     std::weak_ptr<QXScreen> screen_;

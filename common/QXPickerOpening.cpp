@@ -8,10 +8,12 @@ namespace QXPickerOpening {
 namespace {
 
 std::shared_ptr<platform::ImagePickerController> present(platform::ViewController& screen,
-                                                          platform::ImagePickerControllerSourceType source, bool allowsEditing)
+                                                          platform::ImagePickerControllerSourceType source, bool allowsEditing,
+                                                          const std::string& mediaType = platform::kUTTypeImage)
 {
     auto picker = std::make_shared<platform::ImagePickerController>();
     picker->setSourceType(source);
+    picker->setMediaTypes({mediaType});
     picker->setAllowsEditing(allowsEditing);
     picker->setDelegate(std::dynamic_pointer_cast<platform::ImagePickerControllerDelegate>(screen.shared_from_this()));
     screen.presentViewController(picker, true);
@@ -20,9 +22,10 @@ std::shared_ptr<platform::ImagePickerController> present(platform::ViewControlle
 
 } // namespace
 
-std::shared_ptr<platform::ImagePickerController> photoLibrary(platform::ViewController& screen, bool allowsEditing)
+std::shared_ptr<platform::ImagePickerController> photoLibrary(platform::ViewController& screen, bool allowsEditing,
+                                                              const std::string& mediaType)
 {
-    return present(screen, platform::ImagePickerControllerSourceType::PhotoLibrary, allowsEditing);
+    return present(screen, platform::ImagePickerControllerSourceType::PhotoLibrary, allowsEditing, mediaType);
 }
 
 std::shared_ptr<platform::ImagePickerController> camera(platform::ViewController& screen, bool allowsEditing)

@@ -137,7 +137,7 @@ void QXUploadVideo::setVideoToUrlsAndFmDelegate(const std::string& videoPath, co
     });
 }
 
-void QXUploadVideo::updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls,
+bool QXUploadVideo::updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls,
                                       const std::shared_ptr<QXUploadVideoDelegate>& delegate)
 {
     delegate_ = delegate;
@@ -151,6 +151,7 @@ void QXUploadVideo::updatePathAndUrls(const std::string& path, const Fields& fie
     // The client reports its own completion when it cannot start; that ends the upload.
     if (started < 0)
         platform::log("视频上传无法开始: " + std::to_string(started));
+    return started >= 0;
 }
 
 void QXUploadVideo::onInit(const std::string& uploadToken, const std::string& videoUnique, const std::string& videoId)

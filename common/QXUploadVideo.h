@@ -49,9 +49,12 @@ public:
     void setVideoToUrlsAndFmDelegate(const std::string& videoPath, const Fields& fields, const std::string& urls,
                                      const std::shared_ptr<platform::Image>& fm,
                                      const std::shared_ptr<QXUploadVideoDelegate>& delegate);
-    // The video goes to the cloud first. The delegate, when given, hears every ending: the
-    // server's reply, or none when the cloud upload or the form failed.
-    void updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls,
+    // The video goes to the cloud first, then the form with the cloud's ids. The delegate, when
+    // given, hears every ending: the server's reply, or none when the cloud upload or the form
+    // failed. False when the upload could not even start (no upload key, no such file): the
+    // helper then ends with "发布失败！" and no form goes, and the caller keeps its screen so the
+    // user can try again.
+    bool updatePathAndUrls(const std::string& path, const Fields& fields, const std::string& urls,
                            const std::shared_ptr<QXUploadVideoDelegate>& delegate = nullptr);
     // Run once the server has accepted the form (its "errcode" 0), after the toast; the helper
     // keeps it until the upload has ended either way.

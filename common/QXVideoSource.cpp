@@ -1,8 +1,10 @@
 #include "common/QXVideoSource.h"
 
+#include "common/QXPickerOpening.h"
 #include "media/CaptureViewController.h"
 #include "platform/av/Asset.h"
 #include "platform/av/AssetImageGenerator.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -27,15 +29,8 @@ void pickMovie(platform::ViewController& screen)
 {
     std::weak_ptr<platform::ViewController> weakScreen = screen.weak_from_this();
     platform::RunLoop::main().post([weakScreen] {
-        auto self = weakScreen.lock();
-        if (!self)
-            return;
-        auto picker = std::make_shared<platform::ImagePickerController>();
-        picker->setSourceType(platform::ImagePickerControllerSourceType::PhotoLibrary);
-        picker->setMediaTypes({platform::kUTTypeMovie});
-        picker->setAllowsEditing(true);
-        picker->setDelegate(std::dynamic_pointer_cast<platform::ImagePickerControllerDelegate>(self));
-        self->presentViewController(picker, true);
+        if (auto self = weakScreen.lock())
+            QXPickerOpening::photoLibrary(*self, true, platform::kUTTypeMovie);
     });
 }
 
@@ -43,7 +38,7 @@ std::optional<Video> acceptPicked(platform::ImagePickerController& picker, const
 {
     if (info.mediaType != platform::kUTTypeMovie && info.mediaType != platform::kUTTypeVideo)
         return std::nullopt;
-    const std::string path = info.mediaURL.starts_with("file://") ? info.mediaURL.substr(7) : info.mediaURL;
+    const std::string path = platform::FileManager::pathOfFileURL(info.mediaURL);
     const int seconds = wholeSeconds(path);
     if (seconds < kShortest || seconds > kLongest) {
         picker.dismissViewControllerAnimated(true);

@@ -2,6 +2,7 @@
 
 #include "common/QXData.h"
 #include "common/QXMakeView.h"
+#include "common/QXPagedList.h"
 #include "social/QXShowCell.h"
 
 #include "platform/foundation/Format.h"
@@ -74,4 +75,15 @@ double QXCommCell::contentHeight(const std::string& content)
 double QXCommCell::rowHeight(const platform::Json& comment)
 {
     return contentHeight(platform::stringValue(platform::valueForKey(comment, "content"))) + 70;
+}
+
+void QXCommCell::setRowsOf(QXPagedList& list)
+{
+    list.setRowHeight([](const platform::Json& comment) { return rowHeight(comment); });
+    list.setRows(70, [](platform::TableView& tableView, const platform::Json& comment) {
+        auto cell = dequeueCell<QXCommCell>(tableView, "NQX1");
+        cell->setDic(comment);
+        cell->setXs();
+        return cell;
+    });
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class QXPagedList;
+
 // One comment or review: the author's round head, name (with the coach badge for a coach) and how
 // long ago, then the whole text below, however long, and a hairline at the foot of the row.
 class QXCommCell : public platform::TableViewCell {
@@ -24,6 +26,8 @@ public:
     static double contentHeight(const std::string& content);
     // The row a comment takes: its text and 70 points of head.
     static double rowHeight(const platform::Json& comment);
+    // A list's rows as comments: this cell ("NQX1") in rows as high as each comment.
+    static void setRowsOf(QXPagedList& list);
 
     const std::shared_ptr<platform::ImageView>& headImg() const { return headImg_; }
     const std::shared_ptr<platform::Label>& nameLab() const { return nameLab_; }

@@ -58,13 +58,7 @@ void QXCommentsViewController::viewDidLoad()
                                 [showId](const QXPage::Request& request) {
                                     return QXQuery().add("showId", showId).str() + "&" + QXPage::pageQuery(request);
                                 });
-    list_->setRowHeight([](const Json& comment) { return QXCommCell::rowHeight(comment); });
-    list_->setRows(70, [](platform::TableView& tableView, const Json& comment) {
-        auto cell = dequeueCell<QXCommCell>(tableView, "NQX1");
-        cell->setDic(comment);
-        cell->setXs();
-        return cell;
-    });
+    QXCommCell::setRowsOf(*list_);
     tieCounts();
     tieActions();
     list_->reload();
@@ -184,9 +178,7 @@ void QXCommentsViewController::keyboardWillChangeFrame(const platform::Notificat
     const auto change = platform::Keyboard::Change::from(notification);
     const Rect screen = platform::Screen::main().bounds();
     const double H = screen.height();
-    double h = change.end.height();
-    if (change.begin.y() != H && change.end.y() == H)
-        h = 0;
+    const double h = change.heightOnScreen(H);
     platform::View::animate(kPanelMove, [this, screen, H, h] { piLView_->setFrame(Rect(0, H - h - kInputRow, screen.width(), h + kInputRow)); });
 }
 

@@ -345,9 +345,9 @@ std::shared_ptr<platform::View> QXHomePageViewController::tableViewViewForFooter
 void QXHomePageViewController::tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
 {
     // On 发现 only the cells' own buttons act.
-    if (typeNum_ != 1 || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list_->rows().size())
-        return;
-    openShow(list_->rows()[static_cast<size_t>(indexPath.row)]);
+    const platform::Json* row = list_->rowAt(indexPath);
+    if (typeNum_ == 1 && row)
+        openShow(*row);
 }
 
 void QXHomePageViewController::scrollViewDidScroll(platform::ScrollView& scrollView) { list_->scrollViewDidScroll(scrollView); }

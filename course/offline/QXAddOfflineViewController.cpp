@@ -20,7 +20,6 @@
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -107,17 +106,9 @@ void QXAddOfflineViewController::tieBasics(double W)
     nameField_->setDelegate(self);
     scrollOnEdit_.add(*nameField_, 70 + 50.0 * type_);
 
-    auto introName = QXMakeView::label(Rect(10, 295, 120, 25), 16, QXData::readStr("444444"));
-    introName->setText("课程简介");
-    scrollView_->addSubview(introName);
-    auto introBox = QXMakeView::box(Rect(10, 325, W - 20, 100));
-    scrollView_->addSubview(introBox);
-    contentTextView_ = std::make_shared<platform::TextView>(Rect(10, 5, W - 40, 90));
-    contentTextView_->setFont(platform::Font::systemFont(16));
-    contentTextView_->setTextColor(QXData::readStr("444444"));
+    contentTextView_ = QXFormParts::introBox(*scrollView_, 295, W, "课程简介");
     contentTextView_->setTag(kIntroTag);
     contentTextView_->setDelegate(self);
-    introBox->addSubview(contentTextView_);
     scrollOnEdit_.add(*contentTextView_, 155 + 50.0 * type_);
 }
 
@@ -376,15 +367,8 @@ void QXAddOfflineViewController::onClickTagOnChoose(std::int64_t tag, QXChoose& 
 void QXAddOfflineViewController::imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
                                                                                    const platform::ImagePickerMediaInfo& info)
 {
-    if (auto image = QXData::fixOrientation(info.editedImage ? info.editedImage : info.originalImage)) {
+    if (auto image = QXFormParts::takeCover(picker, info, *headImgV_))
         headImage_ = image;
-        // A picked cover replaces the edited row's, also one still on its way.
-        platform::ImageCache::setImageWithURL(*headImgV_, "", image);
-        headImgV_->setImage(image);
-    }
-    picker.dismissViewControllerAnimated(true, [] {
-        platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent);
-    });
 }
 
 void QXAddOfflineViewController::baocun()
@@ -433,26 +417,7 @@ void QXAddOfflineViewController::baocun()
         form.add("courseId", rowText(dataDic_, "id"));
     form.addImage("img", *headImage_);
 
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    form.send(
-        [weakSelf](const QXReply& reply) {
-            auto self = std::static_pointer_cast<QXAddOfflineViewController>(weakSelf.lock());
-            if (!self)
-                return;
-            self->submissionDidEnd();
-            self->toastOnWindow(reply.message);
-            if (reply.ok())
-                QXFormParts::popIfOnTop(*self);
-        },
-        [weakSelf] {
-            auto self = std::static_pointer_cast<QXAddOfflineViewController>(weakSelf.lock());
-            if (!self)
-                return;
-            self->submissionDidEnd();
-            self->toast("提交失败！");
-        });
+    form.sendFrom(*this, "提交失败！");
 }
-
-void QXAddOfflineViewController::submissionDidEnd() { platform::ProgressHUD::hideHUDForView(view().get(), true); }
 
 void QXAddOfflineViewController::toast(const std::string& text) { platform::Toast::show(text, view().get()); }

@@ -133,7 +133,6 @@ private:
     void setCharge(int isCharge);
     void baocun();
     void toast(const std::string& text);
-    void submissionDidEnd();
 
     int type_ = 0;
     bool isEn_ = false;

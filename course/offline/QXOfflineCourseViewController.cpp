@@ -1,121 +1,30 @@
 #include "course/offline/QXOfflineCourseViewController.h"
 
-#include "common/QXChoose.h"
 #include "course/offline/QXAddOfflineViewController.h"
 #include "course/offline/QXOfflineCell.h"
 #include "course/offline/QXOfflineDetailsViewController.h"
-#include "net/QXQuery.h"
-#include "net/QXReply.h"
-#include "net/QXServer.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/kits/Toast.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 
-namespace {
-
-std::string ownerToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
-
-// The form opened with the user's type, which places what it scrolls to while typing.
-std::shared_ptr<QXAddOfflineViewController> courseForm()
+QXOfflineCourseViewController::QXOfflineCourseViewController()
+    : QXPublishedListViewController({"线下课程设置", "添加课程", "/wapi/me/myPublishedCourse", "/wapi/show/delOfflineCourse",
+                                     "courseId"})
 {
-    auto form = std::make_shared<QXAddOfflineViewController>();
-    form->setType(platform::intValue(std::string_view(platform::UserDefaults::standardUserDefaults().stringForKey("typeNum"))));
-    return form;
 }
 
-std::shared_ptr<platform::TableViewCell> courseRow(platform::TableView& tableView, const platform::Json& row)
+std::shared_ptr<platform::TableViewCell> QXOfflineCourseViewController::cellFor(platform::TableView& tableView,
+                                                                                 const platform::Json& row,
+                                                                                 const platform::IndexPath&)
 {
-    auto cell = dequeueCell<QXOfflineCell>(tableView, "NQX");
-    cell->setDic(row);
-    cell->setXs();
-    return cell;
+    return filledCell<QXOfflineCell>(tableView, "NQX", row);
 }
 
-} // namespace
-
-void QXOfflineCourseViewController::viewDidLoad()
+std::shared_ptr<platform::ViewController> QXOfflineCourseViewController::form(const platform::Json* row) const
 {
-    QXLogViewController::viewDidLoad();
-    setTitle("线下课程设置");
-    addNavRightButton("添加课程", kAddTag, 80);
-    const platform::Rect screen = platform::Screen::main().bounds();
-    list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64),
-                                QXServer::url("/wapi/me/myPublishedCourse"), QXPagedList::tokenQuery());
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    auto self = [weakSelf] { return std::static_pointer_cast<QXOfflineCourseViewController>(weakSelf.lock()); };
-    list_->setRows(110, courseRow, [self](const platform::Json& row) {
-        if (auto screen = self())
-            screen->openMenu(row);
-    });
-    list_->setDelete("删除", [self](const platform::Json& row) {
-        if (auto screen = self())
-            screen->deleteCourse(row);
-    });
-    list_->setEmptySquare(kEmptyTag, [self] {
-        if (auto screen = self())
-            screen->addC();
-    });
+    return formFor<QXAddOfflineViewController>(row);
 }
 
-void QXOfflineCourseViewController::viewDidAppear(bool animated)
+std::shared_ptr<platform::ViewController> QXOfflineCourseViewController::details(const platform::Json& row) const
 {
-    QXLogViewController::viewDidAppear(animated);
-    list_->reload();
-}
-
-void QXOfflineCourseViewController::onClick(platform::Button& sender)
-{
-    switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
-    case kAddTag: addC(); break;
-    default: break;
-    }
-}
-
-void QXOfflineCourseViewController::addC()
-{
-    if (navigationController())
-        navigationController()->pushViewController(courseForm(), true);
-}
-
-// The row is kept whole, not by position: the list may reload while the menu is open.
-void QXOfflineCourseViewController::openMenu(const platform::Json& row)
-{
-    xzRow_ = row;
-    QXChoose::share()->addTitleAndToIndex({"查看", "编辑"}, std::dynamic_pointer_cast<QXChooseDelegate>(shared_from_this()),
-                                          kMenuTag);
-}
-
-void QXOfflineCourseViewController::onClickTagOnChoose(std::int64_t tag, QXChoose& choose)
-{
-    auto navigation = navigationController();
-    if (choose.tag() != kMenuTag || !navigation)
-        return;
-    if (tag == 1) {
-        auto details = std::make_shared<QXOfflineDetailsViewController>();
-        details->setCourseId(platform::stringValue(platform::valueForKey(xzRow_, "id")));
-        navigation->pushViewController(details, true);
-    } else if (tag == 2) {
-        auto form = courseForm();
-        form->setIsEn(true);
-        form->setDataDic(xzRow_);
-        navigation->pushViewController(form, true);
-    }
-}
-
-// By id: the list may have been reloaded since the swipe.
-void QXOfflineCourseViewController::deleteCourse(const platform::Json& row)
-{
-    const platform::Json id = platform::valueForKey(row, "id");
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    list_->deleteRow(QXServer::url("/wapi/show/delOfflineCourse"),
-                     QXQuery().add("accessToken", ownerToken()).add("courseId", platform::stringValue(id)).str(), id,
-                     [weakSelf](const QXReply& reply) {
-                         if (auto self = weakSelf.lock())
-                             platform::Toast::show(reply.message, self->view().get());
-                     });
+    auto details = std::make_shared<QXOfflineDetailsViewController>();
+    details->setCourseId(platform::stringValue(platform::valueForKey(row, "id")));
+    return details;
 }

@@ -14,7 +14,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -35,8 +34,6 @@ constexpr double kPlaceHeight = 40;
 constexpr double kInfoHeight = 100;
 constexpr double kLessonHeight = 50;
 
-double detailsScreenWidth() { return platform::Screen::main().bounds().width(); }
-
 std::string userDefault(const std::string& key) { return platform::UserDefaults::standardUserDefaults().stringForKey(key); }
 
 // Money stays the decimal text the server sent ("%@" of "price"); a course that charges nothing
@@ -53,13 +50,6 @@ std::string dayText(const std::string& timeDay)
     if (platform::utf16Length(timeDay) < 12)
         return timeDay;
     return platform::split(timeDay, "到").front() + "起";
-}
-
-std::shared_ptr<platform::Label> shownLabel(Rect frame, double size, const std::string& color, const std::string& value)
-{
-    auto view = label(frame, size, QXData::readStr(color));
-    view->setText(value);
-    return view;
 }
 
 } // namespace
@@ -97,13 +87,7 @@ void QXOfflineDetailsViewController::detailsDidArrive(const std::string& body)
     tieUI();
 }
 
-std::string QXOfflineDetailsViewController::titleFor(const std::string& name)
-{
-    if (platform::utf16Length(name) <= 12)
-        return name;
-    // Ten units at most, and never half of a character.
-    return platform::format("%@...", platform::composed::prefix(name, 10));
-}
+std::string QXOfflineDetailsViewController::titleFor(const std::string& name) { return QXDetailsPage::titleFor(name, 12); }
 
 void QXOfflineDetailsViewController::tieUI()
 {
@@ -123,7 +107,7 @@ void QXOfflineDetailsViewController::tieUI()
 
 double QXOfflineDetailsViewController::tieCover(double y)
 {
-    const double W = detailsScreenWidth();
+    const double W = QXMakeView::screenWidth();
     auto cover = std::make_shared<platform::ImageView>(Rect(0, y, W, kCoverHeight));
     cover->setBackgroundColor(platform::Color::blackColor());
     cover->setContentMode(platform::ContentMode::ScaleAspectFill);
@@ -147,50 +131,38 @@ double QXOfflineDetailsViewController::tieCover(double y)
 
 double QXOfflineDetailsViewController::tiePlace(double y)
 {
-    const double W = detailsScreenWidth();
-    auto bar = panel(Rect(0, y, W, kPlaceHeight));
-    scrollView_->addSubview(bar);
-    bar->addSubview(line(Rect(0, kPlaceHeight - 0.5, W, 0.5)));
-    bar->addSubview(image(Rect(15, 14, 8, 12), "hot_location"));
-    auto address = label(Rect(27, 0, 200, kPlaceHeight), 10, QXData::readStr("666666").withAlpha(0.5));
-    address->setText(text(dataDic_, "address"));
-    bar->addSubview(address);
-
-    auto map = std::make_shared<platform::Button>(Rect(W - 40, 7.5, 25, 25));
-    map->setTag(kMapTag);
-    map->setBackgroundImage(platform::Image::named("35_map_icon_50x50"));
-    map->addTarget(this, [lookWap = QXDetailsPage::action(*this, &QXOfflineDetailsViewController::lookWap)](platform::Control&) {
-        lookWap();
-    }, platform::TouchUpInside);
-    bar->addSubview(map);
+    const double W = QXMakeView::screenWidth();
+    scrollView_->addSubview(QXDetailsPage::placeStrip(Rect(0, y, W, kPlaceHeight), Rect(27, 0, 200, kPlaceHeight),
+                                                      text(dataDic_, "address"), kMapTag,
+                                                      QXDetailsPage::action(*this, &QXOfflineDetailsViewController::lookWap)));
     return y + kPlaceHeight;
 }
 
 double QXOfflineDetailsViewController::tieInfo(double y)
 {
-    const double W = detailsScreenWidth();
+    const double W = QXMakeView::screenWidth();
     auto block = panel(Rect(0, y, W, kInfoHeight));
     scrollView_->addSubview(block);
     block->addSubview(line(Rect(0, kInfoHeight - 0.5, W, 0.5)));
 
-    block->addSubview(shownLabel(Rect(15, 10, W - W / 3 - 134.5, 20), 14, kTheme, text(dataDic_, "name")));
+    block->addSubview(QXMakeView::textLabel(Rect(15, 10, W - W / 3 - 134.5, 20), 14, QXData::readStr(kTheme), text(dataDic_, "name")));
 
     block->addSubview(image(Rect(15, 37, 10, 10), "calendar_icon"));
-    block->addSubview(shownLabel(Rect(29, 35, 85, 14), 9, "777777", dayText(text(dataDic_, "timeDay"))));
+    block->addSubview(QXMakeView::textLabel(Rect(29, 35, 85, 14), 9, QXData::readStr("777777"), dayText(text(dataDic_, "timeDay"))));
     block->addSubview(image(Rect(115, 37, 10, 10), "time_icon"));
-    block->addSubview(shownLabel(Rect(128, 35, 100, 14), 9, "777777", text(dataDic_, "time")));
+    block->addSubview(QXMakeView::textLabel(Rect(128, 35, 100, 14), 9, QXData::readStr("777777"), text(dataDic_, "time")));
 
     const int level = platform::intValue(valueForKey(dataDic_, "level"));
-    block->addSubview(shownLabel(Rect(15, 50, 25, 20), 10, "888888", QXCourseLevel::word(level)));
+    block->addSubview(QXMakeView::textLabel(Rect(15, 50, 25, 20), 10, QXData::readStr("888888"), QXCourseLevel::word(level)));
     block->addSubview(image(Rect(40, 55, 25.5, 10.125), QXCourseLevel::imageName(level)));
     block->addSubview(image(Rect(80, 55, 8, 10), "attend_ppl"));
-    block->addSubview(shownLabel(Rect(90, 50, W - 170, 20), 10, "888888",
+    block->addSubview(QXMakeView::textLabel(Rect(90, 50, W - 170, 20), 10, QXData::readStr("888888"),
                                 platform::format("还剩%@个名额", valueForKey(dataDic_, "peopreNum"))));
 
     block->addSubview(image(Rect(15, 80, 9, 10), "duraion_icon"));
-    block->addSubview(shownLabel(Rect(27, 78, 45, 14), 10, "888888", text(dataDic_, "longTime")));
+    block->addSubview(QXMakeView::textLabel(Rect(27, 78, 45, 14), 10, QXData::readStr("888888"), text(dataDic_, "longTime")));
     block->addSubview(image(Rect(75, 80, 10, 10), "course_number_icon"));
-    block->addSubview(shownLabel(Rect(88, 78, 80, 14), 10, "888888", platform::format("%lu个课时", lessons_.size())));
+    block->addSubview(QXMakeView::textLabel(Rect(88, 78, 80, 14), 10, QXData::readStr("888888"), platform::format("%lu个课时", lessons_.size())));
 
     tieRing(*block);
     return y + kInfoHeight;
@@ -200,7 +172,7 @@ double QXOfflineDetailsViewController::tieInfo(double y)
 // part, on an empty ring.
 void QXOfflineDetailsViewController::tieRing(platform::View& block)
 {
-    auto box = std::make_shared<platform::View>(Rect(detailsScreenWidth() - 65, 25, 50, 50));
+    auto box = std::make_shared<platform::View>(Rect(QXMakeView::screenWidth() - 65, 25, 50, 50));
     block.addSubview(box);
     auto ring = CircleProgressView::initWithFrame(Rect(0, 0, 50, 50));
     ring->setTimeLimit(1);
@@ -229,12 +201,12 @@ void QXOfflineDetailsViewController::tieRing(platform::View& block)
 
 double QXOfflineDetailsViewController::tieLessons(double y)
 {
-    const double W = detailsScreenWidth();
+    const double W = QXMakeView::screenWidth();
     for (size_t i = 0; i < lessons_.size(); ++i) {
         auto row = panel(Rect(0, y + kLessonHeight * i, W, kLessonHeight));
         scrollView_->addSubview(row);
         row->addSubview(line(Rect(0, kLessonHeight - 0.5, W, 0.5)));
-        row->addSubview(shownLabel(Rect(10, 0, 100, kLessonHeight), 15, isJiaru_ ? kTheme : "555555",
+        row->addSubview(QXMakeView::textLabel(Rect(10, 0, 100, kLessonHeight), 15, QXData::readStr(isJiaru_ ? kTheme : "555555"),
                                   platform::format("第%d课时", static_cast<int>(i + 1))));
         auto lesson = label(Rect(W - 160, 0, 150, kLessonHeight), 12, QXData::readStr("666666"), platform::TextAlignment::Right);
         lesson->setNumberOfLines(0);
@@ -307,7 +279,7 @@ double QXOfflineDetailsViewController::labelH(const std::string& text) { return 
 
 double QXOfflineDetailsViewController::labelW(const std::string& text)
 {
-    return QXDetailsPage::textWidth(text, 14, detailsScreenWidth() / 2 - 25);
+    return QXDetailsPage::textWidth(text, 14, QXMakeView::screenWidth() / 2 - 25);
 }
 
 double QXOfflineDetailsViewController::labelW1(const std::string& text) { return QXDetailsPage::textWidth(text, 14, 100); }

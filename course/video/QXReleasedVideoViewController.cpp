@@ -182,7 +182,9 @@ void QXReleasedVideoViewController::tijiao()
     if (isRecording(videoUrl_)) {
         uploader->setOnAccepted([path = videoUrl_] { platform::FileManager::removeItem(path); });
     }
-    uploader->updatePathAndUrls(videoUrl_, form, QXServer::url("/wapi/videoCourse/addClass"));
+    // An upload that did not start ends on its own with "发布失败！"; what was entered stays.
+    if (!uploader->updatePathAndUrls(videoUrl_, form, QXServer::url("/wapi/videoCourse/addClass")))
+        return;
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }

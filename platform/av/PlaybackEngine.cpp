@@ -127,7 +127,7 @@ bool PlaybackEngine::isPlayableSource(const std::string& source)
 std::string PlaybackEngine::localPathOf(const std::string& source)
 {
     if (source.starts_with("file://"))
-        return source.substr(7);
+        return FileManager::pathOfFileURL(source);
     if (source.empty() || source.find("://") != std::string::npos || source.find(':') < source.find('/'))
         return {};
     return source;

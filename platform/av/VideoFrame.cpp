@@ -148,11 +148,13 @@ std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxP
         error = "cannot convert the frame";
         return nullptr;
     }
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    // The scaler's vector code may write a little past the last row: it gets room for that.
+    std::vector<uint8_t> pixels(size_t(width) * height * 4 + size_t(width) * 4 + 64);
     uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {width * 4, 0, 0, 0};
     sws_scale(scaler, d.kept->data, d.kept->linesize, 0, d.kept->height, planes, strides);
     sws_freeContext(scaler);
+    pixels.resize(size_t(width) * height * 4);
     pixels = rotated(pixels, width, height, rotation);
     return Image::create(width, height, 1, ImageOrientation::Up, std::move(pixels));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -186,6 +187,21 @@ bool FileManager::writeFile(const std::string& path, std::string_view bytes)
     return true;
 }
 
+std::string FileManager::createUniqueFile(const std::string& folder, std::string_view prefix, std::string_view suffix)
+{
+    std::string path = stringByAppendingPathComponent(folder, std::string(prefix) + "XXXXXX" + std::string(suffix));
+    const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const bool made = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!made) {
+        ::unlink(path.c_str());
+        return {};
+    }
+    return path;
+}
+
 std::string FileManager::lastPathComponent(std::string_view path)
 {
     path = trimTrailingSlashes(path);
@@ -239,6 +255,12 @@ std::string FileManager::stringByAppendingPathComponent(std::string_view path, s
         joined += '/';
     joined.append(trimTrailingSlashes(component));
     return joined;
+}
+
+std::string FileManager::pathOfFileURL(std::string_view url)
+{
+    constexpr std::string_view scheme = "file://";
+    return std::string(url.starts_with(scheme) ? url.substr(scheme.size()) : url);
 }
 
 } // namespace platform

@@ -35,6 +35,10 @@ public:
     // Writes through a temporary file and a rename, so readers see the old or the new bytes
     // and never a torn file. The file is private to the user (0600). The folder must exist.
     static bool writeFile(const std::string& path, std::string_view bytes);
+    // A new empty file in the folder, private to the user (0600), named the prefix, a part no
+    // other file there has, then the suffix ("trim.", ".mp4"): its path, or empty when it cannot
+    // be made. The folder must exist.
+    static std::string createUniqueFile(const std::string& folder, std::string_view prefix, std::string_view suffix);
 
     // Path texts, as the platform's string path methods treat them.
     static std::string lastPathComponent(std::string_view path);            // "/a/b.mp4" -> "b.mp4"
@@ -43,6 +47,8 @@ public:
     static std::string stringByAppendingPathExtension(std::string_view path, std::string_view extension);
     static std::string stringByDeletingLastPathComponent(std::string_view path); // -> "/a"
     static std::string stringByAppendingPathComponent(std::string_view path, std::string_view component);
+    // The path a file URL names ("file:///a/b.mp4" -> "/a/b.mp4"); any other text as it is.
+    static std::string pathOfFileURL(std::string_view url);
 };
 
 } // namespace platform

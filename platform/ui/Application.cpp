@@ -1,16 +1,21 @@
 #include "platform/ui/Application.h"
 
-#include "platform/foundation/UserDefaults.h"
-
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <malloc.h>
 
 namespace platform {
 
 Application& Application::shared()
 {
+    // Its windows' timers sit on the main run loop: that loop must outlive it at exit.
+    RunLoop::main();
     static Application application;
     return application;
 }
@@ -69,6 +74,8 @@ void Application::post(const char* name, const Json& userInfo)
 
 bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const Json& launchOptions)
 {
+    // Pickers hand over copies there; the folder is made again on its next use.
+    FileManager::removeItem(Paths::temporary());
     delegate_ = std::move(delegate);
     state_ = ApplicationState::Inactive;
     auto keep = delegate_;
@@ -184,6 +191,11 @@ void Application::resetForTesting()
 
 int applicationMain(std::shared_ptr<ApplicationDelegate> delegate, const Json& launchOptions)
 {
+    // Screens decode and draw bitmaps of megabytes over and over. Handed back to the system once
+    // freed, such a block costs a page fault per 4 KB the next time, more than the drawing itself:
+    // blocks up to 32 MB come from the heap instead, and freed memory stays for reuse.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     return Application::shared().launch(std::move(delegate), launchOptions) ? 0 : 1;
 }
 

@@ -83,7 +83,8 @@ public:
     void cancelAllLocalNotifications() { localNotifications_.clear(); }
     const std::vector<LocalNotification>& scheduledLocalNotifications() const { return localNotifications_; }
 
-    // Launch: the delegate's did-finish-launching, its notification, then the move to Active.
+    // Launch: the temporary folder emptied (the system keeps nothing there from an earlier run),
+    // the delegate's did-finish-launching, its notification, then the move to Active.
     bool launch(std::shared_ptr<ApplicationDelegate> delegate, const Json& launchOptions);
     // State moves; each passes through the states in between and does nothing when already there.
     void resignActive();

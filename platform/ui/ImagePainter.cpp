@@ -34,6 +34,11 @@ Surface surfaceOf(const Image& image)
         auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
         for (int x = 0; x < width; ++x, source += 4) {
             const uint32_t a = source[3];
+            // Opaque pixels, most of a picture, stand as stored.
+            if (a == 255) {
+                row[x] = 0xFF000000u | (uint32_t(source[0]) << 16) | (uint32_t(source[1]) << 8) | source[2];
+                continue;
+            }
             auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
             row[x] = (a << 24) | (premultiply(source[0]) << 16) | (premultiply(source[1]) << 8) | premultiply(source[2]);
         }

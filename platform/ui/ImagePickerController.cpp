@@ -12,7 +12,6 @@
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace platform {
 
@@ -166,35 +165,37 @@ bool ImagePickerController::finishPickingImage(std::shared_ptr<Image> image)
     return true;
 }
 
-std::string ImagePickerController::editedMovie(const std::string& path, const std::optional<Testing::Trim>& trim)
+std::string ImagePickerController::editedMovie(const std::string& path, const std::optional<Trim>& trim)
 {
-    static int made = 0;
-    std::string copy;
-    do
-        copy = FileManager::stringByAppendingPathComponent(Paths::temporary(), "trim." + std::to_string(++made) + ".mp4");
-    while (FileManager::fileExists(copy));
+    // What the user picked is theirs alone: the copy is private from its first byte.
+    const std::string copy = FileManager::createUniqueFile(Paths::temporary(), "trim.", ".mp4");
+    if (copy.empty()) {
+        log("image picker: no file for the movie in " + Paths::temporary());
+        return {};
+    }
     std::string error;
     bool written = false;
     if (trim) {
         written = av::trimMovie(path, copy, trim->start, trim->end, error);
     } else {
-        std::error_code failed;
-        written = std::filesystem::copy_file(path, copy, failed);
-        error = failed.message();
+        const auto bytes = FileManager::readFile(path);
+        written = bytes && FileManager::writeFile(copy, *bytes);
+        error = "cannot copy " + path;
     }
     if (!written) {
+        FileManager::removeItem(copy);
         log("image picker: the movie could not be kept: " + error);
         return {};
     }
     return copy;
 }
 
-bool ImagePickerController::finishPickingMovie(const std::string& path, const std::optional<Testing::Trim>& trim)
+bool ImagePickerController::finishPickingMovie(const std::string& path, const std::optional<Trim>& trim)
 {
     if (path.empty() || !offers(*this, kUTTypeMovie))
         return false;
     auto keep = shared_from_this();
-    const std::string local = path.starts_with("file://") ? path.substr(7) : path;
+    const std::string local = FileManager::pathOfFileURL(path);
     const std::string handed = allowsEditing_ && local.starts_with("/") ? editedMovie(local, trim) : path;
     if (handed.empty())
         return false;
@@ -207,7 +208,7 @@ bool ImagePickerController::finishPickingMovie(const std::string& path, const st
     return true;
 }
 
-bool ImagePickerController::finishPickingAsset(const AlbumAsset& asset, const std::optional<Testing::Trim>& trim)
+bool ImagePickerController::finishPickingAsset(const AlbumAsset& asset, const std::optional<Trim>& trim)
 {
     const auto representation = asset.defaultRepresentation();
     return asset.type() == AssetType::Photo ? finishPickingImage(representation.fullResolutionImage())

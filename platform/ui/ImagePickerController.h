@@ -26,8 +26,8 @@ enum class ImagePickerControllerQualityType { High = 0, Medium = 1, Low = 2 };
 // the album). What the user shoots or picks may also come from the test side: Testing::pick,
 // pickMovie, pickAlbumItem and cancel act on the picker on screen. The picker's own "取消"
 // button cancels too. A picker that allows editing lets the user trim a movie: it hands over a
-// new file in Paths::temporary() holding the part kept (all of it unless the user trimmed),
-// never the album's own file.
+// new file in Paths::temporary(), private to the user, holding the part kept (all of it unless
+// the user trimmed), never the album's own file; the folder is emptied at the next launch.
 class ImagePickerController : public ViewController {
 public:
     static bool isSourceTypeAvailable(ImagePickerControllerSourceType sourceType);
@@ -62,6 +62,12 @@ public:
     void stopVideoCapture() { capturingVideo_ = false; }
     bool isCapturingVideo() const { return capturingVideo_; }
 
+    // The seconds of a movie the user keeps in the trimmer.
+    struct Trim {
+        double start = 0;
+        double end = 0;
+    };
+
     void loadView() override;
 
     // The user and the machine, as tests play them.
@@ -72,11 +78,6 @@ public:
         static void reset();
         // The picker presented now, the latest if several.
         static std::shared_ptr<ImagePickerController> current();
-        // The seconds of a movie the user keeps in the trimmer.
-        struct Trim {
-            double start = 0;
-            double end = 0;
-        };
         // The user chooses (or shoots) a photo / a movie file on the current picker: false when
         // there is no picker, it does not offer that kind of media, or the trimmed movie could
         // not be written. A trim counts only where the picker allows editing.
@@ -93,10 +94,10 @@ private:
     bool offersAsset(const AlbumAsset& asset) const;
     // The user's choice: false when the picker does not offer that kind of media.
     bool finishPickingImage(std::shared_ptr<Image> image);
-    bool finishPickingMovie(const std::string& path, const std::optional<Testing::Trim>& trim = std::nullopt);
-    bool finishPickingAsset(const AlbumAsset& asset, const std::optional<Testing::Trim>& trim = std::nullopt);
+    bool finishPickingMovie(const std::string& path, const std::optional<Trim>& trim = std::nullopt);
+    bool finishPickingAsset(const AlbumAsset& asset, const std::optional<Trim>& trim = std::nullopt);
     // The edited copy of a movie the user picked: its path, empty when it could not be written.
-    static std::string editedMovie(const std::string& path, const std::optional<Testing::Trim>& trim);
+    static std::string editedMovie(const std::string& path, const std::optional<Trim>& trim);
 
     ImagePickerControllerSourceType sourceType_ = ImagePickerControllerSourceType::PhotoLibrary;
     std::vector<std::string> mediaTypes_{kUTTypeImage};

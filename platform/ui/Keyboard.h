@@ -29,6 +29,12 @@ public:
         double duration = 0;
         int curve = 0;
         static Change from(const Notification& notification);
+        // How much of a screen of the height the keyboard will cover: none when it is leaving
+        // (from anywhere but the bottom edge down to it), else the end frame's height.
+        double heightOnScreen(double screenHeight) const
+        {
+            return begin.y() != screenHeight && end.y() == screenHeight ? 0 : end.height();
+        }
     };
 
     static Keyboard& shared();

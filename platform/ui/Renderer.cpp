@@ -1,5 +1,6 @@
 #include "platform/ui/Renderer.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace platform {
 
@@ -207,6 +209,14 @@ std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
         for (int x = 0; x < width; ++x, out += 4) {
             const uint32_t argb = row[x];
             const uint32_t a = argb >> 24;
+            // Most of a screen is opaque, where the colour stands as stored; only the rest divides.
+            if (a == 255) {
+                out[0] = uint8_t(argb >> 16);
+                out[1] = uint8_t(argb >> 8);
+                out[2] = uint8_t(argb);
+                out[3] = 255;
+                continue;
+            }
             auto straight = [a](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
             out[0] = straight((argb >> 16) & 0xFF);
             out[1] = straight((argb >> 8) & 0xFF);
@@ -219,7 +229,11 @@ std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
 
 bool writePNG(cairo_surface_t* surface, const std::string& path)
 {
-    return surface && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    auto image = imageOf(surface, 1);
+    if (!image)
+        return false;
+    const std::string png = image->pngData();
+    return !png.empty() && FileManager::writeFile(path, png);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "tests/shell/LaunchedAppTest.h"
 
 #include "platform/foundation/Bundle.h"
+#include "common/QXUploadVideo.h"
+#include "platform/foundation/Settings.h"
 #include "platform/kits/Toast.h"
+#include "platform/services/VideoUploadClientControl.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleFilters.h"
@@ -28,4 +31,30 @@ protected:
         const auto& history = platform::Toast::history();
         return history.empty() ? std::string() : history.back();
     }
+};
+
+// The same, logged in with the token, with the sample video cloud taking uploads; each test
+// waits for the cloud's threads to end.
+class CoachCloudTest : public CoachAppTest {
+protected:
+    explicit CoachCloudTest(std::string token) : token_(std::move(token)) {}
+    void SetUp() override
+    {
+        CoachAppTest::SetUp();
+        QXUploadVideo::resetForTesting();
+        platform::VideoUploadClientControl::resetForTesting();
+        platform::Settings::set("video_cloud_user_id", "k3j5h7g9f1");
+        platform::Settings::set("video_cloud_upload_key", "00112233445566778899aabbccddeeff");
+        defaults().setString("accessToken", token_);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(platform::VideoUploadClientControl::waitUntilIdle(10));
+        QXUploadVideo::resetForTesting();
+        platform::VideoUploadClientControl::resetForTesting();
+        CoachAppTest::TearDown();
+    }
+
+private:
+    std::string token_;
 };

@@ -1,3 +1,7 @@
+#include "activity/QXOutdoorViewController.h"
+#include "activity/QXParInActivitiesViewController.h"
+#include "activity/QXPopularActivitiesViewController.h"
+#include "activity/QXPopularEventsViewController.h"
 #include "common/QXFilterListViewController.h"
 #include "course/offline/QXOfflineCell.h"
 #include "course/offline/QXOfflineCourseViewController.h"
@@ -78,6 +82,14 @@ const std::vector<ListScreen>& listScreens()
          listOf<QXOfflineCourseViewController>, "/wapi/me/myPublishedCourse", 110},
         {"appointments received", [] { return std::make_shared<QXPrivateViewController>(); }, listOf<QXPrivateViewController>,
          "/wapi/private/AppointmentList", 85},
+        {"popular activities", [] { return std::make_shared<QXPopularActivitiesViewController>(); },
+         listOf<QXPopularActivitiesViewController>, "/wapi/hot/activity", 110},
+        {"popular events", [] { return std::make_shared<QXPopularEventsViewController>(); },
+         listOf<QXPopularEventsViewController>, "/wapi/hot/event", 110},
+        {"joined activities", [] { return std::make_shared<QXParInActivitiesViewController>(); },
+         listOf<QXParInActivitiesViewController>, "/wapi/me/participateActivities", 380},
+        {"my activities", [] { return std::make_shared<QXOutdoorViewController>(); }, listOf<QXOutdoorViewController>,
+         "/wapi/me/myActivity", 110},
     };
     return all;
 }
@@ -153,6 +165,11 @@ TEST_F(CourseListsTest, TheFilteredListsStartFromTheirPresetsAndAskPageOne)
          "accessToken=tok&page=1&pageSize=20&type=&category=2&screening="},
         // Its second column reads 线上 over an empty value.
         {"my courses", [] { return std::make_shared<QXMyTopicViewController>(); }, "我的课程", "/wapi/me/myCourse", "线上",
+         "accessToken=tok&page=1&pageSize=20&type=&category=&screening="},
+        {"popular activities", [] { return std::make_shared<QXPopularActivitiesViewController>(); }, "热门活动",
+         "/wapi/hot/activity", "所有", "accessToken=tok&page=1&pageSize=20&type=&category=&screening="},
+        // Labels only, as for my courses.
+        {"popular events", [] { return std::make_shared<QXPopularEventsViewController>(); }, "热门赛事", "/wapi/hot/event", "线上",
          "accessToken=tok&page=1&pageSize=20&type=&category=&screening="},
     };
     for (const Case& c : cases) {

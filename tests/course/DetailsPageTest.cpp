@@ -1,6 +1,7 @@
 #include "tests/course/DetailsScreenTest.h"
 
 #include "account/QXLoginViewController.h"
+#include "activity/QXActivityDetailsViewController.h"
 #include "app/QXLogViewController.h"
 #include "chat/ChatViewController.h"
 #include "common/QXData.h"
@@ -9,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Label.h"
+#include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 
@@ -23,10 +25,20 @@ constexpr const char* kOrder = "/wapi/pay/generateOrders";
 constexpr const char* kPasswordCheck = "/wapi/pay/IsSetPayPassWord";
 constexpr const char* kPay = "/wapi/apple/app_BalancePay";
 
-// What the video and the offline course pages have in common: loading, the chat, and joining
-// through the balance payment. Each kind names the coach's paid course of the sample data, which
-// the person has not joined, and what the person's 100 coupons come to once it is paid.
-struct VideoCourse {
+// What the video course, offline course and activity pages have in common: loading, the chat, and
+// joining through the balance payment. Each kind names a paid item of the sample data, which the
+// person has not joined, its publisher, the order type, and what the person's 100 coupons come to
+// once it is paid.
+struct CoachsCourse {
+    static constexpr int kOrderType = 0;
+    static constexpr const char* kOwnerToken = "sample-token-coach";
+    static constexpr const char* kOwnerId = "10002";
+    static constexpr const char* kOwnerName = "李教练";
+    static constexpr int kOwnerType = 1;
+    static constexpr const char* kOwnMessage = "不能加入自己的课程！";
+};
+
+struct VideoCourse : CoachsCourse {
     using Screen = QXCourseDetailsViewController;
     static constexpr const char* kDetails = "/wapi/details/detCourse";
     static constexpr const char* kCourse = "1033";
@@ -40,7 +52,7 @@ struct VideoCourse {
     }
 };
 
-struct OfflineCourse {
+struct OfflineCourse : CoachsCourse {
     using Screen = QXOfflineDetailsViewController;
     static constexpr const char* kDetails = "/wapi/details/detOfflineCourse";
     static constexpr const char* kCourse = "2045";
@@ -55,6 +67,28 @@ struct OfflineCourse {
     }
 };
 
+struct Activity {
+    using Screen = QXActivityDetailsViewController;
+    static constexpr const char* kDetails = "/wapi/details/activityDetails";
+    static constexpr const char* kCourse = "3007";
+    static constexpr int kCoinsAfter = 85;
+    static constexpr int kOrderType = 2;
+    static constexpr const char* kOwnerToken = "sample-token-venue";
+    static constexpr const char* kOwnerId = "10003";
+    static constexpr const char* kOwnerName = "精武武馆";
+    static constexpr int kOwnerType = 2;
+    static constexpr const char* kOwnMessage = "不能购买自己活动！";
+    static void install(sampleserver::SampleServer& server) { sampleserver::installSampleActivities(server); }
+    // Only the ask button is left, over the whole bar.
+    static void expectJoinedPage(Screen& screen)
+    {
+        auto bar = screen.view()->viewWithTag(Screen::kBottomBarTag);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->viewWithTag(Screen::kChatTag)->frame().width(), 375);
+        EXPECT_TRUE(platform::finger::findViewWithText(*bar, "咨询活动主办方"));
+    }
+};
+
 template <class Course>
 class DetailsPageTest : public DetailsScreenTest<typename Course::Screen> {
 protected:
@@ -66,9 +100,12 @@ protected:
 
 struct CourseName {
     template <class Course>
-    static std::string GetName(int) { return std::is_same_v<Course, VideoCourse> ? "Video" : "Offline"; }
+    static std::string GetName(int)
+    {
+        return std::is_same_v<Course, VideoCourse> ? "Video" : std::is_same_v<Course, OfflineCourse> ? "Offline" : "Activity";
+    }
 };
-using Courses = ::testing::Types<VideoCourse, OfflineCourse>;
+using Courses = ::testing::Types<VideoCourse, OfflineCourse, Activity>;
 TYPED_TEST_SUITE(DetailsPageTest, Courses, CourseName);
 
 // ---- loading
@@ -96,8 +133,7 @@ TYPED_TEST(DetailsPageTest, ARefusedEmptyOrUnreadableAnswerClosesTheScreen)
 TYPED_TEST(DetailsPageTest, AnAnswerForACoveredScreenOnlySaysSo)
 {
     this->server().server().setReply("GET", TypeParam::kDetails, heldReply(Json{{"errcode", 31}, {"message", "课程不存在"}}));
-    auto details = std::make_shared<typename TypeParam::Screen>();
-    details->setCourseId(TypeParam::kCourse);
+    auto details = this->make(TypeParam::kCourse);
     this->stack(0)->pushViewController(details, false);
     ASSERT_TRUE(this->runUntil([&] { return this->sentTo(TypeParam::kDetails).size() == 1; }));
     auto cover = std::make_shared<QXLogViewController>();
@@ -113,26 +149,26 @@ TYPED_TEST(DetailsPageTest, AnAnswerForACoveredScreenOnlySaysSo)
 TYPED_TEST(DetailsPageTest, AReloadKeepsTheReaderWhereTheyWere)
 {
     this->open(TypeParam::kCourse);
-    ASSERT_TRUE(platform::finger::scroll(*this->screen->scrollView(), {0, 300}));
-    this->screen->CommentSuccess();
+    ASSERT_TRUE(platform::finger::scroll(*this->screen->scrollView(), {0, 150}));
+    this->screen->downData();
     this->awaitReload();
-    EXPECT_EQ(this->screen->scrollView()->contentOffset(), (platform::Point{0, 300}));
+    EXPECT_EQ(this->screen->scrollView()->contentOffset(), (platform::Point{0, 150}));
     EXPECT_EQ(platform::finger::findViewsOfType<platform::ScrollView>(*this->screen->view()).size(), 1u);
 }
 
 // ---- the chat
 
-TYPED_TEST(DetailsPageTest, ChatOpensTheConversationWithTheCoach)
+TYPED_TEST(DetailsPageTest, ChatOpensTheConversationWithThePublisher)
 {
     this->open(TypeParam::kCourse);
     this->tapBar(TypeParam::Screen::kChatTag);
     auto chat = std::dynamic_pointer_cast<ChatViewController>(this->top(0));
     ASSERT_TRUE(chat);
-    EXPECT_EQ(chat->chatter(), "10002");
+    EXPECT_EQ(chat->chatter(), TypeParam::kOwnerId);
     EXPECT_EQ(chat->conversationType(), 0);
-    EXPECT_EQ(chat->titStr(), "李教练");
-    EXPECT_EQ(chat->userId(), "10002");
-    EXPECT_EQ(chat->type(), 1);
+    EXPECT_EQ(chat->titStr(), TypeParam::kOwnerName);
+    EXPECT_EQ(chat->userId(), TypeParam::kOwnerId);
+    EXPECT_EQ(chat->type(), TypeParam::kOwnerType);
 }
 
 TYPED_TEST(DetailsPageTest, LoggedOutJoinAndChatAskForTheLogin)
@@ -150,13 +186,13 @@ TYPED_TEST(DetailsPageTest, LoggedOutJoinAndChatAskForTheLogin)
     EXPECT_TRUE(this->sentTo(kOrder).empty());
 }
 
-TYPED_TEST(DetailsPageTest, TheCoachCanNeitherJoinNorChatWithThemselves)
+TYPED_TEST(DetailsPageTest, ThePublisherCanNeitherJoinNorChatWithThemselves)
 {
-    this->as("sample-token-coach", "10002");
+    this->as(TypeParam::kOwnerToken, TypeParam::kOwnerId);
     this->open(TypeParam::kCourse);
     this->join();
     this->tapBar(TypeParam::Screen::kChatTag);
-    EXPECT_EQ(platform::Toast::history(), (std::vector<std::string>{"不能加入自己的课程！", "不能给自己发消息！"}));
+    EXPECT_EQ(platform::Toast::history(), (std::vector<std::string>{TypeParam::kOwnMessage, "不能给自己发消息！"}));
     EXPECT_EQ(this->top(0), this->screen);
     this->advance(1);
     EXPECT_TRUE(this->sentTo(kOrder).empty());
@@ -172,7 +208,8 @@ TYPED_TEST(DetailsPageTest, SettingThePasswordThenPayingJoinsTheCourse)
     this->join();
     ASSERT_TRUE(this->runUntil([&] { return this->popUp() != nullptr; }));
     EXPECT_EQ(this->popUp()->starte(), QXPayPasswordView::SetNew);
-    EXPECT_EQ(this->sentTo(kOrder).at(0).query, std::string("accessToken=sample-token-person&type=0&id=") + TypeParam::kCourse);
+    EXPECT_EQ(this->sentTo(kOrder).at(0).query, "accessToken=sample-token-person&type=" + std::to_string(TypeParam::kOrderType) +
+                                                    "&id=" + TypeParam::kCourse);
 
     this->keys("a&=#5");
     this->keys("a&=#5");

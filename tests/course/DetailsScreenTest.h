@@ -50,10 +50,20 @@ protected:
     }
 
     // Pushed as the training hub pushes it; back once the page is built (or the screen has gone).
-    std::shared_ptr<Screen> open(const std::string& courseId)
+    // The screen for the item, given its id as its openers give it.
+    static std::shared_ptr<Screen> make(const std::string& itemId)
     {
         auto details = std::make_shared<Screen>();
-        details->setCourseId(courseId);
+        if constexpr (requires { details->setActivityId(itemId); })
+            details->setActivityId(itemId);
+        else
+            details->setCourseId(itemId);
+        return details;
+    }
+
+    std::shared_ptr<Screen> open(const std::string& courseId)
+    {
+        auto details = make(courseId);
         stack(0)->pushViewController(details, false);
         EXPECT_TRUE(runUntil([&] { return details->scrollView() || top(0) != details; }));
         screen = details;

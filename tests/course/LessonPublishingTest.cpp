@@ -176,6 +176,46 @@ TEST_F(LessonPublishingTest, WhileAnotherUploadRunsTheScreenStaysWithEverythingE
     running->remove();
 }
 
+TEST_F(LessonPublishingTest, AnUploadThatCannotStartKeepsTheScreenWithEverythingEnteredToTryAgain)
+{
+    const std::string key = "00112233445566778899aabbccddeeff";
+    struct Case {
+        const char* name;
+        std::string uploadKey;
+        bool movieGone;
+    } cases[] = {{"the movie is gone", key, true}, {"no upload key", "", false}};
+    std::shared_ptr<LessonForm> form;
+    for (const Case& c : cases) {
+        navigation->popToRootViewControllerAnimated(false);
+        platform::Toast::resetForTesting();
+        platform::Settings::set("video_cloud_upload_key", c.uploadKey);
+        const std::string video = movie(9, album());
+        form = open(video, 9);
+        if (c.movieGone)
+            platform::FileManager::removeItem(video);
+        ASSERT_TRUE(platform::finger::type(*form->nameField(), "起势"));
+        ASSERT_TRUE(platform::finger::type(*form->contentTextView(), "第一式"));
+        submit(*form);
+        EXPECT_TRUE(isOn(form)) << c.name;
+        ASSERT_TRUE(uploadEnded()) << c.name;
+        EXPECT_EQ(platform::Toast::history(), Names{"发布失败！"}) << c.name;
+        EXPECT_TRUE(isOn(form)) << c.name;
+        EXPECT_EQ(form->nameField()->text(), "起势") << c.name;
+        EXPECT_EQ(form->contentTextView()->text(), "第一式") << c.name;
+    }
+    EXPECT_TRUE(server().server().requestsTo(kAddClass).empty());
+
+    // With the key back, the same screen sends what was entered and closes.
+    platform::Settings::set("video_cloud_upload_key", key);
+    submit(*form);
+    EXPECT_FALSE(isOn(form));
+    ASSERT_TRUE(uploadEnded());
+    const auto sent = server().server().requestsTo(kAddClass);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(parts(sent[0])[2], (std::pair<std::string, std::string>{"className", "起势"}));
+    EXPECT_EQ(parts(sent[0])[3], (std::pair<std::string, std::string>{"content", "第一式"}));
+}
+
 TEST_F(LessonPublishingTest, ARecordingIsDeletedOnceTheServerHasTheLessonAndAnAlbumMovieNever)
 {
     struct Case {

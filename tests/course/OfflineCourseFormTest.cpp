@@ -1,4 +1,4 @@
-#include "tests/course/CoachScreensTest.h"
+#include "tests/course/PublishFormTest.h"
 
 #include "common/QXChoose.h"
 #include "common/QXChooseAddressViewController.h"
@@ -34,58 +34,9 @@ constexpr const char* kAddOfflineCourse = "/wapi/outlineCourse/addOutlineCourse"
 using Form = QXAddOfflineViewController;
 using Names = std::vector<std::string>;
 
-// The parts of a form as they arrived: text values as they are, files as "<file name type>".
-std::vector<std::pair<std::string, std::string>> partsOf(const SampleRequest& request)
-{
-    std::vector<std::pair<std::string, std::string>> parts;
-    for (const auto& part : request.parts)
-        parts.emplace_back(part.name, part.isFile() ? "<file " + part.fileName + " " + part.contentType + ">" : part.content);
-    return parts;
-}
-
-std::string partValue(const SampleRequest& request, const std::string& name)
-{
-    const auto* part = request.part(name);
-    return part ? part->content : "<none>";
-}
-
-class OfflineCourseFormTest : public CoachScreensTest {
+class OfflineCourseFormTest : public PublishFormTest<Form> {
 protected:
-    std::shared_ptr<Form> open(Json row = nullptr)
-    {
-        form = std::make_shared<Form>();
-        form->setType(1);
-        if (!row.is_null()) {
-            form->setIsEn(true);
-            form->setDataDic(std::move(row));
-        }
-        return push(form);
-    }
-
-    // Scrolls the form until the view is well inside it, as a finger would before tapping.
-    void reveal(platform::View& view)
-    {
-        auto& scroll = *form->scrollView();
-        // In the scroll view's own coordinates, which are its content's.
-        const platform::Rect inContent = view.convertRectToView(view.bounds(), &scroll);
-        const double most = std::max(0.0, scroll.contentSize().height - scroll.frame().height());
-        const double y = std::clamp(inContent.y() - 150, 0.0, most);
-        platform::finger::scroll(scroll, {0, y});
-    }
-    void tapRow(const std::string& name)
-    {
-        auto& row = find(*form->scrollView(), name);
-        reveal(row);
-        platform::finger::tap(row);
-    }
-    template <class Screen>
-    std::shared_ptr<Screen> opened()
-    {
-        auto screen = std::dynamic_pointer_cast<Screen>(top(0));
-        EXPECT_TRUE(screen);
-        return screen;
-    }
-    void submit() { platform::finger::tap(*form->navView()->viewWithTag(Form::kSubmitTag)); }
+    OfflineCourseFormTest() : PublishFormTest(kAddOfflineCourse, "授课地点", "人数限制") {}
 
     // The steps of a complete form, each as a finger takes it.
     void pickCategory()
@@ -95,38 +46,6 @@ protected:
         ASSERT_TRUE(list);
         ASSERT_TRUE(runUntil([&] { return !list->dataArr().empty(); }));
         tapTableRow(*delegate->window(), *list->tableView(), 2);
-    }
-    void pickCover()
-    {
-        reveal(*form->headImgV());
-        platform::finger::tap(*form->headImgV());
-        auto chooser = QXChoose::current();
-        ASSERT_TRUE(chooser);
-        tap(*chooser->sheet(), "相册照片");
-        ASSERT_TRUE(platform::ImagePickerController::Testing::pick(platform::Image::solidColor(platform::Color::redColor(), {60, 40})));
-    }
-    void typeTitle(const std::string& text)
-    {
-        reveal(*form->nameField());
-        ASSERT_TRUE(platform::finger::type(*form->nameField(), text));
-    }
-    void typeIntro(const std::string& text)
-    {
-        reveal(*form->contentTextView());
-        ASSERT_TRUE(platform::finger::type(*form->contentTextView(), text));
-    }
-    void chooseAddress()
-    {
-        tapRow("授课地点");
-        auto editor = opened<QXChooseAddressViewController>();
-        ASSERT_TRUE(editor);
-        platform::finger::tap(*editor->view()->viewWithTag(21));
-        auto cities = opened<QXCityViewController>();
-        ASSERT_TRUE(cities);
-        ASSERT_TRUE(runUntil([&] { return !cities->dataArr().empty(); }));
-        tapTableRow(*delegate->window(), *cities->tableView(), 0);
-        ASSERT_TRUE(platform::finger::type(*editor->textView(), "朝阳公园南门"));
-        platform::finger::tap(*editor->view()->viewWithTag(4));
     }
     // Every value as its sheet opens, with Monday ticked.
     void chooseSchedule()
@@ -147,24 +66,6 @@ protected:
         confirmTime();
         platform::finger::tap(*editor->navView()->viewWithTag(QXChooseTimeViewController::kConfirmTag));
     }
-    void chooseLimit(const std::string& number)
-    {
-        tapRow("人数限制");
-        auto editor = opened<QXEditNumberViewController>();
-        ASSERT_TRUE(editor);
-        ASSERT_TRUE(platform::finger::type(*editor->numField(), number));
-        platform::finger::tap(*editor->navView()->viewWithTag(QXEditNumberViewController::kConfirmTag));
-    }
-    void choosePaid(const std::string& price)
-    {
-        reveal(*form->view()->viewWithTag(Form::kChargeButtonTag + 1));
-        platform::finger::tap(*form->view()->viewWithTag(Form::kChargeButtonTag + 1));
-        auto& field = *form->priceField();
-        reveal(field);
-        ASSERT_TRUE(platform::finger::type(field, ""));
-        platform::finger::deleteBackward(field, static_cast<int>(field.text().size()));
-        ASSERT_TRUE(platform::finger::typeOnKeyboard(price));
-    }
     void fillAll()
     {
         pickCategory();
@@ -176,15 +77,6 @@ protected:
         chooseLimit("12");
         ASSERT_EQ(top(0), form);
     }
-    // Submits and waits until the form's post has been answered.
-    void submitAndWait()
-    {
-        const size_t before = sentTo(kAddOfflineCourse).size();
-        submit();
-        ASSERT_TRUE(runUntil([&] { return sentTo(kAddOfflineCourse).size() > before && !(form->submission() && form->submission()->isRunning()); }));
-    }
-
-    std::shared_ptr<Form> form;
 };
 
 // ---- checks

@@ -160,6 +160,30 @@ TEST_F(PublishedCoursesTest, ADeleteReplyAfterAReloadTakesTheRowOfThatCourse)
     EXPECT_EQ(tableRowTexts(*window, *list->list()->tableView()).size(), 3u);
 }
 
+TEST_F(PublishedCoursesTest, AfterASwipeDeleteEveryMenuButtonStillOpensItsOwnCourse)
+{
+    serve(Json::array({publishedRow(1, "一"), publishedRow(2, "二"), publishedRow(3, "三")}));
+    auto list = open();
+    swipeAway(*list, 0);
+    ASSERT_TRUE(runUntil([&] { return list->list()->rows().size() == 2; }, 10));
+
+    // The rows below moved up; their buttons must follow the course they show, not the place it had.
+    const std::pair<int, Json> menus[] = {{0, publishedRow(2, "二")}, {1, publishedRow(3, "三")}};
+    for (const auto& [row, course] : menus) {
+        auto shown = cell(*list, row);
+        ASSERT_TRUE(shown) << row;
+        EXPECT_EQ(shown->nameLab()->text(), platform::stringValue(course["name"])) << row;
+        platform::finger::tap(*shown->showDetBut());
+        ASSERT_TRUE(QXChoose::current()) << row;
+        EXPECT_EQ(list->xzRow(), course) << row;
+        chooseSheetRow("取消");
+    }
+    platform::finger::tap(*cell(*list, 0)->showDetBut());
+    auto form = menuChoice<QXAddVideoViewController>("编辑");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->dataDic(), publishedRow(2, "二"));
+}
+
 TEST_F(PublishedCoursesTest, TheRowMenuOpensTheDetailsTheFormInEditModeAndTheLessons)
 {
     auto list = open(2);

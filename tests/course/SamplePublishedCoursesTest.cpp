@@ -1,4 +1,5 @@
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -36,6 +37,7 @@ protected:
         sampleserver::installSampleWallet(server);
         sampleserver::installSampleVideoCourses(server);
         sampleserver::installSamplePublishedCourses(server);
+        sampleserver::installSampleCourseLists(server);
     }
 
     Json post(const std::string& path, const FormParts& parts)
@@ -80,6 +82,22 @@ protected:
     Json lessons(const std::string& token, const std::string& courseId)
     {
         return harness.get("/wapi/videoCourse/MyClassList", {{"accessToken", token}, {"courseId", courseId}});
+    }
+    // A paged list's first page of 50 rows.
+    Json listed(const std::string& path, const std::string& token)
+    {
+        const Json reply = harness.get(path, {{"accessToken", token}, {"page", "1"}, {"pageSize", "50"}});
+        EXPECT_EQ(reply["errcode"], 0) << path << " " << reply.dump();
+        return reply["data"]["pageList"];
+    }
+    // The name the row of the id has in the rows; empty when no row has it.
+    static std::string nameOf(const Json& rows, const std::string& id, const char* idKey = "id")
+    {
+        for (const Json& row : rows) {
+            if (platform::stringValue(row[idKey]) == id)
+                return platform::stringValue(row["name"]);
+        }
+        return {};
     }
     static std::vector<std::string> values(const Json& rows, const char* key)
     {
@@ -202,6 +220,46 @@ TEST_F(SamplePublishedCoursesTest, LessonsOfACloudVideoComeAndGoAndCoursesToo)
     EXPECT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", kCoachToken}, {"courseId", "1033"}})["errcode"], 0);
     EXPECT_EQ(mine(kCoachToken).size(), 2u);
     EXPECT_EQ(harness.get("/wapi/details/detCourse", {{"accessToken", kCoachToken}, {"courseId", "1033"}})["errcode"], 31);
+}
+
+TEST_F(SamplePublishedCoursesTest, WhatACoachPublishesShowsInEveryListAndDetail)
+{
+    // 1035 is the coach's course that the person has joined; 1034 another of the coach's.
+    ASSERT_EQ(post("/wapi/videoCourse/addCourse", course(kCoachToken, "散打新编", {{"courseId", "1035"}}))["errcode"], 0);
+    ASSERT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", kCoachToken}, {"courseId", "1034"}})["errcode"], 0);
+    const Json added = post("/wapi/videoCourse/addCourse", course(kCoachToken, "新开太极"));
+    ASSERT_EQ(added["errcode"], 0) << added.dump();
+    const std::string newId = platform::stringValue(added["data"]["id"]);
+    const FormParts lesson{{"accessToken", kCoachToken}, {"img", " "},      {"className", "新课时"},  {"content", ""},
+                       {"courseId", newId},     {"time", "8"},     {"videoVu", "3b9ac90211"}, {"videoId", "80001"},
+                       {"img", "<jpeg>"}};
+    ASSERT_EQ(post("/wapi/videoCourse/addClass", lesson)["errcode"], 0);
+
+    const Json hot = listed("/wapi/hot/course", kPersonToken);
+    EXPECT_EQ(nameOf(hot, "1035"), "散打新编");
+    EXPECT_EQ(nameOf(hot, "1034"), "") << "deleted";
+    EXPECT_EQ(nameOf(hot, newId), "新开太极");
+    EXPECT_EQ(nameOf(listed("/wapi/me/myCourse", kPersonToken), "1035"), "散打新编");
+    EXPECT_EQ(nameOf(harness.get("/wapi/privateCustom/CourseDataList", {{"interestId", "3"}, {"page", "1"}, {"pageSize", "50"}})["data"]["pageList"],
+                     newId),
+              "新开太极");
+
+    const Json own = listed("/wapi/me/ClassList", kCoachToken);
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own[0]["name"], "新课时") << "the newest course's lessons first";
+    const std::string classId = platform::stringValue(own[0]["id"]);
+    for (const std::string& gone : {std::string("10341"), std::string("10349")})
+        EXPECT_EQ(nameOf(own, gone), "") << "the deleted course's lessons went with it";
+
+    const Json details = harness.get("/wapi/details/detCourse", {{"accessToken", kCoachToken}, {"courseId", newId}});
+    ASSERT_EQ(details["errcode"], 0) << details.dump();
+    EXPECT_EQ(details["data"]["name"], "新开太极");
+    ASSERT_EQ(details["data"]["classS"].size(), 1u);
+    EXPECT_EQ(details["data"]["classS"][0]["isLS"], true) << "played from the lesson cloud, as its lessons screen does";
+    EXPECT_EQ(harness.get("/wapi/details/detCourse", {{"courseId", "1035"}})["data"]["name"], "散打新编");
+    EXPECT_EQ(harness.get("/wapi/details/detCourse", {{"courseId", "1034"}})["errcode"], 31);
+    EXPECT_EQ(harness.get("/wapi/me/myWatch", {{"accessToken", kCoachToken}, {"classId", classId}})["errcode"], 0)
+        << "the new lesson is a lesson like the others";
 }
 
 } // namespace

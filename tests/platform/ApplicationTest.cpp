@@ -1,6 +1,9 @@
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,7 @@ protected:
         Application::shared().resetForTesting();
     }
 
+    TemporaryHome home;
     Application& app = Application::shared();
     Journal journal;
 };
@@ -70,6 +74,21 @@ TEST_F(ApplicationTest, LaunchTellsTheDelegateThenBecomesActive)
     EXPECT_EQ(journal, (Journal{"delegate didFinishLaunching {\"k\":1}", "UIApplicationDidFinishLaunchingNotification",
                                 "delegate didBecomeActive, state 0", "UIApplicationDidBecomeActiveNotification"}));
     EXPECT_EQ(app.applicationState(), ApplicationState::Active);
+}
+
+TEST_F(ApplicationTest, LaunchEmptiesTheTemporaryFolderAndLeavesTheRestOfTheHome)
+{
+    const std::string left = FileManager::stringByAppendingPathComponent(Paths::temporary(), "trim.1.mp4");
+    const std::string leftFolder = FileManager::stringByAppendingPathComponent(Paths::temporary(), "parts");
+    const std::string kept = FileManager::stringByAppendingPathComponent(Paths::documents(), "kept.txt");
+    ASSERT_TRUE(FileManager::writeFile(left, "movie"));
+    ASSERT_TRUE(FileManager::createDirectory(leftFolder));
+    ASSERT_TRUE(FileManager::writeFile(leftFolder + "/part.mp4", "part"));
+    ASSERT_TRUE(FileManager::writeFile(kept, "kept"));
+
+    app.launch(std::make_shared<JournalingAppDelegate>(journal), nullptr);
+    EXPECT_TRUE(FileManager::subpaths(Paths::temporary()).empty());
+    EXPECT_EQ(FileManager::readFile(kept), "kept");
 }
 
 TEST_F(ApplicationTest, StateMovesPassThroughTheStatesBetween)

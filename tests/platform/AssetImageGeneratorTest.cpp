@@ -112,3 +112,36 @@ TEST_F(AssetImageGeneratorTest, AFileWithoutPicturesGivesNoneAndSaysWhy)
 }
 
 } // namespace
+
+namespace {
+
+// A square picture as big as the recorder's merge, converted whole: the last row is the
+// picture's, and nothing is written past it.
+TEST_F(AssetImageGeneratorTest, AFullSizeSquareFrameComesWhole)
+{
+    const std::string path = home.path() + "/square.mp4";
+    platform::av::MovieWriter::Options options;
+    options.width = 1080;
+    options.height = 1080;
+    options.fps = 2;
+    options.audio = false;
+    std::string error;
+    auto writer = platform::av::MovieWriter::create(path, options, error);
+    ASSERT_TRUE(writer) << error;
+    for (int frame = 0; frame < 2; ++frame) {
+        auto picture = platform::av::Picture::blank(1080, 1080);
+        std::fill(picture.y.begin(), picture.y.end(), lumaOfSecond(3));
+        writer->writeFrame(picture);
+    }
+    ASSERT_TRUE(writer->finish(error)) << error;
+    for (int round = 0; round < 3; ++round) {
+        auto image = AssetImageGenerator::assetImageGeneratorWithAsset(Asset::assetWithURL(path))
+                         ->copyCGImageAtTimeActualTimeError(MediaTime::make(0, 10), nullptr, &error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_EQ(image->pixelWidth(), 1080);
+        EXPECT_EQ(image->pixels().size(), size_t(1080) * 1080 * 4);
+        EXPECT_NEAR(grey(*image, 1079, 1079), greyOf(lumaOfSecond(3)), 8);
+    }
+}
+
+} // namespace

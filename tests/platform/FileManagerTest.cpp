@@ -103,6 +103,23 @@ TEST_F(FileManagerTest, WriteAndReadFailWithoutSideEffects)
     EXPECT_EQ(FileManager::readFile(path("empty")), std::string());
 }
 
+TEST_F(FileManagerTest, UniqueFilesAreNewPrivateAndKeepTheirSuffix)
+{
+    const std::string first = FileManager::createUniqueFile(home.path(), "trim.", ".mp4");
+    const std::string second = FileManager::createUniqueFile(home.path(), "trim.", ".mp4");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    for (const std::string& made : {first, second}) {
+        EXPECT_EQ(FileManager::stringByDeletingLastPathComponent(made), home.path()) << made;
+        EXPECT_TRUE(FileManager::lastPathComponent(made).starts_with("trim.")) << made;
+        EXPECT_EQ(FileManager::pathExtension(made), "mp4") << made;
+        EXPECT_EQ(FileManager::readFile(made), std::string()) << made;
+        EXPECT_EQ(permissions(made), 0600u) << made;
+    }
+    EXPECT_EQ(FileManager::createUniqueFile(path("no/such/folder"), "trim.", ".mp4"), "");
+}
+
 TEST_F(FileManagerTest, FreeSpaceIsKnownForExistingPathsOnlyAndCanBePretended)
 {
     EXPECT_GT(FileManager::freeSpace(home.path()).value_or(0), 0u);
@@ -154,6 +171,9 @@ TEST(FileManagerPathTest, JoiningAndExtensions)
     EXPECT_EQ(FileManager::stringByAppendingPathExtension(
                   FileManager::stringByDeletingPathExtension("/rec/voice.wav"), "amr"),
               "/rec/voice.amr");
+    EXPECT_EQ(FileManager::pathOfFileURL("file:///home/tmp/trim.1.mp4"), "/home/tmp/trim.1.mp4");
+    EXPECT_EQ(FileManager::pathOfFileURL("/home/tmp/trim.1.mp4"), "/home/tmp/trim.1.mp4");
+    EXPECT_EQ(FileManager::pathOfFileURL("http://host/file:///a.mp4"), "http://host/file:///a.mp4");
 }
 
 } // namespace

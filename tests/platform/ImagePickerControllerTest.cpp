@@ -245,10 +245,10 @@ TEST_F(ImagePickerControllerTest, AnEditingPickerHandsANewFileWithThePartOfTheMo
     const std::string album = Album::assetNamed("太极示范")->defaultRepresentation().path();
     const auto albumBytes = std::filesystem::file_size(album);
     struct Case {
-        std::optional<ImagePickerController::Testing::Trim> trim;
+        std::optional<ImagePickerController::Trim> trim;
         double length;
-    } cases[] = {{std::nullopt, 8.0}, {ImagePickerController::Testing::Trim{2, 5}, 3.0},
-                 {ImagePickerController::Testing::Trim{0, 6.5}, 6.5}};
+    } cases[] = {{std::nullopt, 8.0}, {ImagePickerController::Trim{2, 5}, 3.0},
+                 {ImagePickerController::Trim{0, 6.5}, 6.5}};
     std::vector<std::string> handed;
     for (const Case& c : cases) {
         auto picker = openPicker(screen);
@@ -263,6 +263,9 @@ TEST_F(ImagePickerControllerTest, AnEditingPickerHandsANewFileWithThePartOfTheMo
         EXPECT_NEAR(lengthOf(path), c.length, 0.15) << path;
         std::string error;
         EXPECT_EQ(av::probeMedia(path, error)->width, 640);
+        using std::filesystem::perms;
+        EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_read | perms::owner_write)
+            << "private to the user";
         handed.push_back(path);
         Application::shared().resetForTesting();
         window->setRootViewController(screen);
@@ -279,7 +282,7 @@ TEST_F(ImagePickerControllerTest, AnEditingPickerHandsANewFileWithThePartOfTheMo
     auto picker = openPicker(screen);
     picker->setMediaTypes({kUTTypeMovie});
     picker->setAllowsEditing(true);
-    ASSERT_TRUE(ImagePickerController::Testing::pickMovie(upright, ImagePickerController::Testing::Trim{1, 2}));
+    ASSERT_TRUE(ImagePickerController::Testing::pickMovie(upright, ImagePickerController::Trim{1, 2}));
     auto info = av::probeMedia(screen->picked->mediaURL.substr(7), error);
     ASSERT_TRUE(info) << error;
     EXPECT_EQ(info->rotationDegrees, 90);
@@ -291,7 +294,7 @@ TEST_F(ImagePickerControllerTest, WithoutEditingTheTrimCountsForNothingAndAnUnre
     TemporaryHome home;
     auto picker = openPicker(screen);
     picker->setMediaTypes({kUTTypeMovie});
-    ASSERT_TRUE(ImagePickerController::Testing::pickAlbumItem("太极示范", ImagePickerController::Testing::Trim{2, 5}));
+    ASSERT_TRUE(ImagePickerController::Testing::pickAlbumItem("太极示范", ImagePickerController::Trim{2, 5}));
     ASSERT_TRUE(screen->picked);
     EXPECT_EQ(screen->picked->mediaURL, "file://" + Album::assetNamed("太极示范")->defaultRepresentation().path());
 
@@ -303,7 +306,7 @@ TEST_F(ImagePickerControllerTest, WithoutEditingTheTrimCountsForNothingAndAnUnre
     picker->setAllowsEditing(true);
     const std::string broken = home.path() + "/broken.mp4";
     std::ofstream(broken) << "no movie here";
-    EXPECT_FALSE(ImagePickerController::Testing::pickMovie(broken, ImagePickerController::Testing::Trim{0, 1}));
+    EXPECT_FALSE(ImagePickerController::Testing::pickMovie(broken, ImagePickerController::Trim{0, 1}));
     EXPECT_FALSE(screen->picked);
     EXPECT_TRUE(FileManager::subpaths(Paths::temporary()).empty()) << "nothing half written is left";
 }

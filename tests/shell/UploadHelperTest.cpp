@@ -280,8 +280,8 @@ TEST_F(UploadHelperTest, ACloudUploadThenPostsTheFormWithTheVideosIds)
     answerPublish({{"errcode", 0}, {"message", "课程发布成功"}});
     auto receiver = uploadDelegate();
     auto helper = QXUploadVideo::upload();
-    helper->updatePathAndUrls(video, {{"accessToken", "user-secret-token"}, {"name", "咏春入门"}, {"videoImg", picture}, {"price", "0"}},
-                              server().url(kPublish), receiver);
+    EXPECT_TRUE(helper->updatePathAndUrls(video, {{"accessToken", "user-secret-token"}, {"name", "咏春入门"}, {"videoImg", picture}, {"price", "0"}},
+                                          server().url(kPublish), receiver));
     EXPECT_EQ(helper->urlStr(), server().url(kPublish));
     ASSERT_TRUE(runUntilToast("课程发布成功"));
     ASSERT_EQ(handed->replies.size(), 1u);
@@ -344,7 +344,7 @@ TEST_F(UploadHelperTest, ACloudUploadThatFailsPostsNoFormAndSaysPublishFailed)
         auto receiver = uploadDelegate();
         auto helper = QXUploadVideo::upload();
         ASSERT_TRUE(helper) << c.name;
-        helper->updatePathAndUrls(video, {{"accessToken", "t"}}, server().url(kPublish), receiver);
+        EXPECT_EQ(helper->updatePathAndUrls(video, {{"accessToken", "t"}}, server().url(kPublish), receiver), c.reachesCloud) << c.name;
         ASSERT_TRUE(runUntilToast("发布失败！")) << c.name;
         EXPECT_EQ(handed->replies, (std::vector<std::optional<std::string>>{std::nullopt})) << c.name << ": the caller hears of it";
         EXPECT_EQ(requestsTo("/vod/init").empty(), !c.reachesCloud) << c.name;

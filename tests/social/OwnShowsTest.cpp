@@ -133,4 +133,24 @@ TEST_F(OwnShowsTest, FansOpenTheirHomePageByIdAndAreFollowedByUserId)
     EXPECT_EQ(focus->list()->rows().size(), 2u);
 }
 
+TEST_F(OwnShowsTest, APersonRowOpensTheHomePageOfItsUserType)
+{
+    const Json people = {{{"id", 10301}, {"userId", 10301}, {"userType", 0}, {"nickname", "小龙"}},
+                         {{"id", 10302}, {"userId", 10302}, {"userType", 1}, {"nickname", "李教练"}},
+                         {{"id", "10303"}, {"userId", "10303"}, {"userType", "2"}, {"name", "精武武馆"}}};
+    server().server().setReply("GET", "/wapi/me/myFocusList", SampleReply::answer(0, "成功", {{"pageCount", 1}, {"pageList", people}}));
+    auto focus = open<QXFocusViewController>();
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto shown = cell<QXBinDingCell>(*focus->list(), row);
+        ASSERT_TRUE(shown);
+        platform::finger::tap(*shown);
+        auto page = std::dynamic_pointer_cast<QXPersonalHomePageViewController>(top(0));
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->type(), row);
+        EXPECT_EQ(page->userId(), platform::format("%@", people[static_cast<size_t>(row)]["id"]));
+        stack(0)->popViewControllerAnimated(false);
+    }
+}
+
 } // namespace

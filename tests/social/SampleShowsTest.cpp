@@ -144,4 +144,27 @@ TEST_F(SampleShowsTest, CollectOnceAndReportNeedALoginAndAShow)
     }
 }
 
+// A published show needs the user, a type, text and its picture (and a video's movie).
+TEST_F(SampleShowsTest, APublishedShowNeedsItsUserTextAndFiles)
+{
+    struct Case {
+        SampleServerHarness::Query parts;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{{"accessToken", "nobody"}, {"type", "0"}, {"content", "好"}}, "请先登录！"},
+        {{{"accessToken", kPerson}, {"type", "2"}, {"content", "好"}}, "展示类型不正确"},
+        {{{"accessToken", kPerson}, {"type", "0"}, {"content", ""}}, "请输入展示内容"},
+        {{{"accessToken", kPerson}, {"type", "0"}, {"content", "好"}, {"img", " "}}, "请选择图片"},
+    };
+    auto ownShows = [&] { return harness.get("/wapi/me/myShow", {{"accessToken", kPerson}, {"page", "1"}})["data"]["pageList"].size(); };
+    const size_t before = ownShows();
+    for (const Case& test : cases) {
+        const Json reply = harness.postForm("/wapi/show/addShow", test.parts);
+        EXPECT_NE(reply["errcode"], 0) << test.message;
+        EXPECT_EQ(reply["message"], test.message);
+    }
+    EXPECT_EQ(ownShows(), before);
+}
+
 } // namespace

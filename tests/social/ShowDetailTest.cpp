@@ -243,4 +243,46 @@ TEST_F(ShowDetailTest, GoingBackUntouchedHandsBackTheSameShow)
     EXPECT_NE(top(0), detail);
 }
 
+// A failed connection is a 1008 reply: the action shows its message and counts nothing, the list
+// keeps what it had.
+TEST_F(ShowDetailTest, AFailedConnectionChangesNoCountAndNoComment)
+{
+    open();
+    const auto shown = commentTexts();
+    server().server().stop();
+    tapAction(QXCommentsViewController::kPraiseTag);
+    ASSERT_TRUE(runUntil([&] { return lastToast() == "访问出错，或者没有网络!"; }));
+    EXPECT_EQ(count(2), "256");
+    platform::finger::drag(*detail->list()->tableView(), {0, -100});
+    settle();
+    EXPECT_EQ(commentTexts(), shown);
+    platform::finger::tap(*detail->fhBut());
+    ASSERT_EQ(opener->shows.size(), 1u);
+    EXPECT_EQ(opener->shows[0], kShow);
+}
+
+// The row was handed back when the user left; replies that come later change nothing there, and
+// a late page never reaches the list.
+TEST_F(ShowDetailTest, RepliesAfterTheScreenWasLeftReachNoRow)
+{
+    open();
+    const auto shown = commentTexts();
+    server().server().setReply("GET", "/wapi/show/thumbUp", heldReply(Json{{"errcode", 0}, {"message", "点赞成功"}}));
+    const Json latePage{{"errcode", 0}, {"message", "成功"},
+                        {"data", {{"pageCount", 1}, {"pageList", Json::array({Json{{"content", "迟到的评论"}, {"userName", "小龙"}}})}}}};
+    server().server().setReply("GET", "/wapi/show/commentsList", heldReply(latePage));
+    tapAction(QXCommentsViewController::kPraiseTag);
+    platform::finger::drag(*detail->list()->tableView(), {0, -100});
+    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo("/wapi/show/commentsList").size() == 2; }));
+    platform::finger::tap(*detail->fhBut());
+    ASSERT_EQ(opener->shows.size(), 1u);
+    EXPECT_EQ(opener->shows[0]["praiseNum"], 256);
+
+    server().server().releaseHeld(2);
+    ASSERT_TRUE(runUntil([&] { return lastToast() == "点赞成功"; }));
+    settle();
+    EXPECT_EQ(opener->shows.size(), 1u) << "the opener is not told again";
+    EXPECT_EQ(commentTexts(), shown);
+}
+
 } // namespace

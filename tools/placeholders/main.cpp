@@ -44,6 +44,12 @@ std::vector<Placeholder> placeholders()
         {"16_people_170x170_off", 44, 44, "人"},
         {"54_flip_170x170_off", 44, 44, "翻转"},
         {"05_cancel_174x174", 44, 44, "X"},
+        {"05_cancel_174x174_on", 44, 44, "X"},
+        // The publish menu's choices.
+        {"02_short_video_270x270_off", 85, 85, "秒拍"}, {"02_short_video_270x270_on", 85, 85, "秒拍"},
+        {"03_photo_270x270_off", 85, 85, "照片"}, {"03_photo_270x270_on", 85, 85, "照片"},
+        {"04_album_270x270_off", 85, 85, "相册"}, {"04_album_270x270_on", 85, 85, "相册"},
+        {"06_coach_270x270_off", 85, 85, "教练", Shape::Circle}, {"06_coach_270x270_on", 85, 85, "教练", Shape::Circle},
         {"group_detail", 44, 44, "群"},
         {"more_options", 20, 20, "..."},
         {"vellinzhe_menu_logo", 73, 27, "Vellin"},
@@ -169,9 +175,9 @@ std::vector<Placeholder> placeholders()
         {"qvo_logo", 80, 30, "Vellin"},
         {"qx_jia_goods", 60, 60, "+"},
         {"couess.png", 60, 60, "课程"},
-        {"show_home_1", 50, 50, "录制"},
-        {"show_home_2", 50, 50, "照片"},
-        {"show_home_3", 50, 50, "相册"},
+        {"show_home_1", 20, 20, "转"},
+        {"show_home_2", 20, 20, "评"},
+        {"show_home_3", 20, 20, "赞"},
         {"lift@2x.png", 30, 30, "Lift"},
         // The photo picker: its camera tile, and the select marks drawn into the top right corner
         // of the 50-point buttons that carry them.

@@ -1,6 +1,7 @@
 #include "tools/sampleserver/SampleApp.h"
 
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCodes.h"
@@ -11,12 +12,17 @@
 #include "tools/sampleserver/SampleOfflinePublished.h"
 #include "tools/sampleserver/SamplePublishedCourses.h"
 #include "tools/sampleserver/SampleRegistration.h"
+#include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleShows.h"
 #include "tools/sampleserver/SampleUserDetails.h"
 #include "tools/sampleserver/SampleUserLists.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Random.h"
+#include "platform/foundation/Settings.h"
 
 namespace sampleserver {
 
@@ -36,8 +42,34 @@ void installSampleApp(SampleServer& server, bool printCodes)
     const SampleTerms terms = installSampleAppointments(server);
     installSampleUserDetails(server, installSampleCoaches(server), terms);
     installSampleEvents(server);
+    installSampleActivities(server);
     installSampleUserLists(server);
+    installSampleReviews(server);
     SampleRegistration::install(server, codes);
+}
+
+std::unique_ptr<SampleServer> startSampleApp(bool printLog)
+{
+    auto server = std::make_unique<SampleServer>();
+    server->setPrintLog(printLog);
+    installSampleApp(*server, printLog);
+    if (!server->start())
+        return nullptr;
+    const auto url = server->baseUrl();
+    platform::Settings::set("server_url", url);
+    // It plays the store's receipt verification too, and checks top-ups with its own words.
+    platform::Settings::set("receipt_verify_url", url);
+    platform::Settings::set("receipt_verify_sandbox_url", url + "/sandbox");
+    const auto [word1, word2] = sampleDigestWords();
+    platform::Settings::set("topup_digest_word1", word1);
+    platform::Settings::set("topup_digest_word2", word2);
+    // The sample cloud plays its videos to its own sample account only.
+    if (platform::Settings::get("video_cloud_user_id").empty())
+        platform::Settings::set("video_cloud_user_id", server->cloudAccount());
+    // It takes lesson uploads signed with any key: a throw-away one for this run.
+    if (platform::Settings::get("video_cloud_upload_key").empty())
+        platform::Settings::set("video_cloud_upload_key", platform::format("%08x%08x", platform::randomUInt32(), platform::randomUInt32()));
+    return server;
 }
 
 } // namespace sampleserver

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace sampleserver {
 
 class SampleServer;
@@ -7,5 +9,10 @@ class SampleServer;
 // Every route the app asks, with the sample data behind them: what qxapp's built-in server and
 // qx-sampleserver serve alike. printCodes prints each verification code as it is sent.
 void installSampleApp(SampleServer& server, bool printCodes);
+
+// The sample server as qxapp runs it when no app server is set: every route, started on a free
+// loopback port, and the app's settings pointed at it (server, receipts, top-ups, video cloud).
+// printLog prints each request and verification code. Null when it cannot start.
+std::unique_ptr<SampleServer> startSampleApp(bool printLog);
 
 } // namespace sampleserver

@@ -155,7 +155,12 @@ public:
         for (const SampleRequest::Part& part : request.parts) {
             if (part.name == "accessToken")
                 continue;
-            if (part.isFile()) {
+            if (part.isFile() && part.name.starts_with("imgs")) {
+                // The gallery's new pictures join it under ids of their own.
+                if (!profile["imgs"].is_array())
+                    profile["imgs"] = Json::array();
+                profile["imgs"].push_back(Json{{"id", std::to_string(nextImageId_++)}, {"img", "{{server}}/images/course.png"}});
+            } else if (part.isFile()) {
                 profile[part.name] = "{{server}}/images/head1.png";
             } else if (part.name == "experience" || part.name == "results" || part.name == "labels") {
                 const auto list = platform::parseJson(part.content);
@@ -168,6 +173,41 @@ public:
             }
         }
         return SampleReply::answer(0, "修改成功");
+    }
+
+    SampleReply removeImage(const SampleRequest& request)
+    {
+        const auto account = sampleAccountForToken(request.queryValue("accessToken"));
+        if (!account)
+            return SampleReply::answer(5, "登录已失效，请重新登录");
+        const std::string imgId = request.queryValue("imgId");
+        std::lock_guard lock(mutex_);
+        Json& images = profileOf(*account)["imgs"];
+        if (images.is_array()) {
+            for (auto it = images.begin(); it != images.end(); ++it) {
+                if (coachText(*it, "id") == imgId) {
+                    images.erase(it);
+                    return SampleReply::answer(0, "删除成功");
+                }
+            }
+        }
+        return SampleReply::answer(1, "图片不存在");
+    }
+
+    // An application wants a video the cloud holds, a certificate and its photo.
+    SampleReply apply(const SampleRequest& request)
+    {
+        const SampleRequest::Part* token = request.part("accessToken");
+        const auto account = sampleAccountForToken(token ? token->content : std::string());
+        if (!account)
+            return SampleReply::answer(5, "登录已失效，请重新登录");
+        const SampleRequest::Part* video = request.part("videoVu");
+        if (!video || server_.cloudVideoPath(video->content).empty())
+            return SampleReply::answer(1, "请上传教练视频");
+        const SampleRequest::Part* number = request.part("certilicateNum");
+        if (!request.part("certilicateName") || !number || number->content.empty() || !hasFile(request, "certilicateImg"))
+            return SampleReply::answer(2, "请填写完整的证件信息");
+        return SampleReply::answer(0, "申请已提交，请等待审核");
     }
 
 private:
@@ -212,6 +252,7 @@ private:
     std::map<std::string, std::vector<std::string>> students_;
     std::map<std::string, std::vector<std::string>> follows_;
     std::map<std::string, Json> profiles_;
+    int nextImageId_ = 900;
 };
 
 } // namespace
@@ -230,6 +271,8 @@ SampleFollows installSampleCoaches(SampleServer& server)
     route("GET", "/wapi/me/myFocusList", &Coaches::focus);
     route("GET", "/wapi/user/detuserInfo", &Coaches::profile);
     route("POST", "/wapi/user/updateUserInfo", &Coaches::update);
+    route("POST", "/wapi/me/ApplyToBeAcoach", &Coaches::apply);
+    route("GET", "/wapi/user/remImg", &Coaches::removeImage);
     return [coaches](const std::string& viewer, const std::string& userId) { return coaches->follows(viewer, userId); };
 }
 

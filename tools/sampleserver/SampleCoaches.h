@@ -19,7 +19,11 @@ class SampleServer;
 // - GET /wapi/user/detuserInfo: the token's user's profile;
 // - multipart POST /wapi/user/updateUserInfo: every text part it gets kept in that profile (the
 //   lists "experience", "results" and "labels" as the JSON they are sent as), a picture part as a
-//   sample picture's address.
+//   sample picture's address, the gallery's "imgs0", "imgs1"... each added to "imgs" under a new id;
+// - GET /wapi/user/remImg (imgId): that picture taken out of the token's user's "imgs";
+// - multipart POST /wapi/me/ApplyToBeAcoach: taken when its "videoVu" is a video the sample cloud
+//   holds and it carries "certilicateName", a non-empty "certilicateNum" and the file
+//   "certilicateImg".
 // Installing starts the follows and the profiles over; it returns whether a viewer follows a user
 // at the time it is asked.
 using SampleFollows = std::function<bool(const std::string& viewer, const std::string& userId)>;

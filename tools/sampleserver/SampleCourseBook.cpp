@@ -62,13 +62,18 @@ std::optional<SampleGoods> SampleCourseBook::goods(const std::string& courseId, 
                                                    const char* ownerKey) const
 {
     const Json* found = course(courseId);
-    if (!found)
+    return found ? goodsOf(*found, userId, ownerKey) : std::nullopt;
+}
+
+std::optional<SampleGoods> SampleCourseBook::goodsOf(const Json& course, const std::string& userId, const char* ownerKey)
+{
+    if (course.is_null())
         return std::nullopt;
     SampleGoods goods;
-    goods.name = platform::stringValue(platform::valueForKey(*found, "name"));
-    goods.ownerId = platform::stringValue(platform::valueForKey(*found, ownerKey));
-    goods.cents = sampleCents(platform::valueForKey(*found, "price")).value_or(0);
-    goods.had = isMember(userId, *found);
+    goods.name = platform::stringValue(platform::valueForKey(course, "name"));
+    goods.ownerId = platform::stringValue(platform::valueForKey(course, ownerKey));
+    goods.cents = sampleCents(platform::valueForKey(course, "price")).value_or(0);
+    goods.had = isMember(userId, course);
     return goods;
 }
 

@@ -32,6 +32,8 @@ public:
     platform::Json withServer(const platform::Json& value) const;
     // The course as an order sees it: its name, price and publisher (the id under ownerKey).
     std::optional<SampleGoods> goods(const std::string& courseId, const std::string& userId, const char* ownerKey) const;
+    // The same of a course at hand; none for a null course.
+    static std::optional<SampleGoods> goodsOf(const platform::Json& course, const std::string& userId, const char* ownerKey);
 
 private:
     SampleServer& server_;

@@ -4,6 +4,7 @@
 #include "tools/sampleserver/SampleCourseBook.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleVideoStore.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 #include <algorithm>
@@ -62,12 +63,10 @@ namespace {
 
 class CourseLists {
 public:
-    explicit CourseLists(SampleServer& server) : server_(server)
+    explicit CourseLists(SampleServer& server) : server_(server), videos_(SampleVideoStore::of(server))
     {
-        for (const Json& course : sampleCourses(server, "video"))
-            courses_.push_back({course, sampleVideoRow(course), platform::longLongValue(valueForKey(course, "time"))});
         for (const Json& course : sampleCourses(server, "offline"))
-            courses_.push_back({course, SampleCourseBook::offlineRow(course), platform::longLongValue(valueForKey(course, "published"))});
+            offline_.push_back({course, SampleCourseBook::offlineRow(course), platform::longLongValue(valueForKey(course, "published"))});
     }
 
     SampleReply hot(const SampleRequest& request) const;
@@ -76,19 +75,34 @@ public:
     SampleReply recommended(const SampleRequest& request) const;
 
 private:
-    std::vector<const Listed*> filtered(const SampleRequest& request) const;
+    // Every course as it stands now: the video courses, then the offline ones.
+    std::vector<Listed> listing() const;
+    std::vector<const Listed*> filtered(const SampleRequest& request, const std::vector<Listed>& listing) const;
     SampleReply page(const SampleRequest& request, const Json& rows) const;
 
     SampleServer& server_;
-    std::vector<Listed> courses_;
+    std::shared_ptr<SampleVideoStore> videos_;
+    std::vector<Listed> offline_;
 };
 
-std::vector<const Listed*> CourseLists::filtered(const SampleRequest& request) const
+std::vector<Listed> CourseLists::listing() const
+{
+    std::vector<Listed> all;
+    for (Json& course : videos_->courses()) {
+        Json row = sampleVideoRow(course);
+        const long long published = platform::longLongValue(valueForKey(course, "time"));
+        all.push_back({std::move(course), std::move(row), published});
+    }
+    all.insert(all.end(), offline_.begin(), offline_.end());
+    return all;
+}
+
+std::vector<const Listed*> CourseLists::filtered(const SampleRequest& request, const std::vector<Listed>& listing) const
 {
     const std::string category = request.queryValue("category");
     const std::string type = request.queryValue("type");
     std::vector<const Listed*> found;
-    for (const Listed& listed : courses_) {
+    for (const Listed& listed : listing) {
         const bool video = platform::boolValue(listed.row["isVideo"]);
         if ((category == "1" && !video) || (category == "2" && video))
             continue;
@@ -120,8 +134,9 @@ SampleReply CourseLists::page(const SampleRequest& request, const Json& rows) co
 
 SampleReply CourseLists::hot(const SampleRequest& request) const
 {
+    const std::vector<Listed> all = listing();
     Json rows = Json::array();
-    for (const Listed* listed : filtered(request))
+    for (const Listed* listed : filtered(request, all))
         rows.push_back(listed->row);
     return page(request, rows);
 }
@@ -131,8 +146,9 @@ SampleReply CourseLists::mine(const SampleRequest& request) const
     const std::string userId = sampleUserOf(request);
     if (userId.empty())
         return SampleReply::answer(5, "登录已失效，请重新登录");
+    const std::vector<Listed> all = listing();
     Json rows = Json::array();
-    for (const Listed* listed : filtered(request)) {
+    for (const Listed* listed : filtered(request, all)) {
         if (!SampleCourseBook::isMember(userId, listed->course))
             continue;
         Json row = listed->row;
@@ -148,8 +164,9 @@ SampleReply CourseLists::lessons(const SampleRequest& request) const
     const std::string userId = sampleUserOf(request);
     if (userId.empty())
         return SampleReply::answer(5, "登录已失效，请重新登录");
+    const std::vector<Listed> all = listing();
     std::vector<const Listed*> own;
-    for (const Listed& listed : courses_) {
+    for (const Listed& listed : all) {
         if (platform::boolValue(listed.row["isVideo"]) && platform::stringValue(valueForKey(listed.course, "userId")) == userId)
             own.push_back(&listed);
     }
@@ -169,7 +186,7 @@ SampleReply CourseLists::recommended(const SampleRequest& request) const
     const std::string interest = request.queryValue("interestId");
     Json matching = Json::array();
     Json others = Json::array();
-    for (const Listed& listed : courses_)
+    for (const Listed& listed : listing())
         (platform::stringValue(valueForKey(listed.course, "courseType")) == interest ? matching : others).push_back(listed.row);
     for (Json& row : others)
         matching.push_back(std::move(row));

@@ -6,8 +6,9 @@ namespace sampleserver {
 
 class SampleServer;
 
-// The course lists over the sample courses (courses/video.json and courses/offline.json), each a
-// paged list ("page", "pageSize") of course rows, video courses before offline ones:
+// The course lists over the video courses as they stand now (SampleVideoStore, what publishing
+// has made of courses/video.json) and the offline ones (courses/offline.json), each a paged list
+// ("page", "pageSize") of course rows, video courses before offline ones:
 // - GET /wapi/hot/course (type, category, screening): every course; category "1" video courses
 //   only, "2" offline ones only; type the course's classification; screening 2 the most voted
 //   first, 3 the best rated, 4 the cheapest, 5 the newest;

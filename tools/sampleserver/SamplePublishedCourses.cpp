@@ -4,13 +4,12 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleServer.h"
-#include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleVideoStore.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 #include <algorithm>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,7 +63,7 @@ std::optional<int> wholeNumberOf(const std::string& text)
 
 class Shelf {
 public:
-    explicit Shelf(SampleServer& server) : server_(server), courses_(sampleCourses(server, "video"))
+    explicit Shelf(SampleServer& server) : server_(server), store_(SampleVideoStore::of(server))
     {
         const Json types = server.dataFile("wapi/videoCourse/courseType.json");
         types_ = valueForKey(types, "data").is_array() ? valueForKey(types, "data") : Json::array();
@@ -81,19 +80,17 @@ public:
     SampleReply lessons(const SampleRequest& request, const SampleAccount& publisher);
     SampleReply deleteLesson(const SampleRequest& request, const SampleAccount& publisher);
     SampleReply addLesson(const SampleRequest& request, const SampleAccount& publisher);
-    SampleReply details(const SampleRequest& request);
 
 private:
-    // The user's course of the id; null for none (under the lock).
-    Json* ownCourse(const std::string& userId, const std::string& courseId);
+    // The user's course of the id among the store's courses; null for none.
+    static Json* ownCourse(Json& courses, const std::string& userId, const std::string& courseId);
     // What the form says of the course, or the refusal.
     std::optional<Json> courseFields(const SampleRequest& request, SampleReply& refusal) const;
     // The picture served from now on; its link in the data's "{{server}}" form.
     std::string keepPicture(const SampleRequest::Part& jpeg);
 
     SampleServer& server_;
-    std::mutex mutex_;
-    Json courses_;
+    std::shared_ptr<SampleVideoStore> store_;
     Json types_;
     int madeCourses_ = 0;
     int madeLessons_ = 0;
@@ -110,9 +107,9 @@ SampleReply Shelf::asPublisher(const SampleRequest& request, PublisherAction act
     return (this->*action)(request, *account);
 }
 
-Json* Shelf::ownCourse(const std::string& userId, const std::string& courseId)
+Json* Shelf::ownCourse(Json& courses, const std::string& userId, const std::string& courseId)
 {
-    for (Json& course : courses_) {
+    for (Json& course : courses) {
         if (publishedIdOf(course) == courseId && stringValue(valueForKey(course, "userId")) == userId)
             return &course;
     }
@@ -178,12 +175,9 @@ SampleReply Shelf::myCourses(const SampleRequest& request)
     if (userId.empty())
         return publisherNotLoggedIn();
     std::vector<Json> own;
-    {
-        std::lock_guard lock(mutex_);
-        for (const Json& course : courses_) {
-            if (stringValue(valueForKey(course, "userId")) == userId)
-                own.push_back(course);
-        }
+    for (Json& course : store_->courses()) {
+        if (stringValue(valueForKey(course, "userId")) == userId)
+            own.push_back(std::move(course));
     }
     std::stable_sort(own.begin(), own.end(), [](const Json& a, const Json& b) {
         return platform::longLongValue(valueForKey(a, "time")) > platform::longLongValue(valueForKey(b, "time"));
@@ -208,75 +202,78 @@ SampleReply Shelf::addCourse(const SampleRequest& request, const SampleAccount& 
         return refusal;
     const std::string userId = userIdOf(publisher);
     const std::string editedId = formValueOf(request, "courseId");
-    std::lock_guard lock(mutex_);
-    Json* course = nullptr;
-    if (!editedId.empty()) {
-        course = ownCourse(userId, editedId);
-        if (!course)
-            return noOwnCourse();
-    } else {
-        const std::string id = std::to_string(2000 + ++madeCourses_);
-        courses_.push_back({{"id", id},
-                            {"time", static_cast<long long>(std::time(nullptr))},
-                            {"userId", userId},
-                            {"userType", publisher.type},
-                            {"coachName", valueForKey(publisher.userInfo, "name")},
-                            {"coachHeadUrl", valueForKey(publisher.userInfo, "headUrl")},
-                            {"longTime", "0分钟"},
-                            {"greatRate", 0},
-                            {"peopreNum", 0},
-                            {"participants", 0},
-                            {"commentsNum", 0},
-                            {"comments", Json::array()},
-                            {"members", Json::array()},
-                            {"shareUrl", "{{server}}/wapi/shareData/course?courseId=" + id},
-                            {"classS", Json::array()}});
-        course = &courses_.back();
-    }
-    fields->update(Json{{"imgUrl", keepPicture(*jpegPart(request, "img"))}});
-    course->update(*fields);
-    if (valueForKey(*course, "timeProved").is_null())
-        course->erase("timeProved");
-    return SampleReply::answer(0, editedId.empty() ? "发布成功" : "修改成功", Json{{"id", publishedIdOf(*course)}});
+    return store_->change([&](Json& courses) {
+        Json* course = nullptr;
+        if (!editedId.empty()) {
+            course = ownCourse(courses, userId, editedId);
+            if (!course)
+                return noOwnCourse();
+        } else {
+            const std::string id = std::to_string(2000 + ++madeCourses_);
+            courses.push_back({{"id", id},
+                               {"time", static_cast<long long>(std::time(nullptr))},
+                               {"userId", userId},
+                               {"userType", publisher.type},
+                               {"coachName", valueForKey(publisher.userInfo, "name")},
+                               {"coachHeadUrl", valueForKey(publisher.userInfo, "headUrl")},
+                               {"longTime", "0分钟"},
+                               {"greatRate", 0},
+                               {"peopreNum", 0},
+                               {"participants", 0},
+                               {"commentsNum", 0},
+                               {"comments", Json::array()},
+                               {"members", Json::array()},
+                               {"shareUrl", "{{server}}/wapi/shareData/course?courseId=" + id},
+                               {"classS", Json::array()}});
+            course = &courses.back();
+        }
+        fields->update(Json{{"imgUrl", keepPicture(*jpegPart(request, "img"))}});
+        course->update(*fields);
+        if (valueForKey(*course, "timeProved").is_null())
+            course->erase("timeProved");
+        return SampleReply::answer(0, editedId.empty() ? "发布成功" : "修改成功", Json{{"id", publishedIdOf(*course)}});
+    });
 }
 
 SampleReply Shelf::deleteCourse(const SampleRequest& request, const SampleAccount& publisher)
 {
     const std::string userId = userIdOf(publisher);
-    std::lock_guard lock(mutex_);
-    const Json* course = ownCourse(userId, request.queryValue("courseId"));
-    if (!course)
-        return noOwnCourse();
-    courses_.erase(courses_.begin() + (course - &courses_[0]));
-    return SampleReply::answer(0, "删除成功");
+    return store_->change([&](Json& courses) {
+        const Json* course = ownCourse(courses, userId, request.queryValue("courseId"));
+        if (!course)
+            return noOwnCourse();
+        courses.erase(courses.begin() + (course - &courses[0]));
+        return SampleReply::answer(0, "删除成功");
+    });
 }
 
 SampleReply Shelf::lessons(const SampleRequest& request, const SampleAccount& publisher)
 {
-    std::lock_guard lock(mutex_);
-    const Json* course = ownCourse(userIdOf(publisher), request.queryValue("courseId"));
-    if (!course)
-        return noOwnCourse();
-    return SampleReply::answer(0, "成功", server_.withBaseUrl(sampleLessonRows(*course)));
+    const Json rows = store_->change([&](Json& courses) {
+        const Json* course = ownCourse(courses, userIdOf(publisher), request.queryValue("courseId"));
+        return course ? sampleLessonRows(*course) : Json();
+    });
+    return rows.is_null() ? noOwnCourse() : SampleReply::answer(0, "成功", server_.withBaseUrl(rows));
 }
 
 SampleReply Shelf::deleteLesson(const SampleRequest& request, const SampleAccount& publisher)
 {
     const std::string userId = userIdOf(publisher);
     const std::string classId = request.queryValue("classId");
-    std::lock_guard lock(mutex_);
-    for (Json& course : courses_) {
-        if (stringValue(valueForKey(course, "userId")) != userId || !course.contains("classS"))
-            continue;
-        Json& lessons = course["classS"];
-        for (auto lesson = lessons.begin(); lesson != lessons.end(); ++lesson) {
-            if (stringValue(valueForKey(*lesson, "classId")) == classId) {
-                lessons.erase(lesson);
-                return SampleReply::answer(0, "删除成功");
+    return store_->change([&](Json& courses) {
+        for (Json& course : courses) {
+            if (stringValue(valueForKey(course, "userId")) != userId || !course.contains("classS"))
+                continue;
+            Json& lessons = course["classS"];
+            for (auto lesson = lessons.begin(); lesson != lessons.end(); ++lesson) {
+                if (stringValue(valueForKey(*lesson, "classId")) == classId) {
+                    lessons.erase(lesson);
+                    return SampleReply::answer(0, "删除成功");
+                }
             }
         }
-    }
-    return SampleReply::answer(32, "课时不存在");
+        return SampleReply::answer(32, "课时不存在");
+    });
 }
 
 SampleReply Shelf::addLesson(const SampleRequest& request, const SampleAccount& publisher)
@@ -289,34 +286,22 @@ SampleReply Shelf::addLesson(const SampleRequest& request, const SampleAccount& 
         return SampleReply::answer(33, "视频不存在");
     if (!cover)
         return SampleReply::answer(4, "请上传课时封面");
-    std::lock_guard lock(mutex_);
-    Json* course = ownCourse(userIdOf(publisher), formValueOf(request, "courseId"));
-    if (!course)
-        return noOwnCourse();
-    (*course)["classS"].push_back({{"classId", std::to_string(50000 + ++madeLessons_)},
-                                   {"className", formValueOf(request, "className")},
-                                   {"content", formValueOf(request, "content")},
-                                   {"times", platform::intValue(std::string_view(formValueOf(request, "time")))},
-                                   {"isLS", false},
-                                   {"videoVu", videoVu},
-                                   {"videoId", formValueOf(request, "videoId")},
-                                   {"imgUrl", keepPicture(*cover)},
-                                   {"time", static_cast<long long>(std::time(nullptr))}});
-    return SampleReply::answer(0, "发布成功");
-}
-
-SampleReply Shelf::details(const SampleRequest& request)
-{
-    Json course;
-    {
-        std::lock_guard lock(mutex_);
-        const std::string courseId = request.queryValue("courseId");
-        for (const Json& found : courses_) {
-            if (publishedIdOf(found) == courseId)
-                course = found;
-        }
-    }
-    return course.is_null() ? noOwnCourse() : sampleCourseDetails(server_, course, request);
+    return store_->change([&](Json& courses) {
+        Json* course = ownCourse(courses, userIdOf(publisher), formValueOf(request, "courseId"));
+        if (!course)
+            return noOwnCourse();
+        // The video is on the lesson cloud: players take it from there by its id.
+        (*course)["classS"].push_back({{"classId", std::to_string(50000 + ++madeLessons_)},
+                                       {"className", formValueOf(request, "className")},
+                                       {"content", formValueOf(request, "content")},
+                                       {"times", platform::intValue(std::string_view(formValueOf(request, "time")))},
+                                       {"isLS", true},
+                                       {"videoVu", videoVu},
+                                       {"videoId", formValueOf(request, "videoId")},
+                                       {"imgUrl", keepPicture(*cover)},
+                                       {"time", static_cast<long long>(std::time(nullptr))}});
+        return SampleReply::answer(0, "发布成功");
+    });
 }
 
 } // namespace
@@ -336,7 +321,6 @@ void installSamplePublishedCourses(SampleServer& server)
     publisherRoute("GET", "/wapi/videoCourse/MyClassList", &Shelf::lessons);
     publisherRoute("GET", "/wapi/videoCourse/remClass", &Shelf::deleteLesson);
     publisherRoute("POST", "/wapi/videoCourse/addClass", &Shelf::addLesson);
-    route("GET", "/wapi/details/detCourse", &Shelf::details);
 }
 
 } // namespace sampleserver

@@ -4,9 +4,9 @@ namespace sampleserver {
 
 class SampleServer;
 
-// The video courses coaches and venues publish, starting with those of courses/video.json, and
-// changed by the routes below for the user of the token (a coach or a venue; a course or lesson
-// of someone else's is not found):
+// Coaches and venues publish video courses: the routes below change the server's video courses
+// (SampleVideoStore, which every course list and the details read) for the user of the token (a
+// coach or a venue; a course or lesson of someone else's is not found):
 // - GET /wapi/videoCourse/MyVideoList (page, pageSize): the user's courses as course rows, the
 //   newest first, each with what the course form shows when it edits it ("courseType" and
 //   "courseTypeName", "courseSerial", "label", "target", "adapt" as they were sent, "timeProved");
@@ -16,10 +16,8 @@ class SampleServer;
 // - GET /wapi/videoCourse/MyClassList (courseId): the course's lessons, a plain array;
 // - GET /wapi/videoCourse/remClass (classId);
 // - POST /wapi/videoCourse/addClass (multipart: className, content, courseId, time, "img",
-//   videoVu and videoId): a lesson of a video the lesson cloud holds, which its player plays;
-// - GET /wapi/details/detCourse (courseId): the details of the courses as they stand now.
-// Covers and lesson pictures sent are served back under /uploads/. Install it after the video
-// courses, whose details it takes over.
+//   videoVu and videoId): a lesson of a video the lesson cloud holds, which its player plays.
+// Covers and lesson pictures sent are served back under /uploads/.
 void installSamplePublishedCourses(SampleServer& server);
 
 } // namespace sampleserver

@@ -312,6 +312,19 @@ void SampleServer::setReply(const std::string& method, const std::string& path, 
     setRoute(method, path, [reply = std::move(reply)](const SampleRequest&) { return reply; });
 }
 
+std::shared_ptr<void> SampleServer::sharedState(const std::string& name, const std::function<std::shared_ptr<void>()>& make)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = sharedStates_.find(name); found != sharedStates_.end())
+            return found->second;
+    }
+    // Made without the lock, so that making it may ask the server for its data.
+    auto made = make();
+    std::lock_guard lock(mutex_);
+    return sharedStates_.try_emplace(name, std::move(made)).first->second;
+}
+
 void SampleServer::clearRoutes()
 {
     std::lock_guard lock(mutex_);

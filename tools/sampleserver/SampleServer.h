@@ -73,6 +73,9 @@ public:
     platform::Json withBaseUrl(const platform::Json& value) const;
     // The query and form names whose values never reach the printed log.
     static const std::vector<std::string>& credentialKeys();
+    // What the routes of several installs share for the server's life (the video courses that
+    // publishing changes and the lists read), by name: made by make when first asked for.
+    std::shared_ptr<void> sharedState(const std::string& name, const std::function<std::shared_ptr<void>()>& make);
 
 private:
     Handler routeFor(const SampleRequest& request) const;
@@ -97,6 +100,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::map<std::pair<std::string, std::string>, Handler> routes_;
+    std::map<std::string, std::shared_ptr<void>> sharedStates_;
     std::vector<SampleRequest> log_;
     int releases_ = 0;
     struct CloudVideo {

@@ -1,8 +1,11 @@
 #include "tools/sampleserver/SampleShows.h"
 
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace sampleserver {
@@ -62,8 +66,11 @@ platform::Json listed(ShowBook& book, const std::function<bool(const platform::J
     for (platform::Json show : book.feed) {
         if (!passes(show))
             continue;
-        show["time"] = now - platform::longLongValue(platform::valueForKey(show, "age"));
-        show.erase("age");
+        // Seeded shows are stamped by age; published ones carry their time.
+        if (show.contains("age")) {
+            show["time"] = now - platform::longLongValue(platform::valueForKey(show, "age"));
+            show.erase("age");
+        }
         rows.push_back(std::move(show));
     }
     return rows;
@@ -121,17 +128,6 @@ void installOwnShows(SampleServer& server, const std::shared_ptr<ShowBook>& book
     });
 }
 
-// The user as a comment names them: a venue by its name, anybody else by the nickname.
-platform::Json commentAuthor(const SampleRequest& request)
-{
-    const auto account = sampleAccountForToken(request.queryValue("accessToken"));
-    const platform::Json info = account ? account->userInfo : platform::Json::object();
-    const int type = platform::intValue(platform::valueForKey(info, "type"));
-    return {{"userName", platform::stringValue(platform::valueForKey(info, type == 2 ? "name" : "nickname"))},
-            {"userType", type},
-            {"headUrl", platform::stringValue(platform::valueForKey(info, "headUrl"))}};
-}
-
 // Forwarding and praise add one to the show's count; a user praises a show once.
 void installShowCounts(SampleServer& server, const std::shared_ptr<ShowBook>& book)
 {
@@ -182,7 +178,7 @@ void installShowComments(SampleServer& server, const std::shared_ptr<ShowBook>& 
         const std::string content = request.queryValue("content");
         if (content.empty())
             return SampleReply::answer(44, "评论内容不能为空！");
-        platform::Json comment = commentAuthor(request);
+        platform::Json comment = sampleCommentAuthor(request);
         comment["content"] = content;
         comment["createdTime"] = sampleNowSeconds();
         std::lock_guard lock(book->mutex);
@@ -194,6 +190,86 @@ void installShowComments(SampleServer& server, const std::shared_ptr<ShowBook>& 
         platform::Json& show = *book->show(showId);
         show["comments"] = platform::longLongValue(platform::valueForKey(show, "comments")) + 1;
         return SampleReply::answer(0, "评论成功");
+    });
+}
+
+// A text part of the form (the form sends the token as a part too), else the query's value.
+std::string showFormValue(const SampleRequest& request, std::string_view name)
+{
+    if (const SampleRequest::Part* part = request.part(name); part && !part->isFile())
+        return part->content;
+    return request.queryValue(name);
+}
+
+// The file part of the name, when the form carries one whose bytes start as the kind says.
+const SampleRequest::Part* showFilePart(const SampleRequest& request, std::string_view name, std::string_view magic)
+{
+    for (const SampleRequest::Part& part : request.parts) {
+        if (part.name == name && part.isFile() && std::string_view(part.content).substr(0, 16).find(magic) != std::string_view::npos)
+            return &part;
+    }
+    return nullptr;
+}
+
+// POST /wapi/show/addShow, a multipart form: the user's new show goes to the top of the feed
+// (and of the user's own shows), its picture and video served from then on.
+void installShowPublishing(SampleServer& server, const std::shared_ptr<ShowBook>& book)
+{
+    auto kept = std::make_shared<std::atomic<int>>(0);
+    server.setRoute("POST", "/wapi/show/addShow", [book, kept, &server](const SampleRequest& request) {
+        const auto account = sampleAccountForToken(showFormValue(request, "accessToken"));
+        if (!account)
+            return SampleReply::answer(1001, "请先登录！");
+        const std::string type = showFormValue(request, "type");
+        const std::string content = showFormValue(request, "content");
+        const SampleRequest::Part* picture = showFilePart(request, "img", "\xff\xd8");
+        const SampleRequest::Part* movie = showFilePart(request, "video", "ftyp");
+        if (type != "0" && type != "1")
+            return SampleReply::answer(4, "展示类型不正确");
+        if (content.empty())
+            return SampleReply::answer(4, "请输入展示内容");
+        if (!picture)
+            return SampleReply::answer(4, "请选择图片");
+        if (type == "1" && !movie)
+            return SampleReply::answer(4, "请选择视频");
+
+        const std::string stem = "/uploads/show-" + std::to_string(++*kept);
+        auto serve = [&server](const std::string& path, std::string bytes, const char* contentType) {
+            server.setRoute("GET", path, [bytes = std::move(bytes), contentType](const SampleRequest&) {
+                return SampleReply::text(bytes, 200, contentType);
+            });
+            return "{{server}}" + path;
+        };
+        const platform::Json& info = account->userInfo;
+        const std::string userId = platform::stringValue(platform::valueForKey(info, "userId"));
+        platform::Json show{{"userId", userId},
+                            {"nickname", platform::valueForKey(info, "nickname")},
+                            {"name", platform::valueForKey(info, "name")},
+                            {"userType", account->type},
+                            {"isRz", false},
+                            {"headUrl", platform::valueForKey(info, "headUrl")},
+                            {"content", content},
+                            {"address", showFormValue(request, "addressName")},
+                            {"isVideo", type == "1"},
+                            {"videoUrl", type == "1" ? serve(stem + ".mp4", movie->content, "video/mp4") : std::string()},
+                            {"imgUrl", serve(stem + ".jpeg", picture->content, "image/jpeg")},
+                            {"forwarding", 0},
+                            {"comments", 0},
+                            {"praiseNum", 0},
+                            {"time", sampleNowSeconds()}};
+        std::lock_guard lock(book->mutex);
+        long long id = 0;
+        for (const platform::Json& earlier : book->feed) {
+            id = std::max(id, platform::longLongValue(platform::valueForKey(earlier, "id")));
+            // The user's picture and mark as the feed already shows them.
+            if (platform::stringValue(platform::valueForKey(earlier, "userId")) == userId) {
+                show["headUrl"] = platform::valueForKey(earlier, "headUrl");
+                show["isRz"] = platform::valueForKey(earlier, "isRz");
+            }
+        }
+        show["id"] = id + 1;
+        book->feed.insert(book->feed.begin(), std::move(show));
+        return SampleReply::answer(0, "发布成功");
     });
 }
 
@@ -212,6 +288,7 @@ void installSampleShows(SampleServer& server)
         return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(listed(*book, [](const platform::Json&) { return true; }))));
     });
     installOwnShows(server, book);
+    installShowPublishing(server, book);
     server.setRoute("GET", "/wapi/show/showCollection", [book](const SampleRequest& request) {
         if (auto refused = showRefusal(*book, request))
             return *refused;

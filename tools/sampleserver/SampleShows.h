@@ -18,6 +18,9 @@ class SampleServer;
 //   (shows/comments.json seeds some, each "age" becoming its "createdTime");
 // - GET /wapi/show/commentsShow (accessToken, showId, content): adds the user's comment and
 //   counts it on the show;
+// - POST /wapi/show/addShow (multipart: accessToken, type "0" photo or "1" video, content,
+//   addressName, addressX, addressY, the JPEG "img" and for a video the MP4 "video"): the user's
+//   new show at the top of the feed and of the user's shows, its files served under /uploads/;
 // - GET /wapi/show/forwarding, /wapi/show/thumbUp (accessToken, showId): one more forward, or
 //   praise (once a user).
 // Collect, report, comment, forward and praise need a known token and an existing show. The ads and the hot categories of

@@ -3,6 +3,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCourseBook.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleVideoStore.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 #include <memory>
@@ -36,40 +37,27 @@ bool hasWatched(const std::string& userId, const std::string& classId)
 
 class VideoCourses {
 public:
-    explicit VideoCourses(SampleServer& server) : server_(server), book_(server, "courses/video.json") {}
+    explicit VideoCourses(SampleServer& server) : server_(server), store_(SampleVideoStore::of(server)) {}
 
     SampleReply details(const SampleRequest& request);
     SampleReply videoData(const SampleRequest& request);
     SampleReply watch(const SampleRequest& request);
     std::optional<SampleGoods> goods(const std::string& courseId, const std::string& userId) const
     {
-        return book_.goods(courseId, userId, "userId");
+        return SampleCourseBook::goodsOf(store_->course(courseId), userId, "userId");
     }
 
 private:
-    const Json* lesson(const std::string& classId) const;
-
     SampleServer& server_;
-    SampleCourseBook book_;
+    std::shared_ptr<SampleVideoStore> store_;
 };
-
-const Json* VideoCourses::lesson(const std::string& classId) const
-{
-    for (const Json& course : book_.courses()) {
-        for (const Json& lesson : platform::valueForKey(course, "classS")) {
-            if (platform::stringValue(platform::valueForKey(lesson, "classId")) == classId)
-                return &lesson;
-        }
-    }
-    return nullptr;
-}
 
 SampleReply VideoCourses::details(const SampleRequest& request)
 {
-    const Json* found = book_.course(request.queryValue("courseId"));
-    if (!found)
+    const Json found = store_->course(request.queryValue("courseId"));
+    if (found.is_null())
         return SampleReply::answer(31, "课程不存在");
-    return sampleCourseDetails(server_, *found, request);
+    return sampleCourseDetails(server_, found, request);
 }
 
 } // namespace
@@ -101,11 +89,11 @@ namespace {
 
 SampleReply VideoCourses::videoData(const SampleRequest& request)
 {
-    const Json* found = lesson(request.queryValue("classId"));
-    if (!found || !found->contains("sources"))
+    const Json found = store_->lesson(request.queryValue("classId"));
+    if (!found.contains("sources"))
         return SampleReply::answer(404, "视频不存在");
     Json sources = Json::array();
-    for (const Json& src : book_.withServer(platform::valueForKey(*found, "sources")))
+    for (const Json& src : server_.withBaseUrl(platform::valueForKey(found, "sources")))
         sources.push_back(Json{{"src", src}});
     return SampleReply::json(sources);
 }
@@ -116,7 +104,7 @@ SampleReply VideoCourses::watch(const SampleRequest& request)
     if (userId.empty())
         return SampleReply::answer(5, "登录已失效，请重新登录");
     const std::string classId = request.queryValue("classId");
-    if (!lesson(classId))
+    if (store_->lesson(classId).is_null())
         return SampleReply::answer(404, "视频不存在");
     {
         std::lock_guard lock(watchBook().mutex);

@@ -10,9 +10,9 @@ namespace sampleserver {
 
 class SampleServer;
 
-// The video courses of the sample data (courses/video.json): course 1033, the coach's, 30
-// coupons with three lessons, two reviews and labels; course 1021, the venue's, free, which the
-// person has joined. Per user, by the token:
+// The video courses as they stand now (SampleVideoStore), starting with the sample data's
+// (courses/video.json): course 1033, the coach's, 30 coupons with three lessons, two reviews and
+// labels; course 1021, the venue's, free, which the person has joined. Per user, by the token:
 // - GET /wapi/details/detCourse (courseId): "isbaoming" from what the user bought (or the data's
 //   "members"); lesson play data ("videoVu", "videoDataApiUrl") and progress for members only;
 // - GET /wapi/videoCourse/videoData (classId): the lesson's sources, a plain array of {"src"};

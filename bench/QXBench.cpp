@@ -1,0 +1,507 @@
+// qx_bench: how quickly the app starts, shows its main screens and pages, and takes a picture.
+// scripts/bench builds it optimised and runs it; every figure is wall time.
+//   launch/*     qxapp as a process (to its first screen printed, and to its exit at "quit"),
+//                `true` spawned the same way as the baseline, and the launch in this process
+//   screen/*     a screen built, shown, its replies in, laid out and drawn at the screen's scale
+//   dump/*       the shown screen as qxapp's driver prints it
+//   page/*       a 20-row course page decoded and its table reloaded and laid out
+//   shot/*       the whole screen drawn and saved as PNG
+#include "app/AppDelegate.h"
+#include "app/QXDriver.h"
+#include "app/QXLogViewController.h"
+#include "app/QXNavigationController.h"
+#include "app/QXTrainingViewController.h"
+#include "account/QXLoginViewController.h"
+#include "account/QXMeViewController.h"
+#include "common/QXChooseCountryViewController.h"
+#include "common/QXSearchViewController.h"
+#include "course/video/QXCourseRow.h"
+#include "net/QXPage.h"
+#include "net/QXReply.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/URLConnection.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewDump.h"
+#include "platform/ui/Window.h"
+#include "tools/sampleserver/SampleApp.h"
+#include "tools/sampleserver/SampleReply.h"
+#include "tools/sampleserver/SampleServer.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// ---- Processes --------------------------------------------------------------------------------
+
+std::string makeTemporaryFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxbench.XXXXXX";
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// A child with its standard input and output on pipes and its error output on /dev/null.
+struct Child {
+    pid_t pid = -1;
+    int input = -1;
+    int output = -1;
+};
+
+Child spawnChild(const std::vector<std::string>& arguments, const std::string& home)
+{
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (int fd : {in[0], in[1], out[0], out[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 8) != "QX_HOME=")
+            environment.emplace_back(*e);
+    if (!home.empty())
+        environment.push_back("QX_HOME=" + home);
+    std::vector<char*> argv, envp;
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    Child child;
+    if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    child.input = in[1];
+    child.output = out[0];
+    return child;
+}
+
+// Reads the output to its end (the child exits) and waits for the child.
+bool finishChild(Child& child)
+{
+    if (child.input >= 0)
+        ::close(child.input);
+    char buffer[65536];
+    while (::read(child.output, buffer, sizeof buffer) > 0) {
+    }
+    ::close(child.output);
+    int status = 0;
+    return child.pid > 0 && ::waitpid(child.pid, &status, 0) == child.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const std::string kApp = QX_APP_PATH;
+
+// A home in which the first-start guide was already seen, as most launches find it.
+const std::string& returningHome()
+{
+    static const std::string home = [] {
+        std::string folder = makeTemporaryFolder();
+        Child child = spawnChild({kApp}, folder);
+        const std::string walk = "tap 跳过\nquit\n";
+        if (::write(child.input, walk.data(), walk.size()) < 0)
+            folder.clear();
+        finishChild(child);
+        return folder;
+    }();
+    return home;
+}
+
+// `true`, spawned and waited for as qxapp is: what any process start costs on this machine.
+void processTrue(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Child child = spawnChild({"true"}, {});
+        if (!finishChild(child))
+            state.SkipWithError("true failed");
+    }
+}
+
+// printf 'quit\n' | qxapp: from the start to the exit at the first command. Argument 0 starts
+// from a fresh home (the first-start guide shows), 1 from a home that has seen it.
+void processToExit(benchmark::State& state)
+{
+    const bool returning = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string home = returning ? returningHome() : makeTemporaryFolder();
+        state.ResumeTiming();
+        Child child = spawnChild({kApp}, home);
+        if (::write(child.input, "quit\n", 5) != 5 || !finishChild(child))
+            state.SkipWithError("qxapp failed");
+        state.PauseTiming();
+        if (!returning)
+            platform::FileManager::removeItem(home);
+        state.ResumeTiming();
+    }
+}
+
+// From the start until the first screen is printed: the tab bar waits for input.
+void processToReady(benchmark::State& state)
+{
+    const bool returning = state.range(0) == 1;
+    for (auto _ : state) {
+        const std::string home = returning ? returningHome() : makeTemporaryFolder();
+        const auto start = Clock::now();
+        Child child = spawnChild({kApp}, home);
+        char byte;
+        const bool printed = ::read(child.output, &byte, 1) == 1;
+        state.SetIterationTime(secondsSince(start));
+        if (::write(child.input, "quit\n", 5) != 5 || !finishChild(child) || !printed)
+            state.SkipWithError("qxapp failed");
+        if (!returning)
+            platform::FileManager::removeItem(home);
+    }
+}
+
+// ---- The app in this process ------------------------------------------------------------------
+
+struct BenchApp {
+    std::string home;
+    std::unique_ptr<sampleserver::SampleServer> server;
+    std::shared_ptr<QXDriver> driver;
+    std::shared_ptr<platform::Window> window; // the bench's own, for the screens measured
+    std::shared_ptr<platform::NavigationController> navigation;
+    std::string hotPage; // a 20-row course page as the server sends it
+};
+
+BenchApp& app()
+{
+    static BenchApp instance;
+    return instance;
+}
+
+// Until no request is on its way, nor any that a reply started.
+void settle()
+{
+    auto& loop = platform::RunLoop::main();
+    for (int round = 0; round < 20; ++round) {
+        loop.drain();
+        if (platform::URLConnection::runningCount() == 0)
+            return;
+        bool idle = false;
+        platform::URLConnection::notifyWhenIdle([&idle] { idle = true; });
+        loop.runUntil([&idle] { return idle; }, 5.0);
+    }
+}
+
+void drive(const std::vector<std::string>& lines)
+{
+    for (const auto& line : lines) {
+        app().driver->run(line);
+        settle();
+    }
+}
+
+std::shared_ptr<platform::Window> appWindow() { return platform::Application::shared().delegate()->window(); }
+
+std::shared_ptr<platform::Image> drawWindow(const platform::Window& window)
+{
+    return platform::Renderer::renderWindowToImage(window, platform::Screen::main().scale());
+}
+
+// The launch as qxapp runs it, in this process: the sample server, the app, then the tab bar's
+// first frame laid out and drawn. Seconds it took, or a negative number when it failed.
+double launchApp()
+{
+    auto& a = app();
+    a.home = makeTemporaryFolder();
+    platform::Paths::setHome(a.home);
+    const auto start = Clock::now();
+    a.server = sampleserver::startSampleApp(false);
+    if (!a.server || platform::applicationMain(std::make_shared<AppDelegate>(), platform::Json::object()) != 0)
+        return -1;
+    auto window = appWindow();
+    window->layoutIfNeeded();
+    benchmark::DoNotOptimize(drawWindow(*window));
+    return secondsSince(start);
+}
+
+// Logged in, with a page of courses at hand and a window of the bench's own for the screens.
+bool prepareScreens()
+{
+    auto& a = app();
+    a.driver = std::make_shared<QXDriver>();
+    drive({"tap 跳过", "tap #13", "tap 输入手机号码", "type 13800000001", "tap 输入密码", "type person123", "tap 登录"});
+
+    httplib::Client client("127.0.0.1", a.server->port());
+    auto reply = client.Get("/wapi/hot/course?page=1&pageSize=20");
+    if (!reply)
+        return false;
+    a.hotPage = reply->body;
+    // The search answers with that page, and proposes nothing.
+    a.server->setReply("GET", "/wapi/search/schCourse", sampleserver::SampleReply::json(*platform::parseJson(a.hotPage)));
+    a.server->setReply("GET", "/wapi/search/schKeyword",
+                       sampleserver::SampleReply::json({{"errcode", 0}, {"message", "成功"}, {"data", platform::Json::array()}}));
+
+    a.window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+    a.navigation = platform::NavigationController::initWithRootViewController<QXNavigationController>(std::make_shared<QXLogViewController>());
+    a.window->setRootViewController(a.navigation);
+    a.window->layoutIfNeeded();
+    return true;
+}
+
+constexpr const char* kFirstLaunch = "--first-launch";
+
+// A first launch happens once per process: each iteration is a fresh qx_bench that launches the
+// app and prints how long that took.
+void firstLaunchInProcess(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Child child = spawnChild({"/proc/self/exe", kFirstLaunch}, {});
+        std::string printed;
+        char buffer[64];
+        for (ssize_t n; (n = ::read(child.output, buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, size_t(n));
+        const double seconds = std::atof(printed.c_str());
+        if (!finishChild(child) || seconds <= 0) {
+            state.SkipWithError("the launch failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+// Launches again in this process, with everything already loaded and read once.
+void launchInProcess(benchmark::State& state)
+{
+    auto keepWindow = appWindow();
+    auto keepDelegate = platform::Application::shared().delegate();
+    for (auto _ : state) {
+        if (platform::applicationMain(std::make_shared<AppDelegate>(), platform::Json::object()) != 0)
+            state.SkipWithError("launch failed");
+        auto window = appWindow();
+        window->layoutIfNeeded();
+        benchmark::DoNotOptimize(drawWindow(*window));
+        state.PauseTiming();
+        settle();
+        // Only the launched window stays; the delegate and window before it go.
+        platform::Application::shared().resetForTesting();
+        state.ResumeTiming();
+    }
+    platform::Application::shared().setDelegate(keepDelegate);
+    keepWindow->makeKeyAndVisible();
+}
+
+// A screen as the bench shows it: made, then (optionally) acted on once pushed.
+struct ScreenCase {
+    const char* name;
+    std::function<std::shared_ptr<platform::ViewController>()> make;
+    std::function<void(platform::ViewController&)> act;
+};
+
+std::vector<ScreenCase> screenCases()
+{
+    return {
+        {"training", [] { return std::make_shared<QXTrainingViewController>(); }, {}},
+        {"me", [] { return std::make_shared<QXMeViewController>(); }, {}},
+        {"login", [] { return std::make_shared<QXLoginViewController>(); }, {}},
+        {"country_picker", [] { return std::make_shared<QXChooseCountryViewController>(); }, {}},
+        {"course_search_results", [] { return std::make_shared<QXSearchViewController>(); },
+         [](platform::ViewController& screen) {
+             auto& search = dynamic_cast<QXSearchViewController&>(screen);
+             settle();
+             platform::finger::type(*search.keyField(), "拳");
+             platform::finger::pressReturn(*search.keyField());
+         }},
+    };
+}
+
+void showScreen(const ScreenCase& screen)
+{
+    auto& a = app();
+    auto controller = screen.make();
+    a.navigation->pushViewController(controller, false);
+    if (screen.act)
+        screen.act(*controller);
+    settle();
+    a.window->layoutIfNeeded();
+}
+
+void leaveScreen()
+{
+    auto& a = app();
+    a.navigation->popToRootViewControllerAnimated(false);
+    settle();
+    a.window->layoutIfNeeded();
+}
+
+void screenBuilt(benchmark::State& state, const ScreenCase& screen)
+{
+    auto& a = app();
+    a.window->makeKeyAndVisible();
+    for (auto _ : state) {
+        showScreen(screen);
+        benchmark::DoNotOptimize(drawWindow(*a.window));
+        state.PauseTiming();
+        leaveScreen();
+        state.ResumeTiming();
+    }
+    appWindow()->makeKeyAndVisible();
+}
+
+void screenDumped(benchmark::State& state, const ScreenCase& screen)
+{
+    auto& a = app();
+    a.window->makeKeyAndVisible();
+    showScreen(screen);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::dumpScreen(*a.window, platform::DumpOptions{true}));
+    leaveScreen();
+    appWindow()->makeKeyAndVisible();
+}
+
+// The drawer lives in the tab bar: the menu button opens it.
+void drawerBuilt(benchmark::State& state)
+{
+    auto window = appWindow();
+    for (auto _ : state) {
+        platform::finger::tap(*platform::finger::findViewWithTag(*window, 1));
+        settle();
+        window->layoutIfNeeded();
+        benchmark::DoNotOptimize(drawWindow(*window));
+        state.PauseTiming();
+        drive({"tap #1"});
+        window->layoutIfNeeded();
+        state.ResumeTiming();
+    }
+}
+
+void drawerDumped(benchmark::State& state)
+{
+    auto window = appWindow();
+    drive({"tap #1"});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::dumpScreen(*window, platform::DumpOptions{true}));
+    drive({"tap #1"});
+}
+
+// The course rows of a page in a table, as the course lists show them.
+class PageTable : public platform::TableViewDataSource, public platform::TableViewDelegate {
+public:
+    int tableViewNumberOfRowsInSection(platform::TableView&, int) override { return int(page.rows().size()); }
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
+                                                                          const platform::IndexPath& indexPath) override
+    {
+        return QXCourseRow::cell(table, page.rows()[size_t(indexPath.row)]);
+    }
+    double tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return 110; }
+    QXPage page;
+};
+
+void pageReloaded(benchmark::State& state)
+{
+    auto rows = std::make_shared<PageTable>();
+    auto table = std::make_shared<platform::TableView>(platform::Rect(0, 64, 375, 603));
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    for (auto _ : state) {
+        const auto request = rows->page.reload();
+        rows->page.handleReply(request, QXReply::decode(app().hotPage));
+        table->reloadData();
+        table->layoutIfNeeded();
+    }
+    if (rows->page.rows().size() != 20)
+        state.SkipWithError("the page did not have 20 rows");
+}
+
+void shotSaved(benchmark::State& state)
+{
+    auto window = appWindow();
+    drive({"tap #11"});
+    const std::string path = app().home + "/shot.png";
+    for (auto _ : state) {
+        window->layoutIfNeeded();
+        if (!platform::Renderer::renderWindowToPNG(*window, path))
+            state.SkipWithError("the shot was not saved");
+    }
+    drive({"tap #10"});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A qxapp that dies before reading its input must not take the bench with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The app's diagnostic lines would break up the table.
+    platform::Log::setSink([](std::string_view) {});
+    if (argc == 2 && std::string_view(argv[1]) == kFirstLaunch) {
+        const double seconds = launchApp();
+        std::printf("%.9f\n", seconds);
+        if (app().server)
+            app().server->stop();
+        platform::FileManager::removeItem(app().home);
+        return seconds > 0 ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (launchApp() < 0 || !prepareScreens()) {
+        std::fprintf(stderr, "qx_bench: the app could not start\n");
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark("launch/true", processTrue)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("launch/process_to_ready", processToReady)
+        ->ArgName("returning")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("launch/process_to_exit", processToExit)
+        ->ArgName("returning")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("launch/in_process_first", firstLaunchInProcess)
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("launch/in_process_again", launchInProcess)->Unit(benchmark::kMillisecond);
+    static const auto cases = screenCases();
+    for (const auto& screen : cases)
+        benchmark::RegisterBenchmark((std::string("screen/") + screen.name).c_str(), screenBuilt, screen)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("screen/drawer", drawerBuilt)->Unit(benchmark::kMillisecond);
+    for (const auto& screen : cases)
+        benchmark::RegisterBenchmark((std::string("dump/") + screen.name).c_str(), screenDumped, screen)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("dump/drawer", drawerDumped)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("page/decode_reload_20_rows", pageReloaded)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("shot/png", shotSaved)->Unit(benchmark::kMillisecond);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The bench's screens go while the run loop their timers are on still stands.
+    app().navigation.reset();
+    app().window.reset();
+    app().server->stop();
+    platform::FileManager::removeItem(app().home);
+    if (!returningHome().empty())
+        platform::FileManager::removeItem(returningHome());
+    return 0;
+}

@@ -1,0 +1,40 @@
+#include "platform/foundation/LazyLibrary.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace platform {
+
+LazyLibrary::LazyLibrary(const char* const* sonames, const unsigned* ends, size_t libraryCount, const char* names)
+    : sonames_(sonames), ends_(ends), libraryCount_(libraryCount), handles_(libraryCount, nullptr)
+{
+    const unsigned count = libraryCount > 0 ? ends[libraryCount - 1] : 0;
+    names_.reserve(count);
+    for (unsigned i = 0; i < count; ++i, names += std::strlen(names) + 1)
+        names_.push_back(names);
+}
+
+void* LazyLibrary::resolve(unsigned index)
+{
+    std::lock_guard lock(mutex_);
+    size_t owner = 0;
+    while (owner + 1 < libraryCount_ && index >= ends_[owner])
+        ++owner;
+    if (!handles_[owner]) {
+        handles_[owner] = ::dlopen(sonames_[owner], RTLD_LAZY | RTLD_LOCAL);
+        if (!handles_[owner]) {
+            std::fprintf(stderr, "cannot load %s: %s\n", sonames_[owner], ::dlerror());
+            std::abort();
+        }
+    }
+    void* function = ::dlsym(handles_[owner], names_[index]);
+    if (!function) {
+        std::fprintf(stderr, "%s has no %s\n", sonames_[owner], names_[index]);
+        std::abort();
+    }
+    return function;
+}
+
+} // namespace platform

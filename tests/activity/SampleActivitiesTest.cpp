@@ -1,0 +1,86 @@
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleActivities.h"
+#include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleWallet.h"
+
+#include "platform/foundation/Json.h"
+#include "tests/support/SampleServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::Json;
+
+namespace {
+
+// What the sample server keeps of activities and events, beyond what the screens' tests reach.
+class SampleActivitiesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sampleserver::installSampleAccounts(server);
+        sampleserver::installSampleWallet(server);
+        sampleserver::installSampleActivities(server);
+    }
+    std::vector<std::string> ids(const std::string& path, const SampleServerHarness::Query& query)
+    {
+        std::vector<std::string> found;
+        const Json reply = harness.get(path, query);
+        for (const Json& row : reply["data"]["pageList"])
+            found.push_back(platform::stringValue(row["id"]));
+        return found;
+    }
+
+    SampleServerHarness harness;
+    sampleserver::SampleServer& server = harness.server();
+};
+
+using Ids = std::vector<std::string>;
+
+TEST_F(SampleActivitiesTest, ThePopularListsFilterAndSort)
+{
+    struct Case {
+        const char* path;
+        SampleServerHarness::Query query;
+        Ids expected;
+    };
+    const std::vector<Case> cases{
+        {"/wapi/hot/activity", {}, {"3007", "3008", "3009", "3010"}},
+        {"/wapi/hot/activity", {{"category", "1"}}, {"3010"}},
+        {"/wapi/hot/activity", {{"type", "3"}}, {"3008", "3010"}},
+        {"/wapi/hot/activity", {{"screening", "2"}}, {"3010", "3007", "3009", "3008"}},
+        {"/wapi/hot/activity", {{"screening", "7"}, {"category", "2"}}, {"3009", "3008", "3007"}},
+        {"/wapi/hot/event", {{"screening", "5"}}, {"4002", "5001", "5003"}},
+        {"/wapi/hot/event", {{"type", "3"}}, {"5003"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ids(c.path, c.query), c.expected) << c.path << " " << SampleServerHarness::queryText(c.query);
+}
+
+TEST_F(SampleActivitiesTest, JoiningIsPerUserAndNeverOnesOwn)
+{
+    auto isJoin = [this](const std::string& token) {
+        return harness.get("/wapi/details/activityDetails", {{"accessToken", token}, {"activityId", "3008"}})["data"]["info"]["isJoin"];
+    };
+    EXPECT_EQ(isJoin("sample-token-person"), false);
+    const Json own = harness.get("/wapi/pay/generateOrders", {{"accessToken", "sample-token-venue"}, {"type", "2"}, {"id", "3008"}});
+    EXPECT_EQ(own["message"], "不能购买自己活动！");
+    const Json free = harness.get("/wapi/pay/generateOrders", {{"accessToken", "sample-token-person"}, {"type", "2"}, {"id", "3008"}});
+    EXPECT_EQ(free["data"]["orderStatus"], true) << "a free activity is joined at once";
+    EXPECT_EQ(isJoin("sample-token-person"), true);
+    EXPECT_EQ(isJoin("sample-token-coach"), false);
+    EXPECT_EQ(ids("/wapi/me/participateActivities", {{"accessToken", "sample-token-person"}}), (Ids{"3008", "3009"}));
+    EXPECT_EQ(harness.get("/wapi/me/participateActivities", {{"accessToken", ""}})["errcode"], 5);
+}
+
+TEST_F(SampleActivitiesTest, OnlyTheOrganiserDeletesAnActivity)
+{
+    EXPECT_EQ(harness.get("/wapi/show/delActivity", {{"accessToken", "sample-token-coach"}, {"activityId", "3007"}})["errcode"], 31);
+    EXPECT_EQ(harness.get("/wapi/show/delActivity", {{"accessToken", "sample-token-venue"}, {"activityId", "3007"}})["errcode"], 0);
+    EXPECT_EQ(ids("/wapi/me/myActivity", {{"accessToken", "sample-token-venue"}}), (Ids{"3008", "3010"}));
+    EXPECT_EQ(harness.get("/wapi/details/activityDetails", {{"activityId", "3007"}})["message"], "活动不存在");
+}
+
+} // namespace

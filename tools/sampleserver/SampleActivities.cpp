@@ -1,0 +1,284 @@
+#include "tools/sampleserver/SampleActivities.h"
+
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleWallet.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace sampleserver {
+
+namespace {
+
+using platform::Json;
+using platform::stringValue;
+using platform::valueForKey;
+
+constexpr int kActivityOrder = 2;
+
+std::string infoText(const Json& entry, const char* key) { return stringValue(valueForKey(valueForKey(entry, "info"), key)); }
+
+// Narrows and orders rows the way the popular lists ask: "category" and "type" (the
+// classification) must match when given, "screening" sorts.
+Json filteredRows(const SampleRequest& request, std::vector<std::pair<Json, Json>> listed)
+{
+    const std::string category = request.queryValue("category");
+    const std::string type = request.queryValue("type");
+    std::erase_if(listed, [&](const std::pair<Json, Json>& item) {
+        return (!category.empty() && stringValue(valueForKey(item.first, "category")) != category) ||
+               (!type.empty() && stringValue(valueForKey(item.first, "classification")) != type);
+    });
+    const std::string screening = request.queryValue("screening");
+    auto by = [&listed](auto key, bool descending) {
+        std::stable_sort(listed.begin(), listed.end(), [&](const auto& a, const auto& b) {
+            return descending ? key(a) > key(b) : key(a) < key(b);
+        });
+    };
+    if (screening == "2")
+        by([](const auto& item) { return platform::intValue(valueForKey(item.first, "peopledNum")); }, true);
+    else if (screening == "5")
+        by([](const auto& item) { return platform::longLongValue(valueForKey(item.first, "published")); }, true);
+    else if (screening == "7")
+        by([](const auto& item) { return stringValue(valueForKey(item.first, "day")); }, false);
+    Json rows = Json::array();
+    for (auto& item : listed)
+        rows.push_back(std::move(item.second));
+    return rows;
+}
+
+class Activities {
+public:
+    explicit Activities(SampleServer& server) : server_(server)
+    {
+        const Json activities = server.dataFile("activities/activities.json");
+        for (const Json& entry : activities.is_array() ? activities : Json::array())
+            entries_.push_back(entry);
+        const Json events = server.dataFile("activities/events.json");
+        events_ = events.is_array() ? events : Json::array();
+    }
+
+    SampleReply details(const SampleRequest& request)
+    {
+        std::lock_guard lock(mutex_);
+        const Json* entry = find(request.queryValue("activityId"));
+        if (!entry)
+            return SampleReply::answer(31, "活动不存在");
+        Json data{{"info", valueForKey(*entry, "info")}, {"userInfo", valueForKey(*entry, "userInfo")}};
+        data["info"]["isJoin"] = isMember(sampleUserOf(request), *entry);
+        return answerPage(data);
+    }
+
+    SampleReply hot(const SampleRequest& request)
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::pair<Json, Json>> listed;
+        for (const Json& entry : entries_)
+            listed.emplace_back(facts(entry), row(entry));
+        return answerPage(request.page(filteredRows(request, std::move(listed))));
+    }
+
+    SampleReply events(const SampleRequest& request) const
+    {
+        std::vector<std::pair<Json, Json>> listed;
+        for (const Json& event : events_) {
+            Json shown = event;
+            for (const char* key : {"category", "classification", "published"})
+                shown.erase(key);
+            listed.emplace_back(event, std::move(shown));
+        }
+        return answerPage(request.page(filteredRows(request, std::move(listed))));
+    }
+
+    SampleReply mine(const SampleRequest& request)
+    {
+        const std::string userId = sampleUserOf(request);
+        if (userId.empty())
+            return loggedOut();
+        std::lock_guard lock(mutex_);
+        Json rows = Json::array();
+        for (const Json& entry : entries_) {
+            if (infoText(entry, "userId") == userId)
+                rows.push_back(row(entry));
+        }
+        return answerPage(request.page(rows));
+    }
+
+    SampleReply joined(const SampleRequest& request)
+    {
+        const std::string userId = sampleUserOf(request);
+        if (userId.empty())
+            return loggedOut();
+        std::lock_guard lock(mutex_);
+        Json rows = Json::array();
+        for (const Json& entry : entries_) {
+            if (!isMember(userId, entry))
+                continue;
+            Json joinedRow = row(entry);
+            joinedRow["peopledNum"] = valueForKey(valueForKey(entry, "info"), "peopledNum");
+            rows.push_back(std::move(joinedRow));
+        }
+        return answerPage(request.page(rows));
+    }
+
+    SampleReply add(const SampleRequest& request)
+    {
+        auto text = [&request](const char* name) {
+            const SampleRequest::Part* part = request.part(name);
+            return part && !part->isFile() ? part->content : std::string();
+        };
+        const auto account = sampleAccountForToken(text("accessToken"));
+        if (!account)
+            return loggedOut();
+        if (text("activityName").empty() || text("activity_day").empty())
+            return SampleReply::answer(1, "活动信息不完整");
+        const Json& user = account->userInfo;
+        const std::string userId = stringValue(valueForKey(user, "userId"));
+        const bool paid = text("isCharge") == "1";
+        Json tags = Json::array();
+        if (auto labels = platform::parseJson(text("label")); labels && labels->is_array()) {
+            for (const Json& label : *labels)
+                tags.push_back(stringValue(valueForKey(label, "name")));
+        }
+        Json info{{"userId", userId},
+                  {"name", text("activityName")},
+                  {"imgUrl", "{{server}}/images/activity.png"},
+                  {"isCharge", paid},
+                  {"price", paid ? text("price") : std::string("0")},
+                  {"address", text("address")},
+                  {"day", text("activity_day")},
+                  {"time", text("activity_time")},
+                  {"peopleNum", platform::intValue(std::string_view(text("peopleNum")))},
+                  {"peopledNum", 0},
+                  {"content", text("content")},
+                  {"tags", tags}};
+        Json organiser{{"headUrl", valueForKey(user, "headUrl")}, {"nickname", valueForKey(user, "nickname")},
+                       {"name", valueForKey(user, "name")},       {"userType", valueForKey(user, "type")},
+                       {"sign", valueForKey(user, "sign")},       {"address", valueForKey(user, "address")},
+                       {"greatRate", 100},                        {"peopreNum", 0},
+                       {"labels", Json::array()}};
+
+        std::lock_guard lock(mutex_);
+        const std::string activityId = text("activityId");
+        if (activityId.empty()) {
+            info["id"] = std::to_string(nextId_++);
+            entries_.insert(entries_.begin(), Json{{"info", std::move(info)}, {"userInfo", std::move(organiser)},
+                                                   {"members", Json::array()}, {"category", 2}, {"classification", 1},
+                                                   {"published", 1800000000 + nextId_}});
+            return SampleReply::answer(0, "发布成功");
+        }
+        for (Json& entry : entries_) {
+            if (infoText(entry, "id") == activityId && infoText(entry, "userId") == userId) {
+                info["id"] = entry["info"]["id"];
+                info["peopledNum"] = entry["info"]["peopledNum"];
+                entry["info"] = std::move(info);
+                return SampleReply::answer(0, "修改成功");
+            }
+        }
+        return SampleReply::answer(31, "活动不存在");
+    }
+
+    SampleReply remove(const SampleRequest& request)
+    {
+        const std::string userId = sampleUserOf(request);
+        if (userId.empty())
+            return loggedOut();
+        const std::string activityId = request.queryValue("activityId");
+        std::lock_guard lock(mutex_);
+        const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Json& entry) {
+            return infoText(entry, "id") == activityId && infoText(entry, "userId") == userId;
+        });
+        if (found == entries_.end())
+            return SampleReply::answer(31, "活动不存在");
+        entries_.erase(found);
+        return SampleReply::answer(0, "删除成功");
+    }
+
+    std::optional<SampleGoods> goods(const std::string& activityId, const std::string& userId)
+    {
+        std::lock_guard lock(mutex_);
+        const Json* entry = find(activityId);
+        if (!entry)
+            return std::nullopt;
+        SampleGoods goods;
+        goods.name = infoText(*entry, "name");
+        goods.ownerId = infoText(*entry, "userId");
+        const Json& info = valueForKey(*entry, "info");
+        goods.cents = platform::boolValue(valueForKey(info, "isCharge")) ? sampleCents(valueForKey(info, "price")).value_or(0) : 0;
+        goods.had = isMember(userId, *entry);
+        goods.ownMessage = "不能购买自己活动！";
+        goods.hadMessage = "您已参加该活动";
+        return goods;
+    }
+
+private:
+    static SampleReply loggedOut() { return SampleReply::answer(5, "登录已失效，请重新登录"); }
+
+    SampleReply answerPage(const Json& data) const { return SampleReply::answer(0, "成功", server_.withBaseUrl(data)); }
+
+    const Json* find(const std::string& activityId) const
+    {
+        for (const Json& entry : entries_) {
+            if (!activityId.empty() && infoText(entry, "id") == activityId)
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    static bool isMember(const std::string& userId, const Json& entry)
+    {
+        if (userId.empty())
+            return false;
+        for (const Json& member : valueForKey(entry, "members"))
+            if (stringValue(member) == userId)
+                return true;
+        return sampleHasBought(userId, kActivityOrder, infoText(entry, "id"));
+    }
+
+    // What the lists filter and sort by.
+    static Json facts(const Json& entry)
+    {
+        const Json& info = valueForKey(entry, "info");
+        return Json{{"category", valueForKey(entry, "category")}, {"classification", valueForKey(entry, "classification")},
+                    {"published", valueForKey(entry, "published")}, {"peopledNum", valueForKey(info, "peopledNum")},
+                    {"day", valueForKey(info, "day")}};
+    }
+
+    // The activity as its lists show it: the places left worked out on the server.
+    static Json row(const Json& entry)
+    {
+        const Json& info = valueForKey(entry, "info");
+        Json shown = Json::object();
+        for (const char* key : {"id", "imgUrl", "name", "day", "time", "address", "isCharge", "price"})
+            shown[key] = valueForKey(info, key);
+        shown["remainingPlaces"] = platform::intValue(valueForKey(info, "peopleNum")) - platform::intValue(valueForKey(info, "peopledNum"));
+        return shown;
+    }
+
+    SampleServer& server_;
+    std::mutex mutex_;
+    std::vector<Json> entries_;
+    Json events_;
+    int nextId_ = 4001;
+};
+
+} // namespace
+
+void installSampleActivities(SampleServer& server)
+{
+    auto activities = std::make_shared<Activities>(server);
+    server.setRoute("GET", "/wapi/details/activityDetails", [activities](const SampleRequest& r) { return activities->details(r); });
+    server.setRoute("GET", "/wapi/hot/activity", [activities](const SampleRequest& r) { return activities->hot(r); });
+    server.setRoute("GET", "/wapi/hot/event", [activities](const SampleRequest& r) { return activities->events(r); });
+    server.setRoute("GET", "/wapi/me/myActivity", [activities](const SampleRequest& r) { return activities->mine(r); });
+    server.setRoute("GET", "/wapi/me/participateActivities", [activities](const SampleRequest& r) { return activities->joined(r); });
+    server.setRoute("POST", "/wapi/me/addActivity", [activities](const SampleRequest& r) { return activities->add(r); });
+    server.setRoute("GET", "/wapi/show/delActivity", [activities](const SampleRequest& r) { return activities->remove(r); });
+    addSampleCatalogue(kActivityOrder, [activities](const std::string& activityId, const std::string& userId) {
+        return activities->goods(activityId, userId);
+    });
+}
+
+} // namespace sampleserver

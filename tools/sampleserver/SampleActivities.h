@@ -1,0 +1,26 @@
+#pragma once
+
+namespace sampleserver {
+
+class SampleServer;
+
+// The activities and competition events of the sample data (activities/activities.json: each
+// activity's details as {"info", "userInfo"}, who joined from the start ("members") and what the
+// lists filter by; activities/events.json: the event rows). Activity 3007 is the venue's paid
+// morning practice at 15 coupons, 3009 the coach's, which the person has joined. Routes:
+// - GET /wapi/details/activityDetails (activityId): the details, "isJoin" from what the user
+//   bought (or the data's "members");
+// - GET /wapi/hot/activity and /wapi/hot/event (page, pageSize, type, category, screening): the
+//   rows; category "1" online, "2" on site; type the classification; screening 2 the most joined
+//   first, 5 the newest, 7 the soonest;
+// - GET /wapi/me/myActivity (by the token): the user's own activities, newest first;
+// - GET /wapi/me/participateActivities (by the token): the activities the user has joined, each
+//   row with "peopledNum";
+// - multipart POST /wapi/me/addActivity: a new activity of the user's at the top, or, with
+//   "activityId", that activity of the user's changed in place;
+// - GET /wapi/show/delActivity (activityId): the user's activity removed.
+// The activities are the wallet's catalogue of activity orders (type 2), sold by their
+// organiser, who cannot order their own. Install it after the wallet; installing starts it over.
+void installSampleActivities(SampleServer& server);
+
+} // namespace sampleserver
