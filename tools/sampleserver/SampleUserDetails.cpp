@@ -43,12 +43,10 @@ public:
     }
 
 private:
-    // The data's page, or one made from the user's row of the coaches and venues.
+    // The page made from the user's row of the coaches and venues, with what only the page shows
+    // (records, pictures, its counts) added from the details file.
     Json detailsOf(const std::string& userId) const
     {
-        const Json& kept = platform::valueForKey(details_, userId);
-        if (kept.is_object())
-            return kept;
         for (const Json& user : users_) {
             if (detailsText(user, "userId") != userId)
                 continue;
@@ -58,7 +56,14 @@ private:
             info["praiseNum"] = platform::valueForKey(user, "greatRate");
             info["peopreNum"] = platform::valueForKey(user, "peopleNum");
             info["shareUrl"] = "{{server}}/share/user/" + userId;
-            return Json{{"userinfo", info}};
+            Json details = Json::object();
+            const Json& page = platform::valueForKey(details_, userId);
+            if (page.is_object())
+                details = page;
+            if (const Json& added = platform::valueForKey(page, "userinfo"); added.is_object())
+                info.update(added);
+            details["userinfo"] = std::move(info);
+            return details;
         }
         return Json::object();
     }

@@ -7,9 +7,10 @@ namespace sampleserver {
 
 class SampleServer;
 
-// The personal home pages (details/users.json): the person 10001, the coach 10002 with
-// competition and teaching records, and the venue 10003 with three pictures. Every other user of
-// coaches/users.json gets a page from their row.
+// The personal home pages of the users of coaches/users.json, made from their rows (the rating
+// from "greatRate", the votes from "peopleNum"); details/users.json adds what only a page shows:
+// the counts of the person 10001, the coach 10002 and the venue 10003, the coach's competition
+// and teaching records, and the venue's three pictures.
 // - GET /wapi/details/userDetails (accessToken, userId): the user's details; "isFocus" tells
 //   whether the token's user follows them (as follows says), "private_appointment" is the user's
 //   appointment terms (as terms says, when they set any); "offlines", "courses" and
