@@ -85,9 +85,8 @@ public:
             return SampleReply::answer(1, "该用户不存在");
         if (userId == viewer)
             return SampleReply::answer(2, "不能关注自己");
-        std::vector<std::string>& followed = follows_[viewer];
-        if (std::find(followed.begin(), followed.end(), userId) == followed.end())
-            followed.push_back(userId);
+        if (!isFollowed(viewer, userId))
+            follows_[viewer].push_back(userId);
         return SampleReply::answer(0, "关注成功");
     }
 
@@ -116,8 +115,7 @@ public:
         std::lock_guard lock(mutex_);
         for (const Json& user : users_) {
             const std::string userId = coachText(user, "userId");
-            const std::vector<std::string>& followed = follows_[fans ? userId : viewer];
-            if (std::find(followed.begin(), followed.end(), fans ? viewer : userId) == followed.end())
+            if (fans ? !isFollowed(userId, viewer) : !isFollowed(viewer, userId))
                 continue;
             Json row = rowFor(user, viewer);
             row["id"] = userId;
@@ -128,8 +126,7 @@ public:
     bool follows(const std::string& viewer, const std::string& userId)
     {
         std::lock_guard lock(mutex_);
-        const std::vector<std::string>& followed = follows_[viewer];
-        return std::find(followed.begin(), followed.end(), userId) != followed.end();
+        return isFollowed(viewer, userId);
     }
 
     SampleReply fans(const SampleRequest& request) { return people(request, true); }
@@ -226,9 +223,15 @@ private:
         Json row = user;
         row.erase("category");
         row.erase("classification");
-        const std::vector<std::string>& followed = follows_[viewer];
-        row["isFocus"] = std::find(followed.begin(), followed.end(), coachText(user, "userId")) != followed.end();
+        row["isFocus"] = isFollowed(viewer, coachText(user, "userId"));
         return row;
+    }
+
+    // The caller holds the lock.
+    bool isFollowed(const std::string& viewer, const std::string& userId) const
+    {
+        const auto found = follows_.find(viewer);
+        return found != follows_.end() && std::find(found->second.begin(), found->second.end(), userId) != found->second.end();
     }
 
     // The caller holds the lock. A user without a profile of their own starts from their account.

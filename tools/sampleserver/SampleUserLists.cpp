@@ -6,6 +6,7 @@
 #include "tools/sampleserver/SampleVideoCourses.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace sampleserver {
@@ -42,30 +43,44 @@ std::string videoOwner(const Json& course) { return stringValue(valueForKey(cour
 std::string offlineOwner(const Json& course) { return stringValue(valueForKey(course, "coachId")); }
 std::string activityOwner(const Json& entry) { return stringValue(valueForKey(valueForKey(entry, "info"), "userId")); }
 
+// The entries the lists are made from, read once per server.
+struct UserListSources {
+    Json video;
+    Json offline;
+    Json activities;
+};
+
+std::shared_ptr<const UserListSources> sourcesOf(SampleServer& server)
+{
+    return std::static_pointer_cast<const UserListSources>(server.sharedState("user list sources", [&server] {
+        return std::make_shared<UserListSources>(UserListSources{sampleCourses(server, "video"), sampleCourses(server, "offline"),
+                                                                 server.dataFile("activities/activities.json")});
+    }));
+}
+
 } // namespace
 
-SampleUserRows sampleUserRows(const SampleServer& server, const std::string& userId)
+SampleUserRows sampleUserRows(SampleServer& server, const std::string& userId)
 {
-    return {ownedRows(sampleCourses(server, "video"), userId, videoOwner, &sampleVideoRow),
-            ownedRows(sampleCourses(server, "offline"), userId, offlineOwner, &SampleCourseBook::offlineRow),
-            ownedRows(server.dataFile("activities/activities.json"), userId, activityOwner, &activityRow)};
+    const auto sources = sourcesOf(server);
+    return {ownedRows(sources->video, userId, videoOwner, &sampleVideoRow),
+            ownedRows(sources->offline, userId, offlineOwner, &SampleCourseBook::offlineRow),
+            ownedRows(sources->activities, userId, activityOwner, &activityRow)};
 }
 
 void installSampleUserLists(SampleServer& server)
 {
-    const Json video = sampleCourses(server, "video");
-    const Json offline = sampleCourses(server, "offline");
-    const Json activities = server.dataFile("activities/activities.json");
-    auto list = [&server](const char* path, Json entries, std::function<std::string(const Json&)> ownerOf,
-                          std::function<Json(const Json&)> rowOf) {
-        server.setRoute("GET", path, [&server, entries, ownerOf, rowOf](const SampleRequest& request) {
-            const Json rows = ownedRows(entries, request.queryValue("userId"), ownerOf, rowOf);
+    const auto sources = sourcesOf(server);
+    auto list = [&server, sources](const char* path, const Json UserListSources::*entries, std::function<std::string(const Json&)> ownerOf,
+                                   std::function<Json(const Json&)> rowOf) {
+        server.setRoute("GET", path, [&server, sources, entries, ownerOf, rowOf](const SampleRequest& request) {
+            const Json rows = ownedRows((*sources).*entries, request.queryValue("userId"), ownerOf, rowOf);
             return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(rows)));
         });
     };
-    list("/wapi/details/userOnline", video, videoOwner, &sampleVideoRow);
-    list("/wapi/details/userOffline", offline, offlineOwner, &SampleCourseBook::offlineRow);
-    list("/wapi/details/userActivity", activities, activityOwner, &activityRow);
+    list("/wapi/details/userOnline", &UserListSources::video, videoOwner, &sampleVideoRow);
+    list("/wapi/details/userOffline", &UserListSources::offline, offlineOwner, &SampleCourseBook::offlineRow);
+    list("/wapi/details/userActivity", &UserListSources::activities, activityOwner, &activityRow);
 }
 
 } // namespace sampleserver

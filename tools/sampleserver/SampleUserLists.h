@@ -18,12 +18,13 @@ class SampleServer;
 //   as activity rows with the places left.
 void installSampleUserLists(SampleServer& server);
 
-// Those three lists of one user, whole, as the user's home page shows them.
+// Those three lists of one user, whole, as the user's home page shows them (from the same
+// entries, read once per server).
 struct SampleUserRows {
     platform::Json online;
     platform::Json offline;
     platform::Json activities;
 };
-SampleUserRows sampleUserRows(const SampleServer& server, const std::string& userId);
+SampleUserRows sampleUserRows(SampleServer& server, const std::string& userId);
 
 } // namespace sampleserver
