@@ -25,6 +25,7 @@ namespace {
 
 constexpr double kStripHeight = 80;
 constexpr double kZoomAnimation = 0.2;
+constexpr double kOpenDelay = 0.1;
 constexpr int kFirstImageTag = 1000;
 
 platform::Size screenSize()
@@ -73,6 +74,21 @@ std::shared_ptr<SeeImageObj> SeeImagesView::screenPicture(const std::string& url
 std::shared_ptr<SeeImagesView> SeeImagesView::initWithFrame(platform::Rect frame)
 {
     return std::make_shared<SeeImagesView>(frame);
+}
+
+std::shared_ptr<SeeImagesView> SeeImagesView::openOver(platform::View& host, std::shared_ptr<SeeImageObj> first,
+                                                       std::vector<std::shared_ptr<SeeImageObj>> pictures)
+{
+    auto viewer = initWithFrame(platform::Rect(0, 10, 320, 400));
+    viewer->setTag(kTag);
+    viewer->setObjImageArray(std::move(first), std::move(pictures));
+    viewer->setIsOpen(true);
+    host.addSubview(viewer);
+    platform::RunLoop::main().performAfterDelay(kOpenDelay, [weakViewer = std::weak_ptr<SeeImagesView>(viewer)] {
+        if (auto viewer = weakViewer.lock())
+            viewer->singleTap();
+    });
+    return viewer;
 }
 
 void SeeImagesView::setIsOpen(bool open)

@@ -21,7 +21,8 @@ class ScrollView;
 // closing, and a strip at the bottom with the page number, the count, a title and a text.
 //
 // Openers build the pictures, create the pager (tag kTag), call setObjImageArray with the
-// picture to open first, turn isOpen on, add it to their view and call singleTap a moment later.
+// picture to open first, turn isOpen on, add it to their view and call singleTap a moment later
+// (openOver does all of that).
 // While open, the pager's layer and strip sit on the app window and take every touch; closing
 // removes exactly those two, whatever else was put on the window meanwhile.
 class SeeImagesView : public platform::View, public platform::ScrollViewDelegate {
@@ -33,6 +34,10 @@ public:
     static std::shared_ptr<SeeImagesView> initWithFrame(platform::Rect frame);
     // A picture as the feed and the home pages open it: the whole screen's size, no title or text.
     static std::shared_ptr<SeeImageObj> screenPicture(const std::string& url);
+    // The pager at (0, 10, 320, 400), tag kTag, added to the host open on first; it goes on the
+    // window a tenth of a second later, unless it is gone by then.
+    static std::shared_ptr<SeeImagesView> openOver(platform::View& host, std::shared_ptr<SeeImageObj> first,
+                                                   std::vector<std::shared_ptr<SeeImageObj>> pictures);
     explicit SeeImagesView(platform::Rect frame) : View(frame) {}
 
     bool isOpen() const { return isOpen_; }

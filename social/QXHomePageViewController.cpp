@@ -33,7 +33,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/NavigationController.h"
@@ -51,8 +50,6 @@ constexpr const char* kBannerId = "NQX______1";
 constexpr const char* kHotId = "NQX2";
 constexpr const char* kShowId = "NQX3";
 constexpr double kBannerHeight = 200;
-// The viewer opens on the window once it is in the home view.
-constexpr double kShowImageDelay = 0.1;
 
 std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
 
@@ -372,22 +369,7 @@ void QXHomePageViewController::openShow(const Json& show)
     if (url.empty())
         return;
     auto picture = SeeImagesView::screenPicture(url);
-    auto viewer = SeeImagesView::initWithFrame(Rect(0, 10, 320, 400));
-    viewer->setTag(SeeImagesView::kTag);
-    viewer->setObjImageArray(picture, {picture});
-    viewer->setIsOpen(true);
-    view()->addSubview(viewer);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    platform::RunLoop::main().performAfterDelay(kShowImageDelay, [weakSelf] {
-        if (auto self = std::static_pointer_cast<QXHomePageViewController>(weakSelf.lock()))
-            self->showImage();
-    });
-}
-
-void QXHomePageViewController::showImage()
-{
-    if (auto viewer = std::dynamic_pointer_cast<SeeImagesView>(view()->viewWithTag(SeeImagesView::kTag)))
-        viewer->singleTap();
+    SeeImagesView::openOver(*view(), picture, {picture});
 }
 
 void QXHomePageViewController::onTag(std::int64_t index)

@@ -85,7 +85,6 @@ private:
     void login();
     void push(std::shared_ptr<platform::ViewController> screen);
     void openShow(const platform::Json& show);
-    void showImage();
     void sendShowAction(const std::string& path);
 
     int typeNum_ = 0;

@@ -3,7 +3,6 @@
 #include "media/SeeImagesView.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLContents.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
@@ -46,20 +45,11 @@ protected:
         return obj;
     }
 
-    // Opens the pager the way the openers do: configured in their view, opened 0.1 s later.
+    // Opens the pager the way the openers do: in their view, on the window 0.1 s later.
     std::shared_ptr<SeeImagesView> open(std::shared_ptr<SeeImageObj> first, std::vector<std::shared_ptr<SeeImageObj>> list)
     {
-        auto pager = SeeImagesView::initWithFrame(Rect(0, 10, 320, 400));
-        pager->setTag(SeeImagesView::kTag);
-        pager->setObjImageArray(std::move(first), std::move(list));
-        pager->setIsOpen(true);
-        opener->view()->addSubview(pager);
-        std::weak_ptr<platform::View> host = opener->view();
-        platform::RunLoop::main().performAfterDelay(0.1, [host] {
-            if (auto view = host.lock())
-                if (auto found = std::dynamic_pointer_cast<SeeImagesView>(view->viewWithTag(SeeImagesView::kTag)))
-                    found->singleTap();
-        });
+        auto pager = SeeImagesView::openOver(*opener->view(), std::move(first), std::move(list));
+        EXPECT_FALSE(pager->windowView()) << "not on the window at once";
         advance(0.1);
         return pager;
     }
@@ -171,6 +161,21 @@ TEST_F(SeeImagesViewTest, TheStripShowsEachPicturesTitleAndTextAndOnlyTheNumbers
     pager->arr_scro()[1]->setContentSize({375, 1000});
     ASSERT_TRUE(platform::finger::drag(*pager->arr_scro()[1], {0, 300}));
     EXPECT_EQ(text(pager->currentLabel()), "2");
+}
+
+TEST_F(SeeImagesViewTest, APagerGoneBeforeItsMomentNeverOpens)
+{
+    const auto before = window().subviews();
+    {
+        auto host = std::make_shared<platform::View>(kScreenFrame);
+        auto only = picture("/images/course.png");
+        auto pager = SeeImagesView::openOver(*host, only, {only});
+        EXPECT_EQ(pager->frame(), Rect(0, 10, 320, 400));
+        EXPECT_EQ(host->viewWithTag(SeeImagesView::kTag), pager);
+    }
+    advance(0.1);
+    EXPECT_EQ(window().subviews(), before) << "nothing went on the window";
+    EXPECT_TRUE(platform::ProgressHUD::visibleHUDs().empty());
 }
 
 TEST_F(SeeImagesViewTest, ClosingTellsTheDelegate)
