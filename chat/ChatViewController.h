@@ -21,6 +21,19 @@ public:
         return chat;
     }
 
+    // The one-to-one chat with a user: the partner's user id, the header's title, their head
+    // picture and user type.
+    static std::shared_ptr<ChatViewController> withPartner(const std::string& partner, std::string title, std::string headUrl,
+                                                           int type)
+    {
+        auto chat = initWithChatterConversationType(partner, 0);
+        chat->setTitStr(std::move(title));
+        chat->setHeadUrl(std::move(headUrl));
+        chat->setType(type);
+        chat->setUserId(partner);
+        return chat;
+    }
+
     static constexpr int kAppointmentTag = 4;
 
     ChatViewController() : QXPlainScreen("") {}

@@ -333,11 +333,11 @@ std::string time(const std::string& seconds)
     return platform::DateFormatter("yyyy-MM-dd HH:mm").format(platform::doubleValue(std::string_view(seconds)));
 }
 
-std::string titleFor(const std::string& name, size_t most)
+std::string titleFor(const std::string& name, size_t most, size_t keep, const std::string& tail)
 {
     if (platform::utf16Length(name) <= most)
         return name;
-    return platform::format("%@...", platform::composed::prefix(name, 10));
+    return platform::composed::prefix(name, keep) + tail;
 }
 
 void push(QXScreen& screen, const std::shared_ptr<platform::ViewController>& next)
@@ -363,12 +363,7 @@ void chat(QXScreen& screen, const std::string& partner, const std::string& title
         platform::Toast::show("不能给自己发消息！", screen.view().get());
         return;
     }
-    auto chat = ChatViewController::initWithChatterConversationType(partner, 0);
-    chat->setTitStr(title);
-    chat->setHeadUrl(headUrl);
-    chat->setType(type);
-    chat->setUserId(partner);
-    push(screen, chat);
+    push(screen, ChatViewController::withPartner(partner, title, headUrl, type));
 }
 
 void lookMore(QXScreen& screen, const std::string& courseId)

@@ -99,9 +99,9 @@ double labelH(const std::string& text);
 double textWidth(const std::string& text, double fontSize, double most);
 // Epoch seconds as "yyyy-MM-dd HH:mm" in the device's time zone.
 std::string time(const std::string& seconds);
-// The header's title for a name: whole up to `most` UTF-16 units, else its first 10 units (never
-// half a character) and "...".
-std::string titleFor(const std::string& name, size_t most);
+// A text cut for a header or a card: whole up to `most` UTF-16 units, else its first `keep` units
+// (never half a character) and the tail.
+std::string titleFor(const std::string& name, size_t most, size_t keep = 10, const std::string& tail = "...");
 
 // ---- what the page opens
 

@@ -16,6 +16,7 @@
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -189,7 +190,7 @@ void QXPersonalHomePageViewController::tieCounts(platform::View& panel)
         }
     }
     for (const Rect& frame : {Rect(0, 100, W, 0.5), Rect(0, 149.5, W, 0.5), Rect(W / 3, 100, 0.5, 50), Rect(2 * W / 3, 100, 0.5, 50)})
-        panel.addSubview(line(frame));
+        panel.addSubview(QXDetailsPage::line(frame));
 }
 
 void QXPersonalHomePageViewController::setTypeNum(int type)
@@ -234,8 +235,8 @@ void QXPersonalHomePageViewController::tieTabBar(double y, const std::vector<Tab
     const double W = pageWidth();
     const double tabWidth = W / static_cast<double>(tabs.size());
     auto bar = QXDetailsPage::panel(Rect(0, y, W, 50));
-    bar->addSubview(line(Rect(0, 0, W, 0.5)));
-    bar->addSubview(line(Rect(0, 49.5, W, 0.5)));
+    bar->addSubview(QXDetailsPage::line(Rect(0, 0, W, 0.5)));
+    bar->addSubview(QXDetailsPage::line(Rect(0, 49.5, W, 0.5)));
     bbview1_ = std::make_shared<platform::View>(Rect(0, 0, tabWidth, 50));
     bbview1_->setBackgroundColor(QXData::readStr(kHeaderTheme));
     bbview1_->addSubview(image(Rect((tabWidth - 13.5) / 2, 40.5, 13.5, 9.5), "down_xuanze"));
@@ -313,13 +314,11 @@ double QXPersonalHomePageViewController::tieTextBlock(platform::View& view, doub
     return y + height + 45;
 }
 
-std::shared_ptr<platform::View> QXPersonalHomePageViewController::line(Rect frame) const { return QXDetailsPage::line(frame); }
-
 // ---- measures
 
 double QXPersonalHomePageViewController::labelW(const std::string& text)
 {
-    return platform::TextMeasure::current().width(text, platform::Font::systemFont(14));
+    return QXDetailsPage::textWidth(text, 14, std::numeric_limits<double>::infinity());
 }
 
 double QXPersonalHomePageViewController::labelW1(const std::string& text) { return QXDetailsPage::textWidth(text, 22, 100); }

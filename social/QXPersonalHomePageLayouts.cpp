@@ -44,7 +44,7 @@ void QXPersonalHomePageViewController::tieGeRen()
 {
     const double W = layoutWidth();
     tieTabBar(150, {{"个人履历", "36_profile_50x50_of", "36_profile_50x50_on"}}, true);
-    const double height = tieTextBlock(*b1View_, 0, "21_student_manage_80x80", "个人简介", platform::format("%@", info("sign")));
+    const double height = tieTextBlock(*b1View_, 0, "21_student_manage_80x80", "个人简介", info("sign"));
     b1View_->setFrame(Rect(0, 200, W, height));
     b2View_->setFrame(Rect(0, 200, W, 300));
     selectTab(0);
@@ -73,7 +73,7 @@ void QXPersonalHomePageViewController::tieEnterprise()
     const double W = layoutWidth();
     tieStudentsBar(350);
     tieTabBar(400, {{"场馆履历", "61_corp_80x80_off", "61_corp_80x80_on"}, {"场馆课程", "62_coach_80x80_off", "62_coach_80x80_on"}}, true);
-    b1View_->setFrame(Rect(0, 450, W, tieTextBlock(*b1View_, 0, "20_corp_icon_80x80", "场馆简介", platform::format("%@", info("sign")))));
+    b1View_->setFrame(Rect(0, 450, W, tieTextBlock(*b1View_, 0, "20_corp_icon_80x80", "场馆简介", info("sign"))));
     double y = tieSection(*b2View_, 0, SectionKind::Offline, SectionStyle::Venue);
     y = tieSection(*b2View_, y, SectionKind::Online, SectionStyle::Venue);
     y = tieSection(*b2View_, y, SectionKind::Activity, SectionStyle::Venue);
@@ -101,14 +101,14 @@ double QXPersonalHomePageViewController::tieAppointment(platform::View& view)
     if (isAboveZero(two))
         fees += two.format("一对二收费   %.2f元/次\n");
     double y = tieTextBlock(view, 0, "", "收费标准", fees);
-    view.addSubview(line(Rect(0, y - 0.5, W, 0.5)));
+    view.addSubview(QXDetailsPage::line(Rect(0, y - 0.5, W, 0.5)));
 
     std::string times;
     const Json& entries = platform::valueForKey(appointmentOf(dataDic_), "times");
     for (size_t i = 0; i < entries.size(); ++i)
         times += platform::format("%d,%@\n", static_cast<int>(i + 1), entries[i]);
     y = tieTextBlock(view, y, "", "空余时间", times);
-    view.addSubview(line(Rect(0, y - 0.5, W, 0.5)));
+    view.addSubview(QXDetailsPage::line(Rect(0, y - 0.5, W, 0.5)));
 
     y = tieTextBlock(view, y, "", "个人说明", QXDetailsPage::text(appointmentOf(dataDic_), "content"));
     auto book = QXSheetParts::wideButton(Rect(20, y + 10, W - 40, 45), "立即预约", {});
@@ -121,10 +121,10 @@ double QXPersonalHomePageViewController::tieAppointment(platform::View& view)
 double QXPersonalHomePageViewController::tieRecord(platform::View& view)
 {
     const double W = layoutWidth();
-    double y = tieTextBlock(view, 0, "21_student_manage_80x80", "教练简介", platform::format("%@", info("sign")));
-    view.addSubview(line(Rect(0, y - 0.5, W, 0.5)));
+    double y = tieTextBlock(view, 0, "21_student_manage_80x80", "教练简介", info("sign"));
+    view.addSubview(QXDetailsPage::line(Rect(0, y - 0.5, W, 0.5)));
     y = tieTextBlock(view, y, "37_awards_80x80", "参赛经历", recordText(platform::valueForKey(dataDic_, "participating")));
-    view.addSubview(line(Rect(0, y - 0.5, W, 0.5)));
+    view.addSubview(QXDetailsPage::line(Rect(0, y - 0.5, W, 0.5)));
     y = tieTextBlock(view, y, "38_experience_80x80", "教学经历", recordText(platform::valueForKey(dataDic_, "teaching_experience")));
     y = tieSection(view, y, SectionKind::Offline, SectionStyle::Coach);
     return tieSection(view, y, SectionKind::Online, SectionStyle::Coach);

@@ -7,9 +7,7 @@
 #include "common/QXDetailsPage.h"
 #include "common/QXMakeView.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Text.h"
 #include "platform/kits/ImageCache.h"
-#include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -44,12 +42,7 @@ void addLevel(platform::View& card, Rect text, Rect badge, const Json& row)
 }
 
 // A range of two dates shows as its start and "起".
-std::string startDay(const std::string& day)
-{
-    if (platform::utf16Length(day) < 13)
-        return day;
-    return platform::format("%@起", platform::composed::prefix(day, 10));
-}
+std::string startDay(const std::string& day) { return QXDetailsPage::titleFor(day, 12, 10, "起"); }
 
 struct SectionLook {
     const char* list;
@@ -105,9 +98,9 @@ double QXPersonalHomePageViewController::tieSection(platform::View& view, double
         case SectionKind::Activity: tieActivityCard(*card, row); break;
         }
         if (framed)
-            card->addSubview(line(Rect(0, 0, W, 0.5)));
+            card->addSubview(QXDetailsPage::line(Rect(0, 0, W, 0.5)));
         if (framed || i + 1 < rows.size())
-            card->addSubview(line(Rect(0, kCardHeight - 0.5, W, 0.5)));
+            card->addSubview(QXDetailsPage::line(Rect(0, kCardHeight - 0.5, W, 0.5)));
         auto button = QXMakeView::shadeButton(card->bounds());
         button->setTag(look.firstTag + static_cast<int>(i));
         button->addTarget(this, action(opens[static_cast<int>(kind)]), platform::TouchUpInside);

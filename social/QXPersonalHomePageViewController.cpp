@@ -17,12 +17,9 @@
 #include "net/QXQuery.h"
 #include "net/QXServer.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
-#include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -37,8 +34,6 @@ namespace {
 using platform::Json;
 using platform::Rect;
 
-constexpr double kPagerDelay = 0.1;
-
 std::string storedDefault(const char* key) { return platform::UserDefaults::standardUserDefaults().stringForKey(key); }
 
 // The page the booking form returns to: held, so that it outlives its pop while the chat and the
@@ -50,6 +45,8 @@ std::shared_ptr<QXPersonalHomePageViewController>& lastHomePage()
 }
 
 } // namespace
+
+static_assert(QXPersonalHomePageViewController::kShareTag == QXDetailsPage::kShareTag, "the share button lands in onClick by its tag");
 
 std::shared_ptr<QXPersonalHomePageViewController> QXPersonalHomePageViewController::share() { return lastHomePage(); }
 
@@ -73,15 +70,7 @@ void QXPersonalHomePageViewController::addNavigationButtons()
     view()->addSubview(message);
     if (type_ == 2)
         return;
-    auto shareButton = std::make_shared<platform::Button>(Rect(screen.width() - 44, 20, 44, 44));
-    shareButton->setTag(kShareTag);
-    shareButton->setBackgroundImage(platform::Image::named("10_topnavi_share_170x170_off"));
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    shareButton->addTarget(this, [weakSelf](platform::Control&) {
-        if (auto self = std::static_pointer_cast<QXPersonalHomePageViewController>(weakSelf.lock()))
-            self->onShare();
-    }, platform::TouchUpInside);
-    navView()->addSubview(shareButton);
+    QXDetailsPage::addShareButton(*this);
 }
 
 // ---- loading
@@ -102,6 +91,9 @@ void QXPersonalHomePageViewController::downData()
 void QXPersonalHomePageViewController::detailsDidArrive(const std::string& body)
 {
     platform::ProgressHUD::hideHUDForView(view().get(), true);
+    // share() may keep a page alive after it is left: it builds nothing and says nothing then.
+    if (isLiKai())
+        return;
     auto details = QXDetailsPage::detailsOf(*this, body);
     if (!details)
         return;
@@ -112,10 +104,7 @@ void QXPersonalHomePageViewController::detailsDidArrive(const std::string& body)
 
 std::string QXPersonalHomePageViewController::titleFor(const std::string& name)
 {
-    const std::string title = platform::format("%@的主页", name);
-    if (platform::utf16Length(title) < 14)
-        return title;
-    return platform::format("%@...", platform::composed::prefix(title, 12));
+    return QXDetailsPage::titleFor(platform::format("%@的主页", name), 13, 12);
 }
 
 const Json& QXPersonalHomePageViewController::userinfo() const { return platform::valueForKey(dataDic_, "userinfo"); }
@@ -144,6 +133,7 @@ void QXPersonalHomePageViewController::onClick(platform::Button& sender)
     case kMessageTag: chat(false); break;
     case kAppointmentTag: chat(true); break;
     case kFollowTag: follow(); break;
+    case kShareTag: onShare(); break;
     default: break;
     }
 }
@@ -153,20 +143,16 @@ void QXPersonalHomePageViewController::chat(bool appointment)
 {
     if (userinfo().empty())
         return;
-    const std::string partner = info("userId");
-    if (partner == storedDefault("userId")) {
+    // The page's own user, whatever the reply says of them.
+    if (userId_ == storedDefault("userId")) {
         platform::Toast::show("不能发消息给自己！", view().get());
         return;
     }
-    auto chat = ChatViewController::initWithChatterConversationType(partner, 0);
     const int partnerType = platform::intValue(platform::valueForKey(userinfo(), "userType"));
-    chat->setTitStr(info(partnerType == 2 ? "name" : "nickname"));
-    chat->setHeadUrl(info("headUrl"));
-    chat->setType(partnerType);
-    chat->setUserId(partner);
+    auto chat = ChatViewController::withPartner(userId_, info(partnerType == 2 ? "name" : "nickname"), info("headUrl"), partnerType);
     if (appointment)
         chat->setAppointment("appointment");
-    push(chat);
+    QXDetailsPage::push(*this, chat);
 }
 
 void QXPersonalHomePageViewController::follow()
@@ -208,13 +194,13 @@ void QXPersonalHomePageViewController::moreBut(platform::Button& sender)
         list->setUrlStr(QXServer::url(offline ? "/wapi/details/userOffline" : "/wapi/details/userOnline"));
         list->setTitStr(offline ? "Ta的线下课程" : "Ta的线上课程");
         list->setUserId(id);
-        push(list);
+        QXDetailsPage::push(*this, list);
         break;
     }
     case kActivityMoreTag: {
         auto list = std::make_shared<QXUserActivityViewController>();
         list->setUserId(id);
-        push(list);
+        QXDetailsPage::push(*this, list);
         break;
     }
     case kReviewsMoreTag: {
@@ -222,7 +208,7 @@ void QXPersonalHomePageViewController::moreBut(platform::Button& sender)
         list->setIsCourse(false);
         list->setTitStr("Ta的所有评论");
         list->setUserId(id);
-        push(list);
+        QXDetailsPage::push(*this, list);
         break;
     }
     default: break;
@@ -234,7 +220,7 @@ void QXPersonalHomePageViewController::offlines(platform::Button& sender)
     auto details = std::make_shared<QXOfflineDetailsViewController>();
     const Json& row = platform::valueAtIndex(QXDetailsPage::listOf(dataDic_, "offlines"), sender.tag() - kFirstOfflineTag);
     details->setCourseId(QXDetailsPage::text(row, "id"));
-    push(details);
+    QXDetailsPage::push(*this, details);
 }
 
 void QXPersonalHomePageViewController::courses(platform::Button& sender)
@@ -242,7 +228,7 @@ void QXPersonalHomePageViewController::courses(platform::Button& sender)
     auto details = std::make_shared<QXCourseDetailsViewController>();
     const Json& row = platform::valueAtIndex(QXDetailsPage::listOf(dataDic_, "courses"), sender.tag() - kFirstCourseTag);
     details->setCourseId(QXDetailsPage::text(row, "id"));
-    push(details);
+    QXDetailsPage::push(*this, details);
 }
 
 void QXPersonalHomePageViewController::activitys(platform::Button& sender)
@@ -250,7 +236,7 @@ void QXPersonalHomePageViewController::activitys(platform::Button& sender)
     auto details = std::make_shared<QXActivityDetailsViewController>();
     const Json& row = platform::valueAtIndex(QXDetailsPage::listOf(dataDic_, "activitys"), sender.tag() - kFirstActivityTag);
     details->setActivityId(QXDetailsPage::text(row, "id"));
-    push(details);
+    QXDetailsPage::push(*this, details);
 }
 
 void QXPersonalHomePageViewController::lookImg(platform::Button& sender)
@@ -261,28 +247,7 @@ void QXPersonalHomePageViewController::lookImg(platform::Button& sender)
     const size_t index = static_cast<size_t>(sender.tag() - kFirstPictureTag);
     if (index >= pictures.size())
         return;
-    auto viewer = SeeImagesView::initWithFrame(Rect(0, 10, 320, 400));
-    viewer->setTag(SeeImagesView::kTag);
-    viewer->setObjImageArray(pictures[index], pictures);
-    viewer->setIsOpen(true);
-    view()->addSubview(viewer);
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    platform::RunLoop::main().performAfterDelay(kPagerDelay, [weakSelf] {
-        if (auto self = std::static_pointer_cast<QXPersonalHomePageViewController>(weakSelf.lock()))
-            self->showImage();
-    });
-}
-
-void QXPersonalHomePageViewController::showImage()
-{
-    if (auto viewer = std::dynamic_pointer_cast<SeeImagesView>(view()->viewWithTag(SeeImagesView::kTag)))
-        viewer->singleTap();
-}
-
-void QXPersonalHomePageViewController::push(const std::shared_ptr<platform::ViewController>& next)
-{
-    if (navigationController())
-        navigationController()->pushViewController(next, true);
+    SeeImagesView::openOver(*view(), pictures[index], pictures);
 }
 
 std::string QXPersonalHomePageViewController::time(const std::string& seconds) { return QXDetailsPage::time(seconds); }

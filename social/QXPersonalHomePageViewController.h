@@ -58,7 +58,7 @@ public:
     void setUserId(const std::string& userId) { userId_ = userId; }
 
     void viewDidLoad() override;
-    // 1 back, 4 "发消息", 10 "立即预约", 33111 follow; the count cells do nothing.
+    // 1 back, 4 "发消息", 10 "立即预约", 11 share, 33111 follow; the count cells do nothing.
     void onClick(platform::Button& sender) override;
     void onShare();
     // A section tab.
@@ -71,7 +71,6 @@ public:
 
     void downData();
     void login();
-    void showImage();
     void tieUI();
     void setTypeNum(int type);
 
@@ -127,7 +126,6 @@ private:
     void addNavigationButtons();
     void chat(bool appointment);
     void follow();
-    void push(const std::shared_ptr<platform::ViewController>& next);
     platform::Control::Action action(void (QXPersonalHomePageViewController::*member)(platform::Button&));
 
     // The header (QXPersonalHomePageHeader.cpp).
@@ -143,7 +141,6 @@ private:
     // A text block at y in the view; without an icon its heading stands at x 10. Returns its bottom.
     double tieTextBlock(platform::View& view, double y, const std::string& icon, const std::string& heading,
                         const std::string& text);
-    std::shared_ptr<platform::View> line(platform::Rect frame) const;
 
     // The layouts (QXPersonalHomePageLayouts.cpp).
     void tieGeRen();

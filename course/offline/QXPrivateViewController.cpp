@@ -63,12 +63,10 @@ void QXPrivateViewController::clickMsg(const platform::IndexPath& indexPath)
     const platform::Json& row = rowAt(indexPath);
     if (row.is_null() || !navigationController())
         return;
-    auto chat = ChatViewController::initWithChatterConversationType(bookingText(row, "userId"), 0);
-    chat->setTitStr(bookingText(row, "userName"));
-    chat->setHeadUrl(bookingText(row, "headUrl"));
-    chat->setType(platform::intValue(platform::valueForKey(row, "userType")));
-    chat->setUserId(bookingText(row, "userId"));
-    navigationController()->pushViewController(chat, true);
+    navigationController()->pushViewController(ChatViewController::withPartner(bookingText(row, "userId"), bookingText(row, "userName"),
+                                                                               bookingText(row, "headUrl"),
+                                                                               platform::intValue(platform::valueForKey(row, "userType"))),
+                                               true);
 }
 
 void QXPrivateViewController::clickPhone(const platform::IndexPath& indexPath)

@@ -14,6 +14,7 @@
 #include "social/QXUserOnlineViewController.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImageView.h"
@@ -26,6 +27,7 @@
 #include "tools/sampleserver/SampleUserDetails.h"
 #include "tools/sampleserver/SampleUserLists.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +173,31 @@ TEST_F(PersonalHomePageTest, AFailedLoadToastsAndCloses)
     const auto sent = server().server().requestsTo(kDetailsPath);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].query, "accessToken=&userId=20001") << "logged out, the page loads with an empty token";
+}
+
+// The page left before its details came (and kept alive by share()) takes no notice of them.
+TEST_F(PersonalHomePageTest, AReplyAfterLeavingIsIgnored)
+{
+    const Json replies[] = {Json{{"errcode", 0}, {"data", {{"userinfo", userinfo(1)}}}}, Json{{"errcode", 3}, {"message", "该用户不存在"}}};
+    for (const Json& reply : replies) {
+        SCOPED_TRACE(reply.dump());
+        platform::Toast::resetForTesting();
+        server().server().clearLog();
+        server().server().setReply("GET", kDetailsPath, heldReply(reply));
+        auto left = std::make_shared<Page>();
+        left->setType(1);
+        left->setUserId("20001");
+        stack(0)->pushViewController(left, false);
+        ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kDetailsPath).size() == 1; }));
+        stack(0)->popToRootViewControllerAnimated(false);
+        ASSERT_EQ(Page::share(), left);
+        server().server().releaseHeld();
+        settle();
+        EXPECT_FALSE(left->scrollView());
+        EXPECT_EQ(left->textLabel()->text(), "教练资料");
+        EXPECT_TRUE(platform::Toast::history().empty());
+        EXPECT_FALSE(platform::ProgressHUD::HUDForView(left->view().get()));
+    }
 }
 
 TEST_F(PersonalHomePageTest, MissingFieldsShowEmptyNeverNull)
@@ -335,11 +362,15 @@ TEST_F(PersonalHomePageTest, TheMessageButtonOpensTheChatWithThePartner)
     const std::vector<Case> cases = {
         {"sample-token-person", "10001", 1, "阿强"},
         {"", "", 2, "强馆"}, // logged out too; a venue by its name
+        {"", "", 1, ""},     // the page's user, though the reply does not name them
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.title);
         as(test.token, test.viewer);
-        serve(Json{{"userinfo", userinfo(test.partnerType, {{"userId", 20001}, {"headUrl", "http://h/1.png"}})}});
+        Json info = userinfo(test.partnerType, {{"userId", 20001}, {"headUrl", "http://h/1.png"}});
+        if (test.title.empty())
+            info = Json{{"userType", test.partnerType}, {"headUrl", "http://h/1.png"}};
+        serve(Json{{"userinfo", info}});
         open(1, "20001");
         platform::finger::tap(*tagged(Page::kMessageTag));
         auto chat = std::dynamic_pointer_cast<ChatViewController>(top(0));
@@ -364,6 +395,13 @@ TEST_F(PersonalHomePageTest, NoMessageToOneselfNorBeforeTheDetails)
         EXPECT_EQ(top(0), page);
         EXPECT_EQ(lastToast(), "不能发消息给自己！");
     }
+    // One's own page is the page's user, whatever the reply names.
+    serve(Json{{"userinfo", userinfo(1, {{"userId", nullptr}})}});
+    platform::Toast::resetForTesting();
+    open(1, "10002");
+    tapOnPage(*tagged(Page::kMessageTag));
+    EXPECT_EQ(top(0), page);
+    EXPECT_EQ(lastToast(), "不能发消息给自己！");
     server().server().setReply("GET", kDetailsPath, heldReply(Json{{"errcode", 0}, {"data", {{"userinfo", userinfo(1)}}}}));
     auto early = std::make_shared<Page>();
     early->setType(1);
@@ -660,6 +698,27 @@ TEST_F(PersonalHomePageTest, ShareKeepsTheUpperPageAlive)
     EXPECT_EQ(Page::share(), page) << "held after it is left";
     page.reset();
     EXPECT_TRUE(lower.expired());
+}
+
+// The sample pages tell of a user what the coach and venue lists tell, and add what only a page shows.
+TEST_F(PersonalHomePageTest, TheSamplePagesAgreeWithTheUsersRows)
+{
+    const Json rows = server().server().withBaseUrl(server().server().dataFile("coaches/users.json")["users"]);
+    for (const char* userId : {"10001", "10002", "10003", "10005"}) {
+        SCOPED_TRACE(userId);
+        const Json reply = server().get(kDetailsPath, {{"userId", userId}});
+        const Json& info = reply["data"]["userinfo"];
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const Json& user) { return user["userId"] == userId; });
+        ASSERT_NE(row, rows.end());
+        for (const char* key : {"userType", "nickname", "name", "headUrl", "address", "sign", "sex", "age", "peopleNum"})
+            EXPECT_EQ(info[key], (*row)[key]) << key;
+        EXPECT_EQ(info["praiseNum"], (*row)["greatRate"]);
+    }
+    const Json coach = server().get(kDetailsPath, {{"userId", "10002"}})["data"];
+    EXPECT_EQ(coach["userinfo"]["peopreNum"], 128);
+    EXPECT_EQ(coach["participating"][0]["content"], "2012年全国武术套路锦标赛 咏春拳第二名");
+    open(1, "10002");
+    EXPECT_EQ(page->baifLab()->text(), "83%") << "as the coach list rates him";
 }
 
 TEST_F(PersonalHomePageTest, EveryLayoutAsAPersonSeesIt)
