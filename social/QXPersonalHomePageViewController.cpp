@@ -91,8 +91,9 @@ void QXPersonalHomePageViewController::downData()
 void QXPersonalHomePageViewController::detailsDidArrive(const std::string& body)
 {
     platform::ProgressHUD::hideHUDForView(view().get(), true);
-    // share() may keep a page alive after it is left: it builds nothing and says nothing then.
-    if (isLiKai())
+    // share() may keep a page alive after it was popped: it builds nothing and says nothing then.
+    // A page only covered (another tab, a pushed screen) still takes its one load.
+    if (!navigationController())
         return;
     auto details = QXDetailsPage::detailsOf(*this, body);
     if (!details)

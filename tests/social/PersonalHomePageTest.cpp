@@ -200,6 +200,23 @@ TEST_F(PersonalHomePageTest, AReplyAfterLeavingIsIgnored)
     }
 }
 
+// Covered is not left: the page loads once, so the reply it waited for must still build it.
+TEST_F(PersonalHomePageTest, AReplyWhileCoveredStillBuildsThePage)
+{
+    server().server().setReply("GET", kDetailsPath, heldReply(Json{{"errcode", 0}, {"data", {{"userinfo", userinfo(1)}}}}));
+    auto covered = std::make_shared<Page>();
+    covered->setType(1);
+    covered->setUserId("20001");
+    stack(0)->pushViewController(covered, false);
+    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kDetailsPath).size() == 1; }));
+    stack(0)->pushViewController(std::make_shared<QXLogViewController>(), false);
+    server().server().releaseHeld();
+    settle();
+    EXPECT_TRUE(covered->scrollView());
+    stack(0)->popViewControllerAnimated(false);
+    EXPECT_NE(covered->textLabel()->text(), "教练资料");
+}
+
 TEST_F(PersonalHomePageTest, MissingFieldsShowEmptyNeverNull)
 {
     serve(Json{{"userinfo", {{"userId", "20001"}}}});
