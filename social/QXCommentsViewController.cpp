@@ -87,7 +87,7 @@ void QXCommentsViewController::tieCounts()
         countsView_->addSubview(icon);
         countLabels_[i] = QXMakeView::label(Rect(i * W / 3 + 20, 0, 0, kDetailCountsHeight), 14, QXData::readStr(i == 1 ? "24C3BE" : "444444"));
         countLabels_[i]->setTag(kFirstCountTag + i);
-        countLabels_[i]->setText(platform::format("%@", platform::valueForKey(dDic_, kCountKeys[i])));
+        countLabels_[i]->setText(std::to_string(platform::longLongValue(platform::valueForKey(dDic_, kCountKeys[i]))));
         countsView_->addSubview(countLabels_[i]);
     }
     countsView_->addSubview(QXMakeView::image(Rect((W - 10.5) / 2, 31, 10.5, 9), "57_comments_arrow"));
