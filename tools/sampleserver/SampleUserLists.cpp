@@ -1,5 +1,6 @@
 #include "tools/sampleserver/SampleUserLists.h"
 
+#include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleCourseBook.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -15,16 +16,6 @@ namespace {
 using platform::Json;
 using platform::stringValue;
 using platform::valueForKey;
-
-Json activityRow(const Json& entry)
-{
-    const Json& info = valueForKey(entry, "info");
-    Json row = Json::object();
-    for (const char* key : {"id", "imgUrl", "name", "day", "time", "address", "isCharge", "price"})
-        row[key] = valueForKey(info, key);
-    row["remainingPlaces"] = platform::intValue(valueForKey(info, "peopleNum")) - platform::intValue(valueForKey(info, "peopledNum"));
-    return row;
-}
 
 // The rows of the entries the user owns.
 Json ownedRows(const Json& entries, const std::string& userId, const std::function<std::string(const Json&)>& ownerOf,
@@ -60,7 +51,7 @@ void installSampleUserLists(SampleServer& server)
         &SampleCourseBook::offlineRow);
     list(
         "/wapi/details/userActivity", activities,
-        [](const Json& entry) { return stringValue(valueForKey(valueForKey(entry, "info"), "userId")); }, &activityRow);
+        [](const Json& entry) { return stringValue(valueForKey(valueForKey(entry, "info"), "userId")); }, &sampleActivityRow);
 }
 
 } // namespace sampleserver
