@@ -1,6 +1,5 @@
 #include "social/QXCommentsToViewController.h"
 
-#include "common/QXDetailsPage.h"
 #include "net/QXQuery.h"
 #include "net/QXServer.h"
 #include "social/QXCommCell.h"
@@ -31,5 +30,3 @@ void QXCommentsToViewController::onClick(platform::Button& sender)
     if (sender.tag() == 1 && navigationController())
         navigationController()->popViewControllerAnimated(true);
 }
-
-void QXCommentsToViewController::login() { QXDetailsPage::login(*this); }

@@ -23,8 +23,6 @@ public:
 
     void viewDidLoad() override;
     void onClick(platform::Button& sender) override;
-    // Asks a logged-out user to log in, coming back here after.
-    void login();
 
 private:
     std::string courseId_;

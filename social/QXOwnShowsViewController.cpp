@@ -49,7 +49,10 @@ void QXOwnShowsViewController::onClick(platform::Button& sender)
 
 void QXOwnShowsViewController::onClickIndexPathToTag(const platform::IndexPath& indexPath, int tag)
 {
-    const platform::Json show = platform::valueAtIndex(list_->rows(), static_cast<size_t>(std::max(indexPath.row, 0)));
+    const platform::Json* row = list_->rowAt(indexPath);
+    if (!row)
+        return;
+    const platform::Json show = *row;
     xzShowId_ = platform::valueForKey(show, "id");
     if (tag == 1) {
         QXChoose::share()->addTitleAndToIndex(options_, std::dynamic_pointer_cast<QXChooseDelegate>(shared_from_this()), kShowChooser);
