@@ -6,4 +6,7 @@
 class QXLogViewController : public QXScreen {
 public:
     QXLogViewController() : QXScreen("back_icon", false) {}
+
+    // The back button pops the screen; screens with buttons of their own hand it on here.
+    void onClick(platform::Button& sender) override;
 };

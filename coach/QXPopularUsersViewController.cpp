@@ -25,7 +25,7 @@ void QXPopularUsersViewController::viewDidLoad()
             cell->setXs();
             return cell;
         },
-        QXUserListRows::homePageOpener(*this));
+        QXUserListRows::homePageOpener(*this, "userId"));
     list_->downData();
 }
 

@@ -5,15 +5,15 @@
 
 namespace QXUserListRows {
 
-QXPagedList::Select homePageOpener(platform::ViewController& screen)
+QXPagedList::Select homePageOpener(platform::ViewController& screen, std::string idKey)
 {
     std::weak_ptr<platform::ViewController> weakScreen = screen.weak_from_this();
-    return [weakScreen](const platform::Json& row) {
+    return [weakScreen, idKey = std::move(idKey)](const platform::Json& row) {
         auto screen = weakScreen.lock();
         if (!screen || !screen->navigationController())
             return;
         auto page = std::make_shared<QXPersonalHomePageViewController>();
-        page->setUserId(platform::stringValue(platform::valueForKey(row, "userId")));
+        page->setUserId(platform::stringValue(platform::valueForKey(row, idKey)));
         page->setType(platform::intValue(platform::valueForKey(row, "userType")));
         screen->navigationController()->pushViewController(page, true);
     };

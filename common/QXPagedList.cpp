@@ -25,6 +25,16 @@ QXPagedList::Query QXPagedList::tokenQuery()
     };
 }
 
+QXPagedList::Query QXPagedList::tokenQuery(std::string key, std::string value, PairAt at)
+{
+    return [key = std::move(key), value = std::move(value), at](const QXPage::Request& request) {
+        const std::string token = QXQuery().add("accessToken", platform::UserDefaults::standardUserDefaults().stringForKey("accessToken")).str();
+        const std::string pair = QXQuery().add(key, value).str();
+        const std::string page = QXPage::pageQuery(request);
+        return at == PairAt::Last ? token + "&" + page + "&" + pair : token + "&" + pair + "&" + page;
+    };
+}
+
 std::shared_ptr<QXPagedList> QXPagedList::create(QXScreen& screen, platform::Rect frame, std::string url, Query query)
 {
     auto list = std::make_shared<QXPagedList>(std::dynamic_pointer_cast<QXScreen>(screen.shared_from_this()),

@@ -63,6 +63,10 @@ public:
 
     // The query of the user's own lists: the access token, then the page pair.
     static Query tokenQuery();
+    // Where a list's own pair goes in its query: between the token and the page pair, or last.
+    enum class PairAt { BeforePage, Last };
+    // The access token, the page pair and the list's own pair (its value escaped) where it goes.
+    static Query tokenQuery(std::string key, std::string value, PairAt at);
 
     // Adds the table at the frame to the screen's view; nothing is asked yet.
     static std::shared_ptr<QXPagedList> create(QXScreen& screen, platform::Rect frame, std::string url, Query query);

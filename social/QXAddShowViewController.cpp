@@ -2,6 +2,7 @@
 
 #include "common/Location2ViewController.h"
 #include "common/QXData.h"
+#include "common/QXDetailsPage.h"
 #include "common/QXLookView.h"
 #include "common/QXMakeView.h"
 #include "common/QXUploadVideo.h"
@@ -28,14 +29,6 @@ using platform::Rect;
 constexpr double kTextPanelTop = 70;
 constexpr double kTextPanelHeight = 140;
 constexpr double kAddressBar = 40;
-constexpr double kBarMove = 0.25;
-
-std::shared_ptr<platform::View> filled(Rect frame, platform::Color color)
-{
-    auto view = std::make_shared<platform::View>(frame);
-    view->setBackgroundColor(color);
-    return view;
-}
 
 } // namespace
 
@@ -50,7 +43,6 @@ void QXAddShowViewController::viewDidLoad()
     tieThumbnail();
     tieAddress();
     addTapGestureRecognizer();
-    observeKeyboard();
     if (!isVideoShow())
         lookImg();
     // The keyboard's first rise brings the place bar down onto it.
@@ -67,9 +59,7 @@ void QXAddShowViewController::tieNav()
 void QXAddShowViewController::tieText()
 {
     const double W = QXMakeView::screenWidth();
-    auto panel = filled(Rect(0, kTextPanelTop, W, kTextPanelHeight), platform::Color::whiteColor());
-    for (double y : {0.0, kTextPanelHeight - 0.5})
-        panel->addSubview(filled(Rect(0, y, W, 0.5), QXData::readStr("CCCCCC")));
+    auto panel = QXMakeView::card(Rect(0, kTextPanelTop, W, kTextPanelHeight));
     view()->addSubview(panel);
 
     playLabel_ = QXMakeView::label(Rect(10, 6, W - 20, 20), 14, QXData::readStr("999999"));
@@ -109,8 +99,9 @@ void QXAddShowViewController::tieThumbnail()
 void QXAddShowViewController::tieAddress()
 {
     const double W = QXMakeView::screenWidth();
-    addressView_ = filled(Rect(0, 0, W, kAddressBar), platform::Color::rgb255(228, 228, 228));
-    addressView_->addSubview(filled(Rect(0, 0, W, 0.5), QXData::readStr("CCCCCC")));
+    addressView_ = std::make_shared<platform::View>(Rect(0, 0, W, kAddressBar));
+    addressView_->setBackgroundColor(platform::Color::rgb255(228, 228, 228));
+    addressView_->addSubview(QXDetailsPage::line(Rect(0, 0, W, 0.5)));
     addressView_->addSubview(QXMakeView::image(Rect(10, (kAddressBar - 15.75) / 2, 11.9, 15.75), "hot_location"));
     addressLab_ = QXMakeView::label(Rect(25, 0, W - 40, kAddressBar), 13, QXData::readStr("666666"));
     addressLab_->setText("显示位置");
@@ -120,32 +111,14 @@ void QXAddShowViewController::tieAddress()
     choose->addTarget(this, onClickAction(), platform::TouchUpInside);
     addressView_->addSubview(choose);
     view()->addSubview(addressView_);
-}
-
-void QXAddShowViewController::observeKeyboard()
-{
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, platform::Keyboard::kWillChangeFrameNotification, [weakSelf](const platform::Notification& notification) {
-            if (auto self = std::static_pointer_cast<QXAddShowViewController>(weakSelf.lock()))
-                self->keyboardWillChangeFrame(notification);
-        });
+    // The place bar sits right on the keyboard, or on the screen's bottom edge without one.
+    platform::Keyboard::carry(this, addressView_, kAddressBar);
 }
 
 void QXAddShowViewController::lookImg()
 {
     lookV_ = QXLookView::create(showImg_);
     view()->addSubview(lookV_);
-}
-
-// The place bar sits right on the keyboard, or on the screen's bottom edge without one.
-void QXAddShowViewController::keyboardWillChangeFrame(const platform::Notification& notification)
-{
-    const Rect screen = platform::Screen::main().bounds();
-    const double h = platform::Keyboard::Change::from(notification).heightOnScreen(screen.height());
-    platform::View::animate(kBarMove, [this, screen, h] {
-        addressView_->setFrame(Rect(0, screen.height() - h - kAddressBar, screen.width(), h + kAddressBar));
-    });
 }
 
 std::shared_ptr<platform::Image> QXAddShowViewController::cover() const

@@ -74,9 +74,7 @@ private:
     void tieText();
     void tieThumbnail();
     void tieAddress();
-    void observeKeyboard();
     void lookImg();
-    void keyboardWillChangeFrame(const platform::Notification& notification);
     void setCount(size_t length);
     void look();
     void chooseAddress();

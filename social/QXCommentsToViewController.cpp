@@ -1,35 +1,17 @@
 #include "social/QXCommentsToViewController.h"
 
-#include "common/QXDetailsPage.h"
-#include "net/QXQuery.h"
 #include "net/QXServer.h"
 #include "social/QXCommCell.h"
 
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-
-void QXCommentsToViewController::viewDidLoad()
+std::string QXCommentsToViewController::listUrl() const
 {
-    QXLogViewController::viewDidLoad();
-    setTitle(titStr_);
-    const platform::Rect screen = platform::Screen::main().bounds();
-    const std::string path = isCourse_ ? "/wapi/show/courseCommentsList" : "/wapi/details/userComments";
-    const std::string key = isCourse_ ? "courseId" : "userId";
-    const std::string value = isCourse_ ? courseId_ : userId_;
-    list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64), QXServer::url(path),
-                                [key, value](const QXPage::Request& request) {
-                                    const std::string token = platform::UserDefaults::standardUserDefaults().stringForKey("accessToken");
-                                    return QXQuery().add("accessToken", token).add(key, value).str() + "&" + QXPage::pageQuery(request);
-                                });
-    QXCommCell::setRowsOf(*list_);
-    list_->reload();
+    return QXServer::url(isCourse_ ? "/wapi/show/courseCommentsList" : "/wapi/details/userComments");
 }
 
-void QXCommentsToViewController::onClick(platform::Button& sender)
+QXPagedList::Query QXCommentsToViewController::listQuery() const
 {
-    if (sender.tag() == 1 && navigationController())
-        navigationController()->popViewControllerAnimated(true);
+    return isCourse_ ? QXPagedList::tokenQuery("courseId", courseId_, QXPagedList::PairAt::BeforePage)
+                     : QXPagedList::tokenQuery("userId", userId_, QXPagedList::PairAt::BeforePage);
 }
 
-void QXCommentsToViewController::login() { QXDetailsPage::login(*this); }
+void QXCommentsToViewController::tieRows(QXPagedList& list) { QXCommCell::setRowsOf(list); }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "common/QXPagedList.h"
+#include "common/QXListViewController.h"
 
-#include <memory>
 #include <string>
 
 // The reviews of one course (isCourse) or about one user, page by page, read only, under the
 // title the opener gives.
-class QXCommentsToViewController : public QXLogViewController {
+class QXCommentsToViewController : public QXListViewController {
 public:
     const std::string& courseId() const { return courseId_; }
     void setCourseId(std::string value) { courseId_ = std::move(value); }
@@ -19,17 +17,15 @@ public:
     const std::string& titStr() const { return titStr_; }
     void setTitStr(std::string value) { titStr_ = std::move(value); }
 
-    const std::shared_ptr<QXPagedList>& list() const { return list_; }
-
-    void viewDidLoad() override;
-    void onClick(platform::Button& sender) override;
-    // Asks a logged-out user to log in, coming back here after.
-    void login();
+protected:
+    std::string listTitle() const override { return titStr_; }
+    std::string listUrl() const override;
+    QXPagedList::Query listQuery() const override;
+    void tieRows(QXPagedList& list) override;
 
 private:
     std::string courseId_;
     std::string userId_;
     bool isCourse_ = false;
     std::string titStr_;
-    std::shared_ptr<QXPagedList> list_;
 };

@@ -30,17 +30,9 @@ constexpr double kActionsHeight = 50;
 constexpr double kPanelHeight = 300;
 // The panel's input row, which sits on the keyboard.
 constexpr double kInputRow = 49;
-constexpr double kPanelMove = 0.25;
 constexpr const char* kCountKeys[] = {"forwarding", "comments", "praiseNum"};
 
 std::string storedToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
-
-std::shared_ptr<platform::View> hairline(Rect frame, const char* color)
-{
-    auto view = std::make_shared<platform::View>(frame);
-    view->setBackgroundColor(QXData::readStr(color));
-    return view;
-}
 
 } // namespace
 
@@ -63,7 +55,6 @@ void QXCommentsViewController::viewDidLoad()
     tieActions();
     list_->reload();
     tiePanel();
-    observeKeyboard();
     addTapGestureRecognizer();
 }
 
@@ -76,9 +67,9 @@ void QXCommentsViewController::tieCounts()
     countsView_->setBackgroundColor(platform::Color::whiteColor());
     view()->addSubview(countsView_);
     for (double y : {0.0, kDetailCountsHeight - 0.5})
-        countsView_->addSubview(hairline(Rect(0, y, W, 0.5), "CCCCCC"));
+        countsView_->addSubview(QXDetailsPage::line(Rect(0, y, W, 0.5), "CCCCCC"));
     for (double x : {W / 3, 2 * W / 3})
-        countsView_->addSubview(hairline(Rect(x, 0, 0.5, kDetailCountsHeight), "CCCCCC"));
+        countsView_->addSubview(QXDetailsPage::line(Rect(x, 0, 0.5, kDetailCountsHeight), "CCCCCC"));
 
     const char* icons[] = {"share_grey", "show_home_2", "like_grey"};
     for (int i = 0; i < 3; ++i) {
@@ -87,7 +78,7 @@ void QXCommentsViewController::tieCounts()
         countsView_->addSubview(icon);
         countLabels_[i] = QXMakeView::label(Rect(i * W / 3 + 20, 0, 0, kDetailCountsHeight), 14, QXData::readStr(i == 1 ? "24C3BE" : "444444"));
         countLabels_[i]->setTag(kFirstCountTag + i);
-        countLabels_[i]->setText(platform::format("%@", platform::valueForKey(dDic_, kCountKeys[i])));
+        countLabels_[i]->setText(std::to_string(platform::longLongValue(platform::valueForKey(dDic_, kCountKeys[i]))));
         countsView_->addSubview(countLabels_[i]);
     }
     countsView_->addSubview(QXMakeView::image(Rect((W - 10.5) / 2, 31, 10.5, 9), "57_comments_arrow"));
@@ -127,9 +118,9 @@ void QXCommentsViewController::tieActions()
         button->addTarget(this, onClickAction(), platform::TouchUpInside);
         bar->addSubview(button);
     }
-    bar->addSubview(hairline(Rect(0, 0, W, 2), "198985"));
+    bar->addSubview(QXDetailsPage::line(Rect(0, 0, W, 2), "198985"));
     for (double x : {W / 3, 2 * W / 3})
-        bar->addSubview(hairline(Rect(x, 0, 0.5, kActionsHeight), "198985"));
+        bar->addSubview(QXDetailsPage::line(Rect(x, 0, 0.5, kActionsHeight), "198985"));
 }
 
 void QXCommentsViewController::tiePanel()
@@ -139,7 +130,7 @@ void QXCommentsViewController::tiePanel()
     piLView_ = std::make_shared<platform::View>(Rect(0, screen.height(), W, kPanelHeight));
     piLView_->setBackgroundColor(QXData::readStr("EEEEEE"));
     view()->addSubview(piLView_);
-    piLView_->addSubview(hairline(Rect(0, 0, W, 0.5), "198985"));
+    piLView_->addSubview(QXDetailsPage::line(Rect(0, 0, W, 0.5), "198985"));
 
     auto box = std::make_shared<platform::View>(Rect(12, 9.5, W - 72, 30));
     box->setBackgroundColor(platform::Color::whiteColor());
@@ -160,33 +151,8 @@ void QXCommentsViewController::tiePanel()
     send->setTitleColor(QXData::readStr("198985"), platform::ControlStateHighlighted);
     send->addTarget(this, onClickAction(), platform::TouchUpInside);
     piLView_->addSubview(send);
-}
-
-void QXCommentsViewController::observeKeyboard()
-{
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, platform::Keyboard::kWillChangeFrameNotification, [weakSelf](const platform::Notification& notification) {
-            if (auto self = std::static_pointer_cast<QXCommentsViewController>(weakSelf.lock()))
-                self->keyboardWillChangeFrame(notification);
-        });
-}
-
-// The panel's input row sits right on the keyboard; a keyboard leaving the screen counts as none.
-void QXCommentsViewController::keyboardWillChangeFrame(const platform::Notification& notification)
-{
-    const auto change = platform::Keyboard::Change::from(notification);
-    const Rect screen = platform::Screen::main().bounds();
-    const double H = screen.height();
-    const double h = change.heightOnScreen(H);
-    platform::View::animate(kPanelMove, [this, screen, H, h] { piLView_->setFrame(Rect(0, H - h - kInputRow, screen.width(), h + kInputRow)); });
-}
-
-void QXCommentsViewController::dotap()
-{
-    pTextField_->resignFirstResponder();
-    const Rect screen = platform::Screen::main().bounds();
-    platform::View::animate(kPanelMove, [this, screen] { piLView_->setFrame(Rect(0, screen.height(), screen.width(), kPanelHeight)); });
+    // The panel's input row rides on the keyboard; without one the panel waits below the screen.
+    platform::Keyboard::carry(this, piLView_, kInputRow, piLView_->frame());
 }
 
 void QXCommentsViewController::onClick(platform::Button& sender)

@@ -37,7 +37,6 @@ public:
 
     void viewDidLoad() override;
     void onClick(platform::Button& sender) override;
-    void dotap() override;
     // Sends the comment in the panel's field.
     void plTop();
     // Lays the counts bar out for the counts it shows.
@@ -56,8 +55,6 @@ private:
     void tieCounts();
     void tieActions();
     void tiePanel();
-    void observeKeyboard();
-    void keyboardWillChangeFrame(const platform::Notification& notification);
     // Forward and praise: the count under the key goes up by one once the server agrees.
     void countAction(const std::string& path, int column, const char* key);
     // Sends the action's request once at a time; agreed runs on "errcode" 0, and the message shows

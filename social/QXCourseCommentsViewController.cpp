@@ -45,14 +45,10 @@ void QXCourseCommentsViewController::addToggle(double y, int tag, const std::str
 void QXCourseCommentsViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (auto navigation = navigationController())
-            navigation->popViewControllerAnimated(true);
-        break;
     case kPublishTag: publish(); break;
     case kCoursePraiseTag:
     case kCoachPraiseTag: choose(sender); break;
-    default: break;
+    default: QXLogViewController::onClick(sender); break;
     }
 }
 

@@ -5,5 +5,5 @@
 // "粉丝列表": the users who follow the user.
 class QXFansViewController : public QXPeopleViewController {
 public:
-    QXFansViewController() : QXPeopleViewController("粉丝列表", "/wapi/me/myFansList") {}
+    QXFansViewController() : QXPeopleViewController("粉丝列表", "/wapi/me/myFansList", "id") {}
 };

@@ -5,5 +5,5 @@
 // "我的关注": the users the user follows.
 class QXFocusViewController : public QXPeopleViewController {
 public:
-    QXFocusViewController() : QXPeopleViewController("我的关注", "/wapi/me/myFocusList") {}
+    QXFocusViewController() : QXPeopleViewController("我的关注", "/wapi/me/myFocusList", "id") {}
 };

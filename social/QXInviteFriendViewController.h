@@ -1,21 +1,10 @@
 #pragma once
 
 #include "app/QXLogViewController.h"
-
-#include "platform/ui/NavigationController.h"
+#include "app/QXPlainScreen.h"
 
 // "邀请朋友": the header and its back button, nothing more.
-class QXInviteFriendViewController : public QXLogViewController {
+class QXInviteFriendViewController : public QXPlainScreen<QXLogViewController> {
 public:
-    void viewDidLoad() override
-    {
-        QXLogViewController::viewDidLoad();
-        setTitle("邀请朋友");
-    }
-
-    void onClick(platform::Button& sender) override
-    {
-        if (sender.tag() == 1 && navigationController())
-            navigationController()->popViewControllerAnimated(true);
-    }
+    QXInviteFriendViewController() : QXPlainScreen("邀请朋友") {}
 };

@@ -10,7 +10,6 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 
 QXOwnShowsViewController::QXOwnShowsViewController(std::string title, std::string path, std::vector<std::string> options)
     : title_(std::move(title)), path_(std::move(path)), options_(std::move(options))
@@ -22,34 +21,27 @@ double QXOwnShowsViewController::rowHeight(const platform::Json& show)
     return QXShowCell::rowHeight(show, QXMakeView::screenWidth() - 40);
 }
 
-void QXOwnShowsViewController::viewDidLoad()
+std::string QXOwnShowsViewController::listUrl() const { return QXServer::url(path_); }
+
+void QXOwnShowsViewController::tieRows(QXPagedList& list)
 {
-    QXLogViewController::viewDidLoad();
-    setTitle(title_);
-    const platform::Rect screen = platform::Screen::main().bounds();
-    list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64), QXServer::url(path_),
-                                QXPagedList::tokenQuery());
-    list_->setRowHeight(&QXOwnShowsViewController::rowHeight);
+    list.setRowHeight(&QXOwnShowsViewController::rowHeight);
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    list_->setIndexedRows(360, [weakSelf](platform::TableView& tableView, const platform::Json& show, const platform::IndexPath& indexPath) {
+    list.setIndexedRows(360, [weakSelf](platform::TableView& tableView, const platform::Json& show, const platform::IndexPath& indexPath) {
         auto cell = dequeueCell<QXShowCell>(tableView, "NQX2");
         cell->setDelegate(std::dynamic_pointer_cast<QXShowCellDelegate>(weakSelf.lock()));
         cell->setIndexPath(indexPath);
         cell->setData(show);
         return cell;
     });
-    list_->reload();
-}
-
-void QXOwnShowsViewController::onClick(platform::Button& sender)
-{
-    if (sender.tag() == 1 && navigationController())
-        navigationController()->popViewControllerAnimated(true);
 }
 
 void QXOwnShowsViewController::onClickIndexPathToTag(const platform::IndexPath& indexPath, int tag)
 {
-    const platform::Json show = platform::valueAtIndex(list_->rows(), static_cast<size_t>(std::max(indexPath.row, 0)));
+    const platform::Json* row = list()->rowAt(indexPath);
+    if (!row)
+        return;
+    const platform::Json show = *row;
     xzShowId_ = platform::valueForKey(show, "id");
     if (tag == 1) {
         QXChoose::share()->addTitleAndToIndex(options_, std::dynamic_pointer_cast<QXChooseDelegate>(shared_from_this()), kShowChooser);
@@ -70,9 +62,9 @@ void QXOwnShowsViewController::onClickTagOnChoose(std::int64_t tag, QXChoose& ch
 
 void QXOwnShowsViewController::getComments(const platform::Json& show)
 {
-    const auto row = list_->replaceRowWithId(xzShowId_, show);
+    const auto row = list()->replaceRowWithId(xzShowId_, show);
     if (row)
-        list_->tableView()->reloadRowsAtIndexPaths({{0, static_cast<int>(*row)}}, platform::TableViewRowAnimation::None);
+        list()->tableView()->reloadRowsAtIndexPaths({{0, static_cast<int>(*row)}}, platform::TableViewRowAnimation::None);
 }
 
 std::string QXOwnShowsViewController::showQuery(const platform::Json& showId)

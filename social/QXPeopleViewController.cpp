@@ -3,22 +3,14 @@
 #include "coach/QXBinDingCell.h"
 #include "coach/QXUserListRows.h"
 #include "net/QXServer.h"
-#include "social/QXPersonalHomePageViewController.h"
 
-#include "platform/foundation/Format.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+std::string QXPeopleViewController::listUrl() const { return QXServer::url(path_); }
 
-void QXPeopleViewController::viewDidLoad()
+void QXPeopleViewController::tieRows(QXPagedList& list)
 {
-    QXLogViewController::viewDidLoad();
-    setTitle(title_);
-    const platform::Rect screen = platform::Screen::main().bounds();
-    list_ = QXPagedList::create(*this, platform::Rect(0, 64, screen.width(), screen.height() - 64), QXServer::url(path_),
-                                QXPagedList::tokenQuery());
-    following_.emplace(*this, list_);
+    following_.emplace(*this, list.weak_from_this());
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    list_->setIndexedRows(
+    list.setIndexedRows(
         110,
         [weakSelf](platform::TableView& tableView, const platform::Json& row, const platform::IndexPath& indexPath) {
             auto cell = dequeueCell<QXBinDingCell>(tableView, "NQX2");
@@ -30,27 +22,12 @@ void QXPeopleViewController::viewDidLoad()
             cell->setNum(platform::intValue(platform::valueForKey(row, "userType")));
             return cell;
         },
-        [weakSelf](const platform::Json& row) {
-            auto self = weakSelf.lock();
-            if (!self || !self->navigationController())
-                return;
-            auto page = std::make_shared<QXPersonalHomePageViewController>();
-            page->setType(platform::intValue(platform::valueForKey(row, "userType")));
-            page->setUserId(platform::format("%@", platform::valueForKey(row, "id")));
-            self->navigationController()->pushViewController(page, true);
-        });
-    list_->downData();
-}
-
-void QXPeopleViewController::onClick(platform::Button& sender)
-{
-    if (sender.tag() == 1 && navigationController())
-        navigationController()->popViewControllerAnimated(true);
+        QXUserListRows::homePageOpener(*this, idKey_));
 }
 
 void QXPeopleViewController::gzBut(const platform::IndexPath& indexPath)
 {
-    const platform::Json& row = QXUserListRows::rowAt(*list_, indexPath);
+    const platform::Json& row = QXUserListRows::rowAt(*list(), indexPath);
     if (!row.is_null())
         following_->follow(row);
 }

@@ -185,7 +185,8 @@ void QXShowCell::layOutCounts(const platform::Json& show)
     const double W = QXMakeView::screenWidth();
     const char* keys[] = {"forwarding", "comments", "praiseNum"};
     for (int i = 0; i < 3; ++i) {
-        const std::string text = platform::format("%@", platform::valueForKey(show, keys[i]));
+        // A count the row lacks reads 0.
+        const std::string text = std::to_string(platform::longLongValue(platform::valueForKey(show, keys[i])));
         const double x = i * W / 3 + (W / 3 - 20 - labelW(text)) / 2;
         dView_->viewWithTag(kFirstCountIconTag + i)->setFrame(Rect(x, 10, 20, 20));
         auto count = std::static_pointer_cast<platform::Label>(dView_->viewWithTag(kFirstCountLabelTag + i));

@@ -152,23 +152,16 @@ bool MovieReader::nextPicture(Picture& picture, double& seconds, std::string& er
     }
     if (picture.width != width || picture.height != height)
         picture = Picture::blank(width, height);
-    uint8_t* planes[3] = {picture.y.data(), picture.u.data(), picture.v.data()};
-    const int strides[3] = {width, width / 2, width / 2};
     if (frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P) {
+        uint8_t* planes[3] = {picture.y.data(), picture.u.data(), picture.v.data()};
         for (int row = 0; row < height; ++row)
             std::copy_n(frame.data[0] + row * frame.linesize[0], width, planes[0] + size_t(row) * width);
         for (int plane = 1; plane < 3; ++plane)
             for (int row = 0; row < height / 2; ++row)
                 std::copy_n(frame.data[plane] + row * frame.linesize[plane], width / 2,
                     planes[plane] + size_t(row) * (width / 2));
-    } else {
-        d.scaler = sws_getCachedContext(d.scaler, frame.width, frame.height, AVPixelFormat(frame.format), width, height,
-            AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!d.scaler) {
-            error = "cannot convert the picture";
-            return false;
-        }
-        sws_scale(d.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+    } else if (!scaleFrame(d.scaler, frame, width, height, AV_PIX_FMT_YUV420P, {&picture.y, &picture.u, &picture.v}, error)) {
+        return false;
     }
     seconds = d.secondsOf(frame);
     av_frame_unref(d.frame);

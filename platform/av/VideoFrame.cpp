@@ -142,19 +142,12 @@ std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxP
     const double fit = std::min({1.0, maxPixelWidth / shownWidth, maxPixelHeight / shownHeight});
     int width = std::max(1, int(std::lround((quarter ? shownHeight : shownWidth) * fit)));
     int height = std::max(1, int(std::lround((quarter ? shownWidth : shownHeight) * fit)));
-    SwsContext* scaler = sws_getContext(d.kept->width, d.kept->height, AVPixelFormat(d.kept->format), width, height,
-                                        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler) {
-        error = "cannot convert the frame";
-        return nullptr;
-    }
-    // The scaler's vector code may write a little past the last row: it gets room for that.
-    std::vector<uint8_t> pixels(size_t(width) * height * 4 + size_t(width) * 4 + 64);
-    uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
-    sws_scale(scaler, d.kept->data, d.kept->linesize, 0, d.kept->height, planes, strides);
+    SwsContext* scaler = nullptr;
+    std::vector<uint8_t> pixels;
+    const bool scaled = scaleFrame(scaler, *d.kept, width, height, AV_PIX_FMT_RGBA, {&pixels}, error);
     sws_freeContext(scaler);
-    pixels.resize(size_t(width) * height * 4);
+    if (!scaled)
+        return nullptr;
     pixels = rotated(pixels, width, height, rotation);
     return Image::create(width, height, 1, ImageOrientation::Up, std::move(pixels));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
 
 namespace platform {
 
@@ -42,6 +43,22 @@ Rect Keyboard::frameAt(bool shown) const
 {
     const Rect screen = Screen::main().bounds();
     return Rect(0, shown ? screen.height() - height_ : screen.height(), screen.width(), height_);
+}
+
+void Keyboard::carry(const void* observer, std::weak_ptr<View> bar, double rowHeight, std::optional<Rect> resting)
+{
+    NotificationCenter::defaultCenter().addObserver(
+        observer, kWillChangeFrameNotification, [bar = std::move(bar), rowHeight, resting](const Notification& notification) {
+            auto view = bar.lock();
+            if (!view)
+                return;
+            const Change change = Change::from(notification);
+            const Rect screen = Screen::main().bounds();
+            const double covered = change.heightOnScreen(screen.height());
+            const Rect riding(0, screen.height() - covered - rowHeight, screen.width(), covered + rowHeight);
+            const Rect frame = resting && !shared().isShown() ? *resting : riding;
+            View::animate(change.duration, [view, frame] { view->setFrame(frame); });
+        });
 }
 
 void Keyboard::setHeight(double height)

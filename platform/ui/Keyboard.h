@@ -3,7 +3,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
 
+#include <memory>
+#include <optional>
+
 namespace platform {
+
+class View;
 
 // The on-screen keyboard as a model: it rises when a text input takes the focus and goes down
 // when no input holds it, a focus passing from one input to another leaving it up. Each move
@@ -38,6 +43,12 @@ public:
     };
 
     static Keyboard& shared();
+
+    // Keeps a bar riding on the keyboard, for as long as the observer observes: at each move the
+    // bar's top row (rowHeight high) sits right on the keyboard and the rest of the bar reaches
+    // down under it, or the row sits on the screen's bottom edge when no keyboard covers it.
+    // Once nothing holds the focus any more, the bar goes to resting instead, when given.
+    static void carry(const void* observer, std::weak_ptr<View> bar, double rowHeight, std::optional<Rect> resting = std::nullopt);
 
     bool isShown() const { return shown_; }
     double height() const { return height_; }

@@ -70,7 +70,7 @@ protected:
     {
         platform::Toast::resetForTesting();
         platform::finger::tap(*form->navView()->viewWithTag(Form::kSubmitTag));
-        return platform::Toast::history().empty() ? std::string() : platform::Toast::history().back();
+        return lastToast();
     }
     // Everything but the video and the introduction.
     void fillIn()

@@ -26,11 +26,6 @@ protected:
         sampleserver::installSampleFilters(server().server());
         launch();
     }
-    std::string lastToast() const
-    {
-        const auto& history = platform::Toast::history();
-        return history.empty() ? std::string() : history.back();
-    }
 };
 
 // The same, logged in with the token, with the sample video cloud taking uploads; each test

@@ -56,11 +56,6 @@ protected:
     }
     void tap(platform::View& root, const std::string& text) { platform::finger::tap(find(root, text)); }
     void tapOnTop(const std::string& text) { tap(*top(0)->view(), text); }
-    std::string lastToast() const
-    {
-        const auto& history = platform::Toast::history();
-        return history.empty() ? std::string() : history.back();
-    }
     std::vector<sampleserver::SampleRequest> sentTo(const std::string& path) { return server().server().requestsTo(path); }
     // The sheets of the schedule editor and the free-time item, confirmed as they open (or
     // turned to a value first).

@@ -112,11 +112,6 @@ protected:
         pickTime("课程开始时间", "19:00");
         pickTime("课程结束时间", "20:30");
     }
-    std::string lastToast() const
-    {
-        const auto& history = platform::Toast::history();
-        return history.empty() ? std::string() : history.back();
-    }
 
     std::shared_ptr<ScheduleRecorder> recorder = std::make_shared<ScheduleRecorder>();
     std::shared_ptr<QXChooseTimeViewController> editor;

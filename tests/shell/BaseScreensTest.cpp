@@ -13,16 +13,21 @@ using platform::NavigationController;
 
 namespace {
 
-// A pushed screen whose back button pops, as nearly every pushed screen does.
+// A pushed screen with buttons of its own, handing the rest on.
 class BackScreen : public QXLogViewController {
 public:
     void onClick(platform::Button& sender) override
     {
         ++clicks;
-        if (sender.tag() == 1 && navigationController())
-            navigationController()->popViewControllerAnimated(true);
+        QXLogViewController::onClick(sender);
     }
     int clicks = 0;
+};
+
+// A pushed screen whose header button does something else.
+class OwnHeaderScreen : public QXLogViewController {
+public:
+    void onClick(platform::Button&) override {}
 };
 
 class HomeScreen : public QXViewController {
@@ -128,12 +133,17 @@ TEST_F(BaseScreensTest, TheHeaderButtonReachesTheScreensOneHandlerWithTagOne)
     EXPECT_EQ(root->lastTag, 1);
 }
 
-TEST_F(BaseScreensTest, AScreenLeftWithoutAHandlerForTagOneStaysPut)
+TEST_F(BaseScreensTest, APushedScreensBackButtonPopsUnlessTheScreenTakesItOver)
 {
     auto plain = std::make_shared<QXLogViewController>();
     navigation->pushViewController(plain, false);
+    auto taking = std::make_shared<OwnHeaderScreen>();
+    navigation->pushViewController(taking, false);
+    platform::finger::tap(*taking->fhBut());
+    EXPECT_EQ(navigation->topViewController(), taking);
+    navigation->popViewControllerAnimated(false);
     platform::finger::tap(*plain->fhBut());
-    EXPECT_EQ(navigation->topViewController(), plain);
+    EXPECT_NE(navigation->topViewController(), plain);
 }
 
 TEST_F(BaseScreensTest, ScreensLockToPortrait)

@@ -67,6 +67,19 @@ TEST_F(OwnShowsTest, MyShowsListsTheUsersShowsAndDeletesOneByItsId)
     EXPECT_EQ(platform::Toast::history().size(), toasts);
 }
 
+TEST_F(OwnShowsTest, AButtonOfARowTheListNoLongerHasDoesNothing)
+{
+    auto shows = open<QXMyShowViewController>();
+    ASSERT_EQ(shows->list()->rows().size(), 7u);
+    for (int row : {-1, 7}) {
+        for (int tag : {1, 2}) {
+            shows->onClickIndexPathToTag({0, row}, tag);
+            EXPECT_FALSE(QXChoose::current()) << row << " " << tag;
+            EXPECT_EQ(top(0), shows) << row << " " << tag;
+        }
+    }
+}
+
 TEST_F(OwnShowsTest, UncollectingRemovesTheRowOnlyWhenTheServerAgrees)
 {
     for (const char* showId : {"5026", "5024", "5020"})

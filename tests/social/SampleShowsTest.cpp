@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::Json;
@@ -142,6 +144,43 @@ TEST_F(SampleShowsTest, CollectOnceAndReportNeedALoginAndAShow)
         EXPECT_EQ(reply["errcode"], c.errcode) << c.path << " " << c.token << " " << c.showId;
         EXPECT_FALSE(platform::stringValue(reply["message"]).empty()) << "the app shows the message, whatever it is";
     }
+}
+
+// Requests about a show that its owner deletes meanwhile find it whole or hear that it is gone.
+TEST_F(SampleShowsTest, ActionsRacingADeletionFindTheShowOrHearItIsGone)
+{
+    const Json mine = harness.get("/wapi/me/myShow", {{"accessToken", kPerson}, {"page", "1"}, {"pageSize", "20"}});
+    const Json shows = mine["data"]["pageList"];
+    ASSERT_FALSE(shows.empty());
+    for (const Json& show : shows) {
+        const std::string showId = platform::stringValue(show["id"]);
+        SCOPED_TRACE(showId);
+        std::vector<std::thread> actors;
+        std::vector<int> lastCodes(4, -1);
+        std::atomic<bool> deleted = false;
+        const char* paths[] = {"/wapi/show/forwarding", "/wapi/show/thumbUp", "/wapi/show/commentsShow", "/wapi/show/showCollection"};
+        for (size_t i = 0; i < 4; ++i) {
+            actors.emplace_back([&, i] {
+                // On until the show is gone for this actor too, whatever the earlier answers were.
+                for (int tries = 0; tries < 5000; ++tries) {
+                    const bool after = deleted;
+                    lastCodes[i] = platform::intValue(
+                        harness.get(paths[i], {{"accessToken", kCoach}, {"showId", showId}, {"content", "好"}})["errcode"]);
+                    if (after && lastCodes[i] == 41)
+                        return;
+                    EXPECT_TRUE(lastCodes[i] == 0 || lastCodes[i] == 41 || lastCodes[i] == 42 || lastCodes[i] == 43)
+                        << paths[i] << " " << lastCodes[i];
+                }
+            });
+        }
+        EXPECT_EQ(harness.get("/wapi/show/delShow", {{"accessToken", kPerson}, {"showId", showId}})["errcode"], 0);
+        deleted = true;
+        for (std::thread& actor : actors)
+            actor.join();
+        EXPECT_EQ(lastCodes, std::vector<int>(4, 41));
+    }
+    EXPECT_EQ(harness.get("/wapi/me/myShow", {{"accessToken", kPerson}, {"page", "1"}, {"pageSize", "20"}})["data"]["pageList"],
+              Json::array());
 }
 
 // A published show needs the user, a type, text and its picture (and a video's movie).

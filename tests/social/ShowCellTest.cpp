@@ -200,7 +200,9 @@ TEST_F(ShowCellTest, AReusedCellKeepsNothingOfItsLastRow)
     EXPECT_TRUE(cell->wzLab()->isHidden());
     EXPECT_EQ(cell->nameLab()->text(), "小龙");
     EXPECT_EQ(cell->timeLab()->text(), "1天内");
-    EXPECT_EQ(countText(*cell, 0), "");
+    // Counts the row lacks read 0.
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(countText(*cell, column), "0") << column;
     EXPECT_EQ(platform::ImageCache::urlForView(*cell->bjImg()), "");
     EXPECT_EQ(cell->bjImg()->frame(), fresh->bjImg()->frame());
     EXPECT_EQ(cell->dView()->frame(), fresh->dView()->frame());

@@ -58,11 +58,6 @@ protected:
         return platform::finger::textOf(*detail->view()->viewWithTag(QXCommentsViewController::kFirstCountTag + column));
     }
     void tapAction(int tag) { platform::finger::tap(*detail->view()->viewWithTag(tag)); }
-    std::string lastToast() const
-    {
-        const auto& history = platform::Toast::history();
-        return history.empty() ? std::string() : history.back();
-    }
     std::vector<std::string> commentTexts()
     {
         delegate->window()->layoutIfNeeded();
@@ -159,6 +154,19 @@ TEST_F(ShowDetailTest, ForwardAndPraiseCountOnlyWhatTheServerAccepts)
             expected[test.key] = std::stoll(test.count);
         EXPECT_EQ(opener->shows[0], expected);
     }
+}
+
+TEST_F(ShowDetailTest, MissingCountsReadZeroAndCountOnFromThere)
+{
+    open("sample-token-person", Json{{"id", kShowId}, {"content", "小念头"}, {"comments", nullptr}});
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(count(column), "0") << column;
+    tapAction(QXCommentsViewController::kPraiseTag);
+    settle();
+    EXPECT_EQ(count(2), "1");
+    platform::finger::tap(*detail->fhBut());
+    ASSERT_EQ(opener->shows.size(), 1u);
+    EXPECT_EQ(opener->shows[0]["praiseNum"], 1);
 }
 
 TEST_F(ShowDetailTest, ActionsAskForALoginFirst)

@@ -53,9 +53,4 @@ protected:
         platform::finger::scroll(*list.tableView(), {0, list.tableView()->rectForRowAtIndexPath({0, row}).y()});
         return std::dynamic_pointer_cast<Cell>(list.tableView()->cellForRowAtIndexPath({0, row}));
     }
-    static std::string lastToast()
-    {
-        const auto& history = platform::Toast::history();
-        return history.empty() ? std::string() : history.back();
-    }
 };

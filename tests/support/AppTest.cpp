@@ -91,6 +91,12 @@ void AppTest::shot(const std::string& name)
     platform::Renderer::renderWindowToPNG(*window, std::string(directory) + "/" + name + ".png");
 }
 
+std::string AppTest::lastToast()
+{
+    const auto& history = platform::Toast::history();
+    return history.empty() ? std::string() : history.back();
+}
+
 void AppTest::settle()
 {
     for (int round = 0; round < 20; ++round) {

@@ -40,6 +40,8 @@ protected:
     // Runs until no request is on its way, nor any that a reply or a posted block started: the
     // screen as a person sees it once the replies to what they did are in.
     void settle();
+    // What the latest toast said; empty when none has shown.
+    static std::string lastToast();
 
 private:
     std::unique_ptr<SampleServerHarness> server_;

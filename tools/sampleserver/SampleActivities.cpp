@@ -76,7 +76,7 @@ public:
         std::lock_guard lock(mutex_);
         std::vector<std::pair<Json, Json>> listed;
         for (const Json& entry : entries_)
-            listed.emplace_back(facts(entry), row(entry));
+            listed.emplace_back(facts(entry), sampleActivityRow(entry));
         return answerPage(request.page(filteredRows(request, std::move(listed))));
     }
 
@@ -101,7 +101,7 @@ public:
         Json rows = Json::array();
         for (const Json& entry : entries_) {
             if (infoText(entry, "userId") == userId)
-                rows.push_back(row(entry));
+                rows.push_back(sampleActivityRow(entry));
         }
         return answerPage(request.page(rows));
     }
@@ -116,7 +116,7 @@ public:
         for (const Json& entry : entries_) {
             if (!isMember(userId, entry))
                 continue;
-            Json joinedRow = row(entry);
+            Json joinedRow = sampleActivityRow(entry);
             joinedRow["peopledNum"] = valueForKey(valueForKey(entry, "info"), "peopledNum");
             rows.push_back(std::move(joinedRow));
         }
@@ -246,17 +246,6 @@ private:
                     {"day", valueForKey(info, "day")}};
     }
 
-    // The activity as its lists show it: the places left worked out on the server.
-    static Json row(const Json& entry)
-    {
-        const Json& info = valueForKey(entry, "info");
-        Json shown = Json::object();
-        for (const char* key : {"id", "imgUrl", "name", "day", "time", "address", "isCharge", "price"})
-            shown[key] = valueForKey(info, key);
-        shown["remainingPlaces"] = platform::intValue(valueForKey(info, "peopleNum")) - platform::intValue(valueForKey(info, "peopledNum"));
-        return shown;
-    }
-
     SampleServer& server_;
     std::mutex mutex_;
     std::vector<Json> entries_;
@@ -265,6 +254,16 @@ private:
 };
 
 } // namespace
+
+Json sampleActivityRow(const Json& entry)
+{
+    const Json& info = valueForKey(entry, "info");
+    Json shown = Json::object();
+    for (const char* key : {"id", "imgUrl", "name", "day", "time", "address", "isCharge", "price"})
+        shown[key] = valueForKey(info, key);
+    shown["remainingPlaces"] = platform::intValue(valueForKey(info, "peopleNum")) - platform::intValue(valueForKey(info, "peopledNum"));
+    return shown;
+}
 
 void installSampleActivities(SampleServer& server)
 {

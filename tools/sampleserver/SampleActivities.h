@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
+
 namespace sampleserver {
 
 class SampleServer;
@@ -22,5 +24,9 @@ class SampleServer;
 // The activities are the wallet's catalogue of activity orders (type 2), sold by their
 // organiser, who cannot order their own. Install it after the wallet; installing starts it over.
 void installSampleActivities(SampleServer& server);
+
+// An activity (an entry of activities/activities.json) as its lists show it: the places left
+// worked out on the server.
+platform::Json sampleActivityRow(const platform::Json& entry);
 
 } // namespace sampleserver

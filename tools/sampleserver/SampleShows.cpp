@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,25 +35,19 @@ struct ShowBook {
         }
         return nullptr;
     }
-
-    bool has(const std::string& showId) const
-    {
-        for (const platform::Json& show : feed) {
-            if (platform::stringValue(platform::valueForKey(show, "id")) == showId)
-                return true;
-        }
-        return false;
-    }
 };
 
-// The request's user and show, or the refusal: a login first, then a show that exists.
-std::optional<SampleReply> showRefusal(const ShowBook& book, const SampleRequest& request)
+// The answer to a request about one show: a login first, then a show that exists. The book stays
+// locked while the answer looks at the show, as another request may delete it.
+SampleReply answerAboutShow(ShowBook& book, const SampleRequest& request, const std::function<SampleReply(platform::Json& show)>& answer)
 {
     if (sampleUserOf(request).empty())
         return SampleReply::answer(1001, "请先登录！");
-    if (!book.has(request.queryValue("showId")))
+    std::lock_guard lock(book.mutex);
+    platform::Json* show = book.show(request.queryValue("showId"));
+    if (!show)
         return SampleReply::answer(41, "该动态不存在");
-    return std::nullopt;
+    return answer(*show);
 }
 
 // The feed's shows that pass, each "age" turned into its "time".
@@ -88,19 +81,13 @@ void installOwnShows(SampleServer& server, const std::shared_ptr<ShowBook>& book
                                            }))));
     });
     server.setRoute("GET", "/wapi/show/delShow", [book](const SampleRequest& request) {
-        if (auto refused = showRefusal(*book, request))
-            return *refused;
-        std::lock_guard lock(book->mutex);
-        const std::string showId = request.queryValue("showId");
-        if (platform::stringValue(platform::valueForKey(*book->show(showId), "userId")) != sampleUserOf(request))
-            return SampleReply::answer(45, "只能删除自己的展示");
-        for (auto show = book->feed.begin(); show != book->feed.end(); ++show) {
-            if (platform::stringValue(platform::valueForKey(*show, "id")) == showId) {
-                book->feed.erase(show);
-                break;
-            }
-        }
-        return SampleReply::answer(0, "删除成功");
+        return answerAboutShow(*book, request, [&](platform::Json& show) {
+            if (platform::stringValue(platform::valueForKey(show, "userId")) != sampleUserOf(request))
+                return SampleReply::answer(45, "只能删除自己的展示");
+            auto& feed = book->feed;
+            feed.erase(std::find_if(feed.begin(), feed.end(), [&](const platform::Json& each) { return &each == &show; }));
+            return SampleReply::answer(0, "删除成功");
+        });
     });
     server.setRoute("GET", "/wapi/me/myCollection", [book, &server](const SampleRequest& request) {
         const std::string user = sampleUserOf(request);
@@ -132,22 +119,18 @@ void installOwnShows(SampleServer& server, const std::shared_ptr<ShowBook>& book
 void installShowCounts(SampleServer& server, const std::shared_ptr<ShowBook>& book)
 {
     server.setRoute("GET", "/wapi/show/forwarding", [book](const SampleRequest& request) {
-        if (auto refused = showRefusal(*book, request))
-            return *refused;
-        std::lock_guard lock(book->mutex);
-        platform::Json& show = *book->show(request.queryValue("showId"));
-        show["forwarding"] = platform::longLongValue(platform::valueForKey(show, "forwarding")) + 1;
-        return SampleReply::answer(0, "转发成功");
+        return answerAboutShow(*book, request, [](platform::Json& show) {
+            show["forwarding"] = platform::longLongValue(platform::valueForKey(show, "forwarding")) + 1;
+            return SampleReply::answer(0, "转发成功");
+        });
     });
     server.setRoute("GET", "/wapi/show/thumbUp", [book](const SampleRequest& request) {
-        if (auto refused = showRefusal(*book, request))
-            return *refused;
-        std::lock_guard lock(book->mutex);
-        if (!book->praised.emplace(sampleUserOf(request), request.queryValue("showId")).second)
-            return SampleReply::answer(43, "您已经赞过了");
-        platform::Json& show = *book->show(request.queryValue("showId"));
-        show["praiseNum"] = platform::longLongValue(platform::valueForKey(show, "praiseNum")) + 1;
-        return SampleReply::answer(0, "点赞成功");
+        return answerAboutShow(*book, request, [&](platform::Json& show) {
+            if (!book->praised.emplace(sampleUserOf(request), request.queryValue("showId")).second)
+                return SampleReply::answer(43, "您已经赞过了");
+            show["praiseNum"] = platform::longLongValue(platform::valueForKey(show, "praiseNum")) + 1;
+            return SampleReply::answer(0, "点赞成功");
+        });
     });
 }
 
@@ -173,23 +156,20 @@ void installShowComments(SampleServer& server, const std::shared_ptr<ShowBook>& 
         return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(rows)));
     });
     server.setRoute("GET", "/wapi/show/commentsShow", [book](const SampleRequest& request) {
-        if (auto refused = showRefusal(*book, request))
-            return *refused;
-        const std::string content = request.queryValue("content");
-        if (content.empty())
-            return SampleReply::answer(44, "评论内容不能为空！");
         platform::Json comment = sampleCommentAuthor(request);
-        comment["content"] = content;
-        comment["createdTime"] = sampleNowSeconds();
-        std::lock_guard lock(book->mutex);
-        const std::string showId = request.queryValue("showId");
-        platform::Json& comments = book->comments[showId];
-        if (!comments.is_array())
-            comments = platform::Json::array();
-        comments.insert(comments.begin(), std::move(comment));
-        platform::Json& show = *book->show(showId);
-        show["comments"] = platform::longLongValue(platform::valueForKey(show, "comments")) + 1;
-        return SampleReply::answer(0, "评论成功");
+        return answerAboutShow(*book, request, [&](platform::Json& show) {
+            const std::string content = request.queryValue("content");
+            if (content.empty())
+                return SampleReply::answer(44, "评论内容不能为空！");
+            comment["content"] = content;
+            comment["createdTime"] = sampleNowSeconds();
+            platform::Json& comments = book->comments[request.queryValue("showId")];
+            if (!comments.is_array())
+                comments = platform::Json::array();
+            comments.insert(comments.begin(), std::move(comment));
+            show["comments"] = platform::longLongValue(platform::valueForKey(show, "comments")) + 1;
+            return SampleReply::answer(0, "评论成功");
+        });
     });
 }
 
@@ -290,17 +270,14 @@ void installSampleShows(SampleServer& server)
     installOwnShows(server, book);
     installShowPublishing(server, book);
     server.setRoute("GET", "/wapi/show/showCollection", [book](const SampleRequest& request) {
-        if (auto refused = showRefusal(*book, request))
-            return *refused;
-        std::lock_guard lock(book->mutex);
-        if (!book->collected.emplace(sampleUserOf(request), request.queryValue("showId")).second)
-            return SampleReply::answer(42, "您已经收藏过了");
-        return SampleReply::answer(0, "收藏成功");
+        return answerAboutShow(*book, request, [&](platform::Json&) {
+            if (!book->collected.emplace(sampleUserOf(request), request.queryValue("showId")).second)
+                return SampleReply::answer(42, "您已经收藏过了");
+            return SampleReply::answer(0, "收藏成功");
+        });
     });
     server.setRoute("GET", "/wapi/show/ToReport", [book](const SampleRequest& request) {
-        if (auto refused = showRefusal(*book, request))
-            return *refused;
-        return SampleReply::answer(0, "举报成功，我们会尽快处理");
+        return answerAboutShow(*book, request, [](platform::Json&) { return SampleReply::answer(0, "举报成功，我们会尽快处理"); });
     });
 }
 

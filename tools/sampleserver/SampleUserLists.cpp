@@ -1,5 +1,6 @@
 #include "tools/sampleserver/SampleUserLists.h"
 
+#include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleCourseBook.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -16,16 +17,6 @@ namespace {
 using platform::Json;
 using platform::stringValue;
 using platform::valueForKey;
-
-Json activityRow(const Json& entry)
-{
-    const Json& info = valueForKey(entry, "info");
-    Json row = Json::object();
-    for (const char* key : {"id", "imgUrl", "name", "day", "time", "address", "isCharge", "price"})
-        row[key] = valueForKey(info, key);
-    row["remainingPlaces"] = platform::intValue(valueForKey(info, "peopleNum")) - platform::intValue(valueForKey(info, "peopledNum"));
-    return row;
-}
 
 // The rows of the entries the user owns.
 Json ownedRows(const Json& entries, const std::string& userId, const std::function<std::string(const Json&)>& ownerOf,
@@ -65,7 +56,7 @@ SampleUserRows sampleUserRows(SampleServer& server, const std::string& userId)
     const auto sources = sourcesOf(server);
     return {ownedRows(sources->video, userId, videoOwner, &sampleVideoRow),
             ownedRows(sources->offline, userId, offlineOwner, &SampleCourseBook::offlineRow),
-            ownedRows(sources->activities, userId, activityOwner, &activityRow)};
+            ownedRows(sources->activities, userId, activityOwner, &sampleActivityRow)};
 }
 
 void installSampleUserLists(SampleServer& server)
@@ -80,7 +71,7 @@ void installSampleUserLists(SampleServer& server)
     };
     list("/wapi/details/userOnline", &UserListSources::video, videoOwner, &sampleVideoRow);
     list("/wapi/details/userOffline", &UserListSources::offline, offlineOwner, &SampleCourseBook::offlineRow);
-    list("/wapi/details/userActivity", &UserListSources::activities, activityOwner, &activityRow);
+    list("/wapi/details/userActivity", &UserListSources::activities, activityOwner, &sampleActivityRow);
 }
 
 } // namespace sampleserver
