@@ -1,6 +1,7 @@
 #include "account/QXMe1Cell.h"
 
 #include "common/QXData.h"
+#include "common/QXMakeView.h"
 #include "common/QXMoney.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
@@ -16,8 +17,6 @@ using platform::Json;
 using platform::Rect;
 
 namespace {
-
-double screenWidth() { return platform::Screen::main().bounds().width(); }
 
 std::shared_ptr<platform::Label> makeLabel(Rect frame, double fontSize, const std::string& colour)
 {
@@ -43,7 +42,7 @@ QXMe1Cell::QXMe1Cell(platform::TableViewCellStyle style, const std::string& reus
     : platform::TableViewCell(style, reuseIdentifier)
 {
     setBackgroundColor(platform::Color::clear());
-    panel_ = std::make_shared<platform::View>(Rect(0, 0, screenWidth(), 200));
+    panel_ = std::make_shared<platform::View>(Rect(0, 0, QXMakeView::screenWidth(), 200));
     panel_->setBackgroundColor(platform::Color::whiteColor());
     contentView()->addSubview(panel_);
 
@@ -55,7 +54,7 @@ QXMe1Cell::QXMe1Cell(platform::TableViewCellStyle style, const std::string& reus
 
 void QXMe1Cell::addTopBlock()
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     auto ring = std::make_shared<platform::View>(Rect(15, 15, 62, 62));
     ring->setBackgroundColor(platform::Color::clear());
     ring->layer().cornerRadius = 31;
@@ -112,7 +111,7 @@ void QXMe1Cell::addTopBlock()
 
 void QXMe1Cell::addSeparators()
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     auto line = [this](Rect frame, int tag) {
         auto view = std::make_shared<platform::View>(frame);
         view->setBackgroundColor(QXData::readStr("CCCCCC"));
@@ -131,7 +130,7 @@ void QXMe1Cell::addCountsRow()
 {
     static const std::array<const char*, 3> captions = {"展示", "粉丝", "关注"};
     static const std::array<const char*, 3> icons = {"video", "fans", "follow"};
-    const float third = static_cast<float>(screenWidth()) / 3;
+    const float third = static_cast<float>(QXMakeView::screenWidth()) / 3;
     const float c = (third - 35) / 2;
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i) * third;
@@ -160,7 +159,7 @@ void QXMe1Cell::addCountsRow()
 void QXMe1Cell::addBalancesRow()
 {
     static const std::array<const char*, 3> texts = {"每日签到", "Vellin券：¥100.00", "学分：0"};
-    const float third = static_cast<float>(screenWidth()) / 3;
+    const float third = static_cast<float>(QXMakeView::screenWidth()) / 3;
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i) * third;
         auto label = makeLabel(Rect(x, 150, third, 50), 13, "555555");
@@ -242,7 +241,7 @@ void QXMe1Cell::setTypeNum(int typeNum)
     auto firstCount = tagged<platform::Label>(kCountTag);
     firstCount->setTextColor(firstColour);
 
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const std::string sex = platform::intValue(value("sex")) == 2 ? "女" : "男";
     if (venue) {
         contLab_->setFrame(Rect(88, 65, W - 103, 15));
@@ -282,7 +281,7 @@ void QXMe1Cell::setTypeNum(int typeNum)
 
 void QXMe1Cell::layOutBalances(int typeNum)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const bool person = typeNum == 0;
     // A person has three balances cells; coaches and venues have two of half width, without the
     // daily sign-in.

@@ -15,8 +15,6 @@ using platform::Rect;
 using QXMakeView::image;
 using QXMakeView::label;
 
-double joinedRowWidth() { return platform::Screen::main().bounds().width(); }
-
 std::shared_ptr<platform::Label> sampleLabel(Rect frame, double size, const std::string& color, const std::string& text)
 {
     auto view = label(frame, size, QXData::readStr(color));
@@ -36,7 +34,7 @@ std::shared_ptr<platform::View> hairline(Rect frame)
 QXParInActCell::QXParInActCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
     : platform::TableViewCell(style, reuseIdentifier)
 {
-    const double W = joinedRowWidth();
+    const double W = QXMakeView::screenWidth();
     setBackgroundColor(platform::Color::clear());
     auto card = std::make_shared<platform::View>(Rect(0, 10, W, 370));
     card->setBackgroundColor(platform::Color::whiteColor());
@@ -115,5 +113,5 @@ void QXParInActCell::setXs()
 
 double QXParInActCell::labelW(const std::string& text)
 {
-    return std::min(platform::TextMeasure::current().width(text, platform::Font::systemFont(14)), joinedRowWidth() - 40);
+    return std::min(platform::TextMeasure::current().width(text, platform::Font::systemFont(14)), QXMakeView::screenWidth() - 40);
 }

@@ -15,14 +15,12 @@ using platform::Rect;
 using QXMakeView::image;
 using QXMakeView::label;
 
-double activityRowWidth() { return platform::Screen::main().bounds().width(); }
-
 } // namespace
 
 QXPopActivitiesCell::QXPopActivitiesCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
     : platform::TableViewCell(style, reuseIdentifier)
 {
-    const double W = activityRowWidth();
+    const double W = QXMakeView::screenWidth();
     const double X = W / 3;
     setBackgroundColor(platform::Color::clear());
     auto card = std::make_shared<platform::View>(Rect(0, 10, W, 100));
@@ -93,6 +91,6 @@ void QXPopActivitiesCell::setXs()
 
 double QXPopActivitiesCell::labelW(const std::string& text)
 {
-    const double W = activityRowWidth();
+    const double W = QXMakeView::screenWidth();
     return std::min(platform::TextMeasure::current().width(text, platform::Font::systemFont(14)), W - W / 3 - 65);
 }

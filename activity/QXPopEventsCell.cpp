@@ -13,14 +13,12 @@ namespace {
 
 using platform::Rect;
 
-double eventRowWidth() { return platform::Screen::main().bounds().width(); }
-
 } // namespace
 
 QXPopEventsCell::QXPopEventsCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
     : platform::TableViewCell(style, reuseIdentifier)
 {
-    const double W = eventRowWidth();
+    const double W = QXMakeView::screenWidth();
     const double X = W / 3;
     setBackgroundColor(platform::Color::clear());
     auto card = std::make_shared<platform::View>(Rect(0, 10, W, 100));
@@ -79,6 +77,6 @@ void QXPopEventsCell::setXs()
 
 double QXPopEventsCell::labelW(const std::string& text)
 {
-    const double W = eventRowWidth();
+    const double W = QXMakeView::screenWidth();
     return std::min(platform::TextMeasure::current().width(text, platform::Font::systemFont(14)), W - W / 3 - 65);
 }

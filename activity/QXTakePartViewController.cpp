@@ -35,8 +35,6 @@ constexpr double kTextViewTop = 345;
 constexpr double kVideoRowTop = 435;
 constexpr double kPosterTop = 500;
 
-double formWidth() { return platform::Screen::main().bounds().width(); }
-
 std::shared_ptr<platform::TextField> formField(Rect frame, int tag)
 {
     auto field = std::make_shared<platform::TextField>(frame);
@@ -69,7 +67,7 @@ void QXTakePartViewController::viewDidLoad()
 void QXTakePartViewController::tieNav()
 {
     auto join = addNavRightButton("加入大赛", kSubmitTag);
-    join->setFrame(Rect(formWidth() - 80, 20, 80, 44));
+    join->setFrame(Rect(QXMakeView::screenWidth() - 80, 20, 80, 44));
 }
 
 void QXTakePartViewController::tieUI()
@@ -140,7 +138,7 @@ void QXTakePartViewController::tieSex(platform::View& box)
 
 void QXTakePartViewController::tiePhone(platform::View& box)
 {
-    const double W = formWidth();
+    const double W = QXMakeView::screenWidth();
     field(kPhoneTag)->setFrame(Rect(80, 0, W - 120, 40));
     field(kPhoneTag)->setKeyboardType(platform::KeyboardType::PhonePad);
     countriesLabel_ = label(Rect(0, 10, 60, 20), 15, QXData::readStr("505050"), platform::TextAlignment::Center);
@@ -160,7 +158,7 @@ void QXTakePartViewController::tiePhone(platform::View& box)
 
 void QXTakePartViewController::tieVideo()
 {
-    const double W = formWidth();
+    const double W = QXMakeView::screenWidth();
     auto row = QXMakeView::box(Rect(10, kVideoRowTop, W - 20, 40));
     row->layer().borderWidth = 0;
     auto videoField = formField(Rect(20, 0, W - 60, 40), kVideoTag);

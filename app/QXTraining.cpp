@@ -3,6 +3,7 @@
 #include "common/CircleProgressView.h"
 #include "common/QXCourseLevel.h"
 #include "common/QXData.h"
+#include "common/QXMakeView.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/kits/ImageCache.h"
@@ -18,8 +19,6 @@ using platform::Rect;
 namespace {
 
 constexpr int kCountDownTag = 89;
-
-double screenWidth() { return platform::Screen::main().bounds().width(); }
 
 double heightOfKind(int kind)
 {
@@ -62,7 +61,7 @@ QXTraining::QXTraining(Rect frame, int index) : platform::View(frame), type_(ind
 {
     setBackgroundColor(platform::Color::clear());
     viewH_ = heightOfKind(index);
-    const double width = screenWidth();
+    const double width = QXMakeView::screenWidth();
     // An unknown kind takes no room, so it can neither push the next card down nor cover it.
     setFrame(Rect(frame.origin.x, frame.origin.y, viewH_ > 0 ? width : frame.size.width, viewH_));
     if (viewH_ <= 0)
@@ -161,7 +160,7 @@ void QXTraining::addHeader()
 
 void QXTraining::addPicture()
 {
-    const double width = screenWidth();
+    const double width = QXMakeView::screenWidth();
     auto picture = std::make_shared<platform::ImageView>(Rect(0, 50, width, 250));
     picture->setImage(QXData::colorImage(platform::Color::blackColor()));
     bView_->addSubview(picture);
@@ -175,7 +174,7 @@ void QXTraining::addPicture()
 
 void QXTraining::addCourseRows()
 {
-    const double width = screenWidth();
+    const double width = QXMakeView::screenWidth();
     addLabel(Rect(10, 305, width - 120, 20), "24C3BE", 15, kNameStr_);
     addLevel(Rect(10, 325, 40, 20), "777777", Rect(35, 330, 27.2, 10.8));
     addLabel(Rect(70, 325, width - 185, 20), "777777", 10, qixie_);
@@ -204,7 +203,7 @@ void QXTraining::addCourseRows()
 
 void QXTraining::addOfflineRows()
 {
-    const double width = screenWidth();
+    const double width = QXMakeView::screenWidth();
     auto separator = std::make_shared<platform::View>(Rect(0, 325, width, 0.5));
     separator->setBackgroundColor(QXData::readStr("CCCCCC"));
     bView_->addSubview(separator);
@@ -227,7 +226,7 @@ void QXTraining::addOfflineRows()
 
 void QXTraining::addActivityRows()
 {
-    const double width = screenWidth();
+    const double width = QXMakeView::screenWidth();
     auto separator = std::make_shared<platform::View>(Rect(0, 325, width, 0.5));
     separator->setBackgroundColor(QXData::readStr("CCCCCC"));
     bView_->addSubview(separator);
@@ -245,7 +244,7 @@ void QXTraining::addActivityRows()
 
 void QXTraining::addEventRows()
 {
-    const double width = screenWidth();
+    const double width = QXMakeView::screenWidth();
     addLabel(Rect(10, 305, width - 120, 20), "24C3BE", 15, kNameStr_);
     addImage(Rect(10, 330, 11.2, 10.4), "calendar_icon");
     addImage(Rect(10, 350, 9.6, 10), "awards_icon");
@@ -256,7 +255,7 @@ void QXTraining::addEventRows()
 
 void QXTraining::addButtons()
 {
-    const double width = screenWidth();
+    const double width = QXMakeView::screenWidth();
     std::weak_ptr<platform::View> weakSelf = weak_from_this();
 
     auto card = std::make_shared<platform::Button>(Rect(0, 0, width, viewH_ - 10));

@@ -14,11 +14,9 @@ namespace {
 // Two badges side by side.
 constexpr double kTwoBadges = 99.51;
 
-double screenWidth() { return platform::Screen::main().bounds().width(); }
-
 double titleCap()
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     return W - kTwoBadges - 35 - W / 3;
 }
 
@@ -44,7 +42,7 @@ std::shared_ptr<platform::ImageView> sampleImage(platform::View& panel, Rect fra
 QXPopVenuesCell::QXPopVenuesCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
     : platform::TableViewCell(style, reuseIdentifier)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const double L = W / 3;
     setBackgroundColor(platform::Color::clear());
     contentView()->setBackgroundColor(platform::Color::clear());
@@ -96,7 +94,7 @@ double QXPopVenuesCell::labelW(const std::string& text)
 
 void QXPopVenuesCell::setXs()
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const Rect title = nameLab_->frame();
     const double width = labelW(nameLab_->text());
     nameLab_->setFrame(Rect(title.x(), title.y(), width, 20));

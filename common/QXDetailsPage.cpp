@@ -35,8 +35,6 @@ using QXMakeView::label;
 constexpr const char* kTheme = "24C3BE";
 constexpr double kReviewHeight = 110;
 
-double screenWidth() { return platform::Screen::main().bounds().width(); }
-
 std::shared_ptr<platform::Button> imageButton(Rect frame, const std::string& picture, std::function<void()> action)
 {
     auto button = std::make_shared<platform::Button>(frame);
@@ -50,7 +48,7 @@ std::shared_ptr<platform::Button> imageButton(Rect frame, const std::string& pic
 
 void tieReview(platform::View& block, double y, const Json& comment)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     block.addSubview(headImage(Rect(15, y + 10, 40, 40), text(comment, "userHeadUrl")));
     const std::string name = text(comment, "userName");
     const double nameWidth = textWidth(name, 14, W / 2 - 25);
@@ -129,7 +127,7 @@ std::shared_ptr<platform::ScrollView> replacePage(QXScreen& screen, const std::s
 
 void addShareButton(QXScreen& screen)
 {
-    auto shareButton = std::make_shared<platform::Button>(Rect(screenWidth() - 44, 20, 44, 44));
+    auto shareButton = std::make_shared<platform::Button>(Rect(QXMakeView::screenWidth() - 44, 20, 44, 44));
     shareButton->setTag(kShareTag);
     shareButton->setBackgroundImage(platform::Image::named("10_topnavi_share_170x170_off"));
     shareButton->addTarget(&screen, screen.onClickAction(), platform::TouchUpInside);
@@ -179,7 +177,7 @@ std::shared_ptr<platform::ImageView> headImage(Rect frame, const std::string& ur
 
 double tieChips(platform::View& parent, double top, const Json& labels)
 {
-    const double width = (screenWidth() - 60) / 4;
+    const double width = (QXMakeView::screenWidth() - 60) / 4;
     for (size_t i = 0; i < labels.size(); ++i) {
         auto chip = label(Rect(15 + (i % 4) * (width + 10), top + 30 * static_cast<double>(i / 4), width, 20), 12,
                           QXData::readStr("666666"), platform::TextAlignment::Center);
@@ -194,7 +192,7 @@ double tieChips(platform::View& parent, double top, const Json& labels)
 
 double tieIntroduction(platform::View& card, double y, const std::string& heading, const Json& content, const Json& labels)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     auto title = label(Rect(15, y, 120, 20), 15, QXData::readStr(kTheme));
     title->setText(heading);
     card.addSubview(title);
@@ -210,7 +208,7 @@ double tieIntroduction(platform::View& card, double y, const std::string& headin
 
 double tiePublisher(platform::View& page, double y, const Json& details, const PublisherLook& look)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     auto card = panel(Rect(0, y, W, 0));
     page.addSubview(card);
 
@@ -254,7 +252,7 @@ double tiePublisher(platform::View& page, double y, const Json& details, const P
 double tieReviews(platform::View& page, double y, const Json& details, bool joined, std::function<void()> addComm,
                   std::function<void()> lookMore)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const Json& comments = listOf(details, "comments");
     auto block = panel(Rect(0, y, W, 40 + kReviewHeight * comments.size()));
     page.addSubview(block);
@@ -320,7 +318,7 @@ double labelH(const std::string& text)
 {
     if (text.empty())
         return 0;
-    return platform::TextMeasure::current().boundingSize(text, platform::Font::systemFont(14), screenWidth() - 30).height + 5;
+    return platform::TextMeasure::current().boundingSize(text, platform::Font::systemFont(14), QXMakeView::screenWidth() - 30).height + 5;
 }
 
 double textWidth(const std::string& text, double fontSize, double most)

@@ -1,6 +1,7 @@
 #include "media/CaptureViewController.h"
 
 #include "common/QXData.h"
+#include "common/QXMakeView.h"
 #include "media/SBCaptureToolKit.h"
 #include "platform/av/CaptureVideoPreviewLayer.h"
 #include "platform/foundation/FileManager.h"
@@ -25,10 +26,9 @@ constexpr double kFlashWidth = 44.0 * 270 / 170;
 
 const platform::Color kHalfWhite = platform::Color::white(1, 0.5);
 
-double screenWidth() { return platform::Screen::main().bounds().width(); }
 double screenHeight() { return platform::Screen::main().bounds().height(); }
 // The height of each band above and below the square preview.
-double band() { return (screenHeight() - screenWidth()) / 2; }
+double band() { return (screenHeight() - QXMakeView::screenWidth()) / 2; }
 double recordCenterY() { return screenHeight() - 80 - (band() - 80) / 2 + 40; }
 
 std::shared_ptr<platform::Button> makeTitleButton(platform::Rect frame, const std::string& title, double fontSize)
@@ -132,7 +132,7 @@ platform::Control::Action CaptureViewController::action(void (CaptureViewControl
 
 void CaptureViewController::initPreview()
 {
-    preview_ = std::make_shared<platform::View>(platform::Rect(0, band(), screenWidth(), screenWidth()));
+    preview_ = std::make_shared<platform::View>(platform::Rect(0, band(), QXMakeView::screenWidth(), QXMakeView::screenWidth()));
     preview_->setClipsToBounds(true);
     insertUnderMask(preview_);
 }
@@ -142,7 +142,7 @@ void CaptureViewController::initRecorder()
     recorder_ = SBVideoRecorder::init();
     recorder_->setDelegate(std::dynamic_pointer_cast<SBVideoRecorderDelegate>(shared_from_this()));
     if (auto layer = recorder_->preViewLayer()) {
-        layer->setFrame(platform::Rect(0, 0, screenWidth(), screenWidth()));
+        layer->setFrame(platform::Rect(0, 0, QXMakeView::screenWidth(), QXMakeView::screenWidth()));
         preview_->layer().addSublayer(layer);
     }
 }
@@ -150,7 +150,7 @@ void CaptureViewController::initRecorder()
 void CaptureViewController::initProgressBar()
 {
     progressBar_ = ProgressBar::getInstance();
-    SBCaptureToolKit::setViewToOriginY(*progressBar_, band() + screenWidth());
+    SBCaptureToolKit::setViewToOriginY(*progressBar_, band() + QXMakeView::screenWidth());
     insertUnderMask(progressBar_);
     progressBar_->startShining();
 }
@@ -158,7 +158,7 @@ void CaptureViewController::initProgressBar()
 void CaptureViewController::initRecordButton()
 {
     recordButton_ = std::make_shared<platform::Button>(
-        platform::Rect((screenWidth() - 80) / 2, screenHeight() - 80 - (band() - 80) / 2, 80, 80));
+        platform::Rect((QXMakeView::screenWidth() - 80) / 2, screenHeight() - 80 - (band() - 80) / 2, 80, 80));
     recordButton_->setBackgroundImage(platform::Image::named("btn_capturevideo"), platform::ControlStateNormal);
     recordButton_->setBackgroundImage(platform::Image::named("btn_capturevideo_selected"), platform::ControlStateSelected);
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
@@ -184,7 +184,7 @@ void CaptureViewController::initDeleteButton()
 
 void CaptureViewController::initOKButton()
 {
-    okButton_ = std::make_shared<platform::Button>(platform::Rect(screenWidth() - 90, recordCenterY() - 20, 90, 40));
+    okButton_ = std::make_shared<platform::Button>(platform::Rect(QXMakeView::screenWidth() - 90, recordCenterY() - 20, 90, 40));
     okButton_->setTitle("导入视频", platform::ControlStateNormal);
     okButton_->titleLabel()->setFont(platform::Font::systemFont(16));
     okButton_->setTitleColor(platform::Color::whiteColor(), platform::ControlStateSelected);
@@ -198,7 +198,7 @@ void CaptureViewController::initOKButton()
 
 void CaptureViewController::initTopLayout()
 {
-    closeButton_ = makeTitleButton(platform::Rect(0, band() + screenWidth() + (band() - 40) / 2, 70, 40), "取消", 14);
+    closeButton_ = makeTitleButton(platform::Rect(0, band() + QXMakeView::screenWidth() + (band() - 40) / 2, 70, 40), "取消", 14);
     closeButton_->addTarget(this, action(&CaptureViewController::pressCloseButton), platform::TouchUpInside);
     insertUnderMask(closeButton_);
 
@@ -208,7 +208,7 @@ void CaptureViewController::initTopLayout()
     switchButton_->addTarget(this, action(&CaptureViewController::pressSwitchButton), platform::TouchUpInside);
     insertUnderMask(switchButton_);
 
-    flashButton_ = std::make_shared<platform::Button>(platform::Rect(screenWidth() - kFlashWidth, 20, kFlashWidth, 44));
+    flashButton_ = std::make_shared<platform::Button>(platform::Rect(QXMakeView::screenWidth() - kFlashWidth, 20, kFlashWidth, 44));
     flashButton_->setBackgroundImage(platform::Image::named("53_flashon_270x170"), platform::ControlStateNormal);
     flashButton_->setBackgroundImage(platform::Image::named("53_flashoff_270x170"), platform::ControlStateSelected);
     flashButton_->setEnabled(recorder_->isTorchSupported());
@@ -232,14 +232,14 @@ void CaptureViewController::hideMaskView()
 
 void CaptureViewController::initLabels()
 {
-    titleLabel_ = std::make_shared<platform::Label>(platform::Rect(100, 20, screenWidth() - 200, 44));
+    titleLabel_ = std::make_shared<platform::Label>(platform::Rect(100, 20, QXMakeView::screenWidth() - 200, 44));
     titleLabel_->setText("拍摄视频");
     titleLabel_->setFont(platform::Font::systemFont(20));
     titleLabel_->setTextColor(platform::Color::whiteColor());
     titleLabel_->setTextAlignment(platform::TextAlignment::Center);
     view()->addSubview(titleLabel_);
 
-    limitLabel_ = std::make_shared<platform::Label>(platform::Rect(100, 64, screenWidth() - 200, 12));
+    limitLabel_ = std::make_shared<platform::Label>(platform::Rect(100, 64, QXMakeView::screenWidth() - 200, 12));
     limitLabel_->setText(limitText(SBCaptureToolKit::maxVideoDuration()));
     limitLabel_->setFont(platform::Font::systemFont(10));
     limitLabel_->setTextColor(QXData::readStr("24C3BE"));

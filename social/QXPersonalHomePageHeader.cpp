@@ -28,8 +28,6 @@ using QXMakeView::label;
 constexpr const char* kHeaderTheme = "24C3BE";
 constexpr double kTabSwitchDuration = 0.2;
 
-double pageWidth() { return platform::Screen::main().bounds().width(); }
-
 struct CountCell {
     const char* key;
     const char* icon;
@@ -60,7 +58,7 @@ void QXPersonalHomePageViewController::tieUI()
 
 void QXPersonalHomePageViewController::tieGallery()
 {
-    const double W = pageWidth();
+    const double W = QXMakeView::screenWidth();
     const Json& imgs = QXDetailsPage::listOf(dataDic_, "imgs");
     gallery_ = std::make_shared<platform::ScrollView>(Rect(0, 0, W, 200));
     gallery_->setPagingEnabled(true);
@@ -93,12 +91,12 @@ void QXPersonalHomePageViewController::tieGallery()
 void QXPersonalHomePageViewController::scrollViewDidEndDecelerating(platform::ScrollView& scrollView)
 {
     if (gallery_.get() == &scrollView && page_)
-        page_->setCurrentPage(static_cast<int>(scrollView.contentOffset().x / pageWidth()));
+        page_->setCurrentPage(static_cast<int>(scrollView.contentOffset().x / QXMakeView::screenWidth()));
 }
 
 void QXPersonalHomePageViewController::tieHeader(double top)
 {
-    const double W = pageWidth();
+    const double W = QXMakeView::screenWidth();
     auto panel = QXDetailsPage::panel(Rect(0, top, W, 150));
     scrollView_->addSubview(panel);
 
@@ -160,7 +158,7 @@ void QXPersonalHomePageViewController::tieFollowButton(platform::View& panel)
 
 void QXPersonalHomePageViewController::tieCounts(platform::View& panel)
 {
-    const double W = pageWidth();
+    const double W = QXMakeView::screenWidth();
     auto band = std::make_shared<platform::View>(Rect(0, 100, W, 50));
     band->setBackgroundColor(QXData::readStr("F1F1F1"));
     panel.addSubview(band);
@@ -195,7 +193,7 @@ void QXPersonalHomePageViewController::tieCounts(platform::View& panel)
 
 void QXPersonalHomePageViewController::setTypeNum(int type)
 {
-    const double W = pageWidth();
+    const double W = QXMakeView::screenWidth();
     const bool known = type >= 0 && type <= 2;
     if (known) {
         firstCaption_->setText(type == 0 ? "展示" : "视频");
@@ -219,7 +217,7 @@ void QXPersonalHomePageViewController::setTypeNum(int type)
 
 void QXPersonalHomePageViewController::tieStudentsBar(double y)
 {
-    const double W = pageWidth();
+    const double W = QXMakeView::screenWidth();
     auto bar = QXDetailsPage::panel(Rect(0, y, W, 50));
     const std::string text = platform::format("学员人数：%@", info("peopleNum"));
     const double iconX = (W - 15 - labelW(text)) / 2;
@@ -232,7 +230,7 @@ void QXPersonalHomePageViewController::tieStudentsBar(double y)
 
 void QXPersonalHomePageViewController::tieTabBar(double y, const std::vector<Tab>& tabs, bool tappable)
 {
-    const double W = pageWidth();
+    const double W = QXMakeView::screenWidth();
     const double tabWidth = W / static_cast<double>(tabs.size());
     auto bar = QXDetailsPage::panel(Rect(0, y, W, 50));
     bar->addSubview(QXDetailsPage::line(Rect(0, 0, W, 0.5)));
@@ -286,7 +284,7 @@ void QXPersonalHomePageViewController::selectTab(int index)
             button->setUserInteractionEnabled(!chosen);
         }
     }
-    const double W = pageWidth();
+    const double W = QXMakeView::screenWidth();
     platform::View::animate(kTabSwitchDuration, [this, index, W] {
         const Rect bar = bbview1_->frame();
         bbview1_->setFrame(Rect(index == 0 ? 0 : W / 2, bar.y(), bar.width(), bar.height()));
@@ -300,7 +298,7 @@ void QXPersonalHomePageViewController::selectTab(int index)
 double QXPersonalHomePageViewController::tieTextBlock(platform::View& view, double y, const std::string& icon,
                                                       const std::string& heading, const std::string& text)
 {
-    const double W = pageWidth();
+    const double W = QXMakeView::screenWidth();
     if (!icon.empty())
         view.addSubview(image(Rect(10, y + 9, 22, 22), icon));
     auto title = label(Rect(icon.empty() ? 10 : 30, y + 10, 120, 20), 14, QXData::readStr("555555"));
@@ -327,5 +325,5 @@ double QXPersonalHomePageViewController::labelH(const std::string& text)
 {
     if (text.empty())
         return 0;
-    return platform::TextMeasure::current().boundingSize(text, platform::Font::systemFont(12), pageWidth() - 20).height + 5;
+    return platform::TextMeasure::current().boundingSize(text, platform::Font::systemFont(12), QXMakeView::screenWidth() - 20).height + 5;
 }

@@ -3,6 +3,7 @@
 #include "social/QXPersonalHomePageViewController.h"
 
 #include "common/QXDetailsPage.h"
+#include "common/QXMakeView.h"
 #include "common/QXMoney.h"
 #include "common/QXSheetParts.h"
 #include "platform/foundation/Format.h"
@@ -14,8 +15,6 @@ namespace {
 
 using platform::Json;
 using platform::Rect;
-
-double layoutWidth() { return platform::Screen::main().bounds().width(); }
 
 const Json& appointmentOf(const Json& details) { return platform::valueForKey(details, "private_appointment"); }
 
@@ -42,7 +41,7 @@ std::string recordText(const Json& entries)
 
 void QXPersonalHomePageViewController::tieGeRen()
 {
-    const double W = layoutWidth();
+    const double W = QXMakeView::screenWidth();
     tieTabBar(150, {{"个人履历", "36_profile_50x50_of", "36_profile_50x50_on"}}, true);
     const double height = tieTextBlock(*b1View_, 0, "21_student_manage_80x80", "个人简介", info("sign"));
     b1View_->setFrame(Rect(0, 200, W, height));
@@ -52,7 +51,7 @@ void QXPersonalHomePageViewController::tieGeRen()
 
 void QXPersonalHomePageViewController::tieCoach()
 {
-    const double W = layoutWidth();
+    const double W = QXMakeView::screenWidth();
     tieStudentsBar(150);
     const Tab record{"教练履历", "36_profile_50x50_of", "36_profile_50x50_on"};
     if (!offersAppointments()) {
@@ -70,7 +69,7 @@ void QXPersonalHomePageViewController::tieCoach()
 
 void QXPersonalHomePageViewController::tieEnterprise()
 {
-    const double W = layoutWidth();
+    const double W = QXMakeView::screenWidth();
     tieStudentsBar(350);
     tieTabBar(400, {{"场馆履历", "61_corp_80x80_off", "61_corp_80x80_on"}, {"场馆课程", "62_coach_80x80_off", "62_coach_80x80_on"}}, true);
     b1View_->setFrame(Rect(0, 450, W, tieTextBlock(*b1View_, 0, "20_corp_icon_80x80", "场馆简介", info("sign"))));
@@ -92,7 +91,7 @@ bool QXPersonalHomePageViewController::offersAppointments() const
 
 double QXPersonalHomePageViewController::tieAppointment(platform::View& view)
 {
-    const double W = layoutWidth();
+    const double W = QXMakeView::screenWidth();
     std::string fees;
     const QXMoney one = priceOf(dataDic_, "oneToOne");
     const QXMoney two = priceOf(dataDic_, "twoToTwo");
@@ -120,7 +119,7 @@ double QXPersonalHomePageViewController::tieAppointment(platform::View& view)
 
 double QXPersonalHomePageViewController::tieRecord(platform::View& view)
 {
-    const double W = layoutWidth();
+    const double W = QXMakeView::screenWidth();
     double y = tieTextBlock(view, 0, "21_student_manage_80x80", "教练简介", info("sign"));
     view.addSubview(QXDetailsPage::line(Rect(0, y - 0.5, W, 0.5)));
     y = tieTextBlock(view, y, "37_awards_80x80", "参赛经历", recordText(platform::valueForKey(dataDic_, "participating")));

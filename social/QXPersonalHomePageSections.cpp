@@ -20,8 +20,6 @@ using platform::Rect;
 constexpr double kCardHeight = 100;
 constexpr double kSectionHead = 25;
 
-double cardsWidth() { return platform::Screen::main().bounds().width(); }
-
 std::string field(const Json& row, const char* key) { return QXDetailsPage::text(row, key); }
 
 void addText(platform::View& card, Rect frame, double size, const char* color, const std::string& text,
@@ -62,7 +60,7 @@ double QXPersonalHomePageViewController::tieSection(platform::View& view, double
     const Json& rows = QXDetailsPage::listOf(dataDic_, look.list);
     if (rows.empty())
         return y;
-    const double W = cardsWidth();
+    const double W = QXMakeView::screenWidth();
     const double height = kSectionHead + kCardHeight * static_cast<double>(rows.size());
     auto section = std::make_shared<platform::View>(Rect(0, y, W, height));
     section->setBackgroundColor(platform::Color::rgb(0.6, 0.6, 0.6));
@@ -111,7 +109,7 @@ double QXPersonalHomePageViewController::tieSection(platform::View& view, double
 
 void QXPersonalHomePageViewController::tieCover(platform::View& card, const Json& row, bool offline)
 {
-    const double third = cardsWidth() / 3;
+    const double third = QXMakeView::screenWidth() / 3;
     auto cover = std::make_shared<platform::ImageView>(Rect(0, 5, third, 90));
     cover->setContentMode(platform::ContentMode::ScaleAspectFill);
     cover->setClipsToBounds(true);
@@ -135,7 +133,7 @@ void QXPersonalHomePageViewController::tieCover(platform::View& card, const Json
 
 void QXPersonalHomePageViewController::tieRating(platform::View& card, const Json& row, SectionStyle style, double votesY)
 {
-    const double W = cardsWidth();
+    const double W = QXMakeView::screenWidth();
     const std::string rate = style == SectionStyle::Coach
                                  ? platform::format("%.0f%%", platform::floatValue(platform::valueForKey(row, "greatRate")))
                                  : platform::format("%@%%", field(row, "greatRate"));
@@ -149,7 +147,7 @@ void QXPersonalHomePageViewController::tieRating(platform::View& card, const Jso
 
 void QXPersonalHomePageViewController::tieOfflineCard(platform::View& card, const Json& row, SectionStyle style)
 {
-    const double W = cardsWidth();
+    const double W = QXMakeView::screenWidth();
     const double x = W / 3;
     tieRating(card, row, style, 27);
     addText(card, Rect(x + 10, 10, W - x - 134.5, 20), 14, "24C3BE", field(row, "name"));
@@ -173,7 +171,7 @@ void QXPersonalHomePageViewController::tieOfflineCard(platform::View& card, cons
 
 void QXPersonalHomePageViewController::tieCourseCard(platform::View& card, const Json& row, SectionStyle style)
 {
-    const double W = cardsWidth();
+    const double W = QXMakeView::screenWidth();
     const double x = W / 3;
     addIcon(card, Rect((x - 25) / 2, 37.5, 25, 25), "video_play");
     tieRating(card, row, style, 30);
@@ -187,7 +185,7 @@ void QXPersonalHomePageViewController::tieCourseCard(platform::View& card, const
 
 void QXPersonalHomePageViewController::tieActivityCard(platform::View& card, const Json& row)
 {
-    const double W = cardsWidth();
+    const double W = QXMakeView::screenWidth();
     const double x = W / 3;
     addText(card, Rect(x + 10, 10, W - x - 50, 20), 14, "24C3BE", field(row, "name"));
     addIcon(card, Rect(x + 10, 34, 11.2, 10.4), "calendar_icon");

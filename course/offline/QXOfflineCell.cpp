@@ -16,14 +16,12 @@ namespace {
 using QXMakeView::image;
 using QXMakeView::label;
 
-double screenWidth() { return platform::Screen::main().bounds().width(); }
-
 } // namespace
 
 QXOfflineCell::QXOfflineCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
     : platform::TableViewCell(style, reuseIdentifier)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const double X = W / 3;
     setBackgroundColor(platform::Color::clear());
 
@@ -158,7 +156,7 @@ void QXOfflineCell::setDic(const platform::Json& row)
 
 void QXOfflineCell::setXs()
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const double w = labelW(nameLab_->text());
     const platform::Rect name = nameLab_->frame();
     nameLab_->setFrame(platform::Rect(name.x(), name.y(), w, 20));
@@ -172,7 +170,7 @@ void QXOfflineCell::setXs()
 
 double QXOfflineCell::labelW(const std::string& text)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const double width = platform::TextMeasure::current().width(text, platform::Font::systemFont(14));
     return std::min(width, W - W / 3 - 134.5);
 }

@@ -40,8 +40,6 @@ constexpr double kCoverHeight = 200;
 constexpr double kFactsHeight = 80;
 constexpr double kLessonHeight = 50;
 
-double screenWidth() { return platform::Screen::main().bounds().width(); }
-
 std::string userDefault(const std::string& key) { return platform::UserDefaults::standardUserDefaults().stringForKey(key); }
 
 // A price shows as the server wrote it; free when its value is exactly 0.
@@ -111,7 +109,7 @@ void QXCourseDetailsViewController::tieUI()
 
 double QXCourseDetailsViewController::tieCover(double y)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     auto cover = std::make_shared<platform::ImageView>(Rect(0, y, W, kCoverHeight));
     cover->setTag(kCoverTag);
     cover->setContentMode(platform::ContentMode::ScaleAspectFill);
@@ -138,7 +136,7 @@ double QXCourseDetailsViewController::tieCover(double y)
 
 double QXCourseDetailsViewController::tieFacts(double y)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const platform::Color grey = QXData::readStr("888888");
     auto band = panel(Rect(0, y, W, kFactsHeight));
     scrollView_->addSubview(band);
@@ -204,7 +202,7 @@ void QXCourseDetailsViewController::tieRing(platform::View& band, double W)
 
 double QXCourseDetailsViewController::tieLessons(double y)
 {
-    const double W = screenWidth();
+    const double W = QXMakeView::screenWidth();
     const Json& lessons = listOf(dataDic_, "classS");
     for (size_t i = 0; i < lessons.size(); ++i) {
         auto row = panel(Rect(0, y + kLessonHeight * i, W, kLessonHeight));
@@ -348,7 +346,7 @@ double QXCourseDetailsViewController::labelH(const std::string& text) { return Q
 
 double QXCourseDetailsViewController::labelW(const std::string& text)
 {
-    return QXDetailsPage::textWidth(text, 14, screenWidth() / 3 - 25);
+    return QXDetailsPage::textWidth(text, 14, QXMakeView::screenWidth() / 3 - 25);
 }
 
 double QXCourseDetailsViewController::labelW1(const std::string& text) { return QXDetailsPage::textWidth(text, 22, 100); }
