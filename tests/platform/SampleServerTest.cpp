@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -307,6 +308,32 @@ TEST_F(SampleServerTest, AHeldReplyWaitsForItsReleaseAndStopDoesNotWaitForIt)
     EXPECT_FALSE(server.isRunning());
     auto unanswered = second.get();
     EXPECT_TRUE(!unanswered || unanswered->status != 200);
+}
+
+TEST_F(SampleServerTest, RequestsWaitForTheRoutesInstalledInTheBackground)
+{
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    server.installInBackground([opened](SampleServer& installing) {
+        opened.wait();
+        installing.setReply("GET", "/wapi/test/late", SampleReply::text("installed"));
+    });
+    auto early = std::async(std::launch::async, [&] { return client(server).Get("/wapi/test/late"); });
+    ASSERT_TRUE(server.waitForRouteWaiters(1, 10));
+    EXPECT_TRUE(server.requestsTo("/wapi/test/late").empty());
+    gate.set_value();
+    auto reply = early.get();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, "installed");
+}
+
+TEST_F(SampleServerTest, StopWaitsForABackgroundInstallToEnd)
+{
+    std::atomic<bool> installed = false;
+    server.installInBackground([&installed](SampleServer&) { installed = true; });
+    server.stop();
+    EXPECT_TRUE(installed);
 }
 
 TEST_F(SampleServerTest, APortInUseCannotBeTakenTwice)

@@ -52,23 +52,27 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog)
 {
     auto server = std::make_unique<SampleServer>();
     server->setPrintLog(printLog);
-    installSampleApp(*server, printLog);
     if (!server->start())
         return nullptr;
     const auto url = server->baseUrl();
     platform::Settings::set("server_url", url);
-    // It plays the store's receipt verification too, and checks top-ups with its own words.
+    // It plays the store's receipt verification too, and checks top-ups with words it shares with
+    // the app: chosen here, before the wallet reads them.
     platform::Settings::set("receipt_verify_url", url);
     platform::Settings::set("receipt_verify_sandbox_url", url + "/sandbox");
-    const auto [word1, word2] = sampleDigestWords();
-    platform::Settings::set("topup_digest_word1", word1);
-    platform::Settings::set("topup_digest_word2", word2);
+    auto randomWord = [] { return platform::format("%08x%08x", platform::randomUInt32(), platform::randomUInt32()); };
+    if (platform::Settings::get("topup_digest_word1").empty() || platform::Settings::get("topup_digest_word2").empty()) {
+        platform::Settings::set("topup_digest_word1", randomWord());
+        platform::Settings::set("topup_digest_word2", randomWord());
+    }
     // The sample cloud plays its videos to its own sample account only.
     if (platform::Settings::get("video_cloud_user_id").empty())
         platform::Settings::set("video_cloud_user_id", server->cloudAccount());
     // It takes lesson uploads signed with any key: a throw-away one for this run.
     if (platform::Settings::get("video_cloud_upload_key").empty())
-        platform::Settings::set("video_cloud_upload_key", platform::format("%08x%08x", platform::randomUInt32(), platform::randomUInt32()));
+        platform::Settings::set("video_cloud_upload_key", randomWord());
+    // Reading the sample data takes a while: the app starts meanwhile, its first requests waiting.
+    server->installInBackground([printLog](SampleServer& server) { installSampleApp(server, printLog); });
     return server;
 }
 

@@ -209,6 +209,7 @@ bool SampleServer::start(int port)
     });
 
     auto answer = [this](const SampleRequest& request, httplib::Response& response) {
+        waitForRoutes();
         // The route is chosen before the request shows in the log: a test that waits for the
         // request and then swaps the route must not change the answer to it.
         const Handler handler = routeFor(request);
@@ -284,8 +285,45 @@ bool SampleServer::start(int port)
     return true;
 }
 
+void SampleServer::installInBackground(std::function<void(SampleServer&)> install)
+{
+    if (installer_.joinable())
+        installer_.join();
+    {
+        std::lock_guard lock(mutex_);
+        installing_ = true;
+    }
+    installer_ = std::thread([this, install = std::move(install)] {
+        install(*this);
+        {
+            std::lock_guard lock(mutex_);
+            installing_ = false;
+        }
+        changed_.notify_all();
+    });
+}
+
+bool SampleServer::waitForRouteWaiters(size_t count, double boundSeconds)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return waitingForRoutes_ >= count; });
+}
+
+void SampleServer::waitForRoutes()
+{
+    std::unique_lock lock(mutex_);
+    if (!installing_)
+        return;
+    ++waitingForRoutes_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !installing_ || stopping_; });
+    --waitingForRoutes_;
+}
+
 void SampleServer::stop()
 {
+    if (installer_.joinable())
+        installer_.join();
     if (!http_)
         return;
     {

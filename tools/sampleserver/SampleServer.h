@@ -38,6 +38,11 @@ public:
     // Binds 127.0.0.1 (port 0: a free one) and serves from a thread of its own. False when the
     // port cannot be bound.
     bool start(int port = 0);
+    // Installs the routes on a thread of its own while the server already listens: requests wait
+    // until install has returned, so a caller may start asking at once. stop() waits for it.
+    void installInBackground(std::function<void(SampleServer&)> install);
+    // Waits (without polling) until count requests wait for the routes being installed.
+    bool waitForRouteWaiters(size_t count, double boundSeconds);
     // Returns promptly, also while routes hold requests open.
     void stop();
     bool isRunning() const { return listener_.joinable(); }
@@ -90,6 +95,8 @@ private:
     void record(const SampleRequest& request);
     // False when the server stops first.
     bool waitForRelease();
+    // While routes are being installed in the background.
+    void waitForRoutes();
 
     std::string dataDir_;
     std::unique_ptr<httplib::Server> http_;
@@ -113,6 +120,9 @@ private:
     std::string cloudFolder_;
     unsigned cloudVideoCount_ = 0;
     bool stopping_ = false;
+    bool installing_ = false;
+    size_t waitingForRoutes_ = 0;
+    std::thread installer_;
 };
 
 // Seconds since 1970 on the machine's clock, for the times the sample data is stamped with.
