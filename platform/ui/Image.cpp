@@ -97,8 +97,9 @@ std::shared_ptr<Image> Image::named(const std::string& name)
     if (name.empty())
         return nullptr;
     // Decoded once while in use, as the platform's named images are: a screen of many cards shows
-    // the same icons on every card.
-    static SharedWhileInUse<std::string, const Image> decoded(0);
+    // the same icons on every card. The last ones decoded stay a while longer, so a screen built
+    // again (back, then in again) does not decode its pictures again.
+    static SharedWhileInUse<std::string, const Image> decoded(64);
     const std::string folder = FileManager::stringByAppendingPathComponent(Paths::bundle(), "images");
     for (const auto& file : candidateFiles(name)) {
         const std::string path = FileManager::stringByAppendingPathComponent(folder, file);
