@@ -163,6 +163,8 @@ TEST_F(LookVideoScreenTest, TheCloudPlaysTheVideoOfTheAccountAndBackDestroysItsP
 
 TEST_F(LookVideoScreenTest, WithoutTheCloudAccountNothingPlaysAndBackStillWorks)
 {
+    // The launch's own request must be in before the log starts over.
+    settle();
     server().server().clearLog();
     auto screen = present(1, {}, "3b9ac90212");
     EXPECT_FALSE(screen->control()->playerView()->messageLabel()->isHidden());
