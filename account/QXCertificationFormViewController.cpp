@@ -195,10 +195,7 @@ void QXCertificationFormViewController::imagePickerControllerDidFinishPickingMed
 void QXCertificationFormViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kSubmitTag:
         if (!form_.type.empty())
             submit();

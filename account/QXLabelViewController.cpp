@@ -59,10 +59,7 @@ void QXLabelViewController::addSaveButton()
 void QXLabelViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kSaveTag:
         baocun();
         break;

@@ -183,10 +183,7 @@ void QXTeachersSettingViewController::addTapGestureRecognizer()
 void QXTeachersSettingViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kAgreementTag: QXAgreementBar::openAgreement(*this); break;
     default:
         // "提交" (tag 4) has nothing to send yet: what a teacher certification carries is not settled.

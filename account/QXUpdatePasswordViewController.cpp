@@ -76,10 +76,7 @@ void QXUpdatePasswordViewController::dotap()
 void QXUpdatePasswordViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kSubmitTag: submit(); break;
     default: break;
     }

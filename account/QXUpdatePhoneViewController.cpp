@@ -71,10 +71,7 @@ void QXUpdatePhoneViewController::textFieldDidBeginEditing(platform::TextField& 
 void QXUpdatePhoneViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kConfirmTag: confirm(); break;
     case QXSmsCode::kCountryButtonTag: smsCode_->chooseCountry(*this); break;
     case QXSmsCode::kCodeButtonTag:

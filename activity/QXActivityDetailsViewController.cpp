@@ -211,10 +211,7 @@ void QXActivityDetailsViewController::tieD() { QXDetailsPage::tieBar(*this, isJi
 void QXActivityDetailsViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kChatTag: chat(); break;
     case kShareTag: QXShare::shareApp(); break;
     case kJoinTag: balancePay_->join({2, text(info(), "id"), text(info(), "userId"), "不能购买自己活动！"}); break;

@@ -33,10 +33,7 @@ void QXAddContentViewController::tieUI()
 void QXAddContentViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kConfirmTag:
         confirm();
         break;

@@ -47,10 +47,7 @@ void QXPublishedListViewController::viewDidAppear(bool animated)
 void QXPublishedListViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kAddTag: addC(); break;
     default: break;
     }

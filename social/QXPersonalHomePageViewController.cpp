@@ -127,10 +127,7 @@ platform::Control::Action QXPersonalHomePageViewController::action(void (QXPerso
 void QXPersonalHomePageViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kMessageTag: chat(false); break;
     case kAppointmentTag: chat(true); break;
     case kFollowTag: follow(); break;

@@ -98,10 +98,7 @@ void QXAppointmentToViewController::getDayAndWeekAndTime(const std::string& day,
 void QXAppointmentToViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kSubmitTag: submit(); break;
     default: break;
     }

@@ -121,10 +121,7 @@ std::string QXChooseTimeViewController::valueAt(size_t position) const
 void QXChooseTimeViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kConfirmTag: confirm(); break;
     default: break;
     }

@@ -32,10 +32,7 @@ void QXEditNumberViewController::tieUI()
 void QXEditNumberViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kConfirmTag: confirm(); break;
     default: break;
     }

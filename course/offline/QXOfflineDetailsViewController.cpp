@@ -235,10 +235,7 @@ void QXOfflineDetailsViewController::tieD() { QXDetailsPage::tieBar(*this, isJia
 void QXOfflineDetailsViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kChatTag: chat(); break;
     case kShareTag: QXShare::shareApp(); break;
     case kJoinTag:

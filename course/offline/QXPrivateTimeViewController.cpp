@@ -77,10 +77,7 @@ void QXPrivateTimeViewController::getTimeAnd(const std::string& time, std::int32
 void QXPrivateTimeViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kConfirmTag: confirm(); break;
     default: break;
     }

@@ -213,10 +213,7 @@ void QXSetPrivateViewController::textViewDidBeginEditing(platform::TextView& tex
 void QXSetPrivateViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kSaveTag: save(); break;
     default: break;
     }

@@ -248,10 +248,7 @@ void QXCourseDetailsViewController::tieD() { QXDetailsPage::tieBar(*this, isJiar
 void QXCourseDetailsViewController::onClick(platform::Button& sender)
 {
     switch (sender.tag()) {
-    case 1:
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-        break;
+    case 1: QXLogViewController::onClick(sender); break;
     case kChatTag: chat(); break;
     case kShareTag: share(); break;
     case kJoinTag:
