@@ -732,7 +732,7 @@ TEST_F(PersonalHomePageTest, TheSamplePagesAgreeWithTheUsersRows)
         EXPECT_EQ(info["praiseNum"], (*row)["greatRate"]);
     }
     const Json coach = server().get(kDetailsPath, {{"userId", "10002"}})["data"];
-    EXPECT_EQ(coach["userinfo"]["peopreNum"], 128);
+    EXPECT_EQ(coach["userinfo"]["peopreNum"], 57) << "the votes the coach list shows";
     EXPECT_EQ(coach["participating"][0]["content"], "2012年全国武术套路锦标赛 咏春拳第二名");
     open(1, "10002");
     EXPECT_EQ(page->baifLab()->text(), "83%") << "as the coach list rates him";
