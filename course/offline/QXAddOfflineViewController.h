@@ -1,176 +1,66 @@
 #pragma once
 
-#include "app/QXLogViewController.h"
-#include "common/QXChooseAddressViewControllerDelegate.h"
-#include "common/QXChooseDelegate.h"
 #include "common/QXClassificationCourseViewControllerDelegate.h"
-#include "common/QXDtXzViewControllerDelegate.h"
-#include "common/QXFormStack.h"
-#include "common/QXScrollOnEdit.h"
+#include "common/QXPublishForm.h"
 #include "common/QXXzViewControllerDelegate.h"
-#include "course/offline/QXChooseTimeViewControllerDelegate.h"
 #include "course/offline/QXDayWeekTime.h"
-#include "course/offline/QXEditNumberViewControllerDelegate.h"
-#include "platform/foundation/Json.h"
-#include "platform/ui/ImagePickerControllerDelegate.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/TextViewDelegate.h"
 
-#include <memory>
 #include <optional>
 #include <string>
-
-namespace platform {
-class Image;
-class ImageView;
-class Label;
-class ScrollView;
-class TextField;
-class TextView;
-} // namespace platform
-
-class QXChips;
-class QXFormPost;
-class QXOptionMarks;
-class QXRemovableLines;
 
 // "添加线下课程": a coach or venue publishes an offline course. Cover, category, level and
 // serial state, title and introduction, free or paid (a price and a free trial), the place, the
 // schedule, the participant limit and up to 8 labels, 5 targets and 5 audiences; "提交" checks
 // them in order and posts the form. In edit mode ("编辑线下课程") it starts from what the course
 // row holds and the post names the course ("courseId"), so the server changes it in place.
-class QXAddOfflineViewController : public QXLogViewController,
-                                   public platform::TextFieldDelegate,
-                                   public platform::TextViewDelegate,
-                                   public platform::ImagePickerControllerDelegate,
-                                   public QXChooseDelegate,
+class QXAddOfflineViewController : public QXPublishForm,
                                    public QXClassificationCourseViewControllerDelegate,
-                                   public QXXzViewControllerDelegate,
-                                   public QXChooseAddressViewControllerDelegate,
-                                   public QXChooseTimeViewControllerDelegate,
-                                   public QXEditNumberViewControllerDelegate,
-                                   public QXDtXzViewControllerDelegate {
+                                   public QXXzViewControllerDelegate {
 public:
-    static constexpr int kSubmitTag = 4;
-    static constexpr int kCoverChooserTag = 1024;
-    // The picker rows' fields, from 课程分类 (200) to 编辑课程适应人群 (208).
+    // The category, level and serial rows above the title; the title and the introduction.
     static constexpr int kCategoryTag = 200;
     static constexpr int kLevelTag = 201;
     static constexpr int kSerialTag = 202;
-    static constexpr int kAddressTag = 203;
-    static constexpr int kScheduleTag = 204;
-    static constexpr int kNumberTag = 205;
-    static constexpr int kLabelTag = 206;
-    static constexpr int kTargetTag = 207;
-    static constexpr int kAdaptTag = 208;
+    static constexpr int kScheduleTag = kTimeTag;
     static constexpr int kTitleTag = 210;
     static constexpr int kIntroTag = 211;
-    static constexpr int kPriceTag = 170;
-    // The free / paid marks and buttons, then the trial's.
-    static constexpr int kChargeMarkTag = 140;
-    static constexpr int kChargeButtonTag = 142;
+    // The free trial's marks and buttons.
     static constexpr int kTrialMarkTag = 150;
     static constexpr int kTrialButtonTag = 152;
 
-    int type() const { return type_; }
-    void setType(int type) { type_ = type; }
-    bool isEn() const { return isEn_; }
-    void setIsEn(bool value) { isEn_ = value; }
-    const platform::Json& dataDic() const { return dataDic_; }
-    void setDataDic(platform::Json row) { dataDic_ = std::move(row); }
+    QXAddOfflineViewController();
 
-    // What the form holds.
-    const std::shared_ptr<platform::Image>& headImage() const { return headImage_; }
     int classificationCourseId() const { return classificationCourseId_; }
     int courseLevel() const { return courseLevel_; }
     int courseSerial() const { return courseSerial_; }
-    int isCharge() const { return isCharge_; }
     int isExperience() const { return isExperience_; }
-    const std::optional<std::string>& address() const { return address_; }
     const std::optional<QXDayWeekTime>& schedule() const { return schedule_; }
-    int maxNumber() const { return maxNumber_; }
-    const platform::Json& labelArr() const { return labelArr_; }
-    const platform::Json& targetArr() const { return targetArr_; }
-    const platform::Json& adaptArr() const { return adaptArr_; }
-    const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<platform::ImageView>& headImgV() const { return headImgV_; }
+    int maxNumber() const { return number_; }
     const std::shared_ptr<platform::View>& priceV() const { return priceV_; }
-    const std::shared_ptr<platform::TextField>& nameField() const { return nameField_; }
-    const std::shared_ptr<platform::TextView>& contentTextView() const { return contentTextView_; }
-    const std::shared_ptr<platform::TextField>& priceField() const { return priceField_; }
-    // The post on its way, if any.
-    const std::shared_ptr<QXFormPost>& submission() const { return submission_; }
 
-    void viewDidLoad() override;
-    // 1 back, 4 submit; both end editing first.
-    void onClick(platform::Button& sender) override;
-
-    void textFieldDidBeginEditing(platform::TextField& textField) override;
-    void textViewDidBeginEditing(platform::TextView& textView) override;
-    bool respondsToOnClickTagOnChoose() const override { return true; }
-    void onClickTagOnChoose(std::int64_t tag, QXChoose& choose) override;
-    void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
-                                                            const platform::ImagePickerMediaInfo& info) override;
     void getClassificationCourse(const platform::Json& row) override;
     void chooseToTag(const platform::Json& dic, int index) override;
-    void getAddressStr(const std::string& address) override;
     void getDayAndWeekAndTime(const std::string& day, const std::string& week, const std::string& time) override;
-    void getNumber(int number) override;
-    void getDicToIndex(const platform::Json& dic, int index) override;
-
-    // Lays out the picker rows and their panels after a change.
-    void ssss();
 
 private:
-    void tieNav();
-    void tieUI();
-    void tieBasics(double W);
-    void tieCharge(double W);
-    void tiePickers(double W);
-    void fillFromRow();
-    void chooseCover();
-    void openPicker(int tag);
-    void setCharge(int isCharge);
-    void baocun();
-    void toast(const std::string& text);
+    void tieTop(double W) override;
+    void tieChoices(double W);
+    void tieTrial(double W);
+    void fillFromRow() override;
+    void openPicker(int tag) override;
+    bool hasTime() const override { return schedule_.has_value(); }
+    std::string timeSummary() const override;
+    std::string firstFailure() const override;
+    void fillPost(QXFormPost& form) const override;
 
-    int type_ = 0;
-    bool isEn_ = false;
-    platform::Json dataDic_ = platform::Json::object();
-
-    std::shared_ptr<platform::Image> headImage_;
-    // A cover from the edited row counts once its picture has arrived.
-    std::shared_ptr<platform::Image> placeholder_;
     int classificationCourseId_ = -1;
     int courseLevel_ = 1;
     int courseSerial_ = 1;
-    int isCharge_ = 0;
     int isExperience_ = 1;
-    std::optional<std::string> address_;
     std::optional<QXDayWeekTime> schedule_;
-    int maxNumber_ = 0;
-    platform::Json labelArr_ = platform::Json::array();
-    platform::Json targetArr_ = platform::Json::array();
-    platform::Json adaptArr_ = platform::Json::array();
 
-    std::shared_ptr<platform::ScrollView> scrollView_;
-    std::shared_ptr<platform::ImageView> headImgV_;
-    std::shared_ptr<platform::TextField> nameField_;
-    std::shared_ptr<platform::TextView> contentTextView_;
-    std::shared_ptr<platform::TextField> priceField_;
-    std::shared_ptr<platform::View> priceV_;
-    std::shared_ptr<QXOptionMarks> chargeMarks_;
     std::shared_ptr<QXOptionMarks> trialMarks_;
     std::shared_ptr<platform::Label> categoryValue_;
     std::shared_ptr<platform::Label> levelValue_;
     std::shared_ptr<platform::Label> serialValue_;
-    std::shared_ptr<platform::Label> addressText_;
-    std::shared_ptr<platform::Label> timeText_;
-    std::shared_ptr<platform::Label> numberText_;
-    std::shared_ptr<QXChips> labelV_;
-    std::shared_ptr<QXRemovableLines> targetV_;
-    std::shared_ptr<QXRemovableLines> adaptV_;
-    QXFormStack pickers_;
-    QXScrollOnEdit scrollOnEdit_;
-    std::shared_ptr<QXFormPost> submission_;
 };

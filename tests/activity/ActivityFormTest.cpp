@@ -57,7 +57,6 @@ protected:
         chooseLimit("30");
         ASSERT_EQ(top(0), form);
     }
-    double rowY(int tag) { return form->scrollView()->viewWithTag(tag)->superview()->frame().y(); }
     void pickFromList(const std::string& row, size_t index)
     {
         tapRow(row);
@@ -75,7 +74,7 @@ TEST_F(ActivityFormTest, EachMissingFieldIsAskedForInOrderAndNothingIsSent)
 {
     openForm();
     EXPECT_EQ(form->textLabel()->text(), "创建活动");
-    const std::vector<std::pair<std::function<void()>, std::string>> steps{
+    expectAskedInOrder({
         {[] {}, "请选择活动封面！"},
         {[this] { pickCover(); }, "请输入活动标题！"},
         {[this] { typeTitle("香山"); }, "请输入活动简介！"},
@@ -86,16 +85,7 @@ TEST_F(ActivityFormTest, EachMissingFieldIsAskedForInOrderAndNothingIsSent)
         {[this] { choosePaid("9.9"); }, "请编辑活动地点！"},
         {[this] { chooseAddress(); }, "请编辑活动时间！"},
         {[this] { chooseTime(); }, "请编辑人数限制！"},
-    };
-    for (const auto& [fill, asked] : steps) {
-        fill();
-        ASSERT_EQ(top(0), form);
-        submit();
-        EXPECT_EQ(lastToast(), asked);
-        advance(3);
-    }
-    settle();
-    EXPECT_TRUE(sentTo(kAddActivity).empty());
+    });
 }
 
 TEST_F(ActivityFormTest, PaidMovesTheRowsDownAndFreeSendsNoPrice)
@@ -115,8 +105,7 @@ TEST_F(ActivityFormTest, PaidMovesTheRowsDownAndFreeSendsNoPrice)
     openForm();
     fillAll();
     choosePaid("30");
-    reveal(*form->view()->viewWithTag(ActivityForm::kChargeButtonTag));
-    platform::finger::tap(*form->view()->viewWithTag(ActivityForm::kChargeButtonTag));
+    chooseFree();
     EXPECT_TRUE(form->jiaV()->isHidden());
     EXPECT_EQ(rowY(ActivityForm::kAddressTag), 370);
     submitAndWait();
@@ -181,9 +170,7 @@ TEST_F(ActivityFormTest, ACompleteFormPostsItsPartsInOrderAndCloses)
     };
     EXPECT_EQ(partsOf(sent[0]), expected);
     EXPECT_TRUE(platform::Image::imageWithData(sent[0].parts.back().content));
-    EXPECT_EQ(lastToast(), "发布成功");
-    EXPECT_NE(top(0), form);
-    EXPECT_FALSE(platform::ProgressHUD::HUDForView(form->view().get()));
+    expectPostedAndClosed();
 
     const Json mine = server().get("/wapi/me/myActivity", {{"accessToken", "sample-token-venue"}});
     EXPECT_EQ(mine["data"]["pageList"][0]["name"], "香山户外拉练");
@@ -200,12 +187,7 @@ TEST_F(ActivityFormTest, ARefusedReplyKeepsTheFormAndAnUnsentOneSaysSo)
     EXPECT_EQ(top(0), form);
     EXPECT_FALSE(platform::ProgressHUD::HUDForView(form->view().get()));
 
-    platform::Settings::set("server_url", "http://127.0.0.1:1");
-    submit();
-    ASSERT_TRUE(runUntil([&] { return !form->submission()->isRunning(); }));
-    EXPECT_EQ(lastToast(), "提交失败！");
-    EXPECT_EQ(top(0), form);
-    EXPECT_EQ(form->nameField()->text(), "香山户外拉练");
+    expectUnsentKeepsTheForm("香山户外拉练");
 }
 
 TEST_F(ActivityFormTest, TypingScrollsByTheUsersType)

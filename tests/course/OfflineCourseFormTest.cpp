@@ -85,7 +85,7 @@ TEST_F(OfflineCourseFormTest, EachMissingFieldIsAskedForInOrderAndNothingIsSent)
 {
     open();
     EXPECT_EQ(form->textLabel()->text(), "添加线下课程");
-    const std::vector<std::pair<std::function<void()>, std::string>> steps{
+    expectAskedInOrder({
         {[] {}, "请选择课程分类！"},
         {[this] { pickCategory(); }, "请选择课程封面！"},
         {[this] { pickCover(); }, "请输入课程标题！"},
@@ -95,16 +95,7 @@ TEST_F(OfflineCourseFormTest, EachMissingFieldIsAskedForInOrderAndNothingIsSent)
         {[this] { choosePaid("30"); }, "请编辑授课地点！"},
         {[this] { chooseAddress(); }, "请编辑授课时间！"},
         {[this] { chooseSchedule(); }, "请编辑人数限制！"},
-    };
-    for (const auto& [fill, asked] : steps) {
-        fill();
-        ASSERT_EQ(top(0), form);
-        submit();
-        EXPECT_EQ(lastToast(), asked);
-        advance(3);
-    }
-    settle();
-    EXPECT_TRUE(sentTo(kAddOfflineCourse).empty());
+    });
 }
 
 TEST_F(OfflineCourseFormTest, APaidCourseNeedsADecimalPriceAboveZeroWithTwoPlacesAtMost)
@@ -134,17 +125,16 @@ TEST_F(OfflineCourseFormTest, AFreeCourseSendsNeitherPriceNorTrialWhateverWasTyp
 {
     open();
     fillAll();
-    const double freeTop = form->scrollView()->viewWithTag(Form::kAddressTag)->superview()->frame().y();
+    const double freeTop = rowY(Form::kAddressTag);
     EXPECT_EQ(freeTop, 520);
     choosePaid("30");
     EXPECT_FALSE(form->priceV()->isHidden());
-    EXPECT_EQ(form->scrollView()->viewWithTag(Form::kAddressTag)->superview()->frame().y(), 630);
+    EXPECT_EQ(rowY(Form::kAddressTag), 630);
     shot("offline-course-form-paid");
-    reveal(*form->view()->viewWithTag(Form::kChargeButtonTag));
-    platform::finger::tap(*form->view()->viewWithTag(Form::kChargeButtonTag));
+    chooseFree();
     EXPECT_TRUE(form->priceV()->isHidden());
     EXPECT_EQ(form->priceField()->text(), "30") << "the price stays typed";
-    EXPECT_EQ(form->scrollView()->viewWithTag(Form::kAddressTag)->superview()->frame().y(), 520);
+    EXPECT_EQ(rowY(Form::kAddressTag), 520);
 
     submitAndWait();
     const auto sent = sentTo(kAddOfflineCourse).back();
@@ -245,9 +235,7 @@ TEST_F(OfflineCourseFormTest, ACompleteFormPostsItsPartsInOrderAndCloses)
     ASSERT_TRUE(cover) << "the cover goes as a JPEG";
     EXPECT_EQ(cover->size(), platform::Size(40, 40)) << "the cropped picture";
 
-    EXPECT_EQ(lastToast(), "发布成功");
-    EXPECT_NE(top(0), form);
-    EXPECT_FALSE(platform::ProgressHUD::HUDForView(form->view().get()));
+    expectPostedAndClosed();
 }
 
 TEST_F(OfflineCourseFormTest, ChosenListsGoOutAsCompactJson)
@@ -291,12 +279,7 @@ TEST_F(OfflineCourseFormTest, AnUnsentFormSaysSoAndStays)
 {
     open();
     fillAll();
-    platform::Settings::set("server_url", "http://127.0.0.1:1");
-    submit();
-    ASSERT_TRUE(runUntil([&] { return !form->submission()->isRunning(); }));
-    EXPECT_EQ(lastToast(), "提交失败！");
-    EXPECT_EQ(top(0), form);
-    EXPECT_EQ(form->nameField()->text(), "少年散打班");
+    expectUnsentKeepsTheForm("少年散打班");
 }
 
 TEST_F(OfflineCourseFormTest, ASecondTapWhileThePostRunsSendsNothing)

@@ -7,6 +7,8 @@
 #include "common/QXCityViewController.h"
 #include "common/QXFormPost.h"
 #include "course/offline/QXEditNumberViewController.h"
+#include "platform/foundation/Settings.h"
+#include "platform/kits/ProgressHUD.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/TextView.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +141,48 @@ protected:
         ASSERT_TRUE(runUntil([&] {
             return sentTo(addPath_).size() > before && !(form->submission() && form->submission()->isRunning());
         }));
+    }
+
+    // Back to free, the price panel put away.
+    void chooseFree()
+    {
+        reveal(*form->view()->viewWithTag(Form::kChargeButtonTag));
+        platform::finger::tap(*form->view()->viewWithTag(Form::kChargeButtonTag));
+    }
+    // Where the picker row holding the field of the tag stands in the form.
+    double rowY(int tag) { return form->scrollView()->viewWithTag(tag)->superview()->frame().y(); }
+
+    // Each step fills one field more; the submit after it asks for the one still missing, and
+    // nothing is sent.
+    using Step = std::pair<std::function<void()>, std::string>;
+    void expectAskedInOrder(const std::vector<Step>& steps)
+    {
+        for (const auto& [fill, asked] : steps) {
+            fill();
+            ASSERT_EQ(top(0), form);
+            submit();
+            EXPECT_EQ(lastToast(), asked);
+            advance(3);
+        }
+        settle();
+        EXPECT_TRUE(sentTo(addPath_).empty());
+    }
+    // An accepted post: its word, the form closed and no overlay left on it.
+    void expectPostedAndClosed()
+    {
+        EXPECT_EQ(lastToast(), "发布成功");
+        EXPECT_NE(top(0), form);
+        EXPECT_FALSE(platform::ProgressHUD::HUDForView(form->view().get()));
+    }
+    // With no server to reach the submit says so and the form keeps what was typed.
+    void expectUnsentKeepsTheForm(const std::string& title)
+    {
+        platform::Settings::set("server_url", "http://127.0.0.1:1");
+        submit();
+        ASSERT_TRUE(runUntil([&] { return !form->submission()->isRunning(); }));
+        EXPECT_EQ(lastToast(), "提交失败！");
+        EXPECT_EQ(top(0), form);
+        EXPECT_EQ(form->nameField()->text(), title);
     }
 
     std::shared_ptr<Form> form;
