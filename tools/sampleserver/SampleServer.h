@@ -125,7 +125,10 @@ private:
     std::thread installer_;
 };
 
-// Seconds since 1970 on the machine's clock, for the times the sample data is stamped with.
+// Seconds since 1970 on the server's clock: the machine's, unless a test set another. The times
+// the sample data is stamped with and every expiry (codes, lock-outs, sessions) read it.
 long long sampleNowSeconds();
+// A clock of the test's own for every sample server of the process; empty: the machine's again.
+void setSampleClock(std::function<long long()> clock);
 
 } // namespace sampleserver
