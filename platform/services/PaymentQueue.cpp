@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 
 namespace platform {
 
@@ -103,8 +106,7 @@ void PaymentQueue::load()
     const bool ready = file_ &&
                        file_->execute("CREATE TABLE IF NOT EXISTS transactions (id TEXT PRIMARY KEY, product_id TEXT NOT NULL, "
                                       "quantity INTEGER NOT NULL, state INTEGER NOT NULL, date REAL NOT NULL, "
-                                      "error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL)") &&
-                       file_->execute("CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+                                      "error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL)");
     if (!ready) {
         // Purchases still reach the app in this run; only a restart would forget them.
         log("store: transaction file unusable, keeping transactions in memory: " + path + " (" +
@@ -112,7 +114,6 @@ void PaymentQueue::load()
         file_ = PersistentStore::openInMemory();
         file_->execute("CREATE TABLE transactions (id TEXT PRIMARY KEY, product_id TEXT NOT NULL, quantity INTEGER NOT NULL, "
                        "state INTEGER NOT NULL, date REAL NOT NULL, error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL)");
-        file_->execute("CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     }
     const auto rows = file_->query("SELECT * FROM transactions ORDER BY ord");
     if (!rows)
@@ -129,16 +130,21 @@ void PaymentQueue::load()
     }
 }
 
-// Unique on this device across restarts: the second of the purchase and a counter kept in the file.
+// Unique across devices, as the store's are: the app server credits each id once, so two phones
+// buying in the same second must not share one. Random, from the system's source; an id this
+// device still holds is drawn again.
 std::string PaymentQueue::nextTransactionIdentifier()
 {
-    long long counter = 0;
-    if (const auto rows = file_->query("SELECT value FROM counters WHERE name = 'transaction'"); rows && !rows->empty())
-        counter = longLongValue(valueForKey(rows->front(), "value"));
-    ++counter;
-    file_->execute("INSERT OR REPLACE INTO counters (name, value) VALUES ('transaction', ?)", Json::array({counter}));
-    const auto seconds = static_cast<long long>(RunLoop::main().now());
-    return format("1%010lld%05lld", seconds, counter % 100000);
+    std::random_device source;
+    for (;;) {
+        const uint64_t bits = (static_cast<uint64_t>(source()) << 32) | source();
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "1%018llu", static_cast<unsigned long long>(bits % 1000000000000000000ULL));
+        const std::string identifier = digits;
+        const auto kept = file_->query("SELECT id FROM transactions WHERE id = ?", Json::array({identifier}));
+        if (!find(identifier) && (!kept || kept->empty()))
+            return identifier;
+    }
 }
 
 void PaymentQueue::addPayment(std::shared_ptr<const Payment> payment)

@@ -1,6 +1,8 @@
 #include "platform/services/VideoCloudPlayerController.h"
 
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/URLQuery.h"
 #include "platform/services/VideoCloudPlayerDelegate.h"
 #include "platform/services/VideoCloudPlayerView.h"
@@ -26,8 +28,10 @@ VideoCloudPlayerController::~VideoCloudPlayerController()
 
 std::string VideoCloudPlayerController::playUrl(const std::string& userId, const std::string& videoUnique)
 {
+    // The cloud plays an account's video on an address signed with the account's key only.
+    const std::string sign = sha1Hex(userId + "\n" + videoUnique + "\n" + Settings::get("video_cloud_upload_key"));
     return VideoUploadClient::baseUrl() + "/vod/media/" + percentEscape(videoUnique) + "?" +
-           buildQuery({{"userid", userId}});
+           buildQuery({{"userid", userId}, {"sign", sign}});
 }
 
 std::shared_ptr<View> VideoCloudPlayerController::createPlayer(ViewController& owner, Rect frame)

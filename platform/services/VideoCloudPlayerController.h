@@ -62,7 +62,8 @@ public:
     const std::shared_ptr<VideoCloudPlayerView>& playerView() const { return view_; }
     const std::shared_ptr<PlaybackEngine>& engine() const { return engine_; }
 
-    // Where the cloud serves an account's video.
+    // Where the cloud serves an account's video: signed with the account's key, the setting
+    // "video_cloud_upload_key".
     static std::string playUrl(const std::string& userId, const std::string& videoUnique);
 
 private:

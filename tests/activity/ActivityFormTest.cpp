@@ -169,7 +169,7 @@ TEST_F(ActivityFormTest, ACompleteFormPostsItsPartsInOrderAndCloses)
         {"img", "<file img.jpeg image/jpeg>"},
     };
     EXPECT_EQ(partsOf(sent[0]), expected);
-    EXPECT_TRUE(platform::Image::imageWithData(sent[0].parts.back().content));
+    EXPECT_TRUE(platform::Image::imageWithData(sent[0].parts.back().bytes()));
     expectPostedAndClosed();
 
     const Json mine = server().get("/wapi/me/myActivity", {{"accessToken", "sample-token-venue"}});

@@ -107,7 +107,7 @@ TEST_F(LessonPublishingTest, TheTitleAloneSendsTheLessonThroughTheCloudAndTheScr
     EXPECT_EQ(got, (Pairs{{"accessToken", "tok"}, {"img", " "}, {"className", "起势"}, {"content", ""}, {"courseId", "2001"},
                           {"time", "9"}, {"videoVu", videoVu}, {"videoId", videoId}, {"img", "<file img.jpeg image/jpeg>"}}));
     EXPECT_FALSE(server().server().cloudVideoPath(videoVu).empty()) << "the video went to the lesson cloud first";
-    auto cover = platform::Image::imageWithData(sent[0].parts.back().content);
+    auto cover = platform::Image::imageWithData(sent[0].parts.back().bytes());
     ASSERT_TRUE(cover);
     EXPECT_EQ(cover->size(), platform::Size(64, 36));
     EXPECT_EQ(platform::Toast::history().back(), "发布成功");

@@ -231,7 +231,7 @@ TEST_F(OfflineCourseFormTest, ACompleteFormPostsItsPartsInOrderAndCloses)
         {"img", "<file img.jpeg image/jpeg>"},
     };
     EXPECT_EQ(parts, expected);
-    auto cover = platform::Image::imageWithData(sent[0].parts[18].content);
+    auto cover = platform::Image::imageWithData(sent[0].parts[18].bytes());
     ASSERT_TRUE(cover) << "the cover goes as a JPEG";
     EXPECT_EQ(cover->size(), platform::Size(40, 40)) << "the cropped picture";
 

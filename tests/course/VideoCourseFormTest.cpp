@@ -119,8 +119,8 @@ TEST_F(VideoCourseFormTest, AFormWithTheLeastFilledGoesFreeWithTheDefaultsAndThe
                                          {"courseName", "太极入门"}, {"content", "从起势练起"}, {"label", "[]"}, {"target", "[]"},
                                          {"adapt", "[]"}, {"isCharge", "0"}}));
     const auto cover = server().server().requestsTo(kAddCourse).back().parts.back();
-    EXPECT_TRUE(cover.content.starts_with("\xff\xd8"));
-    auto image = platform::Image::imageWithData(cover.content);
+    EXPECT_TRUE(cover.bytes().starts_with("\xff\xd8"));
+    auto image = platform::Image::imageWithData(cover.bytes());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), platform::Size(60, 60)) << "the picker's square edit";
     const auto stackNow = navigation->viewControllers();
@@ -412,7 +412,7 @@ TEST_F(VideoCourseFormTest, EditModeStartsFromTheRowAndNamesTheCourseItReplaces)
                            {"courseName", "咏春进阶班"}, {"content", "黐手与木人桩"}, {"label", R"([{"id":2,"name":"防身"}])"},
                            {"target", R"([{"id":1,"name":"掌握基本步法"}])"}, {"adapt", "[]"}, {"isCharge", "1"},
                            {"price", "12.5"}, {"isProved", "0"}, {"courseId", "2007"}}));
-    auto cover = platform::Image::imageWithData(server().server().requestsTo(kAddCourse).back().parts.back().content);
+    auto cover = platform::Image::imageWithData(server().server().requestsTo(kAddCourse).back().parts.back().bytes());
     ASSERT_TRUE(cover);
     EXPECT_EQ(cover->size(), platform::Size(30, 20)) << "the row's own cover goes again";
 }

@@ -102,7 +102,8 @@ TEST_F(SampleShopTest, PayingACourseChecksThePasswordAndTheBalanceThenJoins)
 
     const Json after = details(kPerson, "1033");
     EXPECT_EQ(after["isbaoming"], true);
-    EXPECT_EQ(after["classS"][0]["videoDataApiUrl"], server.baseUrl() + "/wapi/videoCourse/videoData?classId=10331");
+    EXPECT_EQ(after["classS"][0]["videoDataApiUrl"],
+              server.baseUrl() + "/wapi/videoCourse/videoData?classId=10331&accessToken=" + std::string(kPerson));
     EXPECT_EQ(after["classS"][2]["videoVu"], "3b9ac90211");
     EXPECT_EQ(after["comClassNum"], 0);
     get("/wapi/me/myWatch", {{"accessToken", kPerson}, {"classId", "10332"}});
@@ -184,12 +185,13 @@ TEST_F(SampleShopTest, ABalanceShortOfThePriceBuysNothing)
 
 TEST_F(SampleShopTest, PlayUrlsArePlainArraysOfSources)
 {
+    // A free course's lesson plays for anyone.
     httplib::Client client("127.0.0.1", server.port());
-    auto reply = client.Get("/wapi/videoCourse/videoData?classId=10332");
+    auto reply = client.Get("/wapi/videoCourse/videoData?classId=10211");
     ASSERT_TRUE(reply);
     const Json sources = platform::parseJson(reply->body).value_or(Json());
     ASSERT_TRUE(sources.is_array());
-    ASSERT_EQ(sources.size(), 3u);
+    ASSERT_EQ(sources.size(), 2u);
     EXPECT_EQ(sources[0], (Json{{"src", server.baseUrl() + "/media/clip-360.mp4"}}));
     auto missing = client.Get("/wapi/videoCourse/videoData?classId=10333");
     ASSERT_TRUE(missing);

@@ -107,7 +107,7 @@ void expectParts(const std::vector<SampleRequest::Part>& parts, const std::vecto
         EXPECT_EQ(parts[i].name, expected[i].name) << i;
         EXPECT_EQ(parts[i].fileName, expected[i].fileName) << i;
         EXPECT_EQ(parts[i].contentType, expected[i].contentType) << i;
-        EXPECT_EQ(parts[i].content, expected[i].content) << i;
+        EXPECT_EQ(parts[i].bytes(), expected[i].content) << i;
     }
 }
 

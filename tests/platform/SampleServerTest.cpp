@@ -3,7 +3,10 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Settings.h"
 #include "tests/support/SampleServerHarness.h"
+#include "tests/support/TestMovies.h"
 
 #include <httplib.h>
 
@@ -23,6 +26,8 @@ using sampleserver::SampleServer;
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kCloudKey = "cloud-key-0123";
 
 void writeFile(const fs::path& path, const std::string& text)
 {
@@ -58,6 +63,8 @@ private:
 
 class SampleServerTest : public ::testing::Test {
 protected:
+    void TearDown() override { platform::Settings::resetForTesting(); }
+
     // Sends paths exactly as written: the tests choose every byte.
     httplib::Client client(SampleServer& server)
     {
@@ -160,33 +167,83 @@ TEST_F(SampleServerTest, ServesTheSampleMoviesAndPicturesTheBuildMadeAndNothingB
     }
 }
 
-TEST_F(SampleServerTest, TheCloudKeepsAnUploadUnderItsIdForTheAccountThatSentIt)
+// What the sample cloud's account signs with its key.
+std::string cloudInit(const std::string& account, const std::string& key)
 {
+    return "userid=" + account + "&fileName=a.mp4&fileSize=5&sign=" + platform::sha1Hex(account + "\na.mp4\n5\n" + key);
+}
+
+TEST_F(SampleServerTest, TheCloudKeepsAMovieUploadUnderItsIdForTheAccountThatSentIt)
+{
+    platform::Settings::set("video_cloud_upload_key", kCloudKey);
+    const std::string movie = makeTestMovie(data.path(), "movie.mp4", 1);
+    ASSERT_FALSE(movie.empty());
+    std::ifstream file(movie, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(file), {});
+
     auto http = client(server);
-    auto granted = http.Post("/vod/init", "userid=acct000001&fileName=a.mp4&fileSize=5&sign=s", "application/x-www-form-urlencoded");
+    auto granted = http.Post("/vod/init", cloudInit("acct000001", kCloudKey), "application/x-www-form-urlencoded");
     ASSERT_TRUE(granted);
     const auto answer = platform::parseJson(granted->body);
     ASSERT_TRUE(answer);
     const std::string token = platform::stringValue(platform::valueForKey(*answer, "token"));
     const std::string unique = platform::stringValue(platform::valueForKey(*answer, "vu"));
-    httplib::MultipartFormDataItems form = {{"token", token, "", ""}, {"video", "MOVIE", "a.mp4", "application/octet-stream"}};
+    httplib::MultipartFormDataItems form = {{"token", token, "", ""}, {"video", bytes, "a.mp4", "application/octet-stream"}};
     auto uploaded = http.Post("/vod/upload", form);
     ASSERT_TRUE(uploaded);
-    EXPECT_NE(uploaded->body.find("\"code\":0"), std::string::npos);
+    EXPECT_NE(uploaded->body.find("\"code\":0"), std::string::npos) << uploaded->body;
     EXPECT_FALSE(server.cloudVideoPath(unique).empty());
 
-    auto mine = http.Get("/vod/media/" + unique + "?userid=acct000001");
+    const std::string signature = SampleServer::cloudPlaySignature("acct000001", unique, kCloudKey);
+    auto mine = http.Get("/vod/media/" + unique + "?userid=acct000001&sign=" + signature);
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->status, 200);
-    EXPECT_EQ(mine->body, "MOVIE");
-    for (const std::string query : {"?userid=acct000002", "", "?userid="}) {
-        auto other = http.Get("/vod/media/" + unique + query);
-        ASSERT_TRUE(other);
-        EXPECT_EQ(other->status, 404) << query;
+    EXPECT_EQ(mine->body, bytes);
+    const struct {
+        std::string query;
+        int status;
+    } others[] = {
+        {"?userid=acct000002&sign=" + SampleServer::cloudPlaySignature("acct000002", unique, kCloudKey), 404},
+        {"?userid=acct000001", 403},
+        {"?userid=acct000001&sign=" + SampleServer::cloudPlaySignature("acct000001", unique, "another key"), 403},
+        {"", 403},
+    };
+    for (const auto& other : others) {
+        auto reply = http.Get("/vod/media/" + unique + other.query);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, other.status) << other.query;
+        EXPECT_NE(reply->body, bytes) << other.query;
     }
     // A token serves one upload only.
     auto again = http.Post("/vod/upload", form);
     EXPECT_NE(again->body.find("1003"), std::string::npos);
+}
+
+TEST_F(SampleServerTest, TheCloudTakesOnlySignedRequestsAndKeepsOnlyMovies)
+{
+    auto http = client(server);
+    auto init = [&](const std::string& body) {
+        auto reply = http.Post("/vod/init", body, "application/x-www-form-urlencoded");
+        return reply ? platform::parseJson(reply->body).value_or(platform::Json()) : platform::Json();
+    };
+    // No key set: the cloud takes nothing.
+    EXPECT_EQ(platform::intValue(init(cloudInit("acct000001", ""))["code"]), 1007);
+    platform::Settings::set("video_cloud_upload_key", kCloudKey);
+    EXPECT_EQ(platform::intValue(init(cloudInit("acct000001", "another key"))["code"]), 1007);
+    EXPECT_EQ(platform::intValue(init("userid=acct000001&fileName=a.mp4&fileSize=5&sign=s")["code"]), 1007);
+
+    const platform::Json granted = init(cloudInit("acct000001", kCloudKey));
+    ASSERT_EQ(platform::intValue(granted["code"]), 0);
+    const std::string unique = platform::stringValue(granted["vu"]);
+    httplib::MultipartFormDataItems form = {{"token", platform::stringValue(granted["token"]), "", ""},
+                                            {"video", std::string(4096, 'v'), "a.mp4", "application/octet-stream"}};
+    auto uploaded = http.Post("/vod/upload", form);
+    ASSERT_TRUE(uploaded);
+    EXPECT_NE(uploaded->body.find("\"code\":1006"), std::string::npos) << uploaded->body;
+    EXPECT_TRUE(server.cloudVideoPath(unique).empty());
+    auto played = http.Get("/vod/media/" + unique + "?userid=acct000001&sign=" + SampleServer::cloudPlaySignature("acct000001", unique, kCloudKey));
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->status, 404);
 }
 
 TEST_F(SampleServerTest, TheBundledUserInfoIsAnEnvelopeWithTheUserKeys)

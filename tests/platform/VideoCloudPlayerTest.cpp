@@ -123,7 +123,7 @@ TEST_F(VideoCloudPlayerTest, AnUploadedVideoPlaysBackUnderItsIdForTheUploader)
     const std::string movie = makeTestMovie(home() + "/movies", "lesson.mp4", 9);
     platform::Settings::set("video_upload_url", server().baseUrl());
     auto finished = std::make_shared<Finished>();
-    auto uploader = platform::VideoUploadClient::create("k3j5h7g9f1", "upload-key");
+    auto uploader = platform::VideoUploadClient::create("k3j5h7g9f1", platform::Settings::get("video_cloud_upload_key"));
     uploader->setDelegate(finished);
     ASSERT_EQ(uploader->uploadFile(movie, "127.0.0.1"), 0);
     ASSERT_TRUE(runUntil([&] { return finished->done.load(); }, 10));

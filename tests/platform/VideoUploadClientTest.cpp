@@ -7,6 +7,7 @@
 #include "platform/foundation/URLConnection.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestMovies.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +88,12 @@ protected:
     {
         VideoUploadClientControl::resetForTesting();
         platform::Settings::set("server_url", harness.baseUrl());
+        // The sample cloud's account key, which signs what the client asks.
+        platform::Settings::set("video_cloud_upload_key", kSecret);
         video = home / "lesson.mp4";
         std::ofstream(video, std::ios::binary) << std::string(200000, 'v');
+        movie = makeTestMovie(home.path(), "movie.mp4", 1);
+        ASSERT_FALSE(movie.empty());
     }
     void TearDown() override
     {
@@ -108,6 +113,8 @@ protected:
     sampleserver::SampleServer& server = harness.server();
     std::shared_ptr<Listener> listener = std::make_shared<Listener>();
     std::string video;
+    // What the sample cloud keeps: a real movie.
+    std::string movie;
 };
 
 TEST_F(VideoUploadClientTest, SendsTheFileAndReportsInitProgressAndCompletionFromItsOwnThread)
@@ -141,7 +148,7 @@ TEST_F(VideoUploadClientTest, SendsTheFileAndReportsInitProgressAndCompletionFro
     EXPECT_EQ(seen[1].part("token")->content, "tok-9");
     ASSERT_TRUE(seen[1].part("video"));
     EXPECT_EQ(seen[1].part("video")->fileName, "lesson.mp4");
-    EXPECT_EQ(seen[1].part("video")->content, std::string(200000, 'v'));
+    EXPECT_EQ(seen[1].part("video")->bytes(), std::string(200000, 'v'));
 
     const auto uploads = VideoUploadClientControl::uploads();
     ASSERT_EQ(uploads.size(), 1u);
@@ -153,7 +160,7 @@ TEST_F(VideoUploadClientTest, SendsTheFileAndReportsInitProgressAndCompletionFro
 TEST_F(VideoUploadClientTest, TheSampleCloudHandsOutIdsAndTakesEachTokenOnce)
 {
     auto first = client();
-    ASSERT_EQ(first->uploadFile(video, "error"), 0);
+    ASSERT_EQ(first->uploadFile(movie, "error"), 0);
     ASSERT_TRUE(listener->waitForComplete(10));
     const auto events = listener->events();
     ASSERT_EQ(events.size(), 2u);
@@ -208,7 +215,7 @@ TEST_F(VideoUploadClientTest, AnUploadThatCannotStartSaysWhyAndCompletesWithMinu
     // A refusal holds for one upload only.
     listener = std::make_shared<Listener>();
     auto uploader = client();
-    ASSERT_EQ(uploader->uploadFile(video, "10.0.0.2"), 0);
+    ASSERT_EQ(uploader->uploadFile(movie, "10.0.0.2"), 0);
     ASSERT_TRUE(listener->waitForComplete(10));
     EXPECT_EQ(listener->events().back(), "complete 0 upload completed");
 }

@@ -118,7 +118,7 @@ TEST_F(CertificationSubmitTest, EachLicenceScreenAsksForItsPhotoThenPostsItWithI
         ASSERT_EQ(posted.size(), 1u) << c.title;
         EXPECT_EQ(posted[0].method, "POST");
         EXPECT_EQ(parts(posted[0]), (Pairs{{"accessToken", "tok-9"}, {"type", c.type}, {"img", " "}, {"img", "<file img.jpeg image/jpeg>"}}));
-        auto image = platform::Image::imageWithData(posted[0].parts[3].content);
+        auto image = platform::Image::imageWithData(posted[0].parts[3].bytes());
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), platform::Size(60, 40)) << "the unedited photo";
         EXPECT_NE(stack(0)->topViewController(), form) << "a successful submission returns to the list";

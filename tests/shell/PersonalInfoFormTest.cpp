@@ -252,7 +252,7 @@ TEST_F(PersonalInfoFormTest, APickedHeadPhotoIsPostedAtOnce)
     const auto sent = requestsTo("/wapi/user/updateUserInfo");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(texts(sent[0]), (Pairs{{"accessToken", "tok&1"}, {"headUrl", " "}, {"headUrl", "<file headUrl.jpeg image/jpeg>"}}));
-    auto picture = platform::Image::imageWithData(sent[0].parts[2].content);
+    auto picture = platform::Image::imageWithData(sent[0].parts[2].bytes());
     ASSERT_TRUE(picture) << "the file part is a JPEG";
     EXPECT_EQ(picture->size(), platform::Size(30, 30)) << "the edited, square image";
     EXPECT_EQ(form->headImgV()->image()->size(), platform::Size(30, 30));

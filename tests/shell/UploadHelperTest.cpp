@@ -107,9 +107,9 @@ protected:
     static void expectJpegOf(const SampleRequest::Part* part, const platform::Image& image)
     {
         ASSERT_TRUE(part);
-        auto decoded = platform::Image::imageWithData(part->content);
+        auto decoded = platform::Image::imageWithData(part->bytes());
         ASSERT_TRUE(decoded) << part->name << " is not a picture";
-        EXPECT_EQ(part->content.substr(0, 2), "\xff\xd8");
+        EXPECT_EQ(part->bytes().substr(0, 2), "\xff\xd8");
         EXPECT_EQ(decoded->pixelWidth(), image.pixelWidth());
         EXPECT_EQ(decoded->pixelHeight(), image.pixelHeight());
     }
@@ -196,7 +196,7 @@ TEST_F(UploadHelperTest, TheVideoFormCarriesTheCoverThenTheVideoFile)
                                 {"img", "img.jpeg", "image/jpeg", ""},
                                 {"video", "lesson.mov", "video/quicktime", ""}});
     expectJpegOf(&sent[0].parts[3], *picture);
-    EXPECT_EQ(sent[0].parts[4].content, std::string(50000, 'v'));
+    EXPECT_EQ(sent[0].parts[4].bytes(), std::string(50000, 'v'));
     ASSERT_EQ(handed->replies.size(), 1u);
     EXPECT_TRUE(handed->replies[0]);
 }
@@ -290,7 +290,7 @@ TEST_F(UploadHelperTest, ACloudUploadThenPostsTheFormWithTheVideosIds)
 
     const auto cloud = requestsTo("/vod/upload");
     ASSERT_EQ(cloud.size(), 1u);
-    EXPECT_EQ(cloud[0].part("video")->content, std::string(50000, 'v'));
+    EXPECT_EQ(cloud[0].part("video")->bytes(), std::string(50000, 'v'));
     const auto sent = requestsTo(kPublish);
     ASSERT_EQ(sent.size(), 1u);
     expectParts(sent[0].parts, {{"accessToken", "", "", "user-secret-token"},

@@ -214,7 +214,7 @@ TEST_F(AddShowTest, APhotoShowGoesAsItsFormWithThePlaceOnlyWhenOneWasChosen)
         const auto* jpeg = form.part("img") ? &form.parts.back() : nullptr;
         ASSERT_TRUE(jpeg);
         EXPECT_EQ(jpeg->contentType, "image/jpeg");
-        auto sent = platform::Image::imageWithData(jpeg->content);
+        auto sent = platform::Image::imageWithData(jpeg->bytes());
         ASSERT_TRUE(sent);
         EXPECT_EQ(sent->pixelWidth(), picture->pixelWidth());
         EXPECT_TRUE(toasted("发布成功"));
@@ -262,11 +262,11 @@ TEST_F(AddShowTest, AVideoShowSendsItsCoverFrameAndTheFile)
         const SampleRequest form = published();
         EXPECT_EQ(partNames(form), (std::vector<std::string>{"accessToken=sample-token-person", "type=1", "content=木人桩", "img= ",
                                                               "img(img.jpeg)", "video(show.mp4)"}));
-        auto cover = platform::Image::imageWithData(form.parts[4].content);
+        auto cover = platform::Image::imageWithData(form.parts[4].bytes());
         ASSERT_TRUE(cover);
         EXPECT_NEAR(middleGrey(*cover), countingGrey(test.coverSecond), 12);
         std::ifstream file(path, std::ios::binary);
-        EXPECT_EQ(form.parts[5].content, std::string(std::istreambuf_iterator<char>(file), {}));
+        EXPECT_EQ(form.parts[5].bytes(), std::string(std::istreambuf_iterator<char>(file), {}));
         EXPECT_EQ(myNewestShow()["isVideo"], true);
     }
 }
@@ -285,7 +285,7 @@ TEST_F(AddShowTest, AVideoWithoutAFrameGoesWithTheBundlePicture)
     // The sample server wants a real movie: the refusal is the server's to tell.
     const SampleRequest form = published();
     ASSERT_EQ(form.parts.size(), 6u);
-    auto cover = platform::Image::imageWithData(form.parts[4].content);
+    auto cover = platform::Image::imageWithData(form.parts[4].bytes());
     ASSERT_TRUE(cover);
     EXPECT_EQ(cover->pixelWidth(), bundle->pixelWidth());
     EXPECT_EQ(cover->pixelHeight(), bundle->pixelHeight());

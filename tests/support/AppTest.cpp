@@ -121,6 +121,8 @@ void AppTest::SetUp()
 
     server_ = std::make_unique<SampleServerHarness>();
     platform::Settings::set("server_url", server_->baseUrl());
+    // The lesson cloud's account key, which the app and the sample cloud share.
+    platform::Settings::set("video_cloud_upload_key", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
 }
 
 void AppTest::TearDown()

@@ -42,6 +42,15 @@ bool SampleCourseBook::isMember(const std::string& userId, const Json& course)
     return sampleHasBought(userId, kCourseOrder, idOf(course));
 }
 
+bool SampleCourseBook::mayWatch(const std::string& userId, const Json& course, const char* ownerKey)
+{
+    if (course.is_null())
+        return false;
+    if (sampleCents(platform::valueForKey(course, "price")).value_or(1) == 0)
+        return true;
+    return !userId.empty() && (platform::stringValue(platform::valueForKey(course, ownerKey)) == userId || isMember(userId, course));
+}
+
 Json SampleCourseBook::offlineRow(const Json& course)
 {
     Json row{{"isVideo", false}};
@@ -69,10 +78,14 @@ std::optional<SampleGoods> SampleCourseBook::goodsOf(const Json& course, const s
 {
     if (course.is_null())
         return std::nullopt;
+    // A price that is no amount sells nothing, rather than giving the course away.
+    const auto cents = sampleCents(platform::valueForKey(course, "price"));
+    if (!cents)
+        return std::nullopt;
     SampleGoods goods;
     goods.name = platform::stringValue(platform::valueForKey(course, "name"));
     goods.ownerId = platform::stringValue(platform::valueForKey(course, ownerKey));
-    goods.cents = sampleCents(platform::valueForKey(course, "price")).value_or(0);
+    goods.cents = *cents;
     goods.had = isMember(userId, course);
     return goods;
 }

@@ -28,11 +28,14 @@ public:
     static platform::Json offlineRow(const platform::Json& course);
     // Whether the user has joined the course: the data's "members", or bought it.
     static bool isMember(const std::string& userId, const platform::Json& course);
+    // Whether the user may play the course's lessons: a free course anyone, a paid one its
+    // members and its publisher (the id under ownerKey).
+    static bool mayWatch(const std::string& userId, const platform::Json& course, const char* ownerKey);
     // Data as a reply shows it: links naming this server, whatever port it got.
     platform::Json withServer(const platform::Json& value) const;
     // The course as an order sees it: its name, price and publisher (the id under ownerKey).
     std::optional<SampleGoods> goods(const std::string& courseId, const std::string& userId, const char* ownerKey) const;
-    // The same of a course at hand; none for a null course.
+    // The same of a course at hand; none for a null course, or one whose price is no amount.
     static std::optional<SampleGoods> goodsOf(const platform::Json& course, const std::string& userId, const char* ownerKey);
 
 private:

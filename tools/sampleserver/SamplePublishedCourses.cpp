@@ -47,7 +47,7 @@ std::string formValueOf(const SampleRequest& request, std::string_view name)
 const SampleRequest::Part* jpegPart(const SampleRequest& request, std::string_view name)
 {
     for (const SampleRequest::Part& part : request.parts) {
-        if (part.name == name && part.isFile() && part.content.starts_with("\xff\xd8"))
+        if (part.name == name && part.isFile() && part.bytes().starts_with("\xff\xd8"))
             return &part;
     }
     return nullptr;
@@ -165,7 +165,7 @@ std::optional<Json> Shelf::courseFields(const SampleRequest& request, SampleRepl
 std::string Shelf::keepPicture(const SampleRequest::Part& jpeg)
 {
     const std::string path = "/uploads/picture-" + std::to_string(++madePictures_) + ".jpeg";
-    server_.setRoute("GET", path, [bytes = jpeg.content](const SampleRequest&) { return SampleReply::text(bytes, 200, "image/jpeg"); });
+    server_.setRoute("GET", path, [bytes = jpeg.bytes()](const SampleRequest&) { return SampleReply::text(bytes, 200, "image/jpeg"); });
     return "{{server}}" + path;
 }
 

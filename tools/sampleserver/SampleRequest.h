@@ -2,8 +2,10 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/URLQuery.h"
+#include "tools/sampleserver/SampleUpload.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,14 +15,17 @@ namespace sampleserver {
 // One request as the sample server received it. Pairs are decoded the way an app server
 // decodes them ("+" reads as a space), in the order they were sent.
 struct SampleRequest {
-    // One part of a multipart/form-data body, as it arrived.
+    // One part of a multipart/form-data body, as it arrived. A file's bytes wait on disk.
     struct Part {
         std::string name;
         std::string fileName; // empty for a text part
         std::string contentType; // empty when the part named none
-        std::string content; // the text value, or the file's bytes
-        size_t size() const { return content.size(); }
+        std::string content; // the text value; empty for a file
+        std::shared_ptr<const SampleUpload> upload; // the file's bytes
+        size_t size() const { return upload ? upload->size() : content.size(); }
         bool isFile() const { return !fileName.empty(); }
+        // The text value, or the file's bytes read from disk.
+        std::string bytes() const { return upload ? upload->bytes() : content; }
     };
 
     std::string method;

@@ -1,15 +1,21 @@
 #include "tools/sampleserver/SampleServer.h"
 
+#include "platform/av/MediaProbe.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
+#include "tools/sampleserver/SampleConnection.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 namespace sampleserver {
 
@@ -52,31 +59,139 @@ SampleRequest makeRequest(const httplib::Request& raw, std::string body)
     return request;
 }
 
-// Reads the body of a request that may carry one: a multipart form part by part, in the order
-// sent (the library's own map would sort the parts by name), anything else as it is.
-SampleRequest readRequest(const httplib::Request& raw, const httplib::ContentReader& reader)
+// What bounds the bodies a server reads.
+struct BodyBounds {
+    size_t upload = 0;
+    size_t form = 0;
+    std::string folder;
+    std::atomic<unsigned>* uploadCount = nullptr;
+
+    size_t limitFor(const httplib::Request& raw) const { return raw.is_multipart_form_data() ? upload : form; }
+};
+
+// The announced length, when the request announces one.
+std::optional<unsigned long long> announcedLength(const httplib::Request& raw)
 {
+    if (!raw.has_header("Content-Length"))
+        return std::nullopt;
+    const std::string text = raw.get_header_value("Content-Length");
+    unsigned long long length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    // A length past what a number holds is past every limit.
+    if (error == std::errc::result_out_of_range)
+        return ~0ull;
+    return error == std::errc() && end == text.data() + text.size() ? std::optional(length) : std::nullopt;
+}
+
+SampleReply tooLarge() { return SampleReply::json(platform::Json{{"errcode", 413}, {"message", "请求内容过大"}}, 413); }
+
+// Reads the body of a request that may carry one within the bounds: a multipart form part by
+// part, in the order sent (the library's own map would sort the parts by name), each file to a
+// file of its own on disk; anything else as it is. The refusal when it is over a limit or does
+// not arrive whole.
+std::optional<SampleReply> readBody(const httplib::Request& raw, const httplib::ContentReader& reader, const BodyBounds& bounds,
+                                    SampleRequest& request)
+{
+    const size_t limit = bounds.limitFor(raw);
+    if (const auto length = announcedLength(raw); length && *length > limit)
+        return tooLarge();
+    bool over = false;
+    size_t total = 0;
     if (!raw.is_multipart_form_data()) {
-        std::string body;
-        reader([&body](const char* data, size_t length) {
-            body.append(data, length);
+        const bool whole = reader([&](const char* data, size_t length) {
+            total += length;
+            if (total > limit)
+                return !(over = true);
+            request.body.append(data, length);
             return true;
         });
-        return makeRequest(raw, std::move(body));
+        if (over)
+            return tooLarge();
+        return whole ? std::nullopt : std::optional(SampleReply::json(platform::Json{{"errcode", 400}, {"message", "请求不完整"}}, 400));
     }
-    SampleRequest request = makeRequest(raw, {});
-    reader(
-        [&request](const httplib::MultipartFormData& header) {
-            request.parts.push_back({header.name, header.filename, header.content_type, {}});
+    std::vector<std::shared_ptr<SampleUpload>> uploads;
+    size_t text = 0;
+    bool stored = true;
+    const bool whole = reader(
+        [&](const httplib::MultipartFormData& header) {
+            SampleRequest::Part part{header.name, header.filename, header.content_type, {}, nullptr};
+            if (part.isFile()) {
+                uploads.push_back(std::make_shared<SampleUpload>(bounds.folder + "/upload-" + std::to_string(++*bounds.uploadCount)));
+                part.upload = uploads.back();
+            }
+            request.parts.push_back(std::move(part));
             return true;
         },
-        [&request](const char* data, size_t length) {
-            if (!request.parts.empty())
-                request.parts.back().content.append(data, length);
-            return true;
+        [&](const char* data, size_t length) {
+            total += length;
+            if (request.parts.empty())
+                return true;
+            SampleRequest::Part& part = request.parts.back();
+            text += part.isFile() ? 0 : length;
+            if (total > bounds.upload || text > bounds.form)
+                return !(over = true);
+            if (!part.isFile()) {
+                part.content.append(data, length);
+                return true;
+            }
+            stored = !bounds.folder.empty() && uploads.back()->append(data, length);
+            return stored;
         });
-    return request;
+    for (const auto& upload : uploads)
+        stored = upload->finish() && stored;
+    if (over)
+        return tooLarge();
+    if (!stored)
+        return SampleReply::json(platform::Json{{"errcode", 500}, {"message", "无法保存上传的文件"}}, 500);
+    return whole ? std::nullopt : std::optional(SampleReply::json(platform::Json{{"errcode", 400}, {"message", "请求不完整"}}, 400));
 }
+
+// The library's server on connections of our own (SampleConnection): the whole request is read
+// by a deadline, and stop() reaches the connections that still wait for their clients.
+class DeadlineServer : public httplib::Server {
+public:
+    explicit DeadlineServer(std::chrono::milliseconds readDeadline) : readDeadline_(readDeadline)
+    {
+        if (::pipe2(stopPipe_, O_CLOEXEC) != 0)
+            stopPipe_[0] = stopPipe_[1] = -1;
+    }
+    ~DeadlineServer() override
+    {
+        for (int end : stopPipe_) {
+            if (end >= 0)
+                ::close(end);
+        }
+    }
+    // Every connection's waiting ends; the pipe stays readable, so later waits end too.
+    void wakeConnections()
+    {
+        if (stopPipe_[1] >= 0)
+            [[maybe_unused]] const auto written = ::write(stopPipe_[1], "x", 1);
+    }
+    // Called by a route that answered before reading the body the client goes on sending.
+    static void leaveBodyUnread() { bodyLeftUnread = true; }
+
+private:
+    bool process_and_close_socket(socket_t sock) override
+    {
+        bodyLeftUnread = false;
+        SampleConnection connection(sock, SampleConnection::Clock::now() + readDeadline_, stopPipe_[0]);
+        bool closed = false;
+        // One request per connection: an idle keep-alive connection would hold stop() for seconds.
+        const bool served = process_request(connection, true, closed, nullptr);
+        if (bodyLeftUnread)
+            connection.drainFor(std::chrono::seconds(1));
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return served;
+    }
+
+    static thread_local bool bodyLeftUnread;
+    std::chrono::milliseconds readDeadline_;
+    int stopPipe_[2] = {-1, -1};
+};
+
+thread_local bool DeadlineServer::bodyLeftUnread = false;
 
 bool isPlainSegment(std::string_view segment)
 {
@@ -89,22 +204,60 @@ bool isPlainSegment(std::string_view segment)
     return true;
 }
 
-std::string printedLine(const SampleRequest& request)
+// A value of the printed log: control characters shown as escapes, never emitted, and the text
+// cut (at a whole character) past the most bytes.
+std::string printable(std::string_view text, size_t most = 64)
+{
+    std::string shown;
+    size_t kept = std::min(text.size(), most);
+    while (kept < text.size() && kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80)
+        --kept;
+    for (unsigned char c : text.substr(0, kept)) {
+        switch (c) {
+        case '\n': shown += "\\n"; break;
+        case '\r': shown += "\\r"; break;
+        case '\t': shown += "\\t"; break;
+        case '\\': shown += "\\\\"; break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02x", c);
+                shown += escape;
+            } else {
+                shown += static_cast<char>(c);
+            }
+        }
+    }
+    if (kept < text.size())
+        shown += "…";
+    return shown;
+}
+
+bool isCredential(std::string_view name)
 {
     const auto& keys = SampleServer::credentialKeys();
-    std::string line = "sampleserver: " + request.method + " " + request.path;
-    if (!request.query.empty())
-        line += "?" + platform::maskQueryValues(request.query, keys);
-    if (isFormType(request.contentType))
-        line += " form: " + platform::maskQueryValues(request.body, keys);
-    for (const auto& part : request.parts) {
-        const bool secret = std::find(keys.begin(), keys.end(), part.name) != keys.end();
-        line += " [" + part.name + (part.isFile() ? " " + part.fileName + " " + std::to_string(part.size()) + " bytes"
-                                                  : "=" + (secret ? std::string("***") : part.content)) + "]";
+    return std::find(keys.begin(), keys.end(), name) != keys.end();
+}
+
+// The pairs of a query or form text as sent, credentials masked (by their decoded names) and each
+// pair cut short.
+std::string printablePairs(std::string_view text)
+{
+    std::string shown;
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        const size_t end = std::min(text.find('&', begin), text.size());
+        const std::string_view piece = text.substr(begin, end - begin);
+        const size_t equals = piece.find('=');
+        if (equals != std::string_view::npos && isCredential(platform::percentDecode(piece.substr(0, equals))))
+            shown += printable(piece.substr(0, equals + 1)) + "***";
+        else
+            shown += printable(piece);
+        if (end < text.size())
+            shown += '&';
+        begin = end + 1;
     }
-    if (request.parts.empty() && !isFormType(request.contentType) && !request.body.empty())
-        line += " body: " + std::to_string(request.body.size()) + " bytes";
-    return line;
+    return shown;
 }
 
 SampleReply notFound(const std::string& path)
@@ -116,16 +269,29 @@ SampleReply notFound(const std::string& path)
 
 SampleServer::SampleServer(std::string dataDir) : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir))
 {
+    // Uploads and the cloud's videos: a folder of this server's own, gone with it.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxsample.XXXXXX";
+    if (::mkdtemp(pattern.data()))
+        folder_ = pattern;
     seedCloud();
 }
 
 SampleServer::~SampleServer()
 {
     stop();
-    if (!cloudFolder_.empty()) {
+    // Kept requests hold their uploads until they go.
+    log_.clear();
+    if (!folder_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(cloudFolder_, ignored);
+        std::filesystem::remove_all(folder_, ignored);
     }
+}
+
+void SampleServer::setBodyLimits(size_t uploadBytes, size_t formBytes)
+{
+    uploadLimit_ = uploadBytes;
+    formLimit_ = formBytes;
 }
 
 void SampleServer::seedCloud()
@@ -150,17 +316,6 @@ void SampleServer::seedCloud()
     }
 }
 
-std::string SampleServer::cloudFolder()
-{
-    if (cloudFolder_.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxcloud.XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            cloudFolder_ = pattern;
-    }
-    return cloudFolder_;
-}
-
 std::string SampleServer::cloudVideoPath(const std::string& videoUnique) const
 {
     std::lock_guard lock(mutex_);
@@ -183,6 +338,26 @@ platform::Json SampleServer::withBaseUrl(const platform::Json& value) const
     return platform::parseJson(platform::replaceAll(platform::toJsonString(value), "{{server}}", baseUrl())).value_or(platform::Json());
 }
 
+std::string SampleServer::printedLine(const SampleRequest& request)
+{
+    std::string line = "sampleserver: " + printable(request.method, 16) + " " + printable(request.path, 256);
+    if (!request.query.empty())
+        line += "?" + printablePairs(request.query);
+    if (isFormType(request.contentType))
+        line += " form: " + printablePairs(request.body);
+    for (const auto& part : request.parts) {
+        line += " [" + printable(part.name);
+        if (part.isFile())
+            line += " " + printable(part.fileName) + " " + std::to_string(part.size()) + " bytes";
+        else
+            line += "=" + (isCredential(part.name) ? std::string("***") : printable(part.content));
+        line += "]";
+    }
+    if (request.parts.empty() && !isFormType(request.contentType) && !request.body.empty())
+        line += " body: " + std::to_string(request.body.size()) + " bytes";
+    return line;
+}
+
 const std::vector<std::string>& SampleServer::credentialKeys()
 {
     static const std::vector<std::string> keys{"accessToken", "token", "passWord", "oldPassword", "newPassword",
@@ -198,8 +373,9 @@ bool SampleServer::start(int port)
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
-    http_ = std::make_unique<httplib::Server>();
-    // One request per connection: an idle keep-alive connection would hold stop() for seconds.
+    http_ = std::make_unique<DeadlineServer>(std::chrono::milliseconds(static_cast<long long>(readDeadline_ * 1000)));
+    // More workers than a handful of slow clients can hold.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http_->set_keep_alive_max_count(1);
     // Address reuse only: the library's SO_REUSEPORT would let a second server share a taken
     // port and split the requests between them.
@@ -257,10 +433,33 @@ bool SampleServer::start(int port)
     httplib::Server::Handler dispatch = [answer](const httplib::Request& raw, httplib::Response& response) {
         answer(makeRequest(raw, raw.body), response);
     };
-    httplib::Server::HandlerWithContentReader dispatchWithBody = [answer](const httplib::Request& raw, httplib::Response& response,
-                                                                          const httplib::ContentReader& reader) {
-        answer(readRequest(raw, reader), response);
+    const BodyBounds bounds{uploadLimit_, formLimit_, folder_, &uploadCount_};
+    httplib::Server::HandlerWithContentReader dispatchWithBody = [this, answer, bounds](const httplib::Request& raw, httplib::Response& response,
+                                                                                        const httplib::ContentReader& reader) {
+        SampleRequest request = makeRequest(raw, {});
+        if (auto refusal = readBody(raw, reader, bounds, request)) {
+            if (refusal->status == 413)
+                DeadlineServer::leaveBodyUnread();
+            if (printLog_)
+                platform::log(printedLine(request) + " refused: " + std::to_string(refusal->status));
+            response.status = refusal->status;
+            response.set_content(refusal->body, refusal->contentType);
+            return;
+        }
+        if (isFormType(request.contentType))
+            request.formPairs = platform::parseQuery(request.body, true);
+        answer(request, response);
     };
+    // A client that waits before sending a large body hears at once that it is too large.
+    http_->set_expect_100_continue_handler([bounds](const httplib::Request& raw, httplib::Response& response) {
+        const auto length = announcedLength(raw);
+        if (!length || *length <= bounds.limitFor(raw))
+            return 100;
+        const SampleReply refusal = tooLarge();
+        response.status = refusal.status;
+        response.set_content(refusal.body, refusal.contentType);
+        return refusal.status;
+    });
     http_->Get(".*", dispatch);
     http_->Post(".*", dispatchWithBody);
     http_->Put(".*", dispatchWithBody);
@@ -331,6 +530,7 @@ void SampleServer::stop()
         stopping_ = true;
     }
     changed_.notify_all();
+    static_cast<DeadlineServer&>(*http_).wakeConnections();
     http_->stop();
     if (listener_.joinable())
         listener_.join();
@@ -426,18 +626,23 @@ SampleReply SampleServer::defaultReply(const SampleRequest& request)
     return fileReply(request);
 }
 
-// The lesson video cloud: /vod/init hands out a one-time upload token with the new video's ids,
-// /vod/upload takes the file under that token and keeps it under the video's unique id for the
-// account that asked, and /vod/media/<id> gives it back to that account only.
+// The lesson video cloud: /vod/init hands out a one-time upload token with the new video's ids
+// to a request signed with the account's key, /vod/upload takes the file under that token and
+// keeps it under the video's unique id for the account that asked when it is a movie, and
+// /vod/media/<id> gives it back to that account only, on an address signed with the key.
 SampleReply SampleServer::cloudReply(const SampleRequest& request)
 {
+    const std::string key = platform::Settings::get("video_cloud_upload_key");
     if (request.method == "GET" && request.path.starts_with("/vod/media/")) {
         const std::string unique = request.path.substr(std::string_view("/vod/media/").size());
+        const std::string account = request.queryValue("userid");
+        if (key.empty() || request.queryValue("sign") != cloudPlaySignature(account, unique, key))
+            return SampleReply::json(platform::Json{{"code", 1007}, {"message", "bad signature"}}, 403);
         std::string path;
         {
             std::lock_guard lock(mutex_);
             auto found = cloudVideos_.find(unique);
-            if (found != cloudVideos_.end() && !found->second.owner.empty() && found->second.owner == request.queryValue("userid"))
+            if (found != cloudVideos_.end() && !found->second.owner.empty() && found->second.owner == account)
                 path = found->second.path;
         }
         std::ifstream file(path, std::ios::binary);
@@ -454,6 +659,10 @@ SampleReply SampleServer::cloudReply(const SampleRequest& request)
             if (request.formValue(name).empty())
                 return SampleReply::json(platform::Json{{"code", 1001}, {"message", std::string("missing ") + name}});
         }
+        const std::string signature = platform::sha1Hex(request.formValue("userid") + "\n" + request.formValue("fileName") + "\n" +
+                                                        request.formValue("fileSize") + "\n" + key);
+        if (key.empty() || request.formValue("sign") != signature)
+            return SampleReply::json(platform::Json{{"code", 1007}, {"message", "bad signature"}});
         std::lock_guard lock(mutex_);
         const unsigned number = ++cloudVideoCount_;
         char vu[16];
@@ -462,28 +671,49 @@ SampleReply SampleServer::cloudReply(const SampleRequest& request)
         cloudTokens_[token] = {vu, request.formValue("userid")};
         return SampleReply::json(platform::Json{{"code", 0}, {"token", token}, {"vu", vu}, {"videoId", std::to_string(80000 + number)}});
     }
-    if (request.path == "/vod/upload") {
-        const SampleRequest::Part* token = request.part("token");
-        const SampleRequest::Part* video = request.part("video");
-        if (!token || !video || !video->isFile())
-            return SampleReply::json(platform::Json{{"code", 1002}, {"message", "missing video file"}});
+    if (request.path == "/vod/upload")
+        return cloudUpload(request);
+    return notFound(request.path);
+}
+
+SampleReply SampleServer::cloudUpload(const SampleRequest& request)
+{
+    const SampleRequest::Part* token = request.part("token");
+    const SampleRequest::Part* video = request.part("video");
+    if (!token || !video || !video->isFile() || !video->upload)
+        return SampleReply::json(platform::Json{{"code", 1002}, {"message", "missing video file"}});
+    std::string unique;
+    std::string owner;
+    {
         std::lock_guard lock(mutex_);
         auto granted = cloudTokens_.find(token->content);
         if (granted == cloudTokens_.end())
             return SampleReply::json(platform::Json{{"code", 1003}, {"message", "unknown upload token"}});
-        const auto [unique, owner] = granted->second;
+        std::tie(unique, owner) = granted->second;
         cloudTokens_.erase(granted);
-        const std::string folder = cloudFolder();
-        const std::string path = folder + "/" + unique + ".mp4";
-        std::ofstream out(path, std::ios::binary);
-        out.write(video->content.data(), std::streamsize(video->content.size()));
-        out.close();
-        if (folder.empty() || !out)
-            return SampleReply::json(platform::Json{{"code", 1005}, {"message", "cannot keep the video"}});
-        cloudVideos_[unique] = {owner, path};
-        return SampleReply::json(platform::Json{{"code", 0}, {"message", "upload completed"}});
     }
-    return notFound(request.path);
+    // The upload already waits on disk: the cloud keeps a second name of the same file.
+    const std::string path = folder_ + "/" + unique + ".mp4";
+    std::error_code failed;
+    std::filesystem::create_hard_link(video->upload->path(), path, failed);
+    if (failed)
+        std::filesystem::copy_file(video->upload->path(), path, std::filesystem::copy_options::overwrite_existing, failed);
+    if (folder_.empty() || failed)
+        return SampleReply::json(platform::Json{{"code", 1005}, {"message", "cannot keep the video"}});
+    std::string why;
+    const auto movie = platform::av::probeMedia(path, why);
+    if (!movie || !movie->hasVideo) {
+        std::filesystem::remove(path, failed);
+        return SampleReply::json(platform::Json{{"code", 1006}, {"message", "not a video"}});
+    }
+    std::lock_guard lock(mutex_);
+    cloudVideos_[unique] = {owner, path};
+    return SampleReply::json(platform::Json{{"code", 0}, {"message", "upload completed"}});
+}
+
+std::string SampleServer::cloudPlaySignature(const std::string& account, const std::string& videoUnique, const std::string& key)
+{
+    return platform::sha1Hex(account + "\n" + videoUnique + "\n" + key);
 }
 
 SampleReply SampleServer::fileReply(const SampleRequest& request) const
@@ -535,7 +765,9 @@ SampleReply SampleServer::mediaReply(const SampleRequest& request) const
         return notFound(request.path);
     const std::string name = request.path.substr(std::string_view("/media/").size());
     const bool movie = name.ends_with(".mp4");
-    if ((!movie && !name.ends_with(".jpg")) || name.front() == '.' || name.find_first_of("/\\") != std::string::npos)
+    // A decoded NUL would end the name the file system sees early: "clip.mp4%00.jpg".
+    const bool controls = std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    if ((!movie && !name.ends_with(".jpg")) || name.front() == '.' || name.find_first_of("/\\") != std::string::npos || controls)
         return notFound(request.path);
     std::ifstream file(platform::Paths::sampleMedia() + "/" + name, std::ios::binary);
     if (!file)
@@ -547,7 +779,7 @@ SampleReply SampleServer::mediaReply(const SampleRequest& request) const
 
 void SampleServer::record(const SampleRequest& request)
 {
-    {
+    if (keepLog_) {
         std::lock_guard lock(mutex_);
         log_.push_back(request);
     }

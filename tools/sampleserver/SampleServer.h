@@ -23,13 +23,25 @@ namespace sampleserver {
 // The stand-in app server on 127.0.0.1. By default a GET or POST of /wapi/<area>/<action>
 // answers with the file <dataDir>/wapi/<area>/<action>.json, GET /images/<name> with a picture
 // of <dataDir>/images and GET /media/<name> with a sample movie or picture the build made;
-// routes replace single paths. It also plays the lesson video cloud: POSTs of /vod/init and /vod/upload take an
-// account's video, kept under its unique id, and GET /vod/media/<id>?userid=<account> gives it
-// back to that account; the cloud starts with the videos of <dataDir>/vod/videos.json.
-// Every request is kept in a log that tests read; it runs on its own threads.
+// routes replace single paths. It also plays the lesson video cloud, whose account key is the
+// setting "video_cloud_upload_key" (empty: the cloud takes and plays nothing): POSTs of /vod/init
+// (signed with the key) and /vod/upload take an account's video, kept under its unique id when it
+// is a movie, and GET /vod/media/<id>?userid=<account>&sign=<signature> gives it back to that
+// account; the cloud starts with the videos of <dataDir>/vod/videos.json.
+// Bodies are bounded (413 past the limit), uploaded files wait on disk in a folder of the
+// server's own, and reading a whole request has a deadline; many workers answer at once, so a
+// few slow clients leave the others served. Every request is kept in a log that tests read; it
+// runs on its own threads.
 class SampleServer {
 public:
     using Handler = std::function<SampleReply(const SampleRequest&)>;
+
+    // The largest multipart upload and the largest other body (or the text parts of an upload).
+    static constexpr size_t kUploadLimit = 64u << 20;
+    static constexpr size_t kFormLimit = 1u << 20;
+    // Reading one request, from its connection on, ends by then.
+    static constexpr double kReadDeadlineSeconds = 60;
+    static constexpr int kWorkerThreads = 32;
 
     // dataDir empty: the bundle's "sample" folder.
     explicit SampleServer(std::string dataDir = {});
@@ -46,6 +58,9 @@ public:
     // Returns promptly, also while routes hold requests open.
     void stop();
     bool isRunning() const { return listener_.joinable(); }
+    // Settings for the next start().
+    void setBodyLimits(size_t uploadBytes, size_t formBytes);
+    void setReadDeadline(double seconds) { readDeadline_ = seconds; }
     int port() const { return port_; }
     std::string baseUrl() const;
     const std::string& dataDir() const { return dataDir_; }
@@ -64,14 +79,24 @@ public:
     void clearLog();
     // Waits (without polling) until the log holds at least count requests.
     bool waitForRequestCount(size_t count, double boundSeconds);
-    // One line per request on the diagnostic log, credentials masked.
+    // One line per request on the diagnostic log: the method, the path and the short fields,
+    // credentials masked, every value cut and its control characters shown, never a body.
     void setPrintLog(bool print) { printLog_ = print; }
+    // Whether requests() keeps what arrives (the default, for tests): a server that runs for long
+    // keeps nothing.
+    void setKeepLog(bool keep) { keepLog_ = keep; }
+    // The line the printed log shows for the request.
+    static std::string printedLine(const SampleRequest& request);
 
     static std::string defaultDataDir();
     // The sample cloud's account (from <dataDir>/vod/videos.json), which owns its first videos.
     const std::string& cloudAccount() const { return cloudAccount_; }
     // Where the cloud keeps a video, empty when it holds none under the id.
     std::string cloudVideoPath(const std::string& videoUnique) const;
+    // The signature of the cloud's play address of the account's video, made with the key.
+    static std::string cloudPlaySignature(const std::string& account, const std::string& videoUnique, const std::string& key);
+    // Where uploaded files wait while their requests are kept; empty when it could not be made.
+    const std::string& folder() const { return folder_; }
     // A JSON file of the data folder ("courses/video.json"); null when it is missing or no JSON.
     platform::Json dataFile(const std::string& relativePath) const;
     // The value with every "{{server}}" in its texts naming this server, whatever port it got.
@@ -89,9 +114,8 @@ private:
     SampleReply fileReply(const SampleRequest& request) const;
     SampleReply imageReply(const SampleRequest& request) const;
     SampleReply mediaReply(const SampleRequest& request) const;
+    SampleReply cloudUpload(const SampleRequest& request);
     void seedCloud();
-    // The folder for uploaded videos, made on first use; empty when it cannot be made.
-    std::string cloudFolder();
     void record(const SampleRequest& request);
     // False when the server stops first.
     bool waitForRelease();
@@ -103,6 +127,12 @@ private:
     std::thread listener_;
     int port_ = 0;
     std::atomic<bool> printLog_ = false;
+    std::atomic<bool> keepLog_ = true;
+    size_t uploadLimit_ = kUploadLimit;
+    size_t formLimit_ = kFormLimit;
+    double readDeadline_ = kReadDeadlineSeconds;
+    std::string folder_;
+    std::atomic<unsigned> uploadCount_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -117,7 +147,6 @@ private:
     std::string cloudAccount_;
     std::map<std::string, std::pair<std::string, std::string>> cloudTokens_; // token -> (unique id, account)
     std::map<std::string, CloudVideo> cloudVideos_;
-    std::string cloudFolder_;
     unsigned cloudVideoCount_ = 0;
     bool stopping_ = false;
     bool installing_ = false;

@@ -185,7 +185,7 @@ std::string showFormValue(const SampleRequest& request, std::string_view name)
 const SampleRequest::Part* showFilePart(const SampleRequest& request, std::string_view name, std::string_view magic)
 {
     for (const SampleRequest::Part& part : request.parts) {
-        if (part.name == name && part.isFile() && std::string_view(part.content).substr(0, 16).find(magic) != std::string_view::npos)
+        if (part.name == name && part.isFile() && part.bytes().substr(0, 16).find(magic) != std::string::npos)
             return &part;
     }
     return nullptr;
@@ -231,8 +231,8 @@ void installShowPublishing(SampleServer& server, const std::shared_ptr<ShowBook>
                             {"content", content},
                             {"address", showFormValue(request, "addressName")},
                             {"isVideo", type == "1"},
-                            {"videoUrl", type == "1" ? serve(stem + ".mp4", movie->content, "video/mp4") : std::string()},
-                            {"imgUrl", serve(stem + ".jpeg", picture->content, "image/jpeg")},
+                            {"videoUrl", type == "1" ? serve(stem + ".mp4", movie->bytes(), "video/mp4") : std::string()},
+                            {"imgUrl", serve(stem + ".jpeg", picture->bytes(), "image/jpeg")},
                             {"forwarding", 0},
                             {"comments", 0},
                             {"praiseNum", 0},

@@ -6,6 +6,8 @@
 #include "tools/sampleserver/SampleVideoStore.h"
 #include "tools/sampleserver/SampleWallet.h"
 
+#include "platform/foundation/URLQuery.h"
+
 #include <memory>
 #include <mutex>
 #include <set>
@@ -77,6 +79,10 @@ SampleReply sampleCourseDetails(const SampleServer& server, const Json& course, 
             lesson.erase("videoDataApiUrl");
             continue;
         }
+        // The sources are the member's: their address carries the member's token.
+        if (const std::string url = platform::stringValue(platform::valueForKey(lesson, "videoDataApiUrl")); !url.empty())
+            lesson["videoDataApiUrl"] = url + (url.find('?') == std::string::npos ? "?" : "&") + "accessToken=" +
+                                        platform::percentEscape(request.queryValue("accessToken"));
         done += hasWatched(userId, classId) ? 1 : 0;
     }
     data["isbaoming"] = member;
@@ -89,9 +95,12 @@ namespace {
 
 SampleReply VideoCourses::videoData(const SampleRequest& request)
 {
-    const Json found = store_->lesson(request.queryValue("classId"));
+    const std::string classId = request.queryValue("classId");
+    const Json found = store_->lesson(classId);
     if (!found.contains("sources"))
         return SampleReply::answer(404, "视频不存在");
+    if (!SampleCourseBook::mayWatch(sampleUserOf(request), store_->courseOfLesson(classId), "userId"))
+        return SampleReply::answer(403, "请先加入课程");
     Json sources = Json::array();
     for (const Json& src : server_.withBaseUrl(platform::valueForKey(found, "sources")))
         sources.push_back(Json{{"src", src}});

@@ -15,7 +15,9 @@ class SampleServer;
 // labels; course 1021, the venue's, free, which the person has joined. Per user, by the token:
 // - GET /wapi/details/detCourse (courseId): "isbaoming" from what the user bought (or the data's
 //   "members"); lesson play data ("videoVu", "videoDataApiUrl") and progress for members only;
-// - GET /wapi/videoCourse/videoData (classId): the lesson's sources, a plain array of {"src"};
+// - GET /wapi/videoCourse/videoData (classId): the lesson's sources, a plain array of {"src"},
+//   for whoever may watch the course (a paid one: its members, whose play address carries their
+//   token, and its publisher);
 // - GET /wapi/me/myWatch (classId): records a watched lesson, counted in the progress;
 // and the courses are a catalogue of the wallet's orders (type 0), by their price.
 // Installing starts the watch records over; install it after the wallet.

@@ -46,4 +46,16 @@ Json SampleVideoStore::lesson(const std::string& classId) const
     return nullptr;
 }
 
+Json SampleVideoStore::courseOfLesson(const std::string& classId) const
+{
+    std::lock_guard lock(mutex_);
+    for (const Json& course : courses_) {
+        for (const Json& lesson : platform::valueForKey(course, "classS")) {
+            if (platform::stringValue(platform::valueForKey(lesson, "classId")) == classId)
+                return course;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace sampleserver

@@ -26,6 +26,8 @@ public:
     platform::Json course(const std::string& courseId) const;
     // The lesson ("classS" entry) of the id, in whichever course; null when there is none.
     platform::Json lesson(const std::string& classId) const;
+    // The course holding the lesson of the id; null when there is none.
+    platform::Json courseOfLesson(const std::string& classId) const;
     // Runs the change on the courses (an array) under the store's lock; its result comes back.
     template <class Change>
     auto change(Change&& apply)

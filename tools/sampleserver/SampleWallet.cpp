@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -29,6 +30,10 @@ constexpr const char* kWalletVenue = "10003";
 // 2016-06-30 20:00 in China: the sample history ends here, newest first.
 constexpr long long kHistoryEnd = 1467288000;
 constexpr long long kWalletDay = 86400;
+// Wrong pay passwords a user may give before payments with it stop for a while.
+constexpr int kPayPassWordTries = 5;
+constexpr long long kPayPassWordLockSeconds = 15 * 60;
+constexpr const char* kPayPassWordLocked = "支付密码错误次数过多，请15分钟后再试";
 
 struct Order {
     std::string userId;
@@ -116,17 +121,28 @@ std::string randomWord()
     return word;
 }
 
+// The wrong pay passwords a user gave in a row, and until when payments are refused after too many.
+struct PayPassWordTries {
+    int wrong = 0;
+    long long lockedUntil = 0;
+};
+
+using ItemKey = std::tuple<std::string, int, std::string>; // userId, order type, itemId
+
 struct Wallet {
     std::mutex mutex;
     std::map<std::string, long long> coins = startingCoins(); // userId -> cents
     std::map<std::string, long long> money = startingMoney(); // userId -> cents
     std::map<std::string, std::string> payPassWords;
+    std::map<std::string, PayPassWordTries> payPassWordTries;
     std::map<std::string, Order> orders;
+    std::map<ItemKey, std::string> unpaidOrders; // the one order waiting for payment of an item
+
     std::map<std::string, std::vector<Json>> bills;
     std::map<std::string, std::vector<Json>> received; // sellerId -> orders
-    std::set<std::tuple<std::string, int, std::string>> bought;
+    std::set<ItemKey> bought;
     std::vector<std::pair<int, SampleCatalogue>> catalogues;
-    std::set<std::string> credited; // store transaction ids
+    std::map<std::string, std::string> credited; // store transaction id -> the user credited with it
     std::pair<std::string, std::string> digestWords;
     std::shared_ptr<SampleCodes> codes;
     unsigned nextOrder = 1;
@@ -145,7 +161,9 @@ void reset(std::shared_ptr<SampleCodes> codes)
     book.coins = startingCoins();
     book.money = startingMoney();
     book.payPassWords.clear();
+    book.payPassWordTries.clear();
     book.orders.clear();
+    book.unpaidOrders.clear();
     book.bills = {{kPerson, personHistory()}, {kCoach, coachHistory()}};
     book.received = {{kCoach, receivedHistory(28, "咏春小念头精讲")}, {kWalletVenue, receivedHistory(5, "太极拳入门二十四式")}};
     book.bought.clear();
@@ -166,6 +184,29 @@ std::optional<std::string> userOf(const SampleRequest& request)
 }
 
 SampleReply loggedOut() { return SampleReply::answer(5, "登录已失效，请重新登录"); }
+
+// Whether the pay password given is the user's, under the wallet's lock: wrong ones in a row are
+// counted, and after kPayPassWordTries of them every try is refused until the lock-out ends, the
+// right password too, so the five characters cannot be found by trying. None when it is right;
+// else the refusal (wrong: the caller's).
+std::optional<SampleReply> refusePayPassWord(Wallet& book, const std::string& userId, const std::string& given, SampleReply wrong)
+{
+    PayPassWordTries& tries = book.payPassWordTries[userId];
+    const long long now = sampleNowSeconds();
+    if (tries.lockedUntil > now)
+        return SampleReply::answer(26, kPayPassWordLocked);
+    if (tries.lockedUntil != 0)
+        tries = {};
+    const auto passWord = book.payPassWords.find(userId);
+    if (passWord != book.payPassWords.end() && passWord->second == given) {
+        tries.wrong = 0;
+        return std::nullopt;
+    }
+    if (++tries.wrong < kPayPassWordTries)
+        return wrong;
+    tries = {0, now + kPayPassWordLockSeconds};
+    return SampleReply::answer(26, kPayPassWordLocked);
+}
 
 SampleReply isSetPayPassWord(const SampleRequest& request)
 {
@@ -192,8 +233,13 @@ SampleReply updateOrResetPayPassWord(const SampleRequest& request)
                                        [](const auto& pair) { return pair.first == "oldPwd"; });
     if (!changing && current != book.payPassWords.end())
         return SampleReply::answer(12, "您已设置过支付密码");
-    if (changing && (current == book.payPassWords.end() || current->second != request.queryValue("oldPwd")))
+    if (changing && current == book.payPassWords.end())
         return SampleReply::answer(13, "旧支付密码错误");
+    // Changing it is one more way to try passwords: it counts the same.
+    if (changing) {
+        if (auto refusal = refusePayPassWord(book, *userId, request.queryValue("oldPwd"), SampleReply::answer(13, "旧支付密码错误")))
+            return *refusal;
+    }
     book.payPassWords[*userId] = newPwd;
     return SampleReply::answer(0, changing ? "修改成功" : "设置成功");
 }
@@ -242,36 +288,62 @@ SampleReply generateOrders(const SampleRequest& request)
     return SampleReply::answer(0, "下单成功", platform::Json{{"orderStatus", false}, {"orderId", orderId}});
 }
 
+// Whether the user has the item already (bought, or one of its members from the start): the
+// catalogue answers, so it is asked without the wallet's lock. Its message when they have it.
+std::optional<std::string> hadMessage(int type, const std::string& itemId, const std::string& userId)
+{
+    std::optional<SampleGoods> goods;
+    findGoods(type, itemId, userId, goods);
+    if (goods && goods->had)
+        return goods->hadMessage;
+    return std::nullopt;
+}
+
 SampleReply balancePay(const SampleRequest& request)
 {
     const auto userId = userOf(request);
     if (!userId)
         return loggedOut();
     Wallet& book = wallet();
-    std::lock_guard lock(book.mutex);
-    const auto order = book.orders.find(request.queryValue("orderId"));
-    if (order == book.orders.end() || order->second.userId != *userId)
+    const std::string orderId = request.queryValue("orderId");
+    std::optional<Order> asked;
+    {
+        std::lock_guard lock(book.mutex);
+        if (const auto order = book.orders.find(orderId); order != book.orders.end() && order->second.userId == *userId)
+            asked = order->second;
+    }
+    if (!asked)
         return SampleReply::answer(21, "订单不存在");
-    if (order->second.paid)
+    if (asked->paid)
         return SampleReply::answer(22, "订单已支付");
-    const auto passWord = book.payPassWords.find(*userId);
-    if (passWord == book.payPassWords.end())
+    const std::optional<std::string> had = hadMessage(asked->type, asked->itemId, *userId);
+
+    std::lock_guard lock(book.mutex);
+    Order& order = book.orders.at(orderId);
+    if (order.paid)
+        return SampleReply::answer(22, "订单已支付");
+    // Paid for once: another order of the same item (or its members' list) leaves the coins where they are.
+    if (had || book.bought.contains({*userId, order.type, order.itemId}))
+        return SampleReply::answer(27, had.value_or("您已购买过，无需重复支付"));
+    if (!book.payPassWords.contains(*userId))
         return SampleReply::answer(23, "请先设置支付密码");
-    if (passWord->second != request.queryValue("payPwd"))
-        return SampleReply::answer(24, "支付密码错误");
+    if (auto refusal = refusePayPassWord(book, *userId, request.queryValue("payPwd"), SampleReply::answer(24, "支付密码错误")))
+        return *refusal;
     long long& coins = book.coins[*userId];
-    if (coins < order->second.cents)
+    if (coins < order.cents)
         return SampleReply::answer(25, "Vellin券余额不足，请先充值");
-    coins -= order->second.cents;
-    order->second.paid = true;
-    book.bought.insert({*userId, order->second.type, order->second.itemId});
-    book.bills[*userId].push_back(bill("购买：" + order->second.itemName, false, order->second.cents, sampleNowSeconds(), "Coin", coins));
-    if (!order->second.sellerId.empty()) {
+    coins -= order.cents;
+    order.paid = true;
+    book.unpaidOrders.erase({*userId, order.type, order.itemId});
+    book.bought.insert({*userId, order.type, order.itemId});
+    book.bills[*userId].push_back(bill("购买：" + order.itemName, false, order.cents, sampleNowSeconds(), "Coin", coins));
+    if (!order.sellerId.empty()) {
         const auto buyer = sampleAccountForToken(request.queryValue("accessToken"));
-        const Json& info = buyer->userInfo;
-        book.received[order->second.sellerId].push_back(
-            receivedOrder(platform::stringValue(info["nickname"]), platform::stringValue(info["name"]), platform::intValue(info["type"]),
-                          platform::stringValue(info["headUrl"]), "购买了" + order->second.itemName, sampleNowSeconds()));
+        const Json info = buyer ? buyer->userInfo : Json::object();
+        book.received[order.sellerId].push_back(
+            receivedOrder(platform::stringValue(platform::valueForKey(info, "nickname")), platform::stringValue(platform::valueForKey(info, "name")),
+                          platform::intValue(platform::valueForKey(info, "type")), platform::stringValue(platform::valueForKey(info, "headUrl")),
+                          "购买了" + order.itemName, sampleNowSeconds()));
     }
     return SampleReply::answer(0, "支付成功");
 }
@@ -350,13 +422,30 @@ SampleReply resetPayPassword(const SampleRequest& request)
         return SampleReply::answer(14, "请输入5位支付密码");
     if (!codes || !codes->check(account->phoneNum, SampleCodes::kPayPassword, request.queryValue("codeNum")))
         return SampleReply::answer(15, "验证码错误！");
+    const std::string userId = platform::stringValue(platform::valueForKey(account->userInfo, "userId"));
     std::lock_guard lock(book.mutex);
-    book.payPassWords[platform::stringValue(account->userInfo["userId"])] = newPwd;
+    book.payPassWords[userId] = newPwd;
+    // The phone proved the user: wrong guesses at the old password no longer count.
+    book.payPassWordTries.erase(userId);
     return SampleReply::answer(0, "支付密码已重置");
 }
 
-// "%.3f" of the amount, from its decimal text.
-std::string threeDecimals(long long cents) { return platform::format("%lld.%02lld0", cents / 100, cents % 100); }
+// "%.3f" of a decimal amount as the app signs it, from the text itself: no number is made of
+// it before the digest says the request is the app's.
+std::optional<std::string> signedAmount(const std::string& text)
+{
+    const size_t dot = text.find('.');
+    std::string whole = text.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    auto digits = [](const std::string& part) {
+        return std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    if (whole.empty() || !digits(whole) || !digits(fraction))
+        return std::nullopt;
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    fraction.resize(3, '0');
+    return whole + "." + fraction;
+}
 
 SampleReply topUp(const SampleRequest& request)
 {
@@ -366,8 +455,9 @@ SampleReply topUp(const SampleRequest& request)
     const std::string token = request.formValue("accessToken");
     const std::string transactionId = request.formValue("transaction_id");
     const std::string random = request.formValue("random_number");
-    const auto cents = sampleCents(Json(request.formValue("amount")));
-    if (transactionId.empty() || random.size() != 4 || !cents || *cents <= 0)
+    const std::string amount = request.formValue("amount");
+    const auto signedText = signedAmount(amount);
+    if (transactionId.empty() || random.size() != 4 || !signedText)
         return SampleReply::answer(41, "充值参数错误");
     Wallet& book = wallet();
     std::lock_guard lock(book.mutex);
@@ -375,15 +465,26 @@ SampleReply topUp(const SampleRequest& request)
     bool signedRight = false;
     for (int year = 1970; year <= 2100 && !signedRight; ++year) {
         const std::string text = book.digestWords.first + "+" + std::to_string(year) + "+" + token + "+" + book.digestWords.second + "+" +
-                                 threeDecimals(*cents) + "+" + random + "+" + transactionId;
+                                 *signedText + "+" + random + "+" + transactionId;
         signedRight = platform::md5Hex(text) == request.formValue("determine");
     }
     if (!signedRight)
         return SampleReply::answer(42, "充值校验失败");
-    if (!book.credited.insert(transactionId).second)
-        return SampleReply::answer(0, "该笔充值已到账");
-    const std::string userId = platform::stringValue(account->userInfo["userId"]);
+    const auto cents = sampleCents(Json(amount));
+    if (!cents || *cents <= 0)
+        return SampleReply::answer(41, "充值参数错误");
+    const std::string userId = platform::stringValue(platform::valueForKey(account->userInfo, "userId"));
+    // A store transaction is credited once, to the user who bought it: the same report again is
+    // acknowledged, another user's report of it is refused (their app keeps it pending).
+    if (const auto credited = book.credited.find(transactionId); credited != book.credited.end()) {
+        if (credited->second == userId)
+            return SampleReply::answer(0, "该笔充值已到账");
+        return SampleReply::answer(43, "该笔充值已记入其他账户");
+    }
     long long& coins = book.coins[userId];
+    if (coins > LLONG_MAX - *cents)
+        return SampleReply::answer(41, "充值参数错误");
+    book.credited.emplace(transactionId, userId);
     coins += *cents;
     book.bills[userId].push_back(bill("充值：" + platform::stringValue(sampleAmountValue(*cents)) + "元Vellin券", true, *cents, sampleNowSeconds(),
                                       "Coin", coins));
@@ -483,9 +584,13 @@ std::string addSampleOrder(const std::string& userId, int type, const std::strin
 {
     Wallet& book = wallet();
     std::lock_guard lock(book.mutex);
-    const std::string orderId = "QX" + std::to_string(20161000 + book.nextOrder++);
-    book.orders[orderId] = Order{userId, type, itemId, itemName, cents, sellerId, false};
-    return orderId;
+    // One order waits for an item's payment: asking again gives it back.
+    const auto [unpaid, fresh] = book.unpaidOrders.try_emplace({userId, type, itemId});
+    if (!fresh)
+        return unpaid->second;
+    unpaid->second = "QX" + std::to_string(20161000 + book.nextOrder++);
+    book.orders[unpaid->second] = Order{userId, type, itemId, itemName, cents, sellerId, false};
+    return unpaid->second;
 }
 
 std::vector<platform::Json> sampleBills(const std::string& userId)
@@ -504,8 +609,13 @@ std::optional<long long> sampleCents(const platform::Json& amount)
     int decimals = 0;
     size_t i = 0;
     bool digits = false;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, digits = true)
+    // Digits past what cents can hold make no amount, rather than a wrapped one.
+    constexpr long long kMostWhole = (LLONG_MAX - 99) / 100;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, digits = true) {
+        if (whole > (kMostWhole - (text[i] - '0')) / 10)
+            return std::nullopt;
         whole = whole * 10 + (text[i] - '0');
+    }
     if (i < text.size() && text[i] == '.') {
         for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, digits = true) {
             if (decimals < 2) {

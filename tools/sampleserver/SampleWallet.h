@@ -27,17 +27,22 @@ class SampleServer;
 //        (codeNum, a code texted for the pay password, and newPwd of five characters)
 //   GET  /wapi/pay/generateOrders (type, id: the item is looked up in the catalogues of its type;
 //        one's own item is refused, one already had or free is joined at once with "orderStatus"
-//        true, any other gets an order of its price, sold by the item's owner)
+//        true, any other gets an order of its price, sold by the item's owner: the one order
+//        still waiting for its payment when there is one)
 //   GET  /wapi/apple/app_BalancePay (orderId, payPwd: the password, the balance, then the item
-//        is bought, a bill recorded and the order shown to the item's seller)
+//        is bought, a bill recorded and the order shown to the item's seller; an item the user
+//        has already is refused and no coins move)
 //   GET  /wapi/pay/UserMoney, /wapi/apple/app_Balance ({coin}), /wapi/pay/RunningRecord (page,
 //        pagesize; newest first), /wapi/me/myOrder (page, pageSize; newest first)
 //   POST /wapi/apple/app_TopUp (form: amount, random_number, determine, transaction_id): the
-//        digest checked with the two words, each transaction credited once; a transaction
-//        already credited is acknowledged again without a second credit
+//        digest checked with the two words, then the amount; each store transaction credited once
+//        and to one user: the same user's report again is acknowledged without a second credit,
+//        another user's is refused
 //   POST /verifyReceipt and /sandbox/verifyReceipt: the store's receipt verification, production
 //        and sandbox; production answers 21007 for a sandbox receipt, the sandbox 21008 for a
 //        production one, and 21002 for anything that is no receipt.
+// A pay password (paying, or changing it) allows 5 wrong tries in a row; then every try is
+// refused for 15 minutes of the server's clock, and a reset with a texted code ends that.
 // The digest words are the settings "topup_digest_word1" and "topup_digest_word2" when both are
 // set, else two random three-letter words chosen at install. Installing also empties the
 // catalogues: install them after the wallet.
@@ -68,7 +73,8 @@ long long sampleMoneyCents(const std::string& userId);
 // Items by the order type that buys them (0 a course, 2 an activity) and their id.
 bool sampleHasBought(const std::string& userId, int type, const std::string& itemId);
 void addSamplePurchase(const std::string& userId, int type, const std::string& itemId);
-// A new unpaid order for the item at the price, sold by the seller (none: nobody's); its id.
+// An unpaid order for the item at the price, sold by the seller (none: nobody's); its id. The
+// user's order still waiting for the item's payment when there is one, else a new one.
 std::string addSampleOrder(const std::string& userId, int type, const std::string& itemId, const std::string& itemName,
                            long long cents, const std::string& sellerId = {});
 
@@ -77,7 +83,8 @@ std::vector<platform::Json> sampleBills(const std::string& userId);
 // The orders the user received as a seller, oldest first.
 std::vector<platform::Json> sampleOrdersReceived(const std::string& userId);
 
-// Cents of a decimal amount ("30", "12.5", 12.5); none when it is no amount.
+// Cents of a decimal amount ("30", "12.5", 12.5); none when it is no amount, or more than cents
+// in a long long can hold.
 std::optional<long long> sampleCents(const platform::Json& amount);
 // Coupons of cents as a JSON number: whole ones as an integer.
 platform::Json sampleAmountValue(long long cents);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <array>
+#include <chrono>
+
+namespace sampleserver {
+
+// One accepted connection as the HTTP library reads and writes it. Reading the whole request
+// must end by a deadline, so a client sending a byte now and then holds a worker for a bounded
+// time; reads and writes also end at once when the server's stop descriptor turns readable.
+class SampleConnection : public httplib::Stream {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    SampleConnection(int socket, Clock::time_point readDeadline, int stopDescriptor);
+
+    bool is_readable() const override;
+    bool is_writable() const override;
+    ssize_t read(char* ptr, size_t size) override;
+    ssize_t write(const char* ptr, size_t size) override;
+    void get_remote_ip_and_port(std::string& ip, int& port) const override;
+    void get_local_ip_and_port(std::string& ip, int& port) const override;
+    int socket() const override { return socket_; }
+
+    // After a reply to a request whose body was left unread: what the client still sends is
+    // read and dropped for a moment, so that closing does not reset the connection before the
+    // client has read the reply.
+    void drainFor(Clock::duration most);
+
+    // Waiting for the client to write something, or to take what is written.
+    static constexpr std::chrono::seconds kIdleTimeout{5};
+
+private:
+    // Until the socket is ready for events, the stop descriptor turns readable or the time is up.
+    bool waitFor(short events, Clock::time_point until) const;
+
+    int socket_;
+    Clock::time_point readDeadline_;
+    int stop_;
+    std::array<char, 4096> buffer_;
+    size_t bufferStart_ = 0;
+    size_t bufferEnd_ = 0;
+};
+
+} // namespace sampleserver
