@@ -6,6 +6,7 @@
 #include "payment/QXStoreObserver.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/URLQuery.h"
 #include "platform/kits/ProgressHUD.h"
@@ -13,6 +14,8 @@
 #include "platform/services/ProductsRequest.h"
 #include "platform/services/StoreControl.h"
 #include "platform/ui/AlertView.h"
+
+#include <httplib.h>
 
 using platform::Json;
 using platform::PaymentQueue;
@@ -346,6 +349,56 @@ TEST_F(AppTopUpTest, ACreditReachesTheUserAlsoAfterTheScreenWasLeftButOnlyATopSc
         }
         open();
     }
+}
+
+TEST_F(AppTopUpTest, TwoPhonesBuyingInTheSameSecondAreBothCredited)
+{
+    buy();
+    ASSERT_EQ(coins(), 10600);
+    // The user's other phone, its store's file its own, buys at the same second of the clock.
+    const std::string otherPhone = home() + "/other-phone";
+    ASSERT_TRUE(platform::FileManager::createDirectory(otherPhone));
+    platform::Paths::setHome(otherPhone);
+    StoreControl::restart();
+    delegate->storeObserver()->start();
+    open();
+    buy();
+    platform::Paths::setHome(home());
+    ASSERT_EQ(sentTo(kTopUp).size(), 2u);
+    EXPECT_NE(reported(0)["transaction_id"], reported(1)["transaction_id"]);
+    EXPECT_EQ(coins(), 11200) << "each purchase credited";
+    EXPECT_TRUE(unfinished().empty());
+}
+
+TEST_F(AppTopUpTest, APurchaseAnotherUserReportedFirstStaysPendingInsteadOfCredited)
+{
+    // The coach's report of the same store transaction reaches the server first.
+    const std::string coachToken = platform::stringValue(
+        server().get("/wapi/login/token", {{"phoneNum", "86-13800000002"}, {"passWord", "coach123"}, {"type", "1"}})["data"]["accessToken"]);
+    ASSERT_FALSE(coachToken.empty());
+    server().server().setRoute("POST", kSandboxVerify, [this, coachToken](const SampleRequest& request) {
+        Json inApp = Json::array();
+        for (const std::string& id : receiptIds(request)) {
+            const auto [word1, word2] = sampleserver::sampleDigestWords();
+            const std::string digest = platform::md5Hex(word1 + "+2023+" + coachToken + "+" + word2 + "+6.000+0042+" + id);
+            httplib::Client http("127.0.0.1", server().server().port());
+            http.Post(kTopUp,
+                      SampleServerHarness::queryText({{"accessToken", coachToken}, {"amount", "6"}, {"random_number", "0042"},
+                                                      {"determine", digest}, {"transaction_id", id}}),
+                      "application/x-www-form-urlencoded");
+            inApp.push_back(Json{{"transaction_id", id}, {"product_id", "com.qvo.goods1"}});
+        }
+        return SampleReply::json(Json{{"status", 0}, {"receipt", {{"in_app", inApp}}}});
+    });
+    buy();
+    ASSERT_EQ(sentTo(kTopUp).size(), 2u);
+    EXPECT_EQ(reported(1)["accessToken"], kPersonToken);
+    EXPECT_EQ(coins(), 10000);
+    EXPECT_EQ(sampleserver::sampleCoinCents("10002"), 3600) << "the coach's report took it";
+    EXPECT_TRUE(toasted(kPending));
+    EXPECT_FALSE(toasted("充值成功！"));
+    ASSERT_EQ(unfinished().size(), 1u) << "the store keeps the purchase for a later launch";
+    EXPECT_EQ(front(), screen);
 }
 
 } // namespace

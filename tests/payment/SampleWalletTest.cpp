@@ -160,4 +160,50 @@ TEST_F(SampleWalletTest, APayPasswordIsResetWithACodeTextedToTheAccountsPhone)
     EXPECT_EQ(errcode(get("/wapi/pay/UpdateOrResetPayPassWord", {{"accessToken", kWalletPerson}, {"newPwd", "22222"}, {"oldPwd", "12345"}})), 0);
 }
 
+TEST_F(SampleWalletTest, AStoreTransactionIsCreditedToTheFirstUserWhoReportsItOnly)
+{
+    ASSERT_EQ(errcode(topUp(kWalletPerson, "25", "1000000000000000042")), 0);
+    const Json stolen = topUp(kWalletCoach, "25", "1000000000000000042");
+    EXPECT_EQ(errcode(stolen), 43);
+    EXPECT_EQ(stolen["message"], "该笔充值已记入其他账户");
+    EXPECT_EQ(coin(kWalletCoach), 30);
+    EXPECT_EQ(errcode(topUp(kWalletPerson, "25", "1000000000000000042")), 0) << "its own user hears it is in";
+    EXPECT_EQ(coin(kWalletPerson), 125);
+    EXPECT_EQ(errcode(topUp(kWalletCoach, "25", "1000000000000000043")), 0) << "another transaction";
+    EXPECT_EQ(coin(kWalletCoach), 55);
+}
+
+TEST_F(SampleWalletTest, AmountsPastWhatCentsHoldAreNoAmount)
+{
+    const struct {
+        Json text;
+        std::optional<long long> cents;
+    } cases[] = {
+        {"30", 3000},
+        {"12.5", 1250},
+        {12.5, 1250},
+        {"0.07", 7},
+        {"92233720368547757", 9223372036854775700},
+        {"92233720368547757.99", 9223372036854775799},
+        {"92233720368547758", std::nullopt},
+        {"12345678901234567890", std::nullopt},
+        {"000000000000000000000000030", 3000},
+        {"99999999999999999999999999999.5", std::nullopt},
+        {"-5", std::nullopt},
+        {"", std::nullopt},
+        {"1e3", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sampleserver::sampleCents(c.text), c.cents) << c.text;
+}
+
+TEST_F(SampleWalletTest, ATwentyDigitTopUpIsRefusedSignedOrNot)
+{
+    EXPECT_EQ(errcode(topUp(kWalletPerson, "12345678901234567890", "1000000000000000007")), 41) << "signed: the amount";
+    EXPECT_EQ(errcode(topUp(kWalletPerson, "12345678901234567890", "1000000000000000008", "2023", "xyy")), 42) << "the digest first";
+    EXPECT_EQ(coin(kWalletPerson), 100);
+    EXPECT_EQ(errcode(topUp(kWalletPerson, "25", "1000000000000000007")), 0) << "a refused report credited nothing";
+    EXPECT_EQ(coin(kWalletPerson), 125);
+}
+
 } // namespace

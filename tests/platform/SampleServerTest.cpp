@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Settings.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TestMovies.h"
@@ -17,6 +18,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using platform::QueryPairs;
 using sampleserver::SampleReply;
@@ -400,6 +407,255 @@ TEST_F(SampleServerTest, APortInUseCannotBeTakenTwice)
     EXPECT_FALSE(other.isRunning());
     EXPECT_EQ(server.baseUrl(), "http://127.0.0.1:" + std::to_string(server.port()));
     EXPECT_GT(server.port(), 0);
+}
+
+// A client of its own on a raw socket, to send what the library's client would not: a body
+// streamed without being held, or a request that stops half way.
+class RawClient {
+public:
+    explicit RawClient(int port)
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { ::close(socket_); }
+    bool connected() const { return connected_; }
+
+    bool send(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            bytes.remove_prefix(size_t(sent));
+        }
+        return true;
+    }
+    // Whether the server has said something (or closed) within the bound.
+    bool answered(int boundMilliseconds)
+    {
+        pollfd watched{socket_, POLLIN, 0};
+        return ::poll(&watched, 1, boundMilliseconds) > 0;
+    }
+    // Sends the body in pieces of one small buffer (chunked when asked), stopping once the server
+    // answers; then what the server said until it closed, within the bound.
+    std::string stream(unsigned long long total, bool chunked)
+    {
+        static const std::string piece(64 * 1024, 'x');
+        for (unsigned long long sent = 0; sent < total && !answered(0); sent += piece.size()) {
+            const bool ok = chunked ? send(toHex(piece.size()) + "\r\n" + piece + "\r\n") : send(piece);
+            if (!ok)
+                break;
+        }
+        return reply(10000);
+    }
+    std::string reply(int boundMilliseconds)
+    {
+        std::string received;
+        char buffer[4096];
+        while (answered(boundMilliseconds)) {
+            const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            received.append(buffer, size_t(got));
+        }
+        return received;
+    }
+
+private:
+    static std::string toHex(size_t value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%zx", value);
+        return text;
+    }
+    int socket_ = -1;
+    bool connected_ = false;
+};
+
+// The most memory the process has held since the mark, in kilobytes.
+long long peakKilobytesSinceMark()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::atoll(line.c_str() + 6);
+    }
+    return -1;
+}
+void markMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+long long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:"))
+            return std::atoll(line.c_str() + 6);
+    }
+    return -1;
+}
+
+TEST_F(SampleServerTest, BodiesOverTheLimitAreRefusedWith413WithoutTheServerHoldingThem)
+{
+    constexpr unsigned long long kTwoHundredMegabytes = 200ull << 20;
+    const struct {
+        const char* name;
+        const char* contentType;
+        bool chunked;
+    } cases[] = {
+        {"an announced upload", "multipart/form-data; boundary=b", false},
+        {"an announced form", "application/x-www-form-urlencoded", false},
+        {"a chunked upload", "multipart/form-data; boundary=b", true},
+        {"a chunked form", "application/x-www-form-urlencoded", true},
+    };
+    markMemory();
+    const long long before = peakKilobytesSinceMark();
+    ASSERT_GT(before, 0);
+    ASSERT_LT(before - residentKilobytes(), 16 * 1024) << "the peak starts over at the mark";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient raw(server.port());
+        ASSERT_TRUE(raw.connected());
+        std::string head = std::string("POST /wapi/show/addShow HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: ") + c.contentType + "\r\n";
+        head += c.chunked ? "Transfer-Encoding: chunked\r\n\r\n" : "Content-Length: " + std::to_string(kTwoHundredMegabytes) + "\r\n\r\n";
+        // An upload's one file part, whose bytes never end.
+        if (std::string_view(c.contentType).starts_with("multipart")) {
+            const std::string opening = "--b\r\nContent-Disposition: form-data; name=\"img\"; filename=\"a.jpg\"\r\n\r\n";
+            ASSERT_TRUE(raw.send(head));
+            // The server may have answered already; what follows is only sent on.
+            raw.send(c.chunked ? platform::format("%x\r\n", static_cast<unsigned>(opening.size())) + opening + "\r\n" : opening);
+        } else {
+            ASSERT_TRUE(raw.send(head));
+        }
+        const std::string reply = raw.stream(kTwoHundredMegabytes, c.chunked);
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 413")) << reply.substr(0, 200);
+    }
+    const long long after = peakKilobytesSinceMark();
+    EXPECT_LT(after - before, 48 * 1024) << "kilobytes held at most: " << after << " (from " << before << ")";
+    EXPECT_TRUE(server.requestsTo("/wapi/show/addShow").empty()) << "no route saw them";
+}
+
+TEST_F(SampleServerTest, BodiesUpToTheLimitsArriveAndUploadedFilesWaitOnDisk)
+{
+    SampleServer bounded(data.path());
+    bounded.setBodyLimits(4096, 64);
+    ASSERT_TRUE(bounded.start());
+    auto http = client(bounded);
+    const std::string form64 = "a=" + std::string(62, 'f');
+    auto form = http.Post("/wapi/course/list_1", form64, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 200);
+    auto over = http.Post("/wapi/course/list_1", form64 + "g", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->status, 413);
+
+    // The limit holds the whole body, the form's framing with it.
+    const std::string file(3500, 'p');
+    httplib::MultipartFormDataItems upload = {{"note", std::string(20, 't'), "", ""}, {"img", file, "a.jpg", "image/jpeg"}};
+    auto taken = http.Post("/wapi/course/list_1", upload);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 200);
+    auto kept = bounded.requestsTo("/wapi/course/list_1");
+    ASSERT_EQ(kept.size(), 2u);
+    const SampleRequest::Part* image = kept[1].part("img");
+    ASSERT_TRUE(image && image->upload);
+    EXPECT_TRUE(image->content.empty()) << "not in memory";
+    EXPECT_TRUE(image->upload->path().starts_with(bounded.folder() + "/")) << image->upload->path();
+    EXPECT_EQ(image->size(), file.size());
+    EXPECT_EQ(image->bytes(), file);
+
+    const struct {
+        const char* name;
+        httplib::MultipartFormDataItems parts;
+    } refused[] = {
+        {"text parts past the form limit", {{"note", std::string(65, 't'), "", ""}}},
+        {"an upload past its limit", {{"img", std::string(4096, 'p'), "a.jpg", "image/jpeg"}}},
+    };
+    for (const auto& r : refused) {
+        auto reply = http.Post("/wapi/course/list_1", r.parts);
+        ASSERT_TRUE(reply) << r.name;
+        EXPECT_EQ(reply->status, 413) << r.name;
+    }
+    EXPECT_EQ(bounded.requestsTo("/wapi/course/list_1").size(), 2u);
+    const std::string folder = bounded.folder();
+    kept.clear();
+    bounded.clearLog();
+    EXPECT_TRUE(fs::is_empty(folder)) << "an upload goes with the requests that hold it";
+}
+
+TEST_F(SampleServerTest, EightSlowClientsLeaveANormalRequestAnswered)
+{
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 8; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server.port()));
+        ASSERT_TRUE(slow.back()->connected());
+        // Half a request, and then nothing for a long while.
+        ASSERT_TRUE(slow.back()->send("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nContent-Length: 100\r\n\r\npage="));
+    }
+    httplib::Client http("127.0.0.1", server.port());
+    http.set_connection_timeout(2);
+    http.set_read_timeout(2);
+    const auto started = std::chrono::steady_clock::now();
+    auto reply = http.Get("/wapi/course/list_1");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST_F(SampleServerTest, AClientThatTakesTooLongToSendItsRequestIsCutAtTheDeadline)
+{
+    SampleServer strict(data.path());
+    strict.setReadDeadline(0.3);
+    ASSERT_TRUE(strict.start());
+    RawClient raw(strict.port());
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send("GET /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n"));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(raw.answered(3000)) << "the server closes the connection";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_FALSE(raw.reply(1000).starts_with("HTTP/1.1 200"));
+    EXPECT_TRUE(strict.requests().empty());
+}
+
+TEST_F(SampleServerTest, ThePrintedLogShowsControlCharactersAndCutsLongValues)
+{
+    auto http = client(server);
+    server.setPrintLog(true);
+    platform::Log::startCapture();
+    ASSERT_TRUE(http.Post("/wapi/me/feedback?nick=bob",
+                          "content=line1\nFAKE 200 OK\x1b[31m&passWord=a\nb&long=" + std::string(300, 'z') + "&name=" + std::string(40, 'x') +
+                              "\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6",
+                          "application/x-www-form-urlencoded"));
+    httplib::MultipartFormDataItems parts = {{"note", "a\r\nb\x07", "", ""}, {"img", "bytes", "x\x1by.jpg", "image/jpeg"}};
+    ASSERT_TRUE(http.Post("/wapi/me/upload", parts));
+    const auto lines = platform::Log::captured();
+    platform::Log::stopCapture();
+
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find_first_of(std::string("\n\r\x1b\x07", 4)), std::string::npos) << line;
+        EXPECT_LT(line.size(), 400u) << line;
+    }
+    EXPECT_EQ(lines[0], "sampleserver: POST /wapi/me/feedback?nick=bob form: content=line1\\nFAKE 200 OK\\x1b[31m&passWord=***&long=" +
+                            std::string(59, 'z') + "…&name=" + std::string(40, 'x') + "\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6\xe6\xad\xa6…");
+    EXPECT_EQ(lines[1], "sampleserver: POST /wapi/me/upload [note=a\\r\\nb\\x07] [img x\\x1by.jpg 5 bytes]");
+}
+
+TEST_F(SampleServerTest, MediaNamesWithAnEncodedNulAreRefused)
+{
+    auto http = client(server);
+    for (const std::string path : {"/media/clip-360.mp4%00.jpg", "/media/clip-360.mp4%00", "/media/ad-1.jpg%00.mp4", "/images/cover.png%00.jpg",
+                                   "/vod/media/3b9ac90212%00"}) {
+        auto reply = http.Get(path);
+        ASSERT_TRUE(reply) << path;
+        EXPECT_NE(reply->status, 200) << path;
+        EXPECT_NE(reply->get_header_value("Content-Type"), "image/jpeg") << path;
+    }
 }
 
 } // namespace

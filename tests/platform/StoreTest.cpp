@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 using namespace platform;
 
 namespace {
@@ -229,6 +232,33 @@ TEST_F(StoreTest, DeferredPurchasesAndDevicesThatMayNotBuy)
     EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "no sheet for a device that may not buy";
     EXPECT_EQ(journal->states.back(), PaymentTransactionState::Failed);
     EXPECT_EQ(journal->seen.back()->error()->code, StoreError::PaymentNotAllowed);
+}
+
+TEST_F(StoreTest, TransactionIdsAreUniqueAcrossDevicesBuyingInTheSameSecond)
+{
+    queue().addTransactionObserver(journal);
+    buy("com.qvo.goods1");
+    buy("com.qvo.goods1");
+    ASSERT_EQ(journal->seen.size(), 4u);
+    const std::string first = journal->seen[1]->transactionIdentifier();
+    EXPECT_NE(journal->seen[3]->transactionIdentifier(), first);
+
+    // Another phone, with a store file of its own, buying at the very same second.
+    {
+        TemporaryHome otherPhone;
+        StoreControl::restart();
+        auto other = std::make_shared<Journal>();
+        queue().addTransactionObserver(other);
+        buy("com.qvo.goods1");
+        ASSERT_EQ(other->seen.size(), 2u);
+        const std::string second = other->seen[1]->transactionIdentifier();
+        EXPECT_NE(second, first);
+        EXPECT_NE(second, journal->seen[3]->transactionIdentifier());
+        EXPECT_EQ(second.size(), first.size());
+        EXPECT_TRUE(std::all_of(second.begin(), second.end(), ::isdigit)) << second;
+        StoreControl::restart();
+    }
+    Paths::setHome(home.path());
 }
 
 } // namespace

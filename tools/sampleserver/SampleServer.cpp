@@ -170,6 +170,9 @@ public:
     }
     // Called by a route that answered before reading the body the client goes on sending.
     static void leaveBodyUnread() { bodyLeftUnread = true; }
+    // The library listens with a backlog of five: a burst of clients past it waits a second for
+    // its connection to be retried. Listening again on the bound socket only widens the queue.
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 
 private:
     bool process_and_close_socket(socket_t sock) override
@@ -473,6 +476,7 @@ bool SampleServer::start(int port)
         port_ = 0;
         return false;
     }
+    static_cast<DeadlineServer&>(*http_).widenBacklog();
     auto finished = std::make_shared<std::atomic<bool>>(false);
     listener_ = std::thread([server = http_.get(), finished] {
         server->listen_after_bind();

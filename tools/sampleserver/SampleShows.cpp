@@ -13,15 +13,23 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace sampleserver {
 
 namespace {
 
+// Shows one user may have in the feed at once: publishing more is refused until some are deleted.
+constexpr int kMostShowsPerUser = 50;
+
 struct ShowBook {
     platform::Json feed;
     std::mutex mutex;
+    long long lastId = 0;
+    // Per user: their shows in the feed, and the picture and mark the feed shows them with.
+    std::map<std::string, int> shownBy;
+    std::map<std::string, std::pair<platform::Json, platform::Json>> looks;
     std::set<std::pair<std::string, std::string>> collected; // (user id, show id)
     std::set<std::pair<std::string, std::string>> praised;   // (user id, show id)
     // Each show's comments, newest first; "createdTime" is filled in when they are listed.
@@ -85,6 +93,7 @@ void installOwnShows(SampleServer& server, const std::shared_ptr<ShowBook>& book
             if (platform::stringValue(platform::valueForKey(show, "userId")) != sampleUserOf(request))
                 return SampleReply::answer(45, "只能删除自己的展示");
             auto& feed = book->feed;
+            --book->shownBy[sampleUserOf(request)];
             feed.erase(std::find_if(feed.begin(), feed.end(), [&](const platform::Json& each) { return &each == &show; }));
             return SampleReply::answer(0, "删除成功");
         });
@@ -212,6 +221,16 @@ void installShowPublishing(SampleServer& server, const std::shared_ptr<ShowBook>
             return SampleReply::answer(4, "请选择图片");
         if (type == "1" && !movie)
             return SampleReply::answer(4, "请选择视频");
+        const platform::Json& info = account->userInfo;
+        const std::string userId = platform::stringValue(platform::valueForKey(info, "userId"));
+        long long id = 0;
+        {
+            std::lock_guard lock(book->mutex);
+            if (book->shownBy[userId] >= kMostShowsPerUser)
+                return SampleReply::answer(47, "展示数量已达上限，请先删除一些展示");
+            ++book->shownBy[userId];
+            id = ++book->lastId;
+        }
 
         const std::string stem = "/uploads/show-" + std::to_string(++*kept);
         auto serve = [&server](const std::string& path, std::string bytes, const char* contentType) {
@@ -220,9 +239,8 @@ void installShowPublishing(SampleServer& server, const std::shared_ptr<ShowBook>
             });
             return "{{server}}" + path;
         };
-        const platform::Json& info = account->userInfo;
-        const std::string userId = platform::stringValue(platform::valueForKey(info, "userId"));
-        platform::Json show{{"userId", userId},
+        platform::Json show{{"id", id},
+                            {"userId", userId},
                             {"nickname", platform::valueForKey(info, "nickname")},
                             {"name", platform::valueForKey(info, "name")},
                             {"userType", account->type},
@@ -238,16 +256,9 @@ void installShowPublishing(SampleServer& server, const std::shared_ptr<ShowBook>
                             {"praiseNum", 0},
                             {"time", sampleNowSeconds()}};
         std::lock_guard lock(book->mutex);
-        long long id = 0;
-        for (const platform::Json& earlier : book->feed) {
-            id = std::max(id, platform::longLongValue(platform::valueForKey(earlier, "id")));
-            // The user's picture and mark as the feed already shows them.
-            if (platform::stringValue(platform::valueForKey(earlier, "userId")) == userId) {
-                show["headUrl"] = platform::valueForKey(earlier, "headUrl");
-                show["isRz"] = platform::valueForKey(earlier, "isRz");
-            }
-        }
-        show["id"] = id + 1;
+        // The user's picture and mark as the feed already shows them.
+        if (const auto look = book->looks.find(userId); look != book->looks.end())
+            std::tie(show["headUrl"], show["isRz"]) = look->second;
         book->feed.insert(book->feed.begin(), std::move(show));
         return SampleReply::answer(0, "发布成功");
     });
@@ -260,6 +271,13 @@ void installSampleShows(SampleServer& server)
     auto book = std::make_shared<ShowBook>();
     const platform::Json feed = server.dataFile("shows/feed.json");
     book->feed = feed.is_array() ? feed : platform::Json::array();
+    // Read once here, so that publishing never walks the whole feed.
+    for (const platform::Json& show : book->feed) {
+        const std::string userId = platform::stringValue(platform::valueForKey(show, "userId"));
+        book->lastId = std::max(book->lastId, platform::longLongValue(platform::valueForKey(show, "id")));
+        ++book->shownBy[userId];
+        book->looks[userId] = {platform::valueForKey(show, "headUrl"), platform::valueForKey(show, "isRz")};
+    }
     installShowCounts(server, book);
     installShowComments(server, book);
 

@@ -21,6 +21,7 @@ class SampleServer;
 // - POST /wapi/show/addShow (multipart: accessToken, type "0" photo or "1" video, content,
 //   addressName, addressX, addressY, the JPEG "img" and for a video the MP4 "video"): the user's
 //   new show at the top of the feed and of the user's shows, its files served under /uploads/;
+//   a user has at most 50 shows in the feed at once;
 // - GET /wapi/show/forwarding, /wapi/show/thumbUp (accessToken, showId): one more forward, or
 //   praise (once a user).
 // Collect, report, comment, forward and praise need a known token and an existing show. The ads and the hot categories of
