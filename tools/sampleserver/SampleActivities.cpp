@@ -137,6 +137,10 @@ public:
         const Json& user = account->userInfo;
         const std::string userId = stringValue(valueForKey(user, "userId"));
         const bool paid = text("isCharge") == "1";
+        // A price that is no amount (or past the range) would sell the activity for nothing.
+        const auto cents = paid ? sampleCents(Json(text("price"))) : std::optional<long long>(0);
+        if (!cents || (paid && *cents <= 0))
+            return SampleReply::answer(1, "活动价格不正确");
         Json tags = Json::array();
         if (auto labels = platform::parseJson(text("label")); labels && labels->is_array()) {
             for (const Json& label : *labels)
@@ -146,7 +150,7 @@ public:
                   {"name", text("activityName")},
                   {"imgUrl", "{{server}}/images/activity.png"},
                   {"isCharge", paid},
-                  {"price", paid ? text("price") : std::string("0")},
+                  {"price", paid ? platform::stringValue(sampleAmountValue(*cents)) : std::string("0")},
                   {"address", text("address")},
                   {"day", text("activity_day")},
                   {"time", text("activity_time")},

@@ -52,6 +52,8 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog)
 {
     auto server = std::make_unique<SampleServer>();
     server->setPrintLog(printLog);
+    // It runs as long as the app: what it received is not kept.
+    server->setKeepLog(false);
     if (!server->start())
         return nullptr;
     const auto url = server->baseUrl();

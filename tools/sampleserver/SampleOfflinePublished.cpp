@@ -3,6 +3,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCourseBook.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleWallet.h"
 
 #include <map>
 #include <memory>
@@ -53,12 +54,16 @@ public:
             return SampleReply::answer(1, "课程信息不完整");
         const std::string userId = platform::stringValue(platform::valueForKey(account->userInfo, "userId"));
         const bool paid = text("isCharge") == "1";
+        // Money as cents: a price that is no amount (or past the range) is refused, not rounded.
+        const auto cents = paid ? sampleCents(Json(text("price"))) : std::optional<long long>(0);
+        if (!cents || (paid && *cents <= 0))
+            return SampleReply::answer(1, "课程价格不正确");
         Json row{{"isVideo", false},
                  {"imgUrl", "{{server}}/images/course.png"},
                  {"name", text("courseName")},
                  {"level", platform::intValue(std::string_view(text("courseLevel")))},
                  {"isCharge", paid},
-                 {"price", paid ? platform::doubleValue(std::string_view(text("price"))) : 0.0},
+                 {"price", sampleAmountValue(*cents)},
                  {"isExperience", paid && text("isExperience") == "1"},
                  {"address", text("address")},
                  {"greatRate", 0},

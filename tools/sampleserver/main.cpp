@@ -33,6 +33,7 @@ int main(int argc, char** argv)
 
     sampleserver::SampleServer server(dataDir);
     server.setPrintLog(true);
+    server.setKeepLog(false);
     sampleserver::installSampleApp(server, true);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     std::printf("%s (data: %s)\n", server.baseUrl().c_str(), server.dataDir().c_str());
     if (platform::Settings::get("topup_digest_word1").empty() || platform::Settings::get("topup_digest_word2").empty())
         std::printf("top-ups are refused: set topup_digest_word1 and topup_digest_word2 for this server and the app\n");
+    if (platform::Settings::get("video_cloud_upload_key").empty())
+        std::printf("the lesson cloud takes and plays nothing: set video_cloud_upload_key for this server and the app\n");
     std::fflush(stdout);
 
     int received = 0;
