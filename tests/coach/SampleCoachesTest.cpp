@@ -125,4 +125,30 @@ TEST_F(SampleCoachesTest, AnUpdateKeepsItsTextsAndListsInTheUsersProfile)
     EXPECT_EQ(profile(harness.logIn(SampleUser::Social))["nickname"], "社交达人") << "a user without a profile starts from the account";
 }
 
+TEST_F(SampleCoachesTest, AnUpdateNeverWritesWhatTheServerHolds)
+{
+    const std::string venue = harness.logIn(SampleUser::Venue);
+    const struct {
+        const char* field;
+        const char* value;
+    } forged[] = {
+        {"userId", "10001"},     {"type", "1"},        {"userType", "1"},        {"isRz", "1"},
+        {"coin", "99999"},       {"praiseNum", "100"}, {"fans", "9999"},         {"numberOf", "1"},
+        {"Certifications", "[]"}, {"imgs", "[]"},      {"headUrl", "http://elsewhere/me.png"},
+    };
+    const std::string user = harness.get("/wapi/user/userInfo", {{"accessToken", venue}}).dump();
+    for (const auto& c : forged) {
+        const Json before = profile(venue);
+        const Json reply = harness.postForm("/wapi/user/updateUserInfo",
+                                            {{"accessToken", venue}, {c.field, c.value}, {"sign", std::string("改过 ") + c.field}});
+        EXPECT_EQ(reply["errcode"], 0) << c.field;
+        const Json after = profile(venue);
+        EXPECT_EQ(after["sign"], std::string("改过 ") + c.field) << "the form's own field is kept";
+        EXPECT_EQ(after.contains(c.field), before.contains(c.field)) << c.field;
+        if (before.contains(c.field))
+            EXPECT_EQ(after[c.field], before[c.field]) << c.field;
+    }
+    EXPECT_EQ(harness.get("/wapi/user/userInfo", {{"accessToken", venue}}).dump(), user) << "the account is the server's";
+}
+
 } // namespace
