@@ -147,12 +147,12 @@ struct AccountBook {
                 keep(*account, token);
         }
     }
-    // Ends the user's sessions but the one kept (none kept: every one).
-    void endAll(Kept& kept, const std::string& keep = {})
+    // Ends the user's sessions but the one spared (none spared: every one).
+    void endAll(Kept& kept, const std::string& spared = {})
     {
         std::deque<std::string> left;
         for (const std::string& token : kept.sessions) {
-            if (!keep.empty() && token == keep)
+            if (!spared.empty() && token == spared)
                 left.push_back(token);
             else
                 sessions.erase(token);
