@@ -72,7 +72,7 @@ TEST_F(ActivityDetailsTest, TheVenuesMorningPracticeShowsItsFactsCardAndTags)
         find(shown);
     EXPECT_EQ(label("15元").frame(), platform::Rect(20, 170, 80, 20));
     EXPECT_EQ(screen->scrollView()->frame(), platform::Rect(0, 64, 375, 667 - 113));
-    EXPECT_EQ(sentTo(kActivityDetails).at(0).query, "accessToken=sample-token-person&activityId=3007");
+    EXPECT_EQ(sentTo(kActivityDetails).at(0).query, "accessToken=" + personToken + "&activityId=3007");
     auto ring = platform::finger::findViewsOfType<CircleProgressView>(*screen->scrollView());
     ASSERT_EQ(ring.size(), 1u);
     EXPECT_EQ(ring[0]->elapsedTime(), 0);
@@ -235,7 +235,7 @@ TEST_F(ActivityDetailsTest, ShareSendsTheAppsPage)
 TEST_F(ActivityDetailsTest, TheTrainingTabWalkJoinsTheMorningPractice)
 {
     sampleserver::installSampleFilters(server().server());
-    as("", "");
+    logOut();
     auto driver = std::make_shared<QXDriver>();
     auto walk = [&](std::initializer_list<const char*> commands) {
         for (const std::string command : commands) {

@@ -28,7 +28,7 @@ protected:
         PublishFormTest::SetUp();
         sampleserver::installSampleWallet(server().server());
         sampleserver::installSampleActivities(server().server());
-        as("sample-token-venue", "10003", "2");
+        logInAs(SampleUser::Venue);
     }
 
     std::shared_ptr<ActivityForm> openForm(Json row = nullptr) { return open(std::move(row), 2); }
@@ -153,7 +153,7 @@ TEST_F(ActivityFormTest, ACompleteFormPostsItsPartsInOrderAndCloses)
     const auto sent = sentTo(kAddActivity);
     ASSERT_EQ(sent.size(), 1u);
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"accessToken", "sample-token-venue"},
+        {"accessToken", venueToken},
         {"activityName", "香山户外拉练"},
         {"content", "登山 & 站桩"},
         {"isCharge", "1"},
@@ -172,7 +172,7 @@ TEST_F(ActivityFormTest, ACompleteFormPostsItsPartsInOrderAndCloses)
     EXPECT_TRUE(platform::Image::imageWithData(sent[0].parts.back().bytes()));
     expectPostedAndClosed();
 
-    const Json mine = server().get("/wapi/me/myActivity", {{"accessToken", "sample-token-venue"}});
+    const Json mine = server().get("/wapi/me/myActivity", {{"accessToken", venueToken}});
     EXPECT_EQ(mine["data"]["pageList"][0]["name"], "香山户外拉练");
     EXPECT_EQ(mine["data"]["pageList"][0]["remainingPlaces"], 30);
 }
@@ -228,7 +228,7 @@ TEST_F(ActivityFormTest, EditModeStartsFromTheRowAndChangesThatActivity)
     EXPECT_TRUE(sent.parts.back().isFile()) << "the row's cover is sent again";
     EXPECT_EQ(lastToast(), "修改成功");
 
-    const Json mine = server().get("/wapi/me/myActivity", {{"accessToken", "sample-token-venue"}});
+    const Json mine = server().get("/wapi/me/myActivity", {{"accessToken", venueToken}});
     const Json& rows = mine["data"]["pageList"];
     ASSERT_EQ(rows.size(), 3u) << "changed in place, not added";
     EXPECT_EQ(rows[0]["id"], "3007");

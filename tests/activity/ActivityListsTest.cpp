@@ -39,7 +39,7 @@ protected:
         // The wallet holds who joined what: it starts over too.
         sampleserver::installSampleWallet(server().server());
         sampleserver::installSampleActivities(server().server());
-        as("sample-token-venue", "10003", "2");
+        logInAs(SampleUser::Venue);
     }
     template <class Screen>
     std::shared_ptr<Screen> openList()
@@ -145,10 +145,10 @@ TEST_F(ActivityListsTest, TheEventClassesComeFromTheirOwnTypeCode)
 
 TEST_F(ActivityListsTest, TheJoinedListSendsTheFiltersEmptyAndOpensTheDetails)
 {
-    as("sample-token-person", "10001", "0");
+    logInAs(SampleUser::Person);
     auto joined = openList<QXParInActivitiesViewController>();
     EXPECT_EQ(sentTo("/wapi/me/participateActivities").at(0).query,
-              "accessToken=sample-token-person&page=1&pageSize=20&type=&category=&screening=");
+              "accessToken=" + personToken + "&page=1&pageSize=20&type=&category=&screening=");
     ASSERT_EQ(joined->list()->rows().size(), 1u);
     tapTableRow(*delegate->window(), *joined->list()->tableView(), 0);
     auto details = std::dynamic_pointer_cast<QXActivityDetailsViewController>(top(0));
@@ -190,7 +190,7 @@ TEST_F(ActivityListsTest, MyActivitiesReloadOnEveryAppearanceAndOfferTheirMenu)
     const auto asked = sentTo(kMine);
     ASSERT_EQ(asked.size(), 4u);
     for (const auto& request : asked)
-        EXPECT_EQ(request.query, "accessToken=sample-token-venue&page=1&pageSize=20");
+        EXPECT_EQ(request.query, "accessToken=" + venueToken + "&page=1&pageSize=20");
 }
 
 TEST_F(ActivityListsTest, ADeleteAnsweredAfterAReloadRemovesTheActivityItNamed)
@@ -206,7 +206,7 @@ TEST_F(ActivityListsTest, ADeleteAnsweredAfterAReloadRemovesTheActivityItNamed)
     auto mine = openList<Mine>();
     ASSERT_TRUE(swipeAndDelete(*mine->list(), 1));
     ASSERT_TRUE(runUntil([&] { return sentTo(kDeleteActivity).size() == 1; }));
-    EXPECT_EQ(sentTo(kDeleteActivity)[0].query, "accessToken=sample-token-venue&activityId=2");
+    EXPECT_EQ(sentTo(kDeleteActivity)[0].query, "accessToken=" + venueToken + "&activityId=2");
 
     mine->list()->reload();
     awaitRows(*mine->list());
@@ -218,7 +218,7 @@ TEST_F(ActivityListsTest, ADeleteAnsweredAfterAReloadRemovesTheActivityItNamed)
 
 TEST_F(ActivityListsTest, WithoutActivitiesTheRedSquareOpensTheEmptyForm)
 {
-    as("sample-token-person", "10001", "0");
+    logInAs(SampleUser::Person);
     auto mine = openList<Mine>();
     EXPECT_TRUE(mine->list()->tableView()->isHidden());
     auto red = std::dynamic_pointer_cast<platform::Button>(mine->view()->viewWithTag(Mine::kEmptyTag));

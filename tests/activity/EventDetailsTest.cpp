@@ -41,7 +41,7 @@ TEST_F(EventDetailsTest, TheSampleEventShowsItsPictureFiguresAndTexts)
     EXPECT_NE(countdown(*details), "结束倒计时：0天0时0分");
     EXPECT_TRUE(details->timer());
     const auto query = server().server().requestsTo(kEventDetails).at(0).query;
-    EXPECT_EQ(query, "accessToken=sample-token-person&eventId=4002");
+    EXPECT_EQ(query, "accessToken=" + personToken + "&eventId=4002");
     shot("event-details");
 }
 

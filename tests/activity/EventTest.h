@@ -27,8 +27,7 @@ protected:
     }
     void logInAsPerson()
     {
-        defaults().setString("accessToken", "sample-token-person");
-        defaults().setString("userId", "10001");
+        logInAs(SampleUser::Person);
     }
     // Back once the page is built, or the screen has gone.
     std::shared_ptr<QXEventDetailsViewController> openEvent(const std::string& eventId)

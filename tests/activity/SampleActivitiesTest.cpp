@@ -23,6 +23,9 @@ protected:
         sampleserver::installSampleAccounts(server);
         sampleserver::installSampleWallet(server);
         sampleserver::installSampleActivities(server);
+        personToken = harness.logIn(SampleUser::Person);
+        coachToken = harness.logIn(SampleUser::Coach);
+        venueToken = harness.logIn(SampleUser::Venue);
     }
     std::vector<std::string> ids(const std::string& path, const SampleServerHarness::Query& query)
     {
@@ -35,6 +38,9 @@ protected:
 
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
+    std::string personToken;
+    std::string coachToken;
+    std::string venueToken;
 };
 
 using Ids = std::vector<std::string>;
@@ -64,22 +70,22 @@ TEST_F(SampleActivitiesTest, JoiningIsPerUserAndNeverOnesOwn)
     auto isJoin = [this](const std::string& token) {
         return harness.get("/wapi/details/activityDetails", {{"accessToken", token}, {"activityId", "3008"}})["data"]["info"]["isJoin"];
     };
-    EXPECT_EQ(isJoin("sample-token-person"), false);
-    const Json own = harness.get("/wapi/pay/generateOrders", {{"accessToken", "sample-token-venue"}, {"type", "2"}, {"id", "3008"}});
+    EXPECT_EQ(isJoin(personToken), false);
+    const Json own = harness.get("/wapi/pay/generateOrders", {{"accessToken", venueToken}, {"type", "2"}, {"id", "3008"}});
     EXPECT_EQ(own["message"], "不能购买自己活动！");
-    const Json free = harness.get("/wapi/pay/generateOrders", {{"accessToken", "sample-token-person"}, {"type", "2"}, {"id", "3008"}});
+    const Json free = harness.get("/wapi/pay/generateOrders", {{"accessToken", personToken}, {"type", "2"}, {"id", "3008"}});
     EXPECT_EQ(free["data"]["orderStatus"], true) << "a free activity is joined at once";
-    EXPECT_EQ(isJoin("sample-token-person"), true);
-    EXPECT_EQ(isJoin("sample-token-coach"), false);
-    EXPECT_EQ(ids("/wapi/me/participateActivities", {{"accessToken", "sample-token-person"}}), (Ids{"3008", "3009"}));
+    EXPECT_EQ(isJoin(personToken), true);
+    EXPECT_EQ(isJoin(coachToken), false);
+    EXPECT_EQ(ids("/wapi/me/participateActivities", {{"accessToken", personToken}}), (Ids{"3008", "3009"}));
     EXPECT_EQ(harness.get("/wapi/me/participateActivities", {{"accessToken", ""}})["errcode"], 5);
 }
 
 TEST_F(SampleActivitiesTest, OnlyTheOrganiserDeletesAnActivity)
 {
-    EXPECT_EQ(harness.get("/wapi/show/delActivity", {{"accessToken", "sample-token-coach"}, {"activityId", "3007"}})["errcode"], 31);
-    EXPECT_EQ(harness.get("/wapi/show/delActivity", {{"accessToken", "sample-token-venue"}, {"activityId", "3007"}})["errcode"], 0);
-    EXPECT_EQ(ids("/wapi/me/myActivity", {{"accessToken", "sample-token-venue"}}), (Ids{"3008", "3010"}));
+    EXPECT_EQ(harness.get("/wapi/show/delActivity", {{"accessToken", coachToken}, {"activityId", "3007"}})["errcode"], 31);
+    EXPECT_EQ(harness.get("/wapi/show/delActivity", {{"accessToken", venueToken}, {"activityId", "3007"}})["errcode"], 0);
+    EXPECT_EQ(ids("/wapi/me/myActivity", {{"accessToken", venueToken}}), (Ids{"3008", "3010"}));
     EXPECT_EQ(harness.get("/wapi/details/activityDetails", {{"activityId", "3007"}})["message"], "活动不存在");
 }
 

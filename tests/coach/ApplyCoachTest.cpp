@@ -25,7 +25,7 @@ constexpr const char* kApplyPath = "/wapi/me/ApplyToBeAcoach";
 
 class ApplyCoachTest : public CoachCloudTest {
 protected:
-    ApplyCoachTest() : CoachCloudTest("sample-token-person") {}
+    ApplyCoachTest() : CoachCloudTest(SampleUser::Person) {}
     void SetUp() override
     {
         CoachCloudTest::SetUp();

@@ -28,11 +28,11 @@ protected:
     }
 };
 
-// The same, logged in with the token, with the sample video cloud taking uploads; each test
+// The same, logged in as the user, with the sample video cloud taking uploads; each test
 // waits for the cloud's threads to end.
 class CoachCloudTest : public CoachAppTest {
 protected:
-    explicit CoachCloudTest(std::string token) : token_(std::move(token)) {}
+    explicit CoachCloudTest(SampleUser user) : user_(user) {}
     void SetUp() override
     {
         CoachAppTest::SetUp();
@@ -40,7 +40,7 @@ protected:
         platform::VideoUploadClientControl::resetForTesting();
         platform::Settings::set("video_cloud_user_id", "k3j5h7g9f1");
         platform::Settings::set("video_cloud_upload_key", "00112233445566778899aabbccddeeff");
-        defaults().setString("accessToken", token_);
+        logInAs(user_);
     }
     void TearDown() override
     {
@@ -51,5 +51,5 @@ protected:
     }
 
 private:
-    std::string token_;
+    SampleUser user_;
 };

@@ -28,7 +28,7 @@ constexpr const char* kUpdatePath = "/wapi/user/updateUserInfo";
 
 class CoachMediaTest : public CoachCloudTest {
 protected:
-    CoachMediaTest() : CoachCloudTest("sample-token-coach") {}
+    CoachMediaTest() : CoachCloudTest(SampleUser::Coach) {}
     void open(const Json* profile = nullptr)
     {
         if (profile)
@@ -145,7 +145,7 @@ TEST_F(CoachMediaTest, ThePosterIsTakenAtATenthOfTheLengthAndTheVideoGoesThrough
         for (const auto& part : form.parts)
             names.push_back(part.name);
         EXPECT_EQ(names, (std::vector<std::string>{"videoImg", "accessToken", "videoVu", "videoId", "videoImg"}));
-        EXPECT_EQ(form.part("accessToken")->content, "sample-token-coach");
+        EXPECT_EQ(form.part("accessToken")->content, coachToken);
         EXPECT_FALSE(form.part("videoVu")->content.empty());
         EXPECT_EQ(form.parts.back().fileName, "videoImg.jpeg");
     }

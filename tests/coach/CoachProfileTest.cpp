@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         CoachAppTest::SetUp();
-        defaults().setString("accessToken", "sample-token-coach");
+        logInAs(SampleUser::Coach);
     }
     void serveProfile(const Json& profile)
     {
@@ -119,7 +119,7 @@ TEST_F(CoachProfileTest, LoadsTheChoicesThenTheProfileAndFillsTheForm)
     open();
     ASSERT_TRUE(form->scrollView());
     EXPECT_EQ(server().server().requestsTo("/wapi/config/index").at(0).query, "");
-    EXPECT_EQ(server().server().requestsTo("/wapi/user/detuserInfo").at(0).query, "accessToken=sample-token-coach");
+    EXPECT_EQ(server().server().requestsTo("/wapi/user/detuserInfo").at(0).query, "accessToken=" + coachToken);
     EXPECT_EQ(form->textLabel()->text(), "教练个人资料");
     EXPECT_EQ(button(*form->navView(), Form::kHeaderButtonTag).currentTitle(), "保存");
     const std::pair<Form::Row, std::string> shown[] = {

@@ -9,9 +9,6 @@ using platform::Json;
 
 namespace {
 
-constexpr const char* kPersonToken = "sample-token-person";
-constexpr const char* kCoachToken = "sample-token-coach";
-
 // What the sample server keeps of coaches and venues beyond what the screens' tests reach.
 class SampleCoachesTest : public ::testing::Test {
 protected:
@@ -19,6 +16,8 @@ protected:
     {
         sampleserver::installSampleAccounts(harness.server());
         sampleserver::installSampleCoaches(harness.server());
+        personToken = harness.logIn(SampleUser::Person);
+        coachToken = harness.logIn(SampleUser::Coach);
     }
     // The rows of a page ("pageList").
     Json rows(const std::string& path, const std::string& token, const SampleServerHarness::Query& filters = {})
@@ -41,6 +40,8 @@ protected:
     Json profile(const std::string& token) { return harness.get("/wapi/user/detuserInfo", {{"accessToken", token}})["data"]; }
 
     SampleServerHarness harness;
+    std::string personToken;
+    std::string coachToken;
 };
 
 TEST_F(SampleCoachesTest, CoachesComeInTwoPagesVenuesInOneAndFiltersNarrowThem)
@@ -76,10 +77,10 @@ TEST_F(SampleCoachesTest, AFollowIsRememberedForTheFollowerOnly)
                 return row["isFocus"].get<bool>();
         return false;
     };
-    EXPECT_FALSE(isFocus(kPersonToken, "10003"));
-    EXPECT_EQ(harness.get("/wapi/focus/attentionToSb", {{"accessToken", kPersonToken}, {"userId", "10003"}})["errcode"], 0);
-    EXPECT_TRUE(isFocus(kPersonToken, "10003"));
-    EXPECT_FALSE(isFocus(kCoachToken, "10003"));
+    EXPECT_FALSE(isFocus(personToken, "10003"));
+    EXPECT_EQ(harness.get("/wapi/focus/attentionToSb", {{"accessToken", personToken}, {"userId", "10003"}})["errcode"], 0);
+    EXPECT_TRUE(isFocus(personToken, "10003"));
+    EXPECT_FALSE(isFocus(coachToken, "10003"));
     EXPECT_FALSE(isFocus("", "10003"));
 
     struct Refusal {
@@ -87,7 +88,7 @@ TEST_F(SampleCoachesTest, AFollowIsRememberedForTheFollowerOnly)
         std::string userId;
         int errcode;
     };
-    for (const Refusal& refused : {Refusal{"", "10003", 5}, Refusal{kPersonToken, "99999", 1}, Refusal{kPersonToken, "10001", 2}})
+    for (const Refusal& refused : {Refusal{"", "10003", 5}, Refusal{personToken, "99999", 1}, Refusal{personToken, "10001", 2}})
         EXPECT_EQ(harness.get("/wapi/focus/attentionToSb", {{"accessToken", refused.token}, {"userId", refused.userId}})["errcode"],
                   refused.errcode)
             << refused.userId;
@@ -95,7 +96,7 @@ TEST_F(SampleCoachesTest, AFollowIsRememberedForTheFollowerOnly)
 
 TEST_F(SampleCoachesTest, TheCoachHasAStudentOfEachType)
 {
-    const Json students = harness.get("/wapi/me/myStudents", {{"accessToken", kCoachToken}, {"page", "1"}, {"pageSize", "20"}});
+    const Json students = harness.get("/wapi/me/myStudents", {{"accessToken", coachToken}, {"page", "1"}, {"pageSize", "20"}});
     std::vector<int> types;
     for (const Json& row : students["data"]["pageList"])
         types.push_back(row["userType"].get<int>());
@@ -105,23 +106,49 @@ TEST_F(SampleCoachesTest, TheCoachHasAStudentOfEachType)
 
 TEST_F(SampleCoachesTest, AnUpdateKeepsItsTextsAndListsInTheUsersProfile)
 {
-    EXPECT_EQ(profile(kCoachToken)["experience"].size(), 2u);
-    const Json reply = harness.postForm("/wapi/user/updateUserInfo", {{"accessToken", kCoachToken},
+    EXPECT_EQ(profile(coachToken)["experience"].size(), 2u);
+    const Json reply = harness.postForm("/wapi/user/updateUserInfo", {{"accessToken", coachToken},
                                                                       {"nickname", "阿李"},
                                                                       {"sex", "2"},
                                                                       {"experience", R"([{"name":"新","content":"内容","id":"1"}])"}});
     EXPECT_EQ(reply["errcode"], 0);
-    const Json kept = profile(kCoachToken);
+    const Json kept = profile(coachToken);
     EXPECT_EQ(kept["nickname"], "阿李");
     EXPECT_EQ(kept["sex"], "2");
     EXPECT_EQ(kept["experience"], Json::parse(R"([{"name":"新","content":"内容","id":"1"}])"));
     EXPECT_EQ(kept["results"].size(), 1u) << "what was not sent stays";
-    EXPECT_EQ(profile(kPersonToken)["nickname"], "小龙");
+    EXPECT_EQ(profile(personToken)["nickname"], "小龙");
 
-    EXPECT_EQ(harness.postForm("/wapi/user/updateUserInfo", {{"accessToken", kCoachToken}, {"results", "{"}})["errcode"], 1);
+    EXPECT_EQ(harness.postForm("/wapi/user/updateUserInfo", {{"accessToken", coachToken}, {"results", "{"}})["errcode"], 1);
     EXPECT_EQ(harness.postForm("/wapi/user/updateUserInfo", {{"accessToken", "nobody"}, {"nickname", "x"}})["errcode"], 5);
     EXPECT_EQ(harness.get("/wapi/user/detuserInfo", {{"accessToken", ""}})["errcode"], 5);
-    EXPECT_EQ(profile("sample-token-social")["nickname"], "社交达人") << "a user without a profile starts from the account";
+    EXPECT_EQ(profile(harness.logIn(SampleUser::Social))["nickname"], "社交达人") << "a user without a profile starts from the account";
+}
+
+TEST_F(SampleCoachesTest, AnUpdateNeverWritesWhatTheServerHolds)
+{
+    const std::string venue = harness.logIn(SampleUser::Venue);
+    const struct {
+        const char* field;
+        const char* value;
+    } forged[] = {
+        {"userId", "10001"},     {"type", "1"},        {"userType", "1"},        {"isRz", "1"},
+        {"coin", "99999"},       {"praiseNum", "100"}, {"fans", "9999"},         {"numberOf", "1"},
+        {"Certifications", "[]"}, {"imgs", "[]"},      {"headUrl", "http://elsewhere/me.png"},
+    };
+    const std::string user = harness.get("/wapi/user/userInfo", {{"accessToken", venue}}).dump();
+    for (const auto& c : forged) {
+        const Json before = profile(venue);
+        const Json reply = harness.postForm("/wapi/user/updateUserInfo",
+                                            {{"accessToken", venue}, {c.field, c.value}, {"sign", std::string("改过 ") + c.field}});
+        EXPECT_EQ(reply["errcode"], 0) << c.field;
+        const Json after = profile(venue);
+        EXPECT_EQ(after["sign"], std::string("改过 ") + c.field) << "the form's own field is kept";
+        EXPECT_EQ(after.contains(c.field), before.contains(c.field)) << c.field;
+        if (before.contains(c.field))
+            EXPECT_EQ(after[c.field], before[c.field]) << c.field;
+    }
+    EXPECT_EQ(harness.get("/wapi/user/userInfo", {{"accessToken", venue}}).dump(), user) << "the account is the server's";
 }
 
 } // namespace

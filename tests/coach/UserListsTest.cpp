@@ -36,8 +36,6 @@ Json usersPage(int page, int pageCount, bool reversed = false)
 
 class UserListsTest : public CoachAppTest {
 protected:
-    void logInAs(const std::string& token) { defaults().setString("accessToken", token); }
-
     template <class Screen>
     std::shared_ptr<Screen> open()
     {
@@ -150,7 +148,7 @@ TEST_F(UserListsTest, FollowingWhileLoggedOutOpensTheLoginAndSendsNothing)
 
 TEST_F(UserListsTest, AFollowMarksItsUsersRowWhereverAReloadHasPutItAndASecondTapWaits)
 {
-    logInAs("sample-token-person");
+    logInAs(SampleUser::Person);
     server().server().setRoute("GET", kHotCoaches, [](const SampleRequest& request) {
         return SampleReply::json(usersPage(1, 1, request.queryValue("screening") == "2"));
     });
@@ -169,7 +167,7 @@ TEST_F(UserListsTest, AFollowMarksItsUsersRowWhereverAReloadHasPutItAndASecondTa
     ASSERT_TRUE(runUntil([&] { return lastToast() == "关注成功"; }));
     settle();
     EXPECT_EQ(server().server().requestsTo(kFollow).size(), 1u);
-    EXPECT_EQ(server().server().requestsTo(kFollow)[0].query, "accessToken=sample-token-person&userId=1-0");
+    EXPECT_EQ(server().server().requestsTo(kFollow)[0].query, "accessToken=" + personToken + "&userId=1-0");
     EXPECT_TRUE(followed(screen->list()->rows(), "1-0"));
     EXPECT_FALSE(followed(screen->list()->rows(), "1-2"));
     EXPECT_EQ(server().server().requestsTo("/wapi/user/userInfo").size(), refreshes + 1) << "the user refreshed";
@@ -181,7 +179,7 @@ TEST_F(UserListsTest, AFollowMarksItsUsersRowWhereverAReloadHasPutItAndASecondTa
 
 TEST_F(UserListsTest, ARefusedFollowSaysWhyAndLeavesTheRow)
 {
-    logInAs("sample-token-person");
+    logInAs(SampleUser::Person);
     server().server().setReply("GET", kFollow, SampleReply::answer(3, "关注失败"));
     auto screen = open<QXPopularVenuesViewController>();
     const size_t refreshes = server().server().requestsTo("/wapi/user/userInfo").size();
@@ -194,7 +192,7 @@ TEST_F(UserListsTest, ARefusedFollowSaysWhyAndLeavesTheRow)
 
 TEST_F(UserListsTest, AFollowReplyAfterLeavingStillToastsButAPageReplyIsDropped)
 {
-    logInAs("sample-token-person");
+    logInAs(SampleUser::Person);
     auto screen = open<QXPopularCoachViewController>();
     server().server().setReply("GET", kFollow, heldReply(Json{{"errcode", 0}, {"message", "关注成功"}}));
     server().server().setReply("GET", kHotCoaches, heldReply(usersPage(1, 1)));
@@ -221,7 +219,7 @@ TEST_F(UserListsTest, ARowOpensItsUsersHomePage)
 
 TEST_F(UserListsTest, StudentsOfEveryTypeShowTheirLookAndAreFollowedFromTheirRow)
 {
-    logInAs("sample-token-coach");
+    logInAs(SampleUser::Coach);
     auto screen = open<QXStudentsViewController>();
     EXPECT_EQ(screen->textLabel()->text(), "学员管理");
     ASSERT_EQ(screen->list()->rows().size(), 3u);

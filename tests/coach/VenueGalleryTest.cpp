@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         CoachAppTest::SetUp();
-        defaults().setString("accessToken", "sample-token-venue");
+        logInAs(SampleUser::Venue);
         listener = std::make_shared<SavedListener>();
         stack(0)->pushViewController(std::make_shared<QXLogViewController>(), false);
     }
@@ -117,7 +117,7 @@ TEST_F(VenueGalleryTest, DeletingAStoredPictureAsksTheServerAndARefusalBringsItB
     const auto asked = server().server().requestsTo("/wapi/user/remImg");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].queryValue("imgId"), "505");
-    EXPECT_EQ(asked[0].queryValue("accessToken"), "sample-token-venue");
+    EXPECT_EQ(asked[0].queryValue("accessToken"), venueToken);
 
     server().server().setReply("GET", "/wapi/user/remImg", SampleReply::answer(2, "删除失败"));
     tapBadge(0);

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         CoachAppTest::SetUp();
-        defaults().setString("accessToken", "sample-token-venue");
+        logInAs(SampleUser::Venue);
     }
     void openVenue(bool onboarding = false)
     {

@@ -97,7 +97,7 @@ TEST_F(AppointmentTermsTest, TheCoachsTermsFillTheForm)
     EXPECT_EQ(field(Terms::kTwoToTwoTag).text(), "300");
     EXPECT_EQ(screen->noteView()->text(), "长拳、南拳一对一指导，先评估基本功再定训练计划。");
     EXPECT_EQ(shownItems(), Names{"星期六、天     09:00至11:00"});
-    EXPECT_EQ(sentTo(kTerms).at(0).query, "accessToken=sample-token-coach");
+    EXPECT_EQ(sentTo(kTerms).at(0).query, "accessToken=" + coachToken);
     shot("appointment-terms");
 }
 
@@ -199,12 +199,12 @@ TEST_F(AppointmentTermsTest, TheNoteIsNeededAndArrivesAsTyped)
     saveAndWait();
     const SampleRequest sent = sentTo(kUpdate).back();
     EXPECT_EQ(sent.queryValue("content"), note);
-    EXPECT_EQ(sent.queryValue("accessToken"), "sample-token-coach");
+    EXPECT_EQ(sent.queryValue("accessToken"), coachToken);
     EXPECT_EQ(sent.queryValue("times"), R"(["星期六、天     09:00至11:00"])");
     EXPECT_EQ(lastToast(), "保存成功");
     EXPECT_NE(top(0), screen);
 
-    const Json kept = server().get(kTerms, {{"accessToken", "sample-token-coach"}});
+    const Json kept = server().get(kTerms, {{"accessToken", coachToken}});
     EXPECT_EQ(kept["data"]["content"], note) << "the server keeps the terms";
 }
 

@@ -108,7 +108,7 @@ TEST_F(AppointmentsTest, TheCoachSeesTheBookingsAndOpensTheBookersHomePage)
 {
     openBookings();
     EXPECT_EQ(bookings->textLabel()->text(), "私人预约");
-    EXPECT_EQ(sentTo(kBookingList).at(0).query, "accessToken=sample-token-coach&page=1&pageSize=20");
+    EXPECT_EQ(sentTo(kBookingList).at(0).query, "accessToken=" + coachToken + "&page=1&pageSize=20");
     ASSERT_EQ(bookings->list()->tableView()->numberOfRowsInSection(0), 2);
     EXPECT_EQ(cell(0)->nameLab()->text(), "王教练");
     EXPECT_EQ(cell(0)->contLab()->text(), "2026-12-20  09:00至10:00");
@@ -235,7 +235,7 @@ TEST_F(AppointmentsTest, ABookingSendsWhatWasTypedAndReturnsToTheHomePage)
     const auto sent = sentTo(kAddBooking);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].queryPairs,
-              (platform::QueryPairs{{"accessToken", "sample-token-coach"}, {"userName", "王&小=明"},
+              (platform::QueryPairs{{"accessToken", coachToken}, {"userName", "王&小=明"},
                                     {"phone", "+86 138-0000 0001#"}, {"time", "2016-06-01  09:00至10:00"}, {"userId", "10005"}}));
     EXPECT_EQ(lastToast(), "预约成功");
     EXPECT_EQ(stack(0)->viewControllers().size(), 2u) << "the chat and the booking closed";
@@ -307,12 +307,12 @@ TEST_F(AppointmentsTest, AReplyAfterTheUserWentBackOnlyToasts)
 TEST_F(AppointmentsTest, TheCoachBookedSeesTheBooking)
 {
     platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kBookingDay));
-    as("sample-token-person", "10001", "0");
+    logInAs(SampleUser::Person);
     openBookingFromHomePage("10002");
     fill("豆豆爸爸", "13800000001");
     submit();
     ASSERT_TRUE(runUntil([&] { return top(0) == home; }));
-    as("sample-token-coach", "10002", "1");
+    logInAs(SampleUser::Coach);
     openBookings();
     ASSERT_EQ(bookings->list()->rows().size(), 3u);
     EXPECT_EQ(cell(0)->nameLab()->text(), "豆豆爸爸");

@@ -31,15 +31,9 @@ protected:
         sampleserver::installSampleOfflinePublished(server().server());
         sampleserver::installSampleAppointments(server().server());
         launch();
-        as("sample-token-coach", "10002", "1");
+        logInAs(SampleUser::Coach);
     }
 
-    void as(const std::string& token, const std::string& userId, const std::string& typeNum)
-    {
-        defaults().setString("accessToken", token);
-        defaults().setString("userId", userId);
-        defaults().setString("typeNum", typeNum);
-    }
     // Pushed over the home tab's root, as the me page pushes it.
     template <class Screen>
     std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen)

@@ -232,7 +232,7 @@ TEST_F(CourseDetailsTest, ALessonOnTheVideoIdCloudPlaysByItsId)
 
 TEST_F(CourseDetailsTest, AFreeCourseJoinsWithoutAPassword)
 {
-    as("sample-token-coach", "10002");
+    logInAs(SampleUser::Coach);
     open("1021");
     tapBar(QXCourseDetailsViewController::kJoinTag);
     awaitReload();

@@ -31,7 +31,7 @@ constexpr const char* kPay = "/wapi/apple/app_BalancePay";
 // once it is paid.
 struct CoachsCourse {
     static constexpr int kOrderType = 0;
-    static constexpr const char* kOwnerToken = "sample-token-coach";
+    static constexpr SampleUser kOwner = SampleUser::Coach;
     static constexpr const char* kOwnerId = "10002";
     static constexpr const char* kOwnerName = "李教练";
     static constexpr int kOwnerType = 1;
@@ -73,7 +73,7 @@ struct Activity {
     static constexpr const char* kCourse = "3007";
     static constexpr int kCoinsAfter = 85;
     static constexpr int kOrderType = 2;
-    static constexpr const char* kOwnerToken = "sample-token-venue";
+    static constexpr SampleUser kOwner = SampleUser::Venue;
     static constexpr const char* kOwnerId = "10003";
     static constexpr const char* kOwnerName = "精武武馆";
     static constexpr int kOwnerType = 2;
@@ -173,7 +173,7 @@ TYPED_TEST(DetailsPageTest, ChatOpensTheConversationWithThePublisher)
 
 TYPED_TEST(DetailsPageTest, LoggedOutJoinAndChatAskForTheLogin)
 {
-    this->as("", "");
+    this->logOut();
     this->open(TypeParam::kCourse);
     for (int tag : {TypeParam::Screen::kJoinTag, TypeParam::Screen::kChatTag}) {
         this->tapBar(tag);
@@ -188,7 +188,7 @@ TYPED_TEST(DetailsPageTest, LoggedOutJoinAndChatAskForTheLogin)
 
 TYPED_TEST(DetailsPageTest, ThePublisherCanNeitherJoinNorChatWithThemselves)
 {
-    this->as(TypeParam::kOwnerToken, TypeParam::kOwnerId);
+    this->logInAs(TypeParam::kOwner);
     this->open(TypeParam::kCourse);
     this->join();
     this->tapBar(TypeParam::Screen::kChatTag);
@@ -208,7 +208,7 @@ TYPED_TEST(DetailsPageTest, SettingThePasswordThenPayingJoinsTheCourse)
     this->join();
     ASSERT_TRUE(this->runUntil([&] { return this->popUp() != nullptr; }));
     EXPECT_EQ(this->popUp()->starte(), QXPayPasswordView::SetNew);
-    EXPECT_EQ(this->sentTo(kOrder).at(0).query, "accessToken=sample-token-person&type=" + std::to_string(TypeParam::kOrderType) +
+    EXPECT_EQ(this->sentTo(kOrder).at(0).query, "accessToken=" + this->personToken + "&type=" + std::to_string(TypeParam::kOrderType) +
                                                     "&id=" + TypeParam::kCourse);
 
     this->keys("a&=#5");
@@ -233,8 +233,8 @@ TYPED_TEST(DetailsPageTest, SettingThePasswordThenPayingJoinsTheCourse)
 
     const auto pay = this->sentTo(kPay);
     ASSERT_EQ(pay.size(), 1u);
-    EXPECT_EQ(pay[0].query, "accessToken=sample-token-person&orderId=" + screen.orderId() + "&payPwd=a%26%3D%235");
-    for (const char* secret : {"a&=#5", "a%26%3D%235", "sample-token-person"})
+    EXPECT_EQ(pay[0].query, "accessToken=" + this->personToken + "&orderId=" + screen.orderId() + "&payPwd=a%26%3D%235");
+    for (const std::string& secret : {std::string("a&=#5"), std::string("a%26%3D%235"), this->personToken})
         EXPECT_FALSE(platform::Log::capturedContains(secret)) << secret;
     ASSERT_TRUE(this->runUntil([&] { return this->defaults().dictionaryForKey("QX_userinfo").contains("coin"); }));
     EXPECT_EQ(this->defaults().dictionaryForKey("QX_userinfo")["coin"], TypeParam::kCoinsAfter);

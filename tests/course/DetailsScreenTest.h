@@ -36,13 +36,14 @@ protected:
         sampleserver::installSampleWallet(server().server());
         installCourses_(server().server());
         launch();
-        as("sample-token-person", "10001");
+        logInAs(SampleUser::Person);
     }
 
-    void as(const std::string& token, const std::string& userId)
+    // Logged out as the settings screen logs out, the user's id forgotten as well.
+    void logOut()
     {
-        defaults().setString("accessToken", token);
-        defaults().setString("userId", userId);
+        defaults().setString("accessToken", "");
+        defaults().setString("userId", "");
     }
     void serveDetails(const platform::Json& data)
     {

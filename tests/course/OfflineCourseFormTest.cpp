@@ -210,7 +210,7 @@ TEST_F(OfflineCourseFormTest, ACompleteFormPostsItsPartsInOrderAndCloses)
     const auto parts = partsOf(sent[0]);
     ASSERT_EQ(parts.size(), 19u);
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"accessToken", "sample-token-coach"},
+        {"accessToken", coachToken},
         {"courseType", "3"},
         {"courseLevel", "1"},
         {"courseSerial", "1"},
@@ -345,7 +345,7 @@ TEST_F(OfflineCourseFormTest, EditModeStartsFromTheRowAndChangesThatCourse)
     ASSERT_TRUE(sent.part("img") && sent.parts.back().isFile()) << "the row's cover is sent again";
     EXPECT_EQ(lastToast(), "修改成功");
 
-    const Json mine = server().get("/wapi/me/myPublishedCourse", {{"accessToken", "sample-token-coach"}});
+    const Json mine = server().get("/wapi/me/myPublishedCourse", {{"accessToken", coachToken}});
     const Json& rows = mine["data"]["pageList"];
     ASSERT_EQ(rows.size(), 2u) << "changed in place, not added";
     EXPECT_EQ(rows[1]["id"], "2101");

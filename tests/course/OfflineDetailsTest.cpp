@@ -79,7 +79,7 @@ TEST_F(OfflineDetailsTest, TheSampleCourseShowsItsFactsLessonsCardAndReviews)
     shot("offline-details-end");
     EXPECT_EQ(label("第1课时").textColor(), QXData::readStr("555555"));
     EXPECT_EQ(screen->scrollView()->frame(), platform::Rect(0, 64, 375, 667 - 64 - 49));
-    EXPECT_EQ(sentTo(kOfflineDetails).at(0).query, "accessToken=sample-token-person&courseId=2045");
+    EXPECT_EQ(sentTo(kOfflineDetails).at(0).query, "accessToken=" + personToken + "&courseId=2045");
 }
 
 TEST_F(OfflineDetailsTest, LongNamesAreCutInTheTitleNeverInsideACharacter)
@@ -272,7 +272,7 @@ TEST_F(OfflineDetailsTest, ShareSendsTheAppReviewsOpenTheirScreens)
 // to the one before are in, "wait" letting a second pass.
 TEST_F(OfflineDetailsTest, TheTrainingTabWalkJoinsTheWeekendClass)
 {
-    as("", "");
+    logOut();
     auto driver = std::make_shared<QXDriver>();
     auto walk = [&](std::initializer_list<const char*> commands) {
         for (const std::string command : commands) {

@@ -82,12 +82,12 @@ TEST_F(PublishedOfflineCoursesTest, TheCoachsCoursesLoadFromPageOneEachTimeTheSc
     const auto asked = sentTo(kPublishedList);
     ASSERT_EQ(asked.size(), 2u);
     for (const auto& request : asked)
-        EXPECT_EQ(request.query, "accessToken=sample-token-coach&page=1&pageSize=20");
+        EXPECT_EQ(request.query, "accessToken=" + coachToken + "&page=1&pageSize=20");
 }
 
 TEST_F(PublishedOfflineCoursesTest, AnEmptyListShowsTheRedSquareWhichAddsACourse)
 {
-    as("sample-token-person", "10001", "0");
+    logInAs(SampleUser::Person);
     open();
     EXPECT_TRUE(screen->list()->tableView()->isHidden());
     auto red = std::dynamic_pointer_cast<platform::Button>(square());
@@ -117,7 +117,7 @@ TEST_F(PublishedOfflineCoursesTest, ASwipeDeletesTheCourseOnceTheServerAgrees)
     open();
     ASSERT_TRUE(swipeAndDelete(0));
     ASSERT_TRUE(runUntil([&] { return screen->list()->rows().size() == 1; }));
-    EXPECT_EQ(sentTo(kDelete).at(0).query, "accessToken=sample-token-coach&courseId=2045");
+    EXPECT_EQ(sentTo(kDelete).at(0).query, "accessToken=" + coachToken + "&courseId=2045");
     EXPECT_EQ(lastToast(), "删除成功");
     EXPECT_EQ(names(), Names{"周末散打提高班"});
 

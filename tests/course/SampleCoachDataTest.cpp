@@ -15,9 +15,6 @@ using platform::Json;
 
 namespace {
 
-constexpr const char* kCoachsToken = "sample-token-coach";
-constexpr const char* kVenuesToken = "sample-token-venue";
-
 // What the sample server keeps for coaches, beyond what the screens' tests reach: the courses
 // each user published, their terms and the bookings made with them, and what it refuses.
 class SampleCoachDataTest : public ::testing::Test {
@@ -27,6 +24,8 @@ protected:
         sampleserver::installSampleAccounts(server);
         sampleserver::installSampleOfflinePublished(server);
         sampleserver::installSampleAppointments(server);
+        coachToken = harness.logIn(SampleUser::Coach);
+        venueToken = harness.logIn(SampleUser::Venue);
     }
     Json publish(const std::string& token, const std::string& name, const std::string& courseId = "")
     {
@@ -48,26 +47,28 @@ protected:
 
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
+    std::string coachToken;
+    std::string venueToken;
 };
 
 TEST_F(SampleCoachDataTest, EachUserPublishesChangesAndDeletesOnlyTheirOwnCourses)
 {
-    EXPECT_EQ(ids(kCoachsToken), Json::array({"2045", "2101"}));
-    EXPECT_EQ(ids(kVenuesToken), Json::array({"2102", "2104"}));
-    EXPECT_EQ(publish(kCoachsToken, "新课")["errcode"], 0);
-    const Json mine = ids(kCoachsToken);
+    EXPECT_EQ(ids(coachToken), Json::array({"2045", "2101"}));
+    EXPECT_EQ(ids(venueToken), Json::array({"2102", "2104"}));
+    EXPECT_EQ(publish(coachToken, "新课")["errcode"], 0);
+    const Json mine = ids(coachToken);
     ASSERT_EQ(mine.size(), 3u);
     EXPECT_EQ(mine[1], "2045") << "a new course comes first";
     const std::string added = mine[0];
 
-    EXPECT_EQ(publish(kCoachsToken, "改名", added)["errcode"], 0);
-    EXPECT_EQ(ids(kCoachsToken), mine) << "changed in place";
-    EXPECT_EQ(publish(kVenuesToken, "别人的课", added)["errcode"], 31) << "another user's course is not theirs to change";
-    EXPECT_EQ(harness.get("/wapi/show/delOfflineCourse", {{"accessToken", kVenuesToken}, {"courseId", "2045"}})["errcode"], 31);
-    EXPECT_EQ(harness.get("/wapi/show/delOfflineCourse", {{"accessToken", kCoachsToken}, {"courseId", "2045"}})["errcode"], 0);
-    EXPECT_EQ(ids(kCoachsToken), Json::array({added, "2101"}));
+    EXPECT_EQ(publish(coachToken, "改名", added)["errcode"], 0);
+    EXPECT_EQ(ids(coachToken), mine) << "changed in place";
+    EXPECT_EQ(publish(venueToken, "别人的课", added)["errcode"], 31) << "another user's course is not theirs to change";
+    EXPECT_EQ(harness.get("/wapi/show/delOfflineCourse", {{"accessToken", venueToken}, {"courseId", "2045"}})["errcode"], 31);
+    EXPECT_EQ(harness.get("/wapi/show/delOfflineCourse", {{"accessToken", coachToken}, {"courseId", "2045"}})["errcode"], 0);
+    EXPECT_EQ(ids(coachToken), Json::array({added, "2101"}));
 
-    const Json row = harness.get("/wapi/me/myPublishedCourse", {{"accessToken", kCoachsToken}})["data"]["pageList"][0];
+    const Json row = harness.get("/wapi/me/myPublishedCourse", {{"accessToken", coachToken}})["data"]["pageList"][0];
     EXPECT_EQ(row["name"], "改名");
     EXPECT_EQ(row["price"], 12.5);
     EXPECT_EQ(row["werePlaces"], 9);
@@ -77,34 +78,34 @@ TEST_F(SampleCoachDataTest, EachUserPublishesChangesAndDeletesOnlyTheirOwnCourse
 TEST_F(SampleCoachDataTest, RequestsWithoutAUserOrWithMissingPartsAreRefused)
 {
     EXPECT_EQ(publish("nobody", "课")["errcode"], 5);
-    EXPECT_EQ(publish(kCoachsToken, "")["errcode"], 1);
+    EXPECT_EQ(publish(coachToken, "")["errcode"], 1);
     EXPECT_EQ(harness.get("/wapi/me/myPublishedCourse", {{"accessToken", ""}})["errcode"], 5);
     EXPECT_EQ(harness.get("/wapi/private/Appointment", {{"accessToken", "nobody"}})["errcode"], 5);
-    EXPECT_EQ(harness.get("/wapi/private/updateAppointment", {{"accessToken", kCoachsToken}, {"times", "星期一"}})["errcode"], 1);
-    EXPECT_EQ(harness.get("/wapi/private/addAppointment", {{"accessToken", kVenuesToken}, {"userName", "甲"}, {"phone", "1"}, {"userId", "10002"}})["errcode"], 1);
+    EXPECT_EQ(harness.get("/wapi/private/updateAppointment", {{"accessToken", coachToken}, {"times", "星期一"}})["errcode"], 1);
+    EXPECT_EQ(harness.get("/wapi/private/addAppointment", {{"accessToken", venueToken}, {"userName", "甲"}, {"phone", "1"}, {"userId", "10002"}})["errcode"], 1);
 }
 
 TEST_F(SampleCoachDataTest, TermsAreKeptPerCoachAndBookingsGoToTheCoachBooked)
 {
-    const Json empty = harness.get("/wapi/private/Appointment", {{"accessToken", kVenuesToken}})["data"];
+    const Json empty = harness.get("/wapi/private/Appointment", {{"accessToken", venueToken}})["data"];
     EXPECT_EQ(empty, (Json{{"oneToOne", 0}, {"twoToTwo", 0}, {"content", ""}, {"times", Json::array()}}));
-    ASSERT_EQ(harness.get("/wapi/private/updateAppointment", {{"accessToken", kVenuesToken}, {"oneToOne", "12.50"}, {"twoToTwo", "0.00"},
+    ASSERT_EQ(harness.get("/wapi/private/updateAppointment", {{"accessToken", venueToken}, {"oneToOne", "12.50"}, {"twoToTwo", "0.00"},
                                                               {"content", "a&b"}, {"times", R"(["星期一     08:00至09:00"])"}})["errcode"],
               0);
-    const Json kept = harness.get("/wapi/private/Appointment", {{"accessToken", kVenuesToken}})["data"];
+    const Json kept = harness.get("/wapi/private/Appointment", {{"accessToken", venueToken}})["data"];
     EXPECT_EQ(kept["oneToOne"], 12.5);
     EXPECT_EQ(kept["content"], "a&b");
     EXPECT_EQ(kept["times"], Json::array({"星期一     08:00至09:00"}));
-    EXPECT_EQ(harness.get("/wapi/private/Appointment", {{"accessToken", kCoachsToken}})["data"]["oneToOne"], 200) << "others keep theirs";
+    EXPECT_EQ(harness.get("/wapi/private/Appointment", {{"accessToken", coachToken}})["data"]["oneToOne"], 200) << "others keep theirs";
 
-    ASSERT_EQ(harness.get("/wapi/private/addAppointment", {{"accessToken", kVenuesToken}, {"userName", "馆长"}, {"phone", "+86 1"},
+    ASSERT_EQ(harness.get("/wapi/private/addAppointment", {{"accessToken", venueToken}, {"userName", "馆长"}, {"phone", "+86 1"},
                                                            {"time", "2016-06-01  09:00至10:00"}, {"userId", "10002"}})["errcode"],
               0);
-    const Json booked = harness.get("/wapi/private/AppointmentList", {{"accessToken", kCoachsToken}, {"page", "1"}, {"pageSize", "20"}})["data"];
+    const Json booked = harness.get("/wapi/private/AppointmentList", {{"accessToken", coachToken}, {"page", "1"}, {"pageSize", "20"}})["data"];
     ASSERT_EQ(booked["pageList"].size(), 3u);
     EXPECT_EQ(booked["pageList"][0], (Json{{"headUrl", ""}, {"userName", "馆长"}, {"time", "2016-06-01  09:00至10:00"},
                                            {"userId", "10003"}, {"userType", 2}, {"phone", "+86 1"}}));
-    EXPECT_EQ(harness.get("/wapi/private/AppointmentList", {{"accessToken", kVenuesToken}})["data"]["pageList"], Json::array());
+    EXPECT_EQ(harness.get("/wapi/private/AppointmentList", {{"accessToken", venueToken}})["data"]["pageList"], Json::array());
 }
 
 } // namespace

@@ -19,9 +19,6 @@ using platform::Json;
 
 namespace {
 
-constexpr const char* kPerson = "sample-token-person";
-constexpr const char* kCoach = "sample-token-coach";
-
 using Query = std::vector<std::pair<std::string, std::string>>;
 
 // The sample server's course lists and filter choices as the list screens meet them.
@@ -35,6 +32,8 @@ protected:
         sampleserver::installSampleOfflineCourses(server);
         sampleserver::installSampleCourseLists(server);
         sampleserver::installSampleFilters(server);
+        personToken = harness.logIn(SampleUser::Person);
+        coachToken = harness.logIn(SampleUser::Coach);
     }
 
     Json get(const std::string& path, const Query& query) { return harness.get(path, query); }
@@ -71,6 +70,8 @@ protected:
 
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
+    std::string personToken;
+    std::string coachToken;
 };
 
 TEST_F(SampleCourseListsTest, EachKindHasItsOwnChoicesStartingWithAll)
@@ -125,7 +126,7 @@ TEST_F(SampleCourseListsTest, HotCoursesAreFilteredAndPaged)
 TEST_F(SampleCourseListsTest, EveryVideoRowOpensCourseDetailsThatExist)
 {
     for (const Json& row : allRows("/wapi/hot/course", {{"category", "1"}})) {
-        const Json details = get("/wapi/details/detCourse", {{"accessToken", kPerson}, {"courseId", platform::stringValue(row["id"])}});
+        const Json details = get("/wapi/details/detCourse", {{"accessToken", personToken}, {"courseId", platform::stringValue(row["id"])}});
         EXPECT_EQ(details["errcode"], 0) << row.dump();
         EXPECT_EQ(details["data"]["name"], row["name"]);
         EXPECT_EQ(details["data"]["classNum"], row["videoNum"]);
@@ -135,7 +136,7 @@ TEST_F(SampleCourseListsTest, EveryVideoRowOpensCourseDetailsThatExist)
 TEST_F(SampleCourseListsTest, EveryOfflineRowOpensOfflineDetailsThatExist)
 {
     for (const Json& row : allRows("/wapi/hot/course", {{"category", "2"}})) {
-        const Json details = get("/wapi/details/detOfflineCourse", {{"accessToken", kPerson}, {"courseId", platform::stringValue(row["id"])}});
+        const Json details = get("/wapi/details/detOfflineCourse", {{"accessToken", personToken}, {"courseId", platform::stringValue(row["id"])}});
         EXPECT_EQ(details["errcode"], 0) << row.dump();
         EXPECT_EQ(details["data"]["name"], row["name"]);
         EXPECT_EQ(details["data"]["timeDay"], row["teaching_day"]);
@@ -147,7 +148,7 @@ TEST_F(SampleCourseListsTest, EveryOfflineRowOpensOfflineDetailsThatExist)
 TEST_F(SampleCourseListsTest, MyCoursesAreTheJoinedOnesWithTheLessonsWatched)
 {
     int pages = 0;
-    Json mine = allRows("/wapi/me/myCourse", {{"accessToken", kPerson}, {"type", ""}, {"category", ""}, {"screening", ""}}, &pages);
+    Json mine = allRows("/wapi/me/myCourse", {{"accessToken", personToken}, {"type", ""}, {"category", ""}, {"screening", ""}}, &pages);
     EXPECT_EQ(pages, 2);
     const std::vector<std::string> ids = names(mine, "id");
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).count("1021"), 1u);
@@ -155,9 +156,9 @@ TEST_F(SampleCourseListsTest, MyCoursesAreTheJoinedOnesWithTheLessonsWatched)
     EXPECT_EQ(mine[0]["lookNum"], 0);
 
     // Watching a lesson counts; buying a course adds it.
-    ASSERT_EQ(get("/wapi/me/myWatch", {{"accessToken", kPerson}, {"classId", "10211"}})["errcode"], 0);
+    ASSERT_EQ(get("/wapi/me/myWatch", {{"accessToken", personToken}, {"classId", "10211"}})["errcode"], 0);
     sampleserver::addSamplePurchase("10001", 0, "1033");
-    mine = allRows("/wapi/me/myCourse", {{"accessToken", kPerson}, {"category", "1"}});
+    mine = allRows("/wapi/me/myCourse", {{"accessToken", personToken}, {"category", "1"}});
     bool bought = false;
     for (const Json& row : mine) {
         if (row["id"] == "1021") {
@@ -166,14 +167,14 @@ TEST_F(SampleCourseListsTest, MyCoursesAreTheJoinedOnesWithTheLessonsWatched)
         bought = bought || row["id"] == "1033";
     }
     EXPECT_TRUE(bought);
-    EXPECT_TRUE(allRows("/wapi/me/myCourse", {{"accessToken", kCoach}}).empty()) << "the coach has joined nothing";
+    EXPECT_TRUE(allRows("/wapi/me/myCourse", {{"accessToken", coachToken}}).empty()) << "the coach has joined nothing";
     EXPECT_EQ(get("/wapi/me/myCourse", {{"accessToken", "nobody"}, {"page", "1"}})["errcode"], 5);
 }
 
 TEST_F(SampleCourseListsTest, MyVideosAreTheLessonsOfTheUsersOwnCourses)
 {
     int pages = 0;
-    const Json lessons = allRows("/wapi/me/ClassList", {{"accessToken", kCoach}}, &pages);
+    const Json lessons = allRows("/wapi/me/ClassList", {{"accessToken", coachToken}}, &pages);
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(lessons.size(), 22u);
     for (const Json& lesson : lessons) {
@@ -183,7 +184,7 @@ TEST_F(SampleCourseListsTest, MyVideosAreTheLessonsOfTheUsersOwnCourses)
         EXPECT_EQ(platform::stringValue(lesson["imgUrl"]), server.baseUrl() + "/images/course.png");
     }
     EXPECT_EQ(lessons[0]["name"], "格斗势与步法") << "the newest course first";
-    EXPECT_TRUE(allRows("/wapi/me/ClassList", {{"accessToken", kPerson}}).empty());
+    EXPECT_TRUE(allRows("/wapi/me/ClassList", {{"accessToken", personToken}}).empty());
     EXPECT_EQ(get("/wapi/me/ClassList", {{"accessToken", ""}, {"page", "1"}})["errcode"], 5);
 }
 

@@ -20,10 +20,6 @@ using platform::Json;
 
 namespace {
 
-constexpr const char* kPersonToken = "sample-token-person";
-constexpr const char* kCoachToken = "sample-token-coach";
-constexpr const char* kVenueToken = "sample-token-venue";
-
 using Query = std::vector<std::pair<std::string, std::string>>;
 // Text parts; a value of "<jpeg>" goes as a JPEG file.
 using FormParts = std::vector<std::pair<std::string, std::string>>;
@@ -38,6 +34,9 @@ protected:
         sampleserver::installSampleVideoCourses(server);
         sampleserver::installSamplePublishedCourses(server);
         sampleserver::installSampleCourseLists(server);
+        personToken = harness.logIn(SampleUser::Person);
+        coachToken = harness.logIn(SampleUser::Coach);
+        venueToken = harness.logIn(SampleUser::Venue);
     }
 
     Json post(const std::string& path, const FormParts& parts)
@@ -109,26 +108,29 @@ protected:
 
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
+    std::string personToken;
+    std::string coachToken;
+    std::string venueToken;
 };
 
 TEST_F(SamplePublishedCoursesTest, EachPublisherListsOnlyTheirOwnCourses)
 {
-    const auto coach = values(mine(kCoachToken), "id");
+    const auto coach = values(mine(coachToken), "id");
     EXPECT_EQ(std::set<std::string>(coach.begin(), coach.end()), (std::set<std::string>{"1033", "1034", "1035"}));
-    const auto venue = values(mine(kVenueToken), "id");
+    const auto venue = values(mine(venueToken), "id");
     EXPECT_EQ(std::set<std::string>(venue.begin(), venue.end()), (std::set<std::string>{"1021", "1022", "1023"}));
-    EXPECT_EQ(post("/wapi/videoCourse/addCourse", course(kPersonToken, "个人课程"))["errcode"], 3);
+    EXPECT_EQ(post("/wapi/videoCourse/addCourse", course(personToken, "个人课程"))["errcode"], 3);
     EXPECT_EQ(harness.get("/wapi/videoCourse/MyVideoList", {{"accessToken", "nobody"}})["errcode"], 5);
 }
 
 TEST_F(SamplePublishedCoursesTest, ANewCourseComesFirstAsSentAndAnEditReplacesIt)
 {
     const Json added = post("/wapi/videoCourse/addCourse",
-                            course(kCoachToken, "太极入门", {{"isCharge", "1"}, {"price", "12.5"}, {"isProved", "1"}, {"timeProved", "60"}}));
+                            course(coachToken, "太极入门", {{"isCharge", "1"}, {"price", "12.5"}, {"isProved", "1"}, {"timeProved", "60"}}));
     ASSERT_EQ(added["errcode"], 0) << added.dump();
     EXPECT_EQ(added["message"], "发布成功");
     const std::string id = platform::stringValue(added["data"]["id"]);
-    Json rows = mine(kCoachToken);
+    Json rows = mine(coachToken);
     ASSERT_EQ(rows.size(), 4u);
     const Json& row = rows[0];
     EXPECT_EQ(platform::stringValue(row["id"]), id);
@@ -147,22 +149,22 @@ TEST_F(SamplePublishedCoursesTest, ANewCourseComesFirstAsSentAndAnEditReplacesIt
     const std::string cover = platform::stringValue(row["imgUrl"]);
     ASSERT_TRUE(cover.starts_with(harness.url("/uploads/"))) << cover;
 
-    const Json edited = post("/wapi/videoCourse/addCourse", course(kCoachToken, "太极入门二", {{"courseId", id}}));
+    const Json edited = post("/wapi/videoCourse/addCourse", course(coachToken, "太极入门二", {{"courseId", id}}));
     ASSERT_EQ(edited["errcode"], 0) << edited.dump();
     EXPECT_EQ(edited["message"], "修改成功");
-    rows = mine(kCoachToken);
+    rows = mine(coachToken);
     ASSERT_EQ(rows.size(), 4u) << "replaced, not added";
     EXPECT_EQ(platform::stringValue(rows[0]["id"]), id);
     EXPECT_EQ(rows[0]["name"], "太极入门二");
     EXPECT_EQ(rows[0]["isCharge"], false);
     EXPECT_FALSE(rows[0].contains("timeProved"));
 
-    const Json details = harness.get("/wapi/details/detCourse", {{"accessToken", kPersonToken}, {"courseId", id}});
+    const Json details = harness.get("/wapi/details/detCourse", {{"accessToken", personToken}, {"courseId", id}});
     ASSERT_EQ(details["errcode"], 0) << details.dump();
     EXPECT_EQ(details["data"]["name"], "太极入门二");
     EXPECT_EQ(details["data"]["courseLabel"], Json::array({"减脂"}));
 
-    EXPECT_EQ(post("/wapi/videoCourse/addCourse", course(kCoachToken, "别人的课", {{"courseId", "1021"}}))["errcode"], 31)
+    EXPECT_EQ(post("/wapi/videoCourse/addCourse", course(coachToken, "别人的课", {{"courseId", "1021"}}))["errcode"], 31)
         << "the venue's course is not the coach's to edit";
 }
 
@@ -172,12 +174,12 @@ TEST_F(SamplePublishedCoursesTest, AFormMissingWhatACourseNeedsAddsNothing)
         const char* name;
         FormParts parts;
     } cases[] = {
-        {"unknown category", course(kCoachToken, "a", {{"courseType", "99"}})},
-        {"blank name", course(kCoachToken, "  ")},
-        {"charged for nothing", course(kCoachToken, "a", {{"isCharge", "1"}, {"price", "0"}})},
-        {"price no amount", course(kCoachToken, "a", {{"isCharge", "1"}, {"price", "abc"}})},
-        {"labels no list", course(kCoachToken, "a", {{"label", "减脂"}})},
-        {"no cover", FormParts{{"accessToken", kCoachToken}, {"courseType", "3"}, {"courseLevel", "1"}, {"courseSerial", "1"},
+        {"unknown category", course(coachToken, "a", {{"courseType", "99"}})},
+        {"blank name", course(coachToken, "  ")},
+        {"charged for nothing", course(coachToken, "a", {{"isCharge", "1"}, {"price", "0"}})},
+        {"price no amount", course(coachToken, "a", {{"isCharge", "1"}, {"price", "abc"}})},
+        {"labels no list", course(coachToken, "a", {{"label", "减脂"}})},
+        {"no cover", FormParts{{"accessToken", coachToken}, {"courseType", "3"}, {"courseLevel", "1"}, {"courseSerial", "1"},
                            {"courseName", "a"}, {"content", "b"}, {"label", "[]"}, {"target", "[]"}, {"adapt", "[]"},
                            {"isCharge", "0"}, {"img", " "}}},
     };
@@ -185,21 +187,21 @@ TEST_F(SamplePublishedCoursesTest, AFormMissingWhatACourseNeedsAddsNothing)
         const Json reply = post("/wapi/videoCourse/addCourse", c.parts);
         EXPECT_EQ(reply["errcode"], 4) << c.name << " " << reply.dump();
     }
-    EXPECT_EQ(mine(kCoachToken).size(), 3u);
+    EXPECT_EQ(mine(coachToken).size(), 3u);
 }
 
 TEST_F(SamplePublishedCoursesTest, LessonsOfACloudVideoComeAndGoAndCoursesToo)
 {
-    Json listed = lessons(kCoachToken, "1033");
+    Json listed = lessons(coachToken, "1033");
     ASSERT_EQ(listed["errcode"], 0);
     ASSERT_EQ(listed["data"].size(), 3u);
-    EXPECT_EQ(lessons(kCoachToken, "1021")["errcode"], 31) << "someone else's course";
+    EXPECT_EQ(lessons(coachToken, "1021")["errcode"], 31) << "someone else's course";
 
-    const FormParts lesson{{"accessToken", kCoachToken}, {"img", " "},         {"className", "起势"}, {"content", ""},
+    const FormParts lesson{{"accessToken", coachToken}, {"img", " "},         {"className", "起势"}, {"content", ""},
                        {"courseId", "1033"},    {"time", "8"},        {"videoVu", "3b9ac90211"},
                        {"videoId", "80001"},    {"img", "<jpeg>"}};
     ASSERT_EQ(post("/wapi/videoCourse/addClass", lesson)["errcode"], 0);
-    listed = lessons(kCoachToken, "1033");
+    listed = lessons(coachToken, "1033");
     ASSERT_EQ(listed["data"].size(), 4u);
     const Json& added = listed["data"][3];
     EXPECT_EQ(added["name"], "起势");
@@ -212,53 +214,53 @@ TEST_F(SamplePublishedCoursesTest, LessonsOfACloudVideoComeAndGoAndCoursesToo)
     EXPECT_EQ(post("/wapi/videoCourse/addClass", unknown)["errcode"], 33) << "no such video in the cloud";
 
     const std::string classId = platform::stringValue(added["id"]);
-    EXPECT_EQ(harness.get("/wapi/videoCourse/remClass", {{"accessToken", kVenueToken}, {"classId", classId}})["errcode"], 32);
-    EXPECT_EQ(harness.get("/wapi/videoCourse/remClass", {{"accessToken", kCoachToken}, {"classId", classId}})["errcode"], 0);
-    EXPECT_EQ(lessons(kCoachToken, "1033")["data"].size(), 3u);
+    EXPECT_EQ(harness.get("/wapi/videoCourse/remClass", {{"accessToken", venueToken}, {"classId", classId}})["errcode"], 32);
+    EXPECT_EQ(harness.get("/wapi/videoCourse/remClass", {{"accessToken", coachToken}, {"classId", classId}})["errcode"], 0);
+    EXPECT_EQ(lessons(coachToken, "1033")["data"].size(), 3u);
 
-    EXPECT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", kVenueToken}, {"courseId", "1033"}})["errcode"], 31);
-    EXPECT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", kCoachToken}, {"courseId", "1033"}})["errcode"], 0);
-    EXPECT_EQ(mine(kCoachToken).size(), 2u);
-    EXPECT_EQ(harness.get("/wapi/details/detCourse", {{"accessToken", kCoachToken}, {"courseId", "1033"}})["errcode"], 31);
+    EXPECT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", venueToken}, {"courseId", "1033"}})["errcode"], 31);
+    EXPECT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", coachToken}, {"courseId", "1033"}})["errcode"], 0);
+    EXPECT_EQ(mine(coachToken).size(), 2u);
+    EXPECT_EQ(harness.get("/wapi/details/detCourse", {{"accessToken", coachToken}, {"courseId", "1033"}})["errcode"], 31);
 }
 
 TEST_F(SamplePublishedCoursesTest, WhatACoachPublishesShowsInEveryListAndDetail)
 {
     // 1035 is the coach's course that the person has joined; 1034 another of the coach's.
-    ASSERT_EQ(post("/wapi/videoCourse/addCourse", course(kCoachToken, "散打新编", {{"courseId", "1035"}}))["errcode"], 0);
-    ASSERT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", kCoachToken}, {"courseId", "1034"}})["errcode"], 0);
-    const Json added = post("/wapi/videoCourse/addCourse", course(kCoachToken, "新开太极"));
+    ASSERT_EQ(post("/wapi/videoCourse/addCourse", course(coachToken, "散打新编", {{"courseId", "1035"}}))["errcode"], 0);
+    ASSERT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", coachToken}, {"courseId", "1034"}})["errcode"], 0);
+    const Json added = post("/wapi/videoCourse/addCourse", course(coachToken, "新开太极"));
     ASSERT_EQ(added["errcode"], 0) << added.dump();
     const std::string newId = platform::stringValue(added["data"]["id"]);
-    const FormParts lesson{{"accessToken", kCoachToken}, {"img", " "},      {"className", "新课时"},  {"content", ""},
+    const FormParts lesson{{"accessToken", coachToken}, {"img", " "},      {"className", "新课时"},  {"content", ""},
                        {"courseId", newId},     {"time", "8"},     {"videoVu", "3b9ac90211"}, {"videoId", "80001"},
                        {"img", "<jpeg>"}};
     ASSERT_EQ(post("/wapi/videoCourse/addClass", lesson)["errcode"], 0);
 
-    const Json hot = listed("/wapi/hot/course", kPersonToken);
+    const Json hot = listed("/wapi/hot/course", personToken);
     EXPECT_EQ(nameOf(hot, "1035"), "散打新编");
     EXPECT_EQ(nameOf(hot, "1034"), "") << "deleted";
     EXPECT_EQ(nameOf(hot, newId), "新开太极");
-    EXPECT_EQ(nameOf(listed("/wapi/me/myCourse", kPersonToken), "1035"), "散打新编");
+    EXPECT_EQ(nameOf(listed("/wapi/me/myCourse", personToken), "1035"), "散打新编");
     EXPECT_EQ(nameOf(harness.get("/wapi/privateCustom/CourseDataList", {{"interestId", "3"}, {"page", "1"}, {"pageSize", "50"}})["data"]["pageList"],
                      newId),
               "新开太极");
 
-    const Json own = listed("/wapi/me/ClassList", kCoachToken);
+    const Json own = listed("/wapi/me/ClassList", coachToken);
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(own[0]["name"], "新课时") << "the newest course's lessons first";
     const std::string classId = platform::stringValue(own[0]["id"]);
     for (const std::string& gone : {std::string("10341"), std::string("10349")})
         EXPECT_EQ(nameOf(own, gone), "") << "the deleted course's lessons went with it";
 
-    const Json details = harness.get("/wapi/details/detCourse", {{"accessToken", kCoachToken}, {"courseId", newId}});
+    const Json details = harness.get("/wapi/details/detCourse", {{"accessToken", coachToken}, {"courseId", newId}});
     ASSERT_EQ(details["errcode"], 0) << details.dump();
     EXPECT_EQ(details["data"]["name"], "新开太极");
     ASSERT_EQ(details["data"]["classS"].size(), 1u);
     EXPECT_EQ(details["data"]["classS"][0]["isLS"], true) << "played from the lesson cloud, as its lessons screen does";
     EXPECT_EQ(harness.get("/wapi/details/detCourse", {{"courseId", "1035"}})["data"]["name"], "散打新编");
     EXPECT_EQ(harness.get("/wapi/details/detCourse", {{"courseId", "1034"}})["errcode"], 31);
-    EXPECT_EQ(harness.get("/wapi/me/myWatch", {{"accessToken", kCoachToken}, {"classId", classId}})["errcode"], 0)
+    EXPECT_EQ(harness.get("/wapi/me/myWatch", {{"accessToken", coachToken}, {"classId", classId}})["errcode"], 0)
         << "the new lesson is a lesson like the others";
 }
 

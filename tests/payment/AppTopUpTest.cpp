@@ -124,13 +124,13 @@ TEST_F(AppTopUpTest, APurchaseIsVerifiedReportedWithItsDigestCreditedAndFinished
 
     ASSERT_EQ(sentTo(kTopUp).size(), 1u);
     auto fields = reported();
-    EXPECT_EQ(fields["accessToken"], kPersonToken);
+    EXPECT_EQ(fields["accessToken"], personToken);
     EXPECT_EQ(fields["amount"], "6") << "no pack tapped: the first one";
     EXPECT_EQ(fields["random_number"], "0042");
     EXPECT_EQ(fields["transaction_id"], transactionId);
     const auto [word1, word2] = sampleserver::sampleDigestWords();
     EXPECT_EQ(fields["determine"],
-              platform::md5Hex(word1 + "+2023+" + kPersonToken + "+" + word2 + "+6.000+0042+" + transactionId));
+              platform::md5Hex(word1 + "+2023+" + personToken + "+" + word2 + "+6.000+0042+" + transactionId));
 
     EXPECT_EQ(coins(), 10600);
     EXPECT_TRUE(unfinished().empty());
@@ -223,6 +223,8 @@ TEST_F(AppTopUpTest, ARefusedReportStaysPendingAndTheNextLaunchCreditsItOnce)
     server().server().clearRoutes();
     sampleserver::installSampleAccounts(server().server());
     sampleserver::installSampleWallet(server().server(), codes);
+    // The accounts started over with no sessions: the person logs in again.
+    logInAs(SampleUser::Person);
     restart();
     ASSERT_EQ(sentTo(kTopUp).size(), 2u);
     EXPECT_EQ(reported(1)["transaction_id"], transactionId);

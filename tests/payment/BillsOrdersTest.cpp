@@ -71,7 +71,7 @@ TEST_F(BillsOrdersTest, ABillShowsItsSignedAmountItsBalanceAndItsTime)
     QXPagedList& list = *bills->list();
     EXPECT_EQ(bills->textLabel()->text(), "账单流水");
     ASSERT_EQ(sentTo(kBills).size(), 1u);
-    EXPECT_EQ(sentTo(kBills)[0].query, "accessToken=sample-token-person&page=1&pagesize=20");
+    EXPECT_EQ(sentTo(kBills)[0].query, "accessToken=" + personToken + "&page=1&pagesize=20");
     ASSERT_EQ(list.tableView()->numberOfRowsInSection(0), 3);
     for (int row = 0; row < 3; ++row) {
         auto shown = cell<QXBillsCell>(list, row);
@@ -143,7 +143,7 @@ TEST_F(BillsOrdersTest, AnOrderShowsTheBuyerAndWhatWasBought)
     QXPagedList& list = *screen->list();
     EXPECT_EQ(screen->textLabel()->text(), "场馆订单");
     ASSERT_EQ(sentTo(kOrders).size(), 1u);
-    EXPECT_EQ(sentTo(kOrders)[0].query, "accessToken=sample-token-person&page=1&pageSize=20");
+    EXPECT_EQ(sentTo(kOrders)[0].query, "accessToken=" + personToken + "&page=1&pageSize=20");
 
     const struct {
         const char* name;
@@ -164,7 +164,7 @@ TEST_F(BillsOrdersTest, AnOrderShowsTheBuyerAndWhatWasBought)
 
 TEST_F(BillsOrdersTest, TheCoachsOrdersFillTwoPagesAndEndWithoutAWord)
 {
-    defaults().setString("accessToken", "sample-token-coach");
+    logInAs(SampleUser::Coach);
     auto screen = std::make_shared<QXOrderViewController>();
     screen->setTitStr("我的订单");
     push(screen);
@@ -188,7 +188,7 @@ TEST_F(BillsOrdersTest, TheCoachsOrdersFillTwoPagesAndEndWithoutAWord)
 
 TEST_F(BillsOrdersTest, AnOlderPageArrivingAfterAReloadIsDropped)
 {
-    defaults().setString("accessToken", "sample-token-coach");
+    logInAs(SampleUser::Coach);
     auto screen = std::make_shared<QXOrderViewController>();
     push(screen);
     QXPagedList& list = *screen->list();

@@ -82,7 +82,7 @@ TEST_F(PayPasswordMenuTest, TheCodeButtonCountsDownSixtyTicks)
     tap(*screen->view(), "请输入验证码");
     settle();
     ASSERT_EQ(sentTo(kSendCode).size(), 1u) << "one request for two taps";
-    EXPECT_EQ(sentTo(kSendCode)[0].query, std::string("type=2&accessToken=") + kPersonToken);
+    EXPECT_EQ(sentTo(kSendCode)[0].query, "type=2&accessToken=" + personToken);
     EXPECT_FALSE(codes->issuedCode(kPersonPhone, sampleserver::SampleCodes::kPayPassword).empty());
     EXPECT_EQ(title(*screen), "重新发送(60s)");
     EXPECT_FALSE(screen->codeBut()->isUserInteractionEnabled());
@@ -149,7 +149,7 @@ TEST_F(PayPasswordMenuTest, AResetWithTheTextedCodeSetsTheNewPasswordAndGoesBack
     tap(*screen->view(), "确认更换");
     settle();
     ASSERT_EQ(sentTo(kReset).size(), 1u);
-    EXPECT_EQ(sentTo(kReset)[0].query, std::string("accessToken=") + kPersonToken + "&codeNum=000000&newPwd=a%26b%20c");
+    EXPECT_EQ(sentTo(kReset)[0].query, "accessToken=" + personToken + "&codeNum=000000&newPwd=a%26b%20c");
     EXPECT_TRUE(toasted("验证码错误！"));
     EXPECT_EQ(front(), screen);
 

@@ -33,9 +33,9 @@ protected:
         LaunchedAppTest::SetUp();
         defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
         launch();
-        logIn("sample-token-person");
         sampleserver::installSampleAccounts(server().server());
         sampleserver::installSampleWallet(server().server());
+        logInAs(SampleUser::Person);
     }
 
     std::shared_ptr<QXPayPasswordView> open(std::shared_ptr<QXPayPasswordView> popUp)
@@ -172,7 +172,7 @@ TEST_F(PayPasswordViewTest, SetModeSendsTheNewPasswordOnceBothEntriesAgree)
     awaitReply();
     const auto requests = sent();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].queryPairs, (platform::QueryPairs{{"accessToken", "sample-token-person"}, {"newPwd", "a&=#5"}}));
+    EXPECT_EQ(requests[0].queryPairs, (platform::QueryPairs{{"accessToken", personToken}, {"newPwd", "a&=#5"}}));
     EXPECT_FALSE(platform::Log::capturedContains("a%26%3D%235"));
     EXPECT_EQ(recorder->successes, std::vector<bool>{true});
     EXPECT_FALSE(isShown(*popUp));

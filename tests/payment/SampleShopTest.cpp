@@ -18,9 +18,6 @@ using platform::Json;
 
 namespace {
 
-constexpr const char* kPerson = "sample-token-person";
-constexpr const char* kCoach = "sample-token-coach";
-
 // The sample server's shop as the app meets it: one user's requests in turn, each answer read.
 class SampleShopTest : public ::testing::Test {
 protected:
@@ -30,6 +27,8 @@ protected:
         sampleserver::installSampleWallet(server);
         sampleserver::installSampleVideoCourses(server);
         sampleserver::installSampleOfflineCourses(server);
+        personToken = harness.logIn(SampleUser::Person);
+        coachToken = harness.logIn(SampleUser::Coach);
     }
 
     Json get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query)
@@ -61,35 +60,37 @@ protected:
 
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
+    std::string personToken;
+    std::string coachToken;
 };
 
 TEST_F(SampleShopTest, APasswordIsSetOnceAndChangedWithTheOldOne)
 {
-    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", kPerson}})["data"], false);
-    EXPECT_EQ(errcode(setPassWord(kPerson, {{"newPwd", "a&=#5"}})), 0);
-    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", kPerson}})["data"], true);
-    EXPECT_EQ(setPassWord(kPerson, {{"newPwd", "22222"}})["message"], "您已设置过支付密码");
-    EXPECT_EQ(setPassWord(kPerson, {{"newPwd", "22222"}, {"oldPwd", "a&=#"}})["message"], "旧支付密码错误");
-    EXPECT_EQ(errcode(setPassWord(kPerson, {{"newPwd", "22222"}, {"oldPwd", "a&=#5"}})), 0);
-    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", kCoach}})["data"], false) << "passwords are per user";
+    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", personToken}})["data"], false);
+    EXPECT_EQ(errcode(setPassWord(personToken, {{"newPwd", "a&=#5"}})), 0);
+    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", personToken}})["data"], true);
+    EXPECT_EQ(setPassWord(personToken, {{"newPwd", "22222"}})["message"], "您已设置过支付密码");
+    EXPECT_EQ(setPassWord(personToken, {{"newPwd", "22222"}, {"oldPwd", "a&=#"}})["message"], "旧支付密码错误");
+    EXPECT_EQ(errcode(setPassWord(personToken, {{"newPwd", "22222"}, {"oldPwd", "a&=#5"}})), 0);
+    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", coachToken}})["data"], false) << "passwords are per user";
     EXPECT_EQ(errcode(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", "nobody"}})), 5);
 }
 
 TEST_F(SampleShopTest, PayingACourseChecksThePasswordAndTheBalanceThenJoins)
 {
-    EXPECT_EQ(coin(kPerson), 100);
-    const Json before = details(kPerson, "1033");
+    EXPECT_EQ(coin(personToken), 100);
+    const Json before = details(personToken, "1033");
     EXPECT_EQ(before["isbaoming"], false);
     EXPECT_FALSE(before["classS"][0].contains("videoDataApiUrl"));
 
-    const std::string orderId = order(kPerson, "1033");
-    EXPECT_EQ(pay(kPerson, orderId, "12345")["message"], "请先设置支付密码");
-    setPassWord(kPerson, {{"newPwd", "12345"}});
-    EXPECT_EQ(pay(kPerson, orderId, "54321")["message"], "支付密码错误");
-    EXPECT_EQ(pay(kCoach, orderId, "12345")["message"], "订单不存在");
-    EXPECT_EQ(errcode(pay(kPerson, orderId, "12345")), 0);
-    EXPECT_EQ(pay(kPerson, orderId, "12345")["message"], "订单已支付");
-    EXPECT_EQ(coin(kPerson), 70);
+    const std::string orderId = order(personToken, "1033");
+    EXPECT_EQ(pay(personToken, orderId, "12345")["message"], "请先设置支付密码");
+    setPassWord(personToken, {{"newPwd", "12345"}});
+    EXPECT_EQ(pay(personToken, orderId, "54321")["message"], "支付密码错误");
+    EXPECT_EQ(pay(coachToken, orderId, "12345")["message"], "订单不存在");
+    EXPECT_EQ(errcode(pay(personToken, orderId, "12345")), 0);
+    EXPECT_EQ(pay(personToken, orderId, "12345")["message"], "订单已支付");
+    EXPECT_EQ(coin(personToken), 70);
     const auto bills = sampleserver::sampleBills("10001");
     ASSERT_FALSE(bills.empty());
     EXPECT_EQ(bills.back()["content"], "购买：咏春小念头精讲");
@@ -103,18 +104,18 @@ TEST_F(SampleShopTest, PayingACourseChecksThePasswordAndTheBalanceThenJoins)
     EXPECT_EQ(received.back()["goods"], "购买了咏春小念头精讲");
     EXPECT_EQ(received.back()["nickname"], "小龙");
 
-    const Json after = details(kPerson, "1033");
+    const Json after = details(personToken, "1033");
     EXPECT_EQ(after["isbaoming"], true);
     EXPECT_EQ(after["classS"][0]["videoDataApiUrl"],
               server.baseUrl() + "/wapi/videoCourse/videoData?classId=10331&accessToken=" + std::string(kPerson));
     EXPECT_EQ(after["classS"][2]["videoVu"], "3b9ac90211");
     EXPECT_EQ(after["comClassNum"], 0);
-    get("/wapi/me/myWatch", {{"accessToken", kPerson}, {"classId", "10332"}});
-    EXPECT_EQ(details(kPerson, "1033")["comClassNum"], 1);
-    EXPECT_EQ(details(kPerson, "1033")["classNum"], 3);
-    EXPECT_EQ(details(kCoach, "1033")["isbaoming"], false) << "joining is per user";
+    get("/wapi/me/myWatch", {{"accessToken", personToken}, {"classId", "10332"}});
+    EXPECT_EQ(details(personToken, "1033")["comClassNum"], 1);
+    EXPECT_EQ(details(personToken, "1033")["classNum"], 3);
+    EXPECT_EQ(details(coachToken, "1033")["isbaoming"], false) << "joining is per user";
 
-    const Json again = get("/wapi/pay/generateOrders", {{"accessToken", kPerson}, {"type", "0"}, {"id", "1033"}});
+    const Json again = get("/wapi/pay/generateOrders", {{"accessToken", personToken}, {"type", "0"}, {"id", "1033"}});
     EXPECT_EQ(again["data"]["orderStatus"], true);
     EXPECT_EQ(again["message"], "您已加入该课程");
 }
@@ -127,11 +128,11 @@ TEST_F(SampleShopTest, OrdersTheAppMustNotPayFor)
         bool orderStatus;
     };
     const std::vector<Case> cases{
-        {kCoach, "0", "1033", 32, false},  // one's own course
-        {kCoach, "0", "1021", 0, true},    // free: joined at once
-        {kPerson, "0", "1021", 0, true},   // already joined
-        {kPerson, "0", "9999", 31, false}, // no such course
-        {kPerson, "2", "1033", 33, false},
+        {coachToken, "0", "1033", 32, false},  // one's own course
+        {coachToken, "0", "1021", 0, true},    // free: joined at once
+        {personToken, "0", "1021", 0, true},   // already joined
+        {personToken, "0", "9999", 31, false}, // no such course
+        {personToken, "2", "1033", 33, false},
         {"", "0", "1033", 5, false},
     };
     for (const Case& c : cases) {
@@ -140,7 +141,7 @@ TEST_F(SampleShopTest, OrdersTheAppMustNotPayFor)
         EXPECT_EQ(errcode(reply), c.errcode);
         EXPECT_EQ(platform::boolValue(platform::valueForKey(platform::valueForKey(reply, "data"), "orderStatus")), c.orderStatus);
     }
-    EXPECT_EQ(details(kCoach, "1021")["isbaoming"], true);
+    EXPECT_EQ(details(coachToken, "1021")["isbaoming"], true);
 }
 
 // Video and offline courses are both course orders; each knows its own publisher.
@@ -149,40 +150,41 @@ TEST_F(SampleShopTest, AnOfflineCourseIsJoinedPerUserByPayingItsPrice)
     auto offline = [&](const std::string& token) {
         return get("/wapi/details/detOfflineCourse", {{"accessToken", token}, {"courseId", "2045"}});
     };
-    const Json before = offline(kPerson);
+    const Json before = offline(personToken);
     EXPECT_EQ(errcode(before), 0);
     EXPECT_EQ(before["data"]["isbaoming"], false);
     EXPECT_EQ(before["data"]["name"], "少儿长拳周末班");
     EXPECT_EQ(before["data"]["imgUrl"], server.baseUrl() + "/images/activity.png");
     EXPECT_FALSE(before["data"].contains("members"));
-    EXPECT_EQ(errcode(get("/wapi/details/detOfflineCourse", {{"accessToken", kPerson}, {"courseId", "1033"}})), 31);
+    EXPECT_EQ(errcode(get("/wapi/details/detOfflineCourse", {{"accessToken", personToken}, {"courseId", "1033"}})), 31);
 
-    const Json own = get("/wapi/pay/generateOrders", {{"accessToken", kCoach}, {"type", "0"}, {"id", "2045"}});
+    const Json own = get("/wapi/pay/generateOrders", {{"accessToken", coachToken}, {"type", "0"}, {"id", "2045"}});
     EXPECT_EQ(errcode(own), 32);
     EXPECT_EQ(own["message"], "不能加入自己的课程！");
 
-    const std::string orderId = order(kPerson, "2045");
-    setPassWord(kPerson, {{"newPwd", "12345"}});
-    EXPECT_EQ(errcode(pay(kPerson, orderId, "12345")), 0);
-    EXPECT_EQ(coin(kPerson), 80);
+    const std::string orderId = order(personToken, "2045");
+    setPassWord(personToken, {{"newPwd", "12345"}});
+    EXPECT_EQ(errcode(pay(personToken, orderId, "12345")), 0);
+    EXPECT_EQ(coin(personToken), 80);
     EXPECT_EQ(sampleserver::sampleBills("10001").back()["content"], "购买：少儿长拳周末班");
     EXPECT_EQ(sampleserver::sampleOrdersReceived("10002").back()["goods"], "购买了少儿长拳周末班") << "the coach sold it";
-    EXPECT_EQ(offline(kPerson)["data"]["isbaoming"], true);
+    EXPECT_EQ(offline(personToken)["data"]["isbaoming"], true);
     EXPECT_EQ(offline("")["data"]["isbaoming"], false) << "joining is per user";
-    EXPECT_EQ(details(kPerson, "1033")["isbaoming"], false) << "and per course";
-    const Json again = get("/wapi/pay/generateOrders", {{"accessToken", kPerson}, {"type", "0"}, {"id", "2045"}});
+    EXPECT_EQ(details(personToken, "1033")["isbaoming"], false) << "and per course";
+    const Json again = get("/wapi/pay/generateOrders", {{"accessToken", personToken}, {"type", "0"}, {"id", "2045"}});
     EXPECT_EQ(again["data"]["orderStatus"], true);
 }
 
 TEST_F(SampleShopTest, ABalanceShortOfThePriceBuysNothing)
 {
-    const auto newcomer = sampleserver::addSampleAccount("86-13900000009", "pw", 0);
+    const auto newcomer = sampleserver::addSampleAccount("86-13900000009", "pw1234", 0);
     ASSERT_TRUE(newcomer);
-    EXPECT_EQ(coin(newcomer->accessToken), 0);
-    setPassWord(newcomer->accessToken, {{"newPwd", "12345"}});
-    const std::string orderId = order(newcomer->accessToken, "1033");
-    EXPECT_EQ(pay(newcomer->accessToken, orderId, "12345")["message"], "Vellin券余额不足，请先充值");
-    EXPECT_EQ(details(newcomer->accessToken, "1033")["isbaoming"], false);
+    const std::string token = harness.logIn("86-13900000009", "pw1234", 0);
+    EXPECT_EQ(coin(token), 0);
+    setPassWord(token, {{"newPwd", "12345"}});
+    const std::string orderId = order(token, "1033");
+    EXPECT_EQ(pay(token, orderId, "12345")["message"], "Vellin券余额不足，请先充值");
+    EXPECT_EQ(details(token, "1033")["isbaoming"], false);
     EXPECT_TRUE(sampleserver::sampleBills(platform::stringValue(newcomer->userInfo["userId"])).empty());
 }
 

@@ -13,10 +13,6 @@ using platform::Json;
 
 namespace {
 
-constexpr const char* kWalletPerson = "sample-token-person";
-constexpr const char* kWalletCoach = "sample-token-coach";
-constexpr const char* kVenue = "sample-token-venue";
-
 // The sample server's wallet as the app and the store meet it.
 class SampleWalletTest : public ::testing::Test {
 protected:
@@ -27,6 +23,9 @@ protected:
         codes = sampleserver::SampleCodes::install(server);
         sampleserver::installSampleAccounts(server);
         sampleserver::installSampleWallet(server, codes);
+        personToken = harness.logIn(SampleUser::Person);
+        coachToken = harness.logIn(SampleUser::Coach);
+        venueToken = harness.logIn(SampleUser::Venue);
     }
     void TearDown() override { platform::Settings::resetForTesting(); }
 
@@ -51,16 +50,19 @@ protected:
 
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
+    std::string personToken;
+    std::string coachToken;
+    std::string venueToken;
     std::shared_ptr<sampleserver::SampleCodes> codes;
 };
 
 TEST_F(SampleWalletTest, BalancesPerUser)
 {
     const struct {
-        const char* token;
+        std::string token;
         Json coin;
         Json money;
-    } users[] = {{kWalletPerson, 100, 0}, {kWalletCoach, 30, 88.8}, {kVenue, 30, 1000}};
+    } users[] = {{personToken, 100, 0}, {coachToken, 30, 88.8}, {venueToken, 30, 1000}};
     for (const auto& user : users) {
         EXPECT_EQ(coin(user.token), user.coin) << user.token;
         EXPECT_EQ(get("/wapi/pay/UserMoney", {{"accessToken", user.token}})["data"], user.money) << user.token;
@@ -73,7 +75,7 @@ TEST_F(SampleWalletTest, ThePersonsRunningRecordFillsThreePagesNewestFirstWithBa
 {
     Json all = Json::array();
     for (int page = 1; page <= 3; ++page) {
-        const Json data = get("/wapi/pay/RunningRecord", {{"accessToken", kWalletPerson}, {"page", std::to_string(page)}, {"pagesize", "20"}})["data"];
+        const Json data = get("/wapi/pay/RunningRecord", {{"accessToken", personToken}, {"page", std::to_string(page)}, {"pagesize", "20"}})["data"];
         EXPECT_EQ(data["pageCount"], 3);
         for (const Json& record : data["pageList"])
             all.push_back(record);
@@ -87,43 +89,43 @@ TEST_F(SampleWalletTest, ThePersonsRunningRecordFillsThreePagesNewestFirstWithBa
         EXPECT_EQ(after, before + (all[i]["isAdd"].get<bool>() ? amount : -amount)) << i;
         EXPECT_GT(platform::longLongValue(all[i]["createDate"]), platform::longLongValue(all[i + 1]["createDate"])) << i;
     }
-    const Json small = get("/wapi/pay/RunningRecord", {{"accessToken", kWalletPerson}, {"page", "5"}, {"pagesize", "10"}})["data"];
+    const Json small = get("/wapi/pay/RunningRecord", {{"accessToken", personToken}, {"page", "5"}, {"pagesize", "10"}})["data"];
     EXPECT_EQ(small["pageCount"], 5);
     EXPECT_EQ(small["pageList"].size(), 4u);
-    EXPECT_EQ(get("/wapi/pay/RunningRecord", {{"accessToken", kVenue}, {"page", "1"}})["data"]["pageCount"], 0);
+    EXPECT_EQ(get("/wapi/pay/RunningRecord", {{"accessToken", venueToken}, {"page", "1"}})["data"]["pageCount"], 0);
 }
 
 TEST_F(SampleWalletTest, OrdersReceivedFillTwoPagesForTheCoach)
 {
-    const Json first = get("/wapi/me/myOrder", {{"accessToken", kWalletCoach}, {"page", "1"}, {"pageSize", "20"}})["data"];
+    const Json first = get("/wapi/me/myOrder", {{"accessToken", coachToken}, {"page", "1"}, {"pageSize", "20"}})["data"];
     EXPECT_EQ(first["pageCount"], 2);
     ASSERT_EQ(first["pageList"].size(), 20u);
     EXPECT_EQ(first["pageList"][0]["headUrl"], server.baseUrl() + "/images/head1.png");
     EXPECT_GT(platform::longLongValue(first["pageList"][0]["createdTime"]), platform::longLongValue(first["pageList"][1]["createdTime"]));
-    EXPECT_EQ(get("/wapi/me/myOrder", {{"accessToken", kWalletCoach}, {"page", "2"}, {"pageSize", "20"}})["data"]["pageList"].size(), 8u);
-    EXPECT_EQ(get("/wapi/me/myOrder", {{"accessToken", kVenue}, {"page", "1"}, {"pageSize", "20"}})["data"]["pageCount"], 1);
-    EXPECT_EQ(get("/wapi/me/myOrder", {{"accessToken", kWalletPerson}, {"page", "1"}, {"pageSize", "20"}})["data"]["pageList"].size(), 0u);
+    EXPECT_EQ(get("/wapi/me/myOrder", {{"accessToken", coachToken}, {"page", "2"}, {"pageSize", "20"}})["data"]["pageList"].size(), 8u);
+    EXPECT_EQ(get("/wapi/me/myOrder", {{"accessToken", venueToken}, {"page", "1"}, {"pageSize", "20"}})["data"]["pageCount"], 1);
+    EXPECT_EQ(get("/wapi/me/myOrder", {{"accessToken", personToken}, {"page", "1"}, {"pageSize", "20"}})["data"]["pageList"].size(), 0u);
 }
 
 TEST_F(SampleWalletTest, ATopUpWithTheRightDigestIsCreditedOncePerTransaction)
 {
-    EXPECT_EQ(errcode(topUp(kWalletPerson, "25", "1000")), 0);
-    EXPECT_EQ(coin(kWalletPerson), 125);
+    EXPECT_EQ(errcode(topUp(personToken, "25", "1000")), 0);
+    EXPECT_EQ(coin(personToken), 125);
     const auto bills = sampleserver::sampleBills("10001");
     EXPECT_EQ(bills.back()["content"], "充值：25元Vellin券");
     EXPECT_EQ(bills.back()["balance"], 125);
     EXPECT_EQ(bills.back()["isAdd"], true);
 
-    const Json again = topUp(kWalletPerson, "25", "1000");
+    const Json again = topUp(personToken, "25", "1000");
     EXPECT_EQ(errcode(again), 0) << "the same report twice is acknowledged";
-    EXPECT_EQ(coin(kWalletPerson), 125) << "and credited once";
-    EXPECT_EQ(errcode(topUp(kWalletPerson, "6", "1001", "2016")), 0) << "the device's year, whatever it is";
-    EXPECT_EQ(coin(kWalletPerson), 131);
+    EXPECT_EQ(coin(personToken), 125) << "and credited once";
+    EXPECT_EQ(errcode(topUp(personToken, "6", "1001", "2016")), 0) << "the device's year, whatever it is";
+    EXPECT_EQ(coin(personToken), 131);
 
-    EXPECT_EQ(errcode(topUp(kWalletPerson, "208", "1002", "2023", "xyy")), 42);
-    EXPECT_EQ(errcode(topUp(kWalletPerson, "abc", "1003")), 41);
+    EXPECT_EQ(errcode(topUp(personToken, "208", "1002", "2023", "xyy")), 42);
+    EXPECT_EQ(errcode(topUp(personToken, "abc", "1003")), 41);
     EXPECT_EQ(errcode(topUp("nobody", "6", "1004")), 5);
-    EXPECT_EQ(coin(kWalletPerson), 131);
+    EXPECT_EQ(coin(personToken), 131);
 }
 
 TEST_F(SampleWalletTest, ReceiptsAreVerifiedWhereTheyBelong)
@@ -145,19 +147,19 @@ TEST_F(SampleWalletTest, ReceiptsAreVerifiedWhereTheyBelong)
 TEST_F(SampleWalletTest, APayPasswordIsResetWithACodeTextedToTheAccountsPhone)
 {
     EXPECT_EQ(errcode(get("/wapi/user/sendCode", {{"type", "2"}})), 1001);
-    EXPECT_EQ(errcode(get("/wapi/user/sendCode", {{"type", "2"}, {"accessToken", kWalletPerson}})), 0);
+    EXPECT_EQ(errcode(get("/wapi/user/sendCode", {{"type", "2"}, {"accessToken", personToken}})), 0);
     const std::string code = codes->issuedCode("86-13800000001", sampleserver::SampleCodes::kPayPassword);
     ASSERT_EQ(code.size(), 6u);
 
     const auto reset = [&](const std::string& codeNum, const std::string& newPwd) {
-        return get("/wapi/pay/resetPayPassword", {{"accessToken", kWalletPerson}, {"codeNum", codeNum}, {"newPwd", newPwd}});
+        return get("/wapi/pay/resetPayPassword", {{"accessToken", personToken}, {"codeNum", codeNum}, {"newPwd", newPwd}});
     };
     EXPECT_EQ(reset(code, "1234")["message"], "请输入5位支付密码");
     EXPECT_EQ(reset(code == "000000" ? "111111" : "000000", "12345")["message"], "验证码错误！");
     EXPECT_EQ(errcode(reset(code, "12345")), 0);
-    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", kWalletPerson}})["data"], true);
+    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", personToken}})["data"], true);
     EXPECT_EQ(reset(code, "54321")["message"], "验证码错误！") << "a code proves the phone once";
-    EXPECT_EQ(errcode(get("/wapi/pay/UpdateOrResetPayPassWord", {{"accessToken", kWalletPerson}, {"newPwd", "22222"}, {"oldPwd", "12345"}})), 0);
+    EXPECT_EQ(errcode(get("/wapi/pay/UpdateOrResetPayPassWord", {{"accessToken", personToken}, {"newPwd", "22222"}, {"oldPwd", "12345"}})), 0);
 }
 
 TEST_F(SampleWalletTest, AStoreTransactionIsCreditedToTheFirstUserWhoReportsItOnly)

@@ -22,8 +22,6 @@
 // also plays the store's receipt verification; the top-up digest words are the server's.
 class WalletScreenTest : public LaunchedAppTest {
 protected:
-    static constexpr const char* kPersonToken = "sample-token-person";
-
     void SetUp() override
     {
         LaunchedAppTest::SetUp();
@@ -37,8 +35,7 @@ protected:
         platform::Settings::set("receipt_verify_url", server().baseUrl());
         platform::Settings::set("receipt_verify_sandbox_url", server().baseUrl() + "/sandbox");
         launch();
-        defaults().setString("accessToken", kPersonToken);
-        defaults().setString("userId", "10001");
+        logInAs(SampleUser::Person);
     }
 
     // Pushed onto the front stack, as the screens open each other.

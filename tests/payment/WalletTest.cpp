@@ -41,7 +41,7 @@ TEST_F(WalletTest, ThePageLoadsTheBalancesAndThePasswordStateOnEveryAppearance)
     EXPECT_EQ(state(), "未设置");
     EXPECT_EQ(wallet->passwordSetate(), QXMyWalletViewController::NotSet);
     ASSERT_EQ(sentTo(kUserMoney).size(), 1u);
-    EXPECT_EQ(sentTo(kUserMoney)[0].query, "accessToken=sample-token-person");
+    EXPECT_EQ(sentTo(kUserMoney)[0].query, "accessToken=" + personToken);
     EXPECT_EQ(sentTo(kBalance).size(), 1u);
     EXPECT_EQ(sentTo(kCheck).size(), 1u);
 

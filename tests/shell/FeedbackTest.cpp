@@ -102,6 +102,8 @@ TEST_F(FeedbackTest, AnEmptyTextIsRefusedWithoutARequest)
 
 TEST_F(FeedbackTest, SendsTheTextWithTheTokenAndClosesWhenAccepted)
 {
+    // What goes out, whatever token the device holds: the server here takes any.
+    server().server().setReply("GET", "/wapi/ad/Feedback", SampleReply::json(Json{{"errcode", 0}, {"message", "感谢您的反馈！"}}));
     logIn("t=k");
     const std::string content = "按钮太小 & 颜色#1\n第二行";
     platform::finger::type(*screen->textView(), content);
@@ -116,6 +118,21 @@ TEST_F(FeedbackTest, SendsTheTextWithTheTokenAndClosesWhenAccepted)
     EXPECT_EQ(sent[0].queryPairs, (platform::QueryPairs{{"accessToken", "t=k"}, {"content", content}}));
     EXPECT_EQ(platform::Toast::visibleText(), "感谢您的反馈！");
     EXPECT_FALSE(platform::Log::capturedContains("t%3Dk"));
+}
+
+TEST_F(FeedbackTest, TheServerTakesItFromALoggedInUserOnly)
+{
+    const std::string content = "按钮太小";
+    platform::finger::type(*screen->textView(), content);
+    submitAndWait();
+    EXPECT_EQ(platform::Toast::visibleText(), "请先登录！") << "tok is no session of the server";
+    EXPECT_EQ(top(0), screen);
+
+    const std::string token = logInAs(SampleUser::Person);
+    platform::finger::tap(button(QXFeedbackViewController::kSubmitTag));
+    ASSERT_TRUE(runUntil([&] { return top(0) == below; }));
+    EXPECT_EQ(feedbackRequests().back().queryValue("accessToken"), token);
+    EXPECT_EQ(platform::Toast::visibleText(), "感谢您的反馈！");
 }
 
 TEST_F(FeedbackTest, ARefusalOrAFailedConnectionKeepsTheFormAndItsText)

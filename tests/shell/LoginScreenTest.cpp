@@ -173,7 +173,8 @@ TEST_F(LoginScreenTest, AnAcceptedLoginStoresTheSessionStartsChatAndPopsBack)
     auto toast = platform::Toast::visibleToast();
     ASSERT_TRUE(toast) << "the toast outlives the screen that popped";
     EXPECT_EQ(toast->window(), delegate->window().get());
-    EXPECT_EQ(defaults().stringForKey("accessToken"), "sample-token-coach");
+    const std::string token = defaults().stringForKey("accessToken");
+    EXPECT_EQ(sessionUser(token), "10002") << "a session the server opened for the coach";
     EXPECT_EQ(defaults().stringForKey("userId"), "10002");
     EXPECT_EQ(defaults().integerForKey("typeNum"), 1);
     EXPECT_EQ(requestsTo("/wapi/login/token").back().queryValue("phoneNum"), "86-13800000002");
@@ -188,11 +189,11 @@ TEST_F(LoginScreenTest, AnAcceptedLoginStoresTheSessionStartsChatAndPopsBack)
     std::vector<std::string> tokens;
     for (const auto& request : requestsTo("/wapi/user/userInfo"))
         tokens.push_back(request.queryValue("accessToken"));
-    EXPECT_EQ(std::count(tokens.begin(), tokens.end(), "sample-token-coach"), 1);
+    EXPECT_EQ(std::count(tokens.begin(), tokens.end(), token), 1);
 
     for (const auto& line : platform::Log::captured()) {
         EXPECT_EQ(line.find("coach123"), std::string::npos) << line;
-        EXPECT_EQ(line.find("sample-token-coach"), std::string::npos) << line;
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
         EXPECT_EQ(line.find("9103c8c82514f39d8360c7430c4ee557"), std::string::npos) << line;
     }
 

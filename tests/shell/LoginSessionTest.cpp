@@ -92,9 +92,11 @@ TEST_F(LoginSessionTest, ASecondUserReplacesEveryKeyOfTheFirst)
 TEST_F(LoginSessionTest, AnAcceptedLoginWritesFirstThenLogsInToChatAndFetchesTheUser)
 {
     const auto& person = sampleserver::sampleAccounts().front();
-    QXLoginSession::acceptLogin(payload(person.accessToken, person.userInfo), "登录成功！");
+    const std::string token = server().logIn(SampleUser::Person);
+    server().server().clearLog();
+    QXLoginSession::acceptLogin(payload(token, person.userInfo), "登录成功！");
     EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"登录成功！"});
-    EXPECT_EQ(defaults().stringForKey("accessToken"), person.accessToken);
+    EXPECT_EQ(defaults().stringForKey("accessToken"), token);
     EXPECT_EQ(chat().control().loginUsernames(), std::vector<std::string>{"10001"});
     EXPECT_EQ(chat().control().loginPasswords(), std::vector<std::string>{"d89f3a35931c386956c1a402a8e09941"});
 
@@ -103,7 +105,7 @@ TEST_F(LoginSessionTest, AnAcceptedLoginWritesFirstThenLogsInToChatAndFetchesThe
     const auto requests = server().server().requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/wapi/user/userInfo");
-    EXPECT_EQ(requests[0].queryValue("accessToken"), person.accessToken) << "the new token was written before";
+    EXPECT_EQ(requests[0].queryValue("accessToken"), token) << "the new token was written before";
 
     EXPECT_TRUE(chat().isLoggedIn());
     EXPECT_TRUE(chat().isAutoLoginEnabled());

@@ -26,7 +26,7 @@ protected:
         defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
         codes = sampleserver::SampleCodes::install(server().server());
         launch();
-        logIn("tok");
+        logInAs(SampleUser::Person);
         // The screen the change returns to.
         below = std::make_shared<QXLogViewController>();
         stack(0)->pushViewController(below, false);
@@ -132,6 +132,8 @@ TEST_F(PasswordChangeTest, RefusesMissingOrDifferentPasswordsBeforeAskingTheServ
 
 TEST_F(PasswordChangeTest, SendsTokenAndBothPasswordsEscapedAndPopsOnSuccess)
 {
+    // What goes out, whatever token the device holds: the server here takes any.
+    server().server().setReply("GET", "/wapi/me/changePassword", SampleReply::json(Json{{"errcode", 0}, {"message", "修改成功！"}}));
     logIn("t&k");
     // No length rule here; "&", "=" and spaces cannot break the query, and nothing secret is logged.
     fill("old pw", "a&b=密", "a&b=密");
@@ -155,6 +157,27 @@ TEST_F(PasswordChangeTest, SendsTokenAndBothPasswordsEscapedAndPopsOnSuccess)
     fill("o", "1", "1");
     tapAndWait(*screen, QXUpdatePasswordViewController::kSubmitTag);
     EXPECT_EQ(requestsTo("/wapi/me/changePassword").back().queryValue("newPassword"), "1");
+}
+
+TEST_F(PasswordChangeTest, TheServerTakesTheNewPasswordAndKeepsThisDeviceLoggedIn)
+{
+    const std::string elsewhere = server().logIn(SampleUser::Person);
+    fill("person123", "新&密码1", "新&密码1");
+    platform::finger::tap(*button(*screen, QXUpdatePasswordViewController::kSubmitTag));
+    ASSERT_TRUE(runUntil([&] { return top(0) == below; }));
+    EXPECT_EQ(platform::Toast::visibleText(), "修改成功！");
+    EXPECT_EQ(sessionUser(defaults().stringForKey("accessToken")), "10001");
+    EXPECT_EQ(sessionUser(elsewhere), "") << "the person's other device is logged out";
+    EXPECT_FALSE(server().logIn("86-13800000001", "新&密码1", 0).empty());
+
+    // The old password no longer proves anything.
+    auto again = std::make_shared<QXUpdatePasswordViewController>();
+    stack(0)->pushViewController(again, false);
+    screen = again;
+    fill("person123", "x1", "x1");
+    tapAndWait(*screen, QXUpdatePasswordViewController::kSubmitTag);
+    EXPECT_EQ(platform::Toast::visibleText(), "原密码错误！");
+    EXPECT_EQ(top(0), screen);
 }
 
 TEST_F(PasswordChangeTest, ARefusalOrAFailedConnectionKeepsTheScreenAndItsFields)
@@ -253,7 +276,7 @@ TEST_F(PhoneChangeTest, ATextedCodeMovesTheAccountAndTheScreenCloses)
     tapAndWait(*screen, QXSmsCode::kCodeButtonTag);
     EXPECT_FALSE(sms().phoneField()->isFirstResponder()) << "the keyboard goes before the code request";
     ASSERT_EQ(requestsTo("/wapi/user/sendCode").size(), 1u);
-    EXPECT_EQ(requestsTo("/wapi/user/sendCode")[0].query, "type=3&phoneNum=86-13900000000&accessToken=tok");
+    EXPECT_EQ(requestsTo("/wapi/user/sendCode")[0].query, "type=3&phoneNum=86-13900000000&accessToken=" + personToken);
     const std::string code = codes->issuedCode("86-13900000000", QXSmsCodeTypePhoneChange);
     ASSERT_FALSE(code.empty());
 
@@ -263,8 +286,9 @@ TEST_F(PhoneChangeTest, ATextedCodeMovesTheAccountAndTheScreenCloses)
     const auto sent = requestsTo("/wapi/me/replacePhone");
     ASSERT_EQ(sent.size(), 1u);
     // The number goes without its calling code this time.
-    EXPECT_EQ(sent[0].query, "accessToken=tok&phoneNum=13900000000&codeNum=" + code);
+    EXPECT_EQ(sent[0].query, "accessToken=" + personToken + "&phoneNum=13900000000&codeNum=" + code);
     EXPECT_EQ(platform::Toast::visibleText(), "更换成功！");
+    EXPECT_FALSE(server().logIn("86-13900000000", "person123", 0).empty()) << "the account moved to the new phone";
     EXPECT_EQ(defaults().stringForKey("phone"), "86-13800000000") << "the device keeps its copy until the next login";
     EXPECT_FALSE(platform::Log::capturedContains(code));
 }

@@ -304,7 +304,7 @@ TEST_F(QXDriverTest, SwipeShowsTheDeleteButtonOfTheRowShowingTheText)
 {
     sampleserver::installSampleAccounts(server().server());
     sampleserver::installSampleOfflinePublished(server().server());
-    logIn("sample-token-coach");
+    logInAs(SampleUser::Coach);
     driver->run("tap 跳过");
     auto list = std::make_shared<QXOfflineCourseViewController>();
     stack(0)->pushViewController(list, false);
@@ -321,7 +321,7 @@ TEST_F(QXDriverTest, AURLTheAppOpensIsPrinted)
 {
     sampleserver::installSampleAccounts(server().server());
     sampleserver::installSampleAppointments(server().server());
-    logIn("sample-token-coach");
+    logInAs(SampleUser::Coach);
     driver->run("tap 跳过");
     auto bookings = std::make_shared<QXPrivateViewController>();
     stack(0)->pushViewController(bookings, false);

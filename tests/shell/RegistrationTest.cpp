@@ -482,7 +482,7 @@ TEST_F(RegistrationTest, ASocialLoginReturnsToTheScreenThatWantedALoginOrToTheRo
     kit.setNextUserInfo(platform::ShareResponseState::Success, user);
     platform::finger::tap(tagged(20));
     ASSERT_TRUE(runUntil([&] { return top(0) == wanting; }));
-    EXPECT_EQ(defaults().stringForKey("accessToken"), "sample-token-social");
+    EXPECT_EQ(sessionUser(defaults().stringForKey("accessToken")), "10004");
     EXPECT_EQ(requestsTo("/wapi/user/third_partyLogin").back().queryValue("type"), "0");
 
     // Opened with no screen to return to.

@@ -87,25 +87,30 @@ protected:
 
 TEST_F(SmsCodeTest, EachScreenAsksWithItsPurposeAndTheCallingCodeJoinedToTheNumber)
 {
-    logIn("tok&1");
+    const std::string token = server().logIn(SampleUser::Person);
     struct Case {
         QXSmsCodeType type;
+        std::string token;
         std::string query;
+        bool issued;
     } cases[] = {
-        {QXSmsCodeTypeRegistration, "type=0&phoneNum=86-13800000000"},
-        {QXSmsCodeTypeLoginPasswordReset, "type=1&phoneNum=86-13800000000"},
-        // Only the phone change is made by a logged-in user, whose token goes along (escaped).
-        {QXSmsCodeTypePhoneChange, "type=3&phoneNum=86-13800000000&accessToken=tok%261"},
+        {QXSmsCodeTypeRegistration, "", "type=0&phoneNum=86-13800000000", true},
+        {QXSmsCodeTypeLoginPasswordReset, "", "type=1&phoneNum=86-13800000000", true},
+        // Only the phone change is made by a logged-in user, whose token goes along (escaped);
+        // the server texts no code for a token no login gave.
+        {QXSmsCodeTypePhoneChange, "tok&1", "type=3&phoneNum=86-13800000000&accessToken=tok%261", false},
+        {QXSmsCodeTypePhoneChange, token, "type=3&phoneNum=86-13800000000&accessToken=" + token, true},
     };
     for (const auto& c : cases) {
         server().server().clearLog();
+        logIn(c.token);
         auto screen = open(c.type);
         platform::finger::type(*screen->sms->phoneField(), "13800000000");
         requestCode(*screen->sms);
         ASSERT_EQ(codeRequests().size(), 1u) << c.query;
         EXPECT_EQ(codeRequests()[0].method, "GET");
         EXPECT_EQ(codeRequests()[0].query, c.query);
-        EXPECT_FALSE(codes->issuedCode("86-13800000000", c.type).empty()) << c.query;
+        EXPECT_EQ(!codes->issuedCode("86-13800000000", c.type).empty(), c.issued) << c.query;
         stack(0)->popViewControllerAnimated(false);
     }
 }
@@ -316,7 +321,8 @@ TEST_F(SmsCodeTest, TheSampleServerIssuesSixDigitCodesThatProveAPhoneOnce)
     EXPECT_NE(ask("type=1&phoneNum=13800000000")["errcode"], 0) << "the calling code is part of the number";
     EXPECT_NE(ask("type=7&phoneNum=86-13800000000")["errcode"], 0);
 
-    const Json sent = ask("type=3&phoneNum=86-13800000000&accessToken=t");
+    EXPECT_EQ(ask("type=3&phoneNum=86-13800000000&accessToken=t")["errcode"], 1001) << "nor a token no login gave";
+    const Json sent = ask("type=3&phoneNum=86-13800000000&accessToken=" + server().logIn(SampleUser::Person));
     EXPECT_EQ(sent["errcode"], 0);
     const std::string code = codes->issuedCode("86-13800000000", 3);
     ASSERT_EQ(code.size(), 6u);

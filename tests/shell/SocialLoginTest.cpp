@@ -49,7 +49,7 @@ TEST_F(SocialLoginTest, EachPlatformLogsInThroughTheKitAndTheServer)
         const platform::QueryPairs expected{{"type", "0"},           {"userName", user.nickname}, {"headUrl", user.icon},
                                             {"openId", user.uid},    {"token", "tk-secret"},     {"PlatformType", c.platformType}};
         EXPECT_EQ(sent.queryPairs, expected) << c.tag;
-        EXPECT_EQ(defaults().stringForKey("accessToken"), "sample-token-social");
+        EXPECT_EQ(sessionUser(defaults().stringForKey("accessToken")), "10004") << "a session the server opened";
         EXPECT_EQ(defaults().stringForKey("userId"), "10004");
         defaults().setString("accessToken", ""); // log out for the next platform
     }

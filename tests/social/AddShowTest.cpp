@@ -64,7 +64,7 @@ protected:
         defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
         sampleserver::installSampleAccounts(server().server());
         sampleserver::installSampleShows(server().server());
-        logIn("sample-token-person");
+        logInAs(SampleUser::Person);
         launch();
     }
     void TearDown() override
@@ -132,7 +132,7 @@ protected:
     }
     Json myNewestShow()
     {
-        const Json page = server().get("/wapi/me/myShow", {{"accessToken", "sample-token-person"}, {"page", "1"}, {"pageSize", "20"}});
+        const Json page = server().get("/wapi/me/myShow", {{"accessToken", personToken}, {"page", "1"}, {"pageSize", "20"}});
         return page["data"]["pageList"].empty() ? Json() : page["data"]["pageList"][0];
     }
 
@@ -185,15 +185,15 @@ TEST_F(AddShowTest, APhotoShowGoesAsItsFormWithThePlaceOnlyWhenOneWasChosen)
 {
     struct Case {
         std::string place; // empty: none chosen
-        std::vector<std::string> parts;
+        std::vector<std::string> parts; // after the token
     };
     const std::string content = "第一次展示 &=+#";
     const std::vector<Case> cases = {
-        {"", {"accessToken=sample-token-person", "type=0", "content=" + content, "img= ", "img(img.jpeg)"}},
+        {"", {"type=0", "content=" + content, "img= ", "img(img.jpeg)"}},
         // The coordinates go out as single-precision values printed with six decimals.
         {"天安门广场",
-         {"accessToken=sample-token-person", "type=0", "content=" + content, "addressName=天安门广场", "addressX=39.904202",
-          "addressY=116.407402", "img= ", "img(img.jpeg)"}},
+         {"type=0", "content=" + content, "addressName=天安门广场", "addressX=39.904202", "addressY=116.407402", "img= ",
+          "img(img.jpeg)"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.place);
@@ -210,7 +210,9 @@ TEST_F(AddShowTest, APhotoShowGoesAsItsFormWithThePlaceOnlyWhenOneWasChosen)
         // The screen goes at once; the upload runs on.
         EXPECT_NE(top(0), screen);
         const SampleRequest form = published();
-        EXPECT_EQ(partNames(form), test.parts);
+        std::vector<std::string> parts{"accessToken=" + personToken};
+        parts.insert(parts.end(), test.parts.begin(), test.parts.end());
+        EXPECT_EQ(partNames(form), parts);
         const auto* jpeg = form.part("img") ? &form.parts.back() : nullptr;
         ASSERT_TRUE(jpeg);
         EXPECT_EQ(jpeg->contentType, "image/jpeg");
@@ -234,7 +236,7 @@ TEST_F(AddShowTest, APlaceWithoutAnAddressIsLeftOut)
     platform::finger::typeOnKeyboard("无名之地");
     tapHeader(*screen, Compose::kPublishTag);
     EXPECT_EQ(partNames(published()),
-              (std::vector<std::string>{"accessToken=sample-token-person", "type=0", "content=无名之地", "img= ", "img(img.jpeg)"}));
+              (std::vector<std::string>{"accessToken=" + personToken, "type=0", "content=无名之地", "img= ", "img(img.jpeg)"}));
 }
 
 // The cover is the frame at a tenth of the length in whole seconds, shown and sent.
@@ -260,7 +262,7 @@ TEST_F(AddShowTest, AVideoShowSendsItsCoverFrameAndTheFile)
         platform::finger::typeOnKeyboard("木人桩");
         tapHeader(*screen, Compose::kPublishTag);
         const SampleRequest form = published();
-        EXPECT_EQ(partNames(form), (std::vector<std::string>{"accessToken=sample-token-person", "type=1", "content=木人桩", "img= ",
+        EXPECT_EQ(partNames(form), (std::vector<std::string>{"accessToken=" + personToken, "type=1", "content=木人桩", "img= ",
                                                               "img(img.jpeg)", "video(show.mp4)"}));
         auto cover = platform::Image::imageWithData(form.parts[4].bytes());
         ASSERT_TRUE(cover);

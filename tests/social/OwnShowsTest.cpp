@@ -56,7 +56,7 @@ TEST_F(OwnShowsTest, MyShowsListsTheUsersShowsAndDeletesOneByItsId)
     EXPECT_EQ(shows->list()->tableView()->rectForRowAtIndexPath({0, 0}).height(), QXShowCell::rowHeight(first, kScreenWidth - 40));
 
     choose(*shows->list(), 2, "删除");
-    EXPECT_EQ(server().server().requestsTo("/wapi/show/delShow").back().query, "accessToken=sample-token-person&showId=5017");
+    EXPECT_EQ(server().server().requestsTo("/wapi/show/delShow").back().query, "accessToken=" + personToken + "&showId=5017");
     EXPECT_EQ(ids(*shows->list()), (std::vector<std::string>{"5025", "5021", "5014", "5010", "5007", "5004"}));
 
     // A refusal keeps the row and says nothing.
@@ -83,7 +83,7 @@ TEST_F(OwnShowsTest, AButtonOfARowTheListNoLongerHasDoesNothing)
 TEST_F(OwnShowsTest, UncollectingRemovesTheRowOnlyWhenTheServerAgrees)
 {
     for (const char* showId : {"5026", "5024", "5020"})
-        server().get("/wapi/show/showCollection", {{"accessToken", "sample-token-person"}, {"showId", showId}});
+        server().get("/wapi/show/showCollection", {{"accessToken", personToken}, {"showId", showId}});
     auto collection = open<QXCollectionViewController>();
     EXPECT_EQ(collection->textLabel()->text(), "我的收藏");
     ASSERT_EQ(ids(*collection->list()), (std::vector<std::string>{"5026", "5024", "5020"}));
@@ -99,7 +99,7 @@ TEST_F(OwnShowsTest, UncollectingRemovesTheRowOnlyWhenTheServerAgrees)
     EXPECT_EQ(lastToast(), "取消收藏成功");
 
     choose(*collection->list(), 0, "举报");
-    EXPECT_EQ(server().server().requestsTo("/wapi/show/ToReport").back().query, "accessToken=sample-token-person&showId=5026");
+    EXPECT_EQ(server().server().requestsTo("/wapi/show/ToReport").back().query, "accessToken=" + personToken + "&showId=5026");
     EXPECT_EQ(lastToast(), "举报成功，我们会尽快处理");
 }
 

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,15 @@ protected:
         sampleserver::installSampleUserLists(server().server());
         launch();
     }
-    void as(const std::string& token, const std::string& userId)
+    // Logged in as the sample user, or logged out for none.
+    void as(std::optional<SampleUser> user)
     {
-        defaults().setString("accessToken", token);
-        defaults().setString("userId", userId);
+        if (user) {
+            logInAs(*user);
+            return;
+        }
+        defaults().setString("accessToken", "");
+        defaults().setString("userId", "");
     }
     void serve(const Json& data) { server().server().setReply("GET", kDetailsPath, SampleReply::answer(0, "成功", data)); }
     std::shared_ptr<Page> open(int type, const std::string& userId)
@@ -291,20 +297,19 @@ TEST_F(PersonalHomePageTest, ACountCellDoesNothing)
 TEST_F(PersonalHomePageTest, TheFollowButtonKnowsWhomTheUserFollows)
 {
     struct Case {
-        std::string viewer;
-        std::string token;
+        SampleUser viewer;
         std::string pageUser;
         bool selected;
         bool tappable;
     };
     const std::vector<Case> cases = {
-        {"10002", "sample-token-coach", "10002", false, false}, // one's own page
-        {"10001", "sample-token-person", "10005", true, false},  // followed in the sample data
-        {"10001", "sample-token-person", "10002", false, true},
+        {SampleUser::Coach, "10002", false, false}, // one's own page
+        {SampleUser::Person, "10005", true, false}, // followed in the sample data
+        {SampleUser::Person, "10002", false, true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.pageUser);
-        as(test.token, test.viewer);
+        as(test.viewer);
         open(1, test.pageUser);
         auto button = std::dynamic_pointer_cast<platform::Button>(tagged(Page::kFollowTag));
         ASSERT_TRUE(button);
@@ -324,7 +329,7 @@ TEST_F(PersonalHomePageTest, FollowingMarksTheButtonOnceTheServerAgrees)
         {heldReply(Json{{"errcode", 0}, {"message", "关注成功"}}), true, "关注成功"},
         {heldReply(Json{{"errcode", 7}, {"message", "关注失败"}}), false, "关注失败"},
     };
-    as("sample-token-person", "10001");
+    as(SampleUser::Person);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.toast);
         server().server().clearLog();
@@ -337,7 +342,7 @@ TEST_F(PersonalHomePageTest, FollowingMarksTheButtonOnceTheServerAgrees)
         settle();
         const auto sent = server().server().requestsTo(kFollowPath);
         ASSERT_EQ(sent.size(), 1u) << "a second tap while the first is out sends nothing";
-        EXPECT_EQ(sent[0].query, "accessToken=sample-token-person&userId=10002");
+        EXPECT_EQ(sent[0].query, "accessToken=" + personToken + "&userId=10002");
         EXPECT_EQ(button->isSelected(), test.followed);
         EXPECT_EQ(button->isUserInteractionEnabled(), !test.followed);
         EXPECT_EQ(lastToast(), test.toast);
@@ -357,7 +362,7 @@ TEST_F(PersonalHomePageTest, FollowingLoggedOutAsksForTheLogin)
 
 TEST_F(PersonalHomePageTest, AFollowShowsOnTheNextVisit)
 {
-    as("sample-token-person", "10001");
+    as(SampleUser::Person);
     open(2, "10003");
     platform::finger::tap(*tagged(Page::kFollowTag));
     settle();
@@ -371,19 +376,18 @@ TEST_F(PersonalHomePageTest, AFollowShowsOnTheNextVisit)
 TEST_F(PersonalHomePageTest, TheMessageButtonOpensTheChatWithThePartner)
 {
     struct Case {
-        std::string token;
-        std::string viewer;
+        std::optional<SampleUser> viewer;
         int partnerType;
         std::string title;
     };
     const std::vector<Case> cases = {
-        {"sample-token-person", "10001", 1, "阿强"},
-        {"", "", 2, "强馆"}, // logged out too; a venue by its name
-        {"", "", 1, ""},     // the page's user, though the reply does not name them
+        {SampleUser::Person, 1, "阿强"},
+        {std::nullopt, 2, "强馆"}, // logged out too; a venue by its name
+        {std::nullopt, 1, ""},     // the page's user, though the reply does not name them
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.title);
-        as(test.token, test.viewer);
+        as(test.viewer);
         Json info = userinfo(test.partnerType, {{"userId", 20001}, {"headUrl", "http://h/1.png"}});
         if (test.title.empty())
             info = Json{{"userType", test.partnerType}, {"headUrl", "http://h/1.png"}};
@@ -405,7 +409,7 @@ TEST_F(PersonalHomePageTest, TheMessageButtonOpensTheChatWithThePartner)
 
 TEST_F(PersonalHomePageTest, NoMessageToOneselfNorBeforeTheDetails)
 {
-    as("sample-token-coach", "10002");
+    as(SampleUser::Coach);
     open(1, "10002");
     for (int tag : {Page::kMessageTag, Page::kAppointmentTag}) {
         tapOnPage(*tagged(tag));
@@ -434,7 +438,7 @@ TEST_F(PersonalHomePageTest, NoMessageToOneselfNorBeforeTheDetails)
 
 TEST_F(PersonalHomePageTest, BookingOpensTheChatReadyToBook)
 {
-    as("sample-token-person", "10001");
+    as(SampleUser::Person);
     open(1, "10002");
     tapOnPage(*page->scrollView()->viewWithTag(Page::kAppointmentTag));
     auto chat = std::dynamic_pointer_cast<ChatViewController>(top(0));
@@ -740,7 +744,7 @@ TEST_F(PersonalHomePageTest, TheSamplePagesAgreeWithTheUsersRows)
 
 TEST_F(PersonalHomePageTest, EveryLayoutAsAPersonSeesIt)
 {
-    as("sample-token-person", "10001");
+    as(SampleUser::Person);
     for (auto [type, userId] : {std::pair{0, "10001"}, std::pair{1, "10002"}, std::pair{2, "10003"}}) {
         open(type, userId);
         shot(std::string("home-page-") + userId + "-tab0");

@@ -42,7 +42,7 @@ protected:
     // The menu as the centre button opens it for a user of the type (none: the default is missing).
     std::shared_ptr<Menu> open(const std::optional<std::string>& typeNum)
     {
-        logIn("sample-token-person");
+        logInAs(SampleUser::Person);
         if (typeNum)
             defaults().setString("typeNum", *typeNum);
         else

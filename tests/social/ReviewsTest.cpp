@@ -97,7 +97,7 @@ TEST_F(ReviewsTest, TheReviewGoesWholeWithTheTicksAsFlags)
         publish(*form);
         const auto sent = server().server().requestsTo(kReview).back();
         EXPECT_EQ(sent.queryPairs.size(), 5u);
-        EXPECT_EQ(sent.queryValue("accessToken"), "sample-token-person");
+        EXPECT_EQ(sent.queryValue("accessToken"), personToken);
         EXPECT_EQ(sent.queryValue("courseId"), "1033");
         EXPECT_EQ(sent.queryValue("coursepraise"), c.coursepraise);
         EXPECT_EQ(sent.queryValue("coachpraise"), c.coachpraise);
@@ -108,7 +108,7 @@ TEST_F(ReviewsTest, TheReviewGoesWholeWithTheTicksAsFlags)
     EXPECT_EQ(listener->told, 5);
     // The order of the query as the server reads it.
     EXPECT_EQ(server().server().requestsTo(kReview)[1].query,
-              "accessToken=sample-token-person&courseId=1033&coursepraise=0&coachpraise=1&content=a%26b%3Dc%2Bd%23e");
+              "accessToken=" + personToken + "&courseId=1033&coursepraise=0&coachpraise=1&content=a%26b%3Dc%2Bd%23e");
 }
 
 TEST_F(ReviewsTest, OnlyAnAgreedReviewClosesTheForm)
@@ -206,14 +206,14 @@ TEST_F(ReviewsTest, ReviewListsAskByTheirModeWithEachValueEscaped)
         const char* id;
         const char* title;
         const char* path;
-        const char* query;
+        std::string query;
         std::vector<std::string> contents;
     };
     const Case cases[] = {
-        {true, "1033", "所有评论", kCourseReviews, "accessToken=sample-token-person&courseId=1033&page=1&pageSize=20",
+        {true, "1033", "所有评论", kCourseReviews, "accessToken=" + personToken + "&courseId=1033&page=1&pageSize=20",
          {"讲得很细，二字钳羊马一个细节一个细节地纠正，跟着练了一周，马步稳多了。", "日字冲拳那一节值得反复看，发力讲得很清楚。"}},
-        {true, "10&33", "所有评论", kCourseReviews, "accessToken=sample-token-person&courseId=10%2633&page=1&pageSize=20", {}},
-        {false, "10001", "Ta的所有评论", kUserReviews, "accessToken=sample-token-person&userId=10001&page=1&pageSize=20", {}},
+        {true, "10&33", "所有评论", kCourseReviews, "accessToken=" + personToken + "&courseId=10%2633&page=1&pageSize=20", {}},
+        {false, "10001", "Ta的所有评论", kUserReviews, "accessToken=" + personToken + "&userId=10001&page=1&pageSize=20", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -267,17 +267,17 @@ TEST_F(ReviewsTest, AFailedPageKeepsTheReviewsShown)
 TEST_F(ReviewsTest, TheServerTakesAReviewOnlyFromAUserWithTextForACourse)
 {
     struct Case {
-        const char* token;
+        std::string token;
         const char* courseId;
         const char* content;
         int errcode;
     };
     const Case cases[] = {
         {"", "1033", "好", 1001},
-        {"sample-token-person", "9999", "好", 31},
-        {"sample-token-person", "1033", "", 44},
-        {"sample-token-coach", "2045", "好", 0},
-        {"sample-token-venue", "2045", "不错", 0},
+        {personToken, "9999", "好", 31},
+        {personToken, "1033", "", 44},
+        {server().logIn(SampleUser::Coach), "2045", "好", 0},
+        {server().logIn(SampleUser::Venue), "2045", "不错", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errcode);

@@ -18,9 +18,6 @@ using platform::Json;
 
 namespace {
 
-constexpr const char* kPerson = "sample-token-person";
-constexpr const char* kCoach = "sample-token-coach";
-
 // The sample server's home tab as the discover segment and the shows feed meet it.
 class SampleShowsTest : public ::testing::Test {
 protected:
@@ -41,6 +38,8 @@ protected:
         sampleserver::installSampleShows(server);
     }};
     sampleserver::SampleServer& server = harness.server();
+    const std::string personToken = harness.logIn(SampleUser::Person);
+    const std::string coachToken = harness.logIn(SampleUser::Coach);
 };
 
 TEST_F(SampleShowsTest, TheFeedHasTwoPagesOfPhotosAndVideosByEveryKindOfUser)
@@ -123,21 +122,21 @@ TEST_F(SampleShowsTest, CollectOnceAndReportNeedALoginAndAShow)
     const std::string show = platform::stringValue(feedPage(1)["data"]["pageList"][3]["id"]);
     struct Case {
         const char* path;
-        const char* token;
+        std::string token;
         std::string showId;
         int errcode;
     };
     const std::vector<Case> cases = {
         {"/wapi/show/showCollection", "", show, 1001},
         {"/wapi/show/showCollection", "unknown", show, 1001},
-        {"/wapi/show/showCollection", kPerson, "999999", 41},
-        {"/wapi/show/showCollection", kPerson, show, 0},
-        {"/wapi/show/showCollection", kPerson, show, 42},
-        {"/wapi/show/showCollection", kCoach, show, 0},
+        {"/wapi/show/showCollection", personToken, "999999", 41},
+        {"/wapi/show/showCollection", personToken, show, 0},
+        {"/wapi/show/showCollection", personToken, show, 42},
+        {"/wapi/show/showCollection", coachToken, show, 0},
         {"/wapi/show/ToReport", "", show, 1001},
-        {"/wapi/show/ToReport", kPerson, "", 41},
-        {"/wapi/show/ToReport", kPerson, show, 0},
-        {"/wapi/show/ToReport", kPerson, show, 0},
+        {"/wapi/show/ToReport", personToken, "", 41},
+        {"/wapi/show/ToReport", personToken, show, 0},
+        {"/wapi/show/ToReport", personToken, show, 0},
     };
     for (const Case& c : cases) {
         const Json reply = harness.get(c.path, {{"accessToken", c.token}, {"showId", c.showId}});
@@ -149,7 +148,7 @@ TEST_F(SampleShowsTest, CollectOnceAndReportNeedALoginAndAShow)
 // Requests about a show that its owner deletes meanwhile find it whole or hear that it is gone.
 TEST_F(SampleShowsTest, ActionsRacingADeletionFindTheShowOrHearItIsGone)
 {
-    const Json mine = harness.get("/wapi/me/myShow", {{"accessToken", kPerson}, {"page", "1"}, {"pageSize", "20"}});
+    const Json mine = harness.get("/wapi/me/myShow", {{"accessToken", personToken}, {"page", "1"}, {"pageSize", "20"}});
     const Json shows = mine["data"]["pageList"];
     ASSERT_FALSE(shows.empty());
     for (const Json& show : shows) {
@@ -165,7 +164,7 @@ TEST_F(SampleShowsTest, ActionsRacingADeletionFindTheShowOrHearItIsGone)
                 for (int tries = 0; tries < 5000; ++tries) {
                     const bool after = deleted;
                     lastCodes[i] = platform::intValue(
-                        harness.get(paths[i], {{"accessToken", kCoach}, {"showId", showId}, {"content", "好"}})["errcode"]);
+                        harness.get(paths[i], {{"accessToken", coachToken}, {"showId", showId}, {"content", "好"}})["errcode"]);
                     if (after && lastCodes[i] == 41)
                         return;
                     EXPECT_TRUE(lastCodes[i] == 0 || lastCodes[i] == 41 || lastCodes[i] == 42 || lastCodes[i] == 43)
@@ -173,13 +172,13 @@ TEST_F(SampleShowsTest, ActionsRacingADeletionFindTheShowOrHearItIsGone)
                 }
             });
         }
-        EXPECT_EQ(harness.get("/wapi/show/delShow", {{"accessToken", kPerson}, {"showId", showId}})["errcode"], 0);
+        EXPECT_EQ(harness.get("/wapi/show/delShow", {{"accessToken", personToken}, {"showId", showId}})["errcode"], 0);
         deleted = true;
         for (std::thread& actor : actors)
             actor.join();
         EXPECT_EQ(lastCodes, std::vector<int>(4, 41));
     }
-    EXPECT_EQ(harness.get("/wapi/me/myShow", {{"accessToken", kPerson}, {"page", "1"}, {"pageSize", "20"}})["data"]["pageList"],
+    EXPECT_EQ(harness.get("/wapi/me/myShow", {{"accessToken", personToken}, {"page", "1"}, {"pageSize", "20"}})["data"]["pageList"],
               Json::array());
 }
 
@@ -192,11 +191,11 @@ TEST_F(SampleShowsTest, APublishedShowNeedsItsUserTextAndFiles)
     };
     const std::vector<Case> cases = {
         {{{"accessToken", "nobody"}, {"type", "0"}, {"content", "好"}}, "请先登录！"},
-        {{{"accessToken", kPerson}, {"type", "2"}, {"content", "好"}}, "展示类型不正确"},
-        {{{"accessToken", kPerson}, {"type", "0"}, {"content", ""}}, "请输入展示内容"},
-        {{{"accessToken", kPerson}, {"type", "0"}, {"content", "好"}, {"img", " "}}, "请选择图片"},
+        {{{"accessToken", personToken}, {"type", "2"}, {"content", "好"}}, "展示类型不正确"},
+        {{{"accessToken", personToken}, {"type", "0"}, {"content", ""}}, "请输入展示内容"},
+        {{{"accessToken", personToken}, {"type", "0"}, {"content", "好"}, {"img", " "}}, "请选择图片"},
     };
-    auto ownShows = [&] { return harness.get("/wapi/me/myShow", {{"accessToken", kPerson}, {"page", "1"}})["data"]["pageList"].size(); };
+    auto ownShows = [&] { return harness.get("/wapi/me/myShow", {{"accessToken", personToken}, {"page", "1"}})["data"]["pageList"].size(); };
     const size_t before = ownShows();
     for (const Case& test : cases) {
         const Json reply = harness.postForm("/wapi/show/addShow", test.parts);

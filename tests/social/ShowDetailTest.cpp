@@ -14,6 +14,7 @@
 #include "tools/sampleserver/SampleShows.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,13 @@ protected:
         sampleserver::installSampleAccounts(server().server());
         sampleserver::installSampleShows(server().server());
     }
-    void open(const std::string& token = "sample-token-person", Json show = kShow)
+    // As the user, or logged out for none.
+    void open(std::optional<SampleUser> user = SampleUser::Person, Json show = kShow)
     {
-        logIn(token);
+        if (user)
+            logInAs(*user);
+        else
+            logIn("");
         launch();
         opener = std::make_shared<HandedBack>();
         detail = std::make_shared<QXCommentsViewController>();
@@ -144,7 +149,7 @@ TEST_F(ShowDetailTest, ForwardAndPraiseCountOnlyWhatTheServerAccepts)
         tapAction(test.tag);
         settle();
         ASSERT_EQ(server().server().requestsTo(test.path).size(), 1u);
-        EXPECT_EQ(server().server().requestsTo(test.path)[0].query, "accessToken=sample-token-person&showId=5026");
+        EXPECT_EQ(server().server().requestsTo(test.path)[0].query, "accessToken=" + personToken + "&showId=5026");
         EXPECT_EQ(count(test.column), test.count);
         EXPECT_EQ(lastToast(), test.toast);
         platform::finger::tap(*detail->fhBut());
@@ -158,7 +163,7 @@ TEST_F(ShowDetailTest, ForwardAndPraiseCountOnlyWhatTheServerAccepts)
 
 TEST_F(ShowDetailTest, MissingCountsReadZeroAndCountOnFromThere)
 {
-    open("sample-token-person", Json{{"id", kShowId}, {"content", "小念头"}, {"comments", nullptr}});
+    open(SampleUser::Person, Json{{"id", kShowId}, {"content", "小念头"}, {"comments", nullptr}});
     for (int column = 0; column < 3; ++column)
         EXPECT_EQ(count(column), "0") << column;
     tapAction(QXCommentsViewController::kPraiseTag);
@@ -171,7 +176,7 @@ TEST_F(ShowDetailTest, MissingCountsReadZeroAndCountOnFromThere)
 
 TEST_F(ShowDetailTest, ActionsAskForALoginFirst)
 {
-    open("");
+    open(std::nullopt);
     for (int tag : {QXCommentsViewController::kForwardTag, QXCommentsViewController::kCommentTag, QXCommentsViewController::kPraiseTag}) {
         tapAction(tag);
         auto login = std::dynamic_pointer_cast<QXLoginViewController>(top(0));

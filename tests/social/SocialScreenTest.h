@@ -24,9 +24,9 @@ protected:
         defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
         sampleserver::installSampleAccounts(server().server());
     }
-    void start(const std::string& token = "sample-token-person")
+    void start(SampleUser user = SampleUser::Person)
     {
-        logIn(token);
+        logInAs(user);
         launch();
     }
     // Pushes the screen, set up as its opener sets it, and waits for its first replies.

@@ -90,7 +90,7 @@ TEST_F(UserListsTest, EachUsersCoursesAndActivitiesComeByTheUserIdLast)
             screen = openCourses(c.path, c.title, c.userId);
         EXPECT_EQ(screen->textLabel()->text(), c.title);
         EXPECT_EQ(server().server().requestsTo(c.path).back().query,
-                  std::string("accessToken=sample-token-person&page=1&pageSize=20&userId=") + c.userId);
+                  std::string("accessToken=" + personToken + "&page=1&pageSize=20&userId=") + c.userId);
         EXPECT_EQ(ids(*screen->list()), c.ids);
         EXPECT_EQ(screen->list()->tableView()->numberOfRowsInSection(0), static_cast<int>(c.ids.size()));
         shot(std::string("user-list-") + std::string(c.path).substr(std::string(c.path).rfind('/') + 1) + "-" + c.userId);

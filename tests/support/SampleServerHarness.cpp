@@ -1,8 +1,11 @@
 #include "tests/support/SampleServerHarness.h"
 
 #include "platform/foundation/URLQuery.h"
+#include "tools/sampleserver/SampleAccounts.h"
 
 #include <httplib.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -62,4 +65,41 @@ platform::Json SampleServerHarness::post(const std::string& path, const std::str
     auto reply = client.Post(path, body, contentType);
     EXPECT_TRUE(reply) << path;
     return reply ? platform::parseJson(reply->body).value_or(platform::Json()) : platform::Json();
+}
+
+std::string SampleServerHarness::logIn(SampleUser user)
+{
+    return platform::stringValue(platform::valueForKey(logInPayload(user), "accessToken"));
+}
+
+std::string SampleServerHarness::logIn(const std::string& phoneNum, const std::string& passWord, int type)
+{
+    const platform::Json reply = get("/wapi/login/token", {{"phoneNum", phoneNum}, {"passWord", passWord}, {"type", std::to_string(type)}});
+    EXPECT_EQ(platform::intValue(platform::valueForKey(reply, "errcode")), 0) << reply;
+    return platform::stringValue(platform::valueForKey(platform::valueForKey(reply, "data"), "accessToken"));
+}
+
+platform::Json SampleServerHarness::logInPayload(SampleUser user)
+{
+    if (!server_->hasRoute("GET", "/wapi/login/token"))
+        sampleserver::installSampleAccounts(*server_);
+    platform::Json reply;
+    if (user == SampleUser::Social) {
+        reply = get("/wapi/user/third_partyLogin", {{"type", "0"}, {"userName", "社交达人"}, {"headUrl", ""}, {"openId", "open-1"},
+                                                    {"token", "platform-token"}, {"PlatformType", "weixin"}});
+    } else {
+        // The enumeration counts the user types: 0 person, 1 coach, 2 venue.
+        const auto& accounts = sampleserver::sampleAccounts();
+        const auto account = std::find_if(accounts.begin(), accounts.end(), [user](const auto& each) { return each.type == int(user); });
+        if (account == accounts.end()) {
+            ADD_FAILURE() << "no sample user of type " << int(user);
+            return platform::Json();
+        }
+        reply = get("/wapi/login/token",
+                    {{"phoneNum", account->phoneNum}, {"passWord", account->passWord}, {"type", std::to_string(account->type)}});
+    }
+    const platform::Json& payload = platform::valueForKey(reply, "data");
+    EXPECT_EQ(platform::intValue(platform::valueForKey(reply, "errcode")), 0) << reply;
+    EXPECT_FALSE(platform::stringValue(platform::valueForKey(payload, "accessToken")).empty()) << reply;
+    return payload;
 }

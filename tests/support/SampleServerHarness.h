@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+// The sample users a test logs in as: the person, coach and venue of the README's table, and
+// the user any social-platform login becomes.
+enum class SampleUser { Person, Coach, Venue, Social };
+
 // A sample server on a free loopback port for the length of one test.
 class SampleServerHarness {
 public:
@@ -35,6 +39,15 @@ public:
     platform::Json postForm(const std::string& path, const Query& parts);
     // The pairs as a query or a form body, each value escaped.
     static std::string queryText(const Query& query);
+
+    // Logs the sample user in as the app does (the phone login with their phone and password, or
+    // a social-platform login), first installing the sample accounts when this server serves no
+    // login: the new session's token; empty (and a test failure) when refused.
+    std::string logIn(SampleUser user);
+    // Any account's phone login ("86-139...", its password and user type): the session's token.
+    std::string logIn(const std::string& phoneNum, const std::string& passWord, int type);
+    // The same login's whole payload ("accessToken" and "userInfo"), as the app stores it.
+    platform::Json logInPayload(SampleUser user);
 
 private:
     std::unique_ptr<sampleserver::SampleServer> server_;

@@ -21,6 +21,7 @@
 #include "tools/sampleserver/SampleWallet.h"
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Settings.h"
 
@@ -73,8 +74,13 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog)
     // It takes lesson uploads signed with any key: a throw-away one for this run.
     if (platform::Settings::get("video_cloud_upload_key").empty())
         platform::Settings::set("video_cloud_upload_key", randomWord());
+    // The app keeps its login between runs, so its server keeps the sessions beside it.
+    const std::string sessions = platform::Paths::library() + "/SampleServer/sessions.json";
     // Reading the sample data takes a while: the app starts meanwhile, its first requests waiting.
-    server->installInBackground([printLog](SampleServer& server) { installSampleApp(server, printLog); });
+    server->installInBackground([printLog, sessions](SampleServer& server) {
+        installSampleApp(server, printLog);
+        keepSampleSessionsIn(sessions);
+    });
     return server;
 }
 

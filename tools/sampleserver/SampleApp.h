@@ -11,7 +11,8 @@ class SampleServer;
 void installSampleApp(SampleServer& server, bool printCodes);
 
 // The sample server as qxapp runs it when no app server is set: every route, started on a free
-// loopback port, and the app's settings pointed at it (server, receipts, top-ups, video cloud).
+// loopback port, and the app's settings pointed at it (server, receipts, top-ups, video cloud);
+// its sessions are kept in the app's home, as the app keeps its login there.
 // printLog prints each request and verification code. Null when it cannot start.
 std::unique_ptr<SampleServer> startSampleApp(bool printLog);
 

@@ -4,6 +4,7 @@
 #include "tools/sampleserver/SampleServer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,36 @@ namespace {
 using platform::Json;
 
 std::string coachText(const Json& row, const char* key) { return platform::stringValue(platform::valueForKey(row, key)); }
+
+// What the person's, coach's and venue's profile forms send, and nothing else a profile takes
+// from a request.
+bool isProfileText(const std::string& name)
+{
+    static const std::set<std::string> kTexts{
+        // the person's and the coach's forms
+        "name", "nickname", "birthday", "sex", "schooling", "school", "professional", "First", "identity", "unit", "phone",
+        "email", "sign", "certificateId", "certificateNum",
+        // the coach's video, once the cloud holds it
+        "videoVu", "videoId",
+        // the venue's form
+        "countries", "city", "registration_number", "Organizationcode", "Registrationdeadline", "address", "Zipcode",
+        "business", "registeredcapital", "operatorsName", "operatorsPhone"};
+    return kTexts.contains(name);
+}
+
+bool isProfileList(const std::string& name) { return name == "experience" || name == "results" || name == "labels"; }
+
+bool isProfilePicture(const std::string& name)
+{
+    return name == "headUrl" || name == "certificateUrl" || name == "licenseUrl" || name == "operatorsZjUrl" || name == "videoImg";
+}
+
+// The gallery's new pictures: "imgs0", "imgs1"...
+bool isGalleryPart(const std::string& name)
+{
+    return name.size() > 4 && name.starts_with("imgs")
+        && std::all_of(name.begin() + 4, name.end(), [](unsigned char c) { return std::isdigit(c); });
+}
 
 bool hasFile(const SampleRequest& request, const std::string& name)
 {
@@ -148,26 +179,34 @@ public:
         if (!account)
             return SampleReply::answer(5, "登录已失效，请重新登录");
         std::lock_guard lock(mutex_);
-        Json& profile = profileOf(*account);
+        // Checked whole before anything is kept: a refused update changes nothing.
+        Json changes = Json::object();
+        int newImages = 0;
         for (const SampleRequest::Part& part : request.parts) {
-            if (part.name == "accessToken")
-                continue;
-            if (part.isFile() && part.name.starts_with("imgs")) {
-                // The gallery's new pictures join it under ids of their own.
-                if (!profile["imgs"].is_array())
-                    profile["imgs"] = Json::array();
-                profile["imgs"].push_back(Json{{"id", std::to_string(nextImageId_++)}, {"img", "{{server}}/images/course.png"}});
+            if (part.isFile() && isGalleryPart(part.name)) {
+                ++newImages;
+            } else if (part.isFile() && isProfilePicture(part.name)) {
+                changes[part.name] = "{{server}}/images/head1.png";
             } else if (part.isFile()) {
-                profile[part.name] = "{{server}}/images/head1.png";
-            } else if (part.name == "experience" || part.name == "results" || part.name == "labels") {
+                continue;
+            } else if (isProfileList(part.name)) {
                 const auto list = platform::parseJson(part.content);
                 if (!list || !list->is_array())
                     return SampleReply::answer(1, "列表格式错误");
-                profile[part.name] = *list;
-            } else if (part.content != " " || !hasFile(request, part.name)) {
-                // The space before a picture's file is only how pictures are sent.
-                profile[part.name] = part.content;
+                changes[part.name] = *list;
+            } else if (isProfileText(part.name)) {
+                changes[part.name] = part.content;
             }
+            // Anything else (the token, a picture's blank, the user's id, type, badges, coins) is
+            // the server's to say, never the form's.
+        }
+        Json& profile = profileOf(*account);
+        profile.update(changes);
+        // The gallery's new pictures join it under ids of their own.
+        for (int n = 0; n < newImages; ++n) {
+            if (!profile["imgs"].is_array())
+                profile["imgs"] = Json::array();
+            profile["imgs"].push_back(Json{{"id", std::to_string(nextImageId_++)}, {"img", "{{server}}/images/course.png"}});
         }
         return SampleReply::answer(0, "修改成功");
     }

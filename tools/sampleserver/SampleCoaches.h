@@ -17,9 +17,11 @@ class SampleServer;
 // - GET /wapi/me/myFansList, /wapi/me/myFocusList: who follows the token's user, whom they
 //   follow, paged, each row's "id" its user id;
 // - GET /wapi/user/detuserInfo: the token's user's profile;
-// - multipart POST /wapi/user/updateUserInfo: every text part it gets kept in that profile (the
-//   lists "experience", "results" and "labels" as the JSON they are sent as), a picture part as a
-//   sample picture's address, the gallery's "imgs0", "imgs1"... each added to "imgs" under a new id;
+// - multipart POST /wapi/user/updateUserInfo: the parts the person's, coach's and venue's profile
+//   forms send kept in that profile (the lists "experience", "results" and "labels" as the JSON
+//   they are sent as), a picture part as a sample picture's address, the gallery's "imgs0",
+//   "imgs1"... each added to "imgs" under a new id; any other part (the user's id, type, badges,
+//   coins) is left out;
 // - GET /wapi/user/remImg (imgId): that picture taken out of the token's user's "imgs";
 // - multipart POST /wapi/me/ApplyToBeAcoach: taken when its "videoVu" is a video the sample cloud
 //   holds and it carries "certilicateName", a non-empty "certilicateNum" and the file

@@ -2,10 +2,10 @@
 
 #include "platform/foundation/Log.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleSecrets.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <cctype>
-#include <random>
 
 namespace sampleserver {
 
@@ -30,13 +30,15 @@ bool isPhoneWithCallingCode(const std::string& phone)
         && allDigits(std::string_view(phone).substr(dash + 1));
 }
 
-std::string nationalNumber(const std::string& phone)
-{
-    const size_t dash = phone.find('-');
-    return dash == std::string::npos ? phone : phone.substr(dash + 1);
-}
-
 SampleReply notLoggedIn() { return SampleReply::answer(1001, "请先登录！"); }
+
+bool loggedIn(const SampleRequest& request) { return sampleAccountForToken(request.value("accessToken")).has_value(); }
+
+std::string newCode()
+{
+    std::string code = std::to_string(sampleSecretBelow(1000000));
+    return std::string(6 - code.size(), '0') + code;
+}
 
 constexpr int kPhoneChange = 3;
 
@@ -58,14 +60,6 @@ std::shared_ptr<SampleCodes> SampleCodes::install(SampleServer& server, bool pri
     return codes;
 }
 
-std::string SampleCodes::newCode()
-{
-    static thread_local std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<int> digits(0, 999999);
-    std::string code = std::to_string(digits(engine));
-    return std::string(6 - code.size(), '0') + code;
-}
-
 SampleReply SampleCodes::sendCode(const SampleRequest& request)
 {
     const std::string typeText = request.value("type");
@@ -81,13 +75,14 @@ SampleReply SampleCodes::sendCode(const SampleRequest& request)
     }
     if (!isPhoneWithCallingCode(phone))
         return SampleReply::answer(1, "请输入有效手机号码！");
-    if (type == kPhoneChange && request.value("accessToken").empty())
+    if (type == kPhoneChange && !loggedIn(request))
         return notLoggedIn();
 
+    // A new code replaces the one waiting, with tries and time of its own.
     const std::string code = newCode();
     {
         std::lock_guard lock(mutex_);
-        codes_[{type, phone}] = code;
+        codes_[{type, phone}] = Issued{code, sampleNowSeconds() + kLifetimeSeconds, 0};
     }
     // Stands in for the text message, for a person trying the app; the reply never holds it.
     if (printCodes_)
@@ -97,51 +92,83 @@ SampleReply SampleCodes::sendCode(const SampleRequest& request)
 
 bool SampleCodes::check(const std::string& phone, int type, const std::string& code)
 {
-    if (code.empty())
-        return false;
+    return !take(phone, type, code).empty();
+}
+
+std::string SampleCodes::take(const std::string& phone, int type, const std::string& code)
+{
+    if (phone.empty())
+        return {};
     const bool withCallingCode = phone.find('-') != std::string::npos;
+    auto forPhone = [&](const std::pair<int, std::string>& key) {
+        return key.first == type && (withCallingCode ? key.second == phone : sampleNationalNumber(key.second) == phone);
+    };
+    const long long now = sampleNowSeconds();
     std::lock_guard lock(mutex_);
+    std::erase_if(codes_, [&](const auto& entry) { return forPhone(entry.first) && entry.second.expires <= now; });
     for (auto it = codes_.begin(); it != codes_.end(); ++it) {
-        const auto& [key, issued] = *it;
-        if (key.first != type || issued != code)
-            continue;
-        const bool samePhone = withCallingCode ? key.second == phone : nationalNumber(key.second) == phone;
-        if (samePhone) {
+        if (forPhone(it->first) && !code.empty() && it->second.code == code) {
+            std::string proven = it->first.second;
             codes_.erase(it);
-            return true;
+            return proven;
         }
     }
-    return false;
+    // A wrong guess counts against every code waiting for the phone; one guessed at too often
+    // proves nothing any more.
+    for (auto it = codes_.begin(); it != codes_.end();) {
+        if (forPhone(it->first) && ++it->second.wrongTries >= kTries)
+            it = codes_.erase(it);
+        else
+            ++it;
+    }
+    return {};
 }
 
 std::string SampleCodes::issuedCode(const std::string& phone, int type) const
 {
     std::lock_guard lock(mutex_);
     const auto found = codes_.find({type, phone});
-    return found == codes_.end() ? std::string() : found->second;
+    return found == codes_.end() || found->second.expires <= sampleNowSeconds() ? std::string() : found->second.code;
 }
 
 SampleReply SampleCodes::changePassword(const SampleRequest& request)
 {
-    if (request.value("accessToken").empty())
+    if (!loggedIn(request))
         return notLoggedIn();
     if (request.value("oldPassword").empty() || request.value("newPassword").empty())
         return SampleReply::answer(1, "请填写密码内容！");
-    return SampleReply::answer(0, "修改成功！");
+    switch (changeSamplePassWord(request.value("accessToken"), request.value("oldPassword"), request.value("newPassword"))) {
+    case SamplePassWordChange::Changed: return SampleReply::answer(0, "修改成功！");
+    case SamplePassWordChange::NoSession: return notLoggedIn();
+    case SamplePassWordChange::WrongPassWord: return SampleReply::answer(2, "原密码错误！");
+    case SamplePassWordChange::Locked: return SampleReply::answer(6, kSamplePassWordLockedMessage);
+    }
+    return notLoggedIn();
 }
 
 SampleReply SampleCodes::replacePhone(const SampleRequest& request)
 {
-    if (request.value("accessToken").empty())
+    if (!loggedIn(request))
         return notLoggedIn();
-    if (!check(request.value("phoneNum"), kPhoneChange, request.value("codeNum")))
+    // A number another account holds is refused before the code is spent.
+    const std::string phone = request.value("phoneNum");
+    const auto user = sampleAccountForToken(request.value("accessToken"));
+    if (user && sampleNationalNumber(user->phoneNum) != phone && hasSampleAccount(phone))
+        return SampleReply::answer(2, "该手机号码已注册");
+    const std::string proven = take(phone, kPhoneChange, request.value("codeNum"));
+    if (proven.empty())
         return SampleReply::answer(1, "验证码错误！");
-    return SampleReply::answer(0, "更换成功！");
+    switch (moveSamplePhone(request.value("accessToken"), proven)) {
+    case SamplePhoneChange::Moved: return SampleReply::answer(0, "更换成功！");
+    case SamplePhoneChange::Taken: return SampleReply::answer(2, "该手机号码已注册");
+    case SamplePhoneChange::NoSession: break;
+    }
+    return notLoggedIn();
 }
 
 SampleReply SampleCodes::feedback(const SampleRequest& request)
 {
-    if (request.value("accessToken").empty())
+    if (!loggedIn(request))
         return notLoggedIn();
     if (request.value("content").empty())
         return SampleReply::answer(1, "请填写意见内容！");

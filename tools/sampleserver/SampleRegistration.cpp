@@ -52,8 +52,10 @@ SampleReply SampleRegistration::registerAccount(const SampleRequest& request)
     const auto account = addSampleAccount(phone, passWord, type);
     if (!account)
         return SampleReply::answer(2, "该手机号码已注册");
+    // The new user is logged in at once, on a session of their own.
+    const std::string token = openSampleSession(*account);
     return SampleReply::json(
-        platform::Json{{"errcode", 0}, {"message", "注册成功"}, {"data", sampleLoginPayload(*account)}});
+        platform::Json{{"errcode", 0}, {"message", "注册成功"}, {"data", sampleLoginPayload(*account, token)}});
 }
 
 SampleReply SampleRegistration::retrievePassWord(const SampleRequest& request)
@@ -67,7 +69,7 @@ SampleReply SampleRegistration::retrievePassWord(const SampleRequest& request)
         return SampleReply::answer(4, "该手机号码尚未注册");
     if (!codes_->check(phone, kPasswordResetCode, request.value("codeNum")))
         return SampleReply::answer(3, "验证码错误");
-    setSamplePassWord(phone, passWord);
+    resetSamplePassWord(phone, passWord);
     return SampleReply::answer(0, "修改成功");
 }
 

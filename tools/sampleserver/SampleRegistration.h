@@ -11,9 +11,9 @@ class SampleCodes;
 class SampleServer;
 
 // The routes that take a texted code to create or recover an account: /wapi/register/register
-// adds a person, coach or venue who can then log in, /wapi/user/retrievePassWord sets a new
-// login password. Each code must have been issued by the same SampleCodes for that phone and
-// purpose, and is used up by the request it proves.
+// adds a person, coach or venue and logs them in, /wapi/user/retrievePassWord sets a new login
+// password (ending the user's sessions). Each code must have been issued by the same SampleCodes
+// for that phone and purpose, and is used up by the request it proves.
 class SampleRegistration {
 public:
     // Adds the routes (GET and POST) to the server, which keeps them alive.

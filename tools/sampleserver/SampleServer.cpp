@@ -554,6 +554,12 @@ void SampleServer::setReply(const std::string& method, const std::string& path, 
     setRoute(method, path, [reply = std::move(reply)](const SampleRequest&) { return reply; });
 }
 
+bool SampleServer::hasRoute(const std::string& method, const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    return routes_.contains({method, path});
+}
+
 std::shared_ptr<void> SampleServer::sharedState(const std::string& name, const std::function<std::shared_ptr<void>()>& make)
 {
     {
