@@ -394,7 +394,7 @@ TEST_F(AppTopUpTest, APurchaseAnotherUserReportedFirstStaysPendingInsteadOfCredi
     });
     buy();
     ASSERT_EQ(sentTo(kTopUp).size(), 2u);
-    EXPECT_EQ(reported(1)["accessToken"], kPersonToken);
+    EXPECT_EQ(reported(1)["accessToken"], personToken);
     EXPECT_EQ(coins(), 10000);
     EXPECT_EQ(sampleserver::sampleCoinCents("10002"), 3600) << "the coach's report took it";
     EXPECT_TRUE(toasted(kPending));

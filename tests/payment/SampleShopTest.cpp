@@ -107,7 +107,7 @@ TEST_F(SampleShopTest, PayingACourseChecksThePasswordAndTheBalanceThenJoins)
     const Json after = details(personToken, "1033");
     EXPECT_EQ(after["isbaoming"], true);
     EXPECT_EQ(after["classS"][0]["videoDataApiUrl"],
-              server.baseUrl() + "/wapi/videoCourse/videoData?classId=10331&accessToken=" + std::string(kPerson));
+              server.baseUrl() + "/wapi/videoCourse/videoData?classId=10331&accessToken=" + personToken);
     EXPECT_EQ(after["classS"][2]["videoVu"], "3b9ac90211");
     EXPECT_EQ(after["comClassNum"], 0);
     get("/wapi/me/myWatch", {{"accessToken", personToken}, {"classId", "10332"}});
@@ -217,20 +217,20 @@ public:
 TEST_F(SampleShopTest, APayPasswordTakesFiveWrongTriesThenRefusesEveryTryForFifteenMinutes)
 {
     SampleShopClock clock;
-    setPassWord(kPerson, {{"newPwd", "12345"}});
-    const std::string orderId = order(kPerson, "1033");
+    setPassWord(personToken, {{"newPwd", "12345"}});
+    const std::string orderId = order(personToken, "1033");
     const struct {
         const char* name;
         std::function<Json(const std::string& passWord)> attempt;
         const char* wrong;
     } ways[] = {
-        {"paying", [&](const std::string& passWord) { return pay(kPerson, orderId, passWord); }, "支付密码错误"},
-        {"changing", [&](const std::string& passWord) { return setPassWord(kPerson, {{"newPwd", "12345"}, {"oldPwd", passWord}}); },
+        {"paying", [&](const std::string& passWord) { return pay(personToken, orderId, passWord); }, "支付密码错误"},
+        {"changing", [&](const std::string& passWord) { return setPassWord(personToken, {{"newPwd", "12345"}, {"oldPwd", passWord}}); },
          "旧支付密码错误"},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        const Json coins = coin(kPerson);
+        const Json coins = coin(personToken);
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(way.attempt("0000" + std::to_string(i))["message"], way.wrong) << i;
         const char* locked = "支付密码错误次数过多，请15分钟后再试";
@@ -238,41 +238,41 @@ TEST_F(SampleShopTest, APayPasswordTakesFiveWrongTriesThenRefusesEveryTryForFift
         EXPECT_EQ(way.attempt("12345")["message"], locked) << "the right password too";
         clock.now += 15 * 60 - 1;
         EXPECT_EQ(way.attempt("12345")["message"], locked);
-        EXPECT_EQ(coin(kPerson), coins) << "no coins moved";
+        EXPECT_EQ(coin(personToken), coins) << "no coins moved";
         clock.now += 1;
         // The lock-out over, the count starts again: four wrong ones and the right one pass.
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(way.attempt("0000" + std::to_string(i))["message"], way.wrong) << i;
         EXPECT_EQ(errcode(way.attempt("12345")), 0);
     }
-    EXPECT_EQ(coin(kPerson), 70);
-    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", kCoach}})["data"], false);
-    EXPECT_EQ(setPassWord(kCoach, {{"newPwd", "54321"}})["message"], "设置成功") << "another user's tries are their own";
+    EXPECT_EQ(coin(personToken), 70);
+    EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", coachToken}})["data"], false);
+    EXPECT_EQ(setPassWord(coachToken, {{"newPwd", "54321"}})["message"], "设置成功") << "another user's tries are their own";
 }
 
 TEST_F(SampleShopTest, AnItemIsPaidForOnceAndASecondOrderIsTheFirstUnpaidOne)
 {
-    setPassWord(kPerson, {{"newPwd", "12345"}});
-    const std::string first = order(kPerson, "1033");
-    EXPECT_EQ(order(kPerson, "1033"), first) << "still waiting for its payment";
-    EXPECT_NE(order(kPerson, "2045"), first) << "another item, another order";
+    setPassWord(personToken, {{"newPwd", "12345"}});
+    const std::string first = order(personToken, "1033");
+    EXPECT_EQ(order(personToken, "1033"), first) << "still waiting for its payment";
+    EXPECT_NE(order(personToken, "2045"), first) << "another item, another order";
     // An order made some other way for an item the user then buys.
     const std::string second = sampleserver::addSampleOrder("10001", 0, "9033", "同一门课", 3000, "10002");
     EXPECT_NE(second, first);
-    EXPECT_EQ(errcode(pay(kPerson, first, "12345")), 0);
-    EXPECT_EQ(coin(kPerson), 70);
-    const Json again = get("/wapi/pay/generateOrders", {{"accessToken", kPerson}, {"type", "0"}, {"id", "1033"}});
+    EXPECT_EQ(errcode(pay(personToken, first, "12345")), 0);
+    EXPECT_EQ(coin(personToken), 70);
+    const Json again = get("/wapi/pay/generateOrders", {{"accessToken", personToken}, {"type", "0"}, {"id", "1033"}});
     EXPECT_EQ(again["data"]["orderStatus"], true) << "joined: no order";
 
     sampleserver::addSamplePurchase("10001", 0, "9033");
-    const Json twice = pay(kPerson, second, "12345");
+    const Json twice = pay(personToken, second, "12345");
     EXPECT_NE(errcode(twice), 0);
     EXPECT_EQ(twice["message"], "您已购买过，无需重复支付");
     // A course the user is a member of from the start is not bought again either.
     const std::string member = sampleserver::addSampleOrder("10001", 0, "1021", "太极拳入门二十四式", 1000, "10003");
-    const Json joined = pay(kPerson, member, "12345");
+    const Json joined = pay(personToken, member, "12345");
     EXPECT_EQ(joined["message"], "您已加入该课程");
-    EXPECT_EQ(coin(kPerson), 70) << "no coins moved";
+    EXPECT_EQ(coin(personToken), 70) << "no coins moved";
     EXPECT_EQ(sampleserver::sampleBills("10001").back()["content"], "购买：咏春小念头精讲");
 }
 
@@ -283,16 +283,16 @@ TEST_F(SampleShopTest, APaidLessonsSourcesPlayOnlyForItsMembersAndItsPublisher)
         auto reply = client.Get("/wapi/videoCourse/videoData?classId=10332" + query);
         return reply ? platform::parseJson(reply->body).value_or(Json()) : Json();
     };
-    for (const std::string query : {std::string(), "&accessToken=" + std::string(kPerson), std::string("&accessToken=forged")}) {
+    for (const std::string query : {std::string(), "&accessToken=" + personToken, std::string("&accessToken=forged")}) {
         const Json refused = sources(query);
         EXPECT_FALSE(refused.is_array()) << query;
         EXPECT_EQ(errcode(refused), 403) << query;
     }
-    EXPECT_TRUE(sources("&accessToken=" + std::string(kCoach)).is_array()) << "the coach published it";
+    EXPECT_TRUE(sources("&accessToken=" + std::string(coachToken)).is_array()) << "the coach published it";
 
-    setPassWord(kPerson, {{"newPwd", "12345"}});
-    ASSERT_EQ(errcode(pay(kPerson, order(kPerson, "1033"), "12345")), 0);
-    const std::string url = platform::stringValue(details(kPerson, "1033")["classS"][1]["videoDataApiUrl"]);
+    setPassWord(personToken, {{"newPwd", "12345"}});
+    ASSERT_EQ(errcode(pay(personToken, order(personToken, "1033"), "12345")), 0);
+    const std::string url = platform::stringValue(details(personToken, "1033")["classS"][1]["videoDataApiUrl"]);
     ASSERT_TRUE(url.starts_with(server.baseUrl())) << url;
     auto member = client.Get(url.substr(server.baseUrl().size()));
     ASSERT_TRUE(member);

@@ -164,15 +164,15 @@ TEST_F(SampleWalletTest, APayPasswordIsResetWithACodeTextedToTheAccountsPhone)
 
 TEST_F(SampleWalletTest, AStoreTransactionIsCreditedToTheFirstUserWhoReportsItOnly)
 {
-    ASSERT_EQ(errcode(topUp(kWalletPerson, "25", "1000000000000000042")), 0);
-    const Json stolen = topUp(kWalletCoach, "25", "1000000000000000042");
+    ASSERT_EQ(errcode(topUp(personToken, "25", "1000000000000000042")), 0);
+    const Json stolen = topUp(coachToken, "25", "1000000000000000042");
     EXPECT_EQ(errcode(stolen), 43);
     EXPECT_EQ(stolen["message"], "该笔充值已记入其他账户");
-    EXPECT_EQ(coin(kWalletCoach), 30);
-    EXPECT_EQ(errcode(topUp(kWalletPerson, "25", "1000000000000000042")), 0) << "its own user hears it is in";
-    EXPECT_EQ(coin(kWalletPerson), 125);
-    EXPECT_EQ(errcode(topUp(kWalletCoach, "25", "1000000000000000043")), 0) << "another transaction";
-    EXPECT_EQ(coin(kWalletCoach), 55);
+    EXPECT_EQ(coin(coachToken), 30);
+    EXPECT_EQ(errcode(topUp(personToken, "25", "1000000000000000042")), 0) << "its own user hears it is in";
+    EXPECT_EQ(coin(personToken), 125);
+    EXPECT_EQ(errcode(topUp(coachToken, "25", "1000000000000000043")), 0) << "another transaction";
+    EXPECT_EQ(coin(coachToken), 55);
 }
 
 TEST_F(SampleWalletTest, AmountsPastWhatCentsHoldAreNoAmount)
@@ -201,11 +201,11 @@ TEST_F(SampleWalletTest, AmountsPastWhatCentsHoldAreNoAmount)
 
 TEST_F(SampleWalletTest, ATwentyDigitTopUpIsRefusedSignedOrNot)
 {
-    EXPECT_EQ(errcode(topUp(kWalletPerson, "12345678901234567890", "1000000000000000007")), 41) << "signed: the amount";
-    EXPECT_EQ(errcode(topUp(kWalletPerson, "12345678901234567890", "1000000000000000008", "2023", "xyy")), 42) << "the digest first";
-    EXPECT_EQ(coin(kWalletPerson), 100);
-    EXPECT_EQ(errcode(topUp(kWalletPerson, "25", "1000000000000000007")), 0) << "a refused report credited nothing";
-    EXPECT_EQ(coin(kWalletPerson), 125);
+    EXPECT_EQ(errcode(topUp(personToken, "12345678901234567890", "1000000000000000007")), 41) << "signed: the amount";
+    EXPECT_EQ(errcode(topUp(personToken, "12345678901234567890", "1000000000000000008", "2023", "xyy")), 42) << "the digest first";
+    EXPECT_EQ(coin(personToken), 100);
+    EXPECT_EQ(errcode(topUp(personToken, "25", "1000000000000000007")), 0) << "a refused report credited nothing";
+    EXPECT_EQ(coin(personToken), 125);
 }
 
 } // namespace

@@ -207,7 +207,9 @@ TEST_F(SampleShowsTest, APublishedShowNeedsItsUserTextAndFiles)
 
 TEST_F(SampleShowsTest, AUserHasAtMostFiftyShowsInTheFeedEachPublishedOnTopUnderANewId)
 {
-    auto publish = [&](const std::string& text, const char* token = kCoach) {
+    const std::string personToken = harness.logIn(SampleUser::Person);
+    const std::string coachToken = harness.logIn(SampleUser::Coach);
+    auto publish = [&](const std::string& text, const std::string& token) {
         httplib::Client http("127.0.0.1", server.port());
         const httplib::MultipartFormDataItems form = {{"accessToken", token, "", ""},
                                                       {"type", "0", "", ""},
@@ -217,7 +219,7 @@ TEST_F(SampleShowsTest, AUserHasAtMostFiftyShowsInTheFeedEachPublishedOnTopUnder
         return reply ? platform::parseJson(reply->body).value_or(Json()) : Json();
     };
     auto ownShows = [&] {
-        return harness.get("/wapi/me/myShow", {{"accessToken", kCoach}, {"page", "1"}, {"pageSize", "100"}})["data"]["pageList"];
+        return harness.get("/wapi/me/myShow", {{"accessToken", coachToken}, {"page", "1"}, {"pageSize", "100"}})["data"]["pageList"];
     };
     const Json seeded = ownShows();
     ASSERT_FALSE(seeded.empty());
@@ -225,19 +227,19 @@ TEST_F(SampleShowsTest, AUserHasAtMostFiftyShowsInTheFeedEachPublishedOnTopUnder
     for (const Json& show : feedPage(1)["data"]["pageList"])
         ids.insert(platform::longLongValue(show["id"]));
     for (size_t count = seeded.size(); count < 50; ++count) {
-        ASSERT_EQ(publish("第" + std::to_string(count) + "条")["errcode"], 0) << count;
+        ASSERT_EQ(publish("第" + std::to_string(count) + "条", coachToken)["errcode"], 0) << count;
         const Json top = feedPage(1)["data"]["pageList"][0];
         EXPECT_EQ(top["content"], "第" + std::to_string(count) + "条");
         EXPECT_TRUE(ids.insert(platform::longLongValue(top["id"])).second) << "a new id: " << top["id"];
         EXPECT_EQ(top["headUrl"], seeded[0]["headUrl"]) << "the picture the feed shows the coach with";
     }
-    const Json refused = publish("再来一条");
+    const Json refused = publish("再来一条", coachToken);
     EXPECT_EQ(refused["errcode"], 47);
     EXPECT_EQ(ownShows().size(), 50u);
-    EXPECT_EQ(harness.get("/wapi/show/delShow", {{"accessToken", kCoach}, {"showId", platform::stringValue(ownShows()[0]["id"])}})["errcode"], 0);
-    EXPECT_EQ(publish("删了一条再发")["errcode"], 0);
-    EXPECT_EQ(publish("又多一条")["errcode"], 47);
-    EXPECT_EQ(publish("别人的", kPerson)["errcode"], 0) << "the limit is each user's";
+    EXPECT_EQ(harness.get("/wapi/show/delShow", {{"accessToken", coachToken}, {"showId", platform::stringValue(ownShows()[0]["id"])}})["errcode"], 0);
+    EXPECT_EQ(publish("删了一条再发", coachToken)["errcode"], 0);
+    EXPECT_EQ(publish("又多一条", coachToken)["errcode"], 47);
+    EXPECT_EQ(publish("别人的", personToken)["errcode"], 0) << "the limit is each user's";
 }
 
 } // namespace
