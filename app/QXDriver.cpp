@@ -14,6 +14,7 @@
 #include "platform/ui/AlbumAsset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
@@ -47,6 +48,17 @@ std::string firstWord(const std::string& line, std::string& rest)
 }
 
 std::shared_ptr<platform::View> keyRoot() { return platform::Application::shared().keyWindow(); }
+
+// "x,y" in window points; nothing when the text does not read so.
+std::optional<platform::Point> pointOf(const std::string& text)
+{
+    double x = 0;
+    double y = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%lf,%lf%c", &x, &y, &tail) != 2)
+        return std::nullopt;
+    return platform::Point{x, y};
+}
 
 } // namespace
 
@@ -185,6 +197,10 @@ std::string QXDriver::run(const std::string& line)
         out << back();
     else if (command == "scroll")
         out << scroll(rest);
+    else if (command == "drag")
+        out << drag(rest);
+    else if (command == "pinch")
+        out << pinch(rest);
     else if (command == "pick")
         out << pick(rest);
     else if (command == "swipe")
@@ -202,7 +218,7 @@ std::string QXDriver::run(const std::string& line)
         queue_.clear();
         inputEnded_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, swipe, pick, back, post, keyboard, locate, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, scroll, drag, pinch, swipe, pick, back, post, keyboard, locate, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.
     platform::RunLoop::main().drain();
     const auto& opened = platform::Application::shared().openedURLs();
@@ -349,13 +365,13 @@ std::string QXDriver::scroll(const std::string& argument)
     if (const auto comma = place.find(','); comma != std::string::npos)
         at = {platform::doubleValue(std::string_view(place).substr(0, comma)),
               platform::doubleValue(std::string_view(place).substr(comma + 1))};
-    // The scroll view or picker under the finger, innermost first, as a drag would move it: a
-    // picker turns a row per 32 points, a view that scrolls only sideways takes the drag sideways.
+    // The scroll view or picker under the finger, innermost first, as a drag would move it: the
+    // picker's wheel under the finger turns a row per 32 points, a view that scrolls only
+    // sideways takes the drag sideways.
     for (auto view = root->hitTest(at); view; view = view->superview()) {
-        if (auto picker = std::dynamic_pointer_cast<platform::PickerView>(view)) {
-            const int rows = static_cast<int>(std::lround(dy / platform::PickerView::kRowHeight));
-            return platform::finger::spin(*picker, picker->selectedRowInComponent(0) + rows) ? std::string()
-                                                                                            : "that does not turn\n";
+        if (std::dynamic_pointer_cast<platform::PickerView>(view) || std::dynamic_pointer_cast<platform::DatePicker>(view)) {
+            const platform::Point local = view->convertPointFromView(root->convertPointToView(at, nullptr), nullptr);
+            return platform::finger::turnWheel(*view, dy, local) ? std::string() : "that does not turn\n";
         }
         if (auto scrollView = std::dynamic_pointer_cast<platform::ScrollView>(view)) {
             const platform::Size content = scrollView->contentSize();
@@ -366,6 +382,36 @@ std::string QXDriver::scroll(const std::string& argument)
         }
     }
     return "nothing scrolls there\n";
+}
+
+std::string QXDriver::drag(const std::string& argument)
+{
+    auto root = keyRoot();
+    if (!root)
+        return "no window\n";
+    std::string rest;
+    std::string seconds;
+    const auto from = pointOf(firstWord(argument, rest));
+    const auto to = pointOf(firstWord(rest, seconds));
+    if (!from || !to)
+        return "drag from where to where? (x,y x,y, and optionally the seconds it takes)\n";
+    const double duration = seconds.empty() ? 0.3 : platform::doubleValue(std::string_view(seconds));
+    if (!(duration > 0))
+        return "a drag takes some time (seconds above 0)\n";
+    return platform::finger::dragAt(*root, *from, *to, duration) ? std::string() : "nothing there follows a drag\n";
+}
+
+std::string QXDriver::pinch(const std::string& argument)
+{
+    auto root = keyRoot();
+    if (!root)
+        return "no window\n";
+    std::string rest;
+    const auto at = pointOf(firstWord(argument, rest));
+    const double scale = platform::doubleValue(std::string_view(rest));
+    if (!at || !(scale > 0))
+        return "pinch where, and how far? (x,y, then the scale: 2 spreads the fingers to twice their distance)\n";
+    return platform::finger::pinchAt(*root, *at, scale) ? std::string() : "nothing there takes a pinch\n";
 }
 
 std::string QXDriver::swipe(const std::string& target)

@@ -22,7 +22,12 @@ class ViewController;
 //   type <text> | type #<tag> <text>         typing on the keyboard into the focused field, or a tap on
 //                                            the field with the tag (which must be within reach), then typing
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
-//                                            centre by default); positive shows what lies below
+//                                            centre by default); positive shows what lies below; on a
+//                                            picker it turns the wheel under the finger a row per 32 points
+//   drag <x>,<y> <x>,<y> [seconds]           a finger moving from one point to the other (0.3 s by
+//                                            default): a wheel, pan recognisers or a scroll view take it
+//   pinch <x>,<y> <scale>                    two fingers about the point spread to the scale (below 1:
+//                                            closer): pinch recognisers or a zooming scroll view take it
 //   swipe <text>                             swipes the table row showing the text to show its delete button
 //   pick [name]                              chooses the album's picture or movie of that name (else a
 //                                            bundle picture) in the open photo picker or camera
@@ -63,6 +68,8 @@ private:
     std::string tap(const std::string& target);
     std::string type(const std::string& argument);
     std::string scroll(const std::string& argument);
+    std::string drag(const std::string& argument);
+    std::string pinch(const std::string& argument);
     std::string pick(const std::string& name);
     std::string swipe(const std::string& target);
     static std::shared_ptr<platform::View> frontViewWithText(platform::View& root, const std::string& text);

@@ -93,7 +93,7 @@ QXFilterBar::Listing QXFilterBar::tieList(QXScreen& screen, Kind kind)
     std::weak_ptr<QXPagedList> weakList = list;
     bar->onPick = [weakList](int, const platform::Json&) {
         if (auto list = weakList.lock())
-            list->reload();
+            list->reloadFromTop();
     };
     return {bar, list};
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 
+#include <utility>
 #include <vector>
 
 QXPagedList::QXPagedList(std::weak_ptr<QXScreen> screen, std::string url, Query query)
@@ -142,6 +143,12 @@ void QXPagedList::downData() { send(page_.load()); }
 
 void QXPagedList::reload() { send(page_.reload()); }
 
+void QXPagedList::reloadFromTop()
+{
+    toTop_ = true;
+    reload();
+}
+
 void QXPagedList::send(QXPage::Request request)
 {
     std::weak_ptr<QXPagedList> weakSelf = weak_from_this();
@@ -178,6 +185,8 @@ void QXPagedList::replyDidArrive(const QXPage::Request& request, const std::stri
     if (outcome != QXPage::Outcome::Replaced && outcome != QXPage::Outcome::Appended)
         return;
     tableView_->reloadData();
+    if (outcome == QXPage::Outcome::Replaced && std::exchange(toTop_, false))
+        tableView_->setContentOffset(tableView_->minimumContentOffset());
     rowsDidChange();
 }
 

@@ -99,6 +99,8 @@ public:
     void downData();
     // Page 1 again; replies to earlier requests no longer count.
     void reload();
+    // A new filter or sort: page 1 again, its rows shown from the top of the table.
+    void reloadFromTop();
     void doneLoadingTableViewData();
 
     // While paused (the screen shows other rows in the list's table for a while), a load asks
@@ -167,6 +169,7 @@ private:
     std::function<void()> emptyAction_;
     QXPage page_;
     bool paused_ = false;
+    bool toTop_ = false;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::PullToRefreshHeader> refreshView_;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
@@ -545,10 +546,10 @@ std::shared_ptr<Control> track(View& view, Point from, const std::vector<Point>&
     return control;
 }
 
-bool pinch(View& view, const std::vector<double>& scales)
+bool pinch(View& view, const std::vector<double>& scales, std::optional<Point> at)
 {
     return performContinuous<PinchGestureRecognizer>(
-        view, std::nullopt, 2, scales, [](PinchGestureRecognizer&) { return true; },
+        view, at, 2, scales, [](PinchGestureRecognizer&) { return true; },
         [](PinchGestureRecognizer& r) { r.beginPinch(); },
         [](PinchGestureRecognizer& r, double scale, Point) { r.movePinch(scale, stepSeconds); });
 }
@@ -589,6 +590,118 @@ bool spin(PickerView& picker, int row, int component)
     if (picker.isHidden())
         return false;
     return picker.turnTo(row, component);
+}
+
+bool turnWheel(View& picker, double upward, std::optional<Point> at)
+{
+    auto landing = land(picker, at);
+    if (!landing || !landing->hit->isDescendantOfView(picker))
+        return false;
+    const Point local = picker.convertPointFromView(landing->inWindow, nullptr);
+    if (auto* wheels = dynamic_cast<PickerView*>(&picker)) {
+        const int component = wheels->componentAtPoint(local);
+        const int rows = static_cast<int>(std::lround(upward / PickerView::kRowHeight));
+        return component >= 0 && wheels->turnTo(wheels->selectedRowInComponent(component) + rows, component);
+    }
+    auto* dates = dynamic_cast<DatePicker*>(&picker);
+    if (!dates || !dates->isEnabled() || !dates->isUserInteractionEnabled())
+        return false;
+    // The finger goes up a row at a time, and the wheel rests where it lifts.
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(upward) / DatePicker::kRowHeight)));
+    std::vector<Point> moves;
+    for (int i = 1; i <= steps; ++i)
+        moves.push_back({local.x, local.y - upward * i / steps});
+    return track(picker, local, moves) != nullptr;
+}
+
+namespace {
+
+bool takesPans(const View& view)
+{
+    const auto recognizers = view.gestureRecognizers();
+    return std::any_of(recognizers.begin(), recognizers.end(), [](auto& r) {
+        auto* panRecognizer = dynamic_cast<PanGestureRecognizer*>(r.get());
+        return panRecognizer && panRecognizer->isEnabled() && panRecognizer->takesPan(1);
+    });
+}
+
+bool takesPinches(const View& view)
+{
+    const auto recognizers = view.gestureRecognizers();
+    return std::any_of(recognizers.begin(), recognizers.end(), [](auto& r) {
+        return r->isEnabled() && dynamic_cast<PinchGestureRecognizer*>(r.get());
+    });
+}
+
+// Whether a drag along one axis moves the scroll view: it has more content than room there, or
+// bounces there whatever its content.
+bool scrollsAlong(const ScrollView& scrollView, bool sideways)
+{
+    if (!scrollView.isScrollEnabled() || !scrollView.isUserInteractionEnabled())
+        return false;
+    const Size content = scrollView.contentSize();
+    const Size shown = scrollView.bounds().size;
+    const EdgeInsets inset = scrollView.contentInset();
+    return sideways ? content.width + inset.left + inset.right > shown.width || scrollView.alwaysBounceHorizontal()
+                    : content.height + inset.top + inset.bottom > shown.height || scrollView.alwaysBounceVertical();
+}
+
+} // namespace
+
+bool dragAt(View& root, Point from, Point to, double seconds)
+{
+    auto hit = root.hitTest(from);
+    if (!hit)
+        return false;
+    const Point delta{to.x - from.x, to.y - from.y};
+    const bool sideways = std::fabs(delta.x) > std::fabs(delta.y);
+    std::shared_ptr<ScrollView> fallback;
+    bool pansTried = false;
+    for (auto v = hit; v; v = v->superview()) {
+        if (dynamic_cast<PickerView*>(v.get()) || dynamic_cast<DatePicker*>(v.get()))
+            return turnWheel(*v, from.y - to.y, v->convertPointFromView(root.convertPointToView(from, nullptr), nullptr));
+        if (!pansTried && takesPans(*v)) {
+            // Every pan recogniser from the hit view up has its say at once.
+            pansTried = true;
+            const int steps = std::max(2, static_cast<int>(std::lround(seconds * 60)));
+            std::vector<Point> translations;
+            for (int i = 1; i <= steps; ++i)
+                translations.push_back({delta.x * i / steps, delta.y * i / steps});
+            if (pan(root, translations, from))
+                return true;
+        }
+        if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(v)) {
+            if (scrollsAlong(*scrollView, sideways))
+                return drag(*scrollView, {-delta.x, -delta.y});
+            if (!fallback && scrollView->isScrollEnabled())
+                fallback = scrollView;
+        }
+    }
+    // Nothing scrolls that way: the nearest scroll view still follows the finger, and bounces.
+    return fallback && drag(*fallback, {-delta.x, -delta.y});
+}
+
+bool pinchAt(View& root, Point at, double scale)
+{
+    auto hit = root.hitTest(at);
+    if (!hit)
+        return false;
+    bool pinchesTried = false;
+    for (auto v = hit; v; v = v->superview()) {
+        if (!pinchesTried && takesPinches(*v)) {
+            pinchesTried = true;
+            std::vector<double> scales;
+            for (int i = 1; i <= 4; ++i)
+                scales.push_back(1 + (scale - 1) * i / 4);
+            if (pinch(root, scales, at))
+                return true;
+        }
+        auto scrollView = std::dynamic_pointer_cast<ScrollView>(v);
+        // The fingers' scale counts from the zoom the view already had.
+        if (scrollView && zoom(*scrollView, scrollView->zoomScale() * scale))
+            return true;
+    }
+    return false;
 }
 
 bool zoom(ScrollView& scrollView, double scale)

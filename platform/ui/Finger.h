@@ -13,6 +13,7 @@
 namespace platform {
 
 class Control;
+class DatePicker;
 class PickerView;
 class ScrollView;
 class TableView;
@@ -66,7 +67,7 @@ bool pan(View& view, const std::vector<Point>& translations, std::optional<Point
 // of Ended.
 bool cancelledPan(View& view, const std::vector<Point>& translations, std::optional<Point> at = std::nullopt);
 // Two fingers: the scales (from their distance when they went down) or angles in radians.
-bool pinch(View& view, const std::vector<double>& scales);
+bool pinch(View& view, const std::vector<double>& scales, std::optional<Point> at = std::nullopt);
 bool rotate(View& view, const std::vector<double>& angles);
 
 // A finger on a control: it goes down at a point of the view given (hit-tested as a tap is),
@@ -91,6 +92,24 @@ bool zoom(ScrollView& scrollView, double scale);
 // Turns a wheel of the picker to the row, as a user flicks it: the delegate hears the row it
 // comes to rest on. False when the picker is hidden or takes no touches.
 bool spin(PickerView& picker, int row, int component = 0);
+// A finger drags a wheel of a picker (a PickerView or a DatePicker) up by the distance in points
+// (down for a negative one): it goes down at a point of the picker's own (its centre by default),
+// through hit-testing as a tap does, and the wheel under it turns a row per row height, later rows
+// coming up as the finger moves up, to rest where the finger lifts. A tap on a row (tapAt) brings
+// that row to the middle. False when the finger lands on anything but the picker, or the picker
+// takes no touches.
+bool turnWheel(View& picker, double upward, std::optional<Point> at = std::nullopt);
+
+// A finger goes down at a point of the root (a window: window coordinates), moves in a straight
+// line to another over the seconds, and lifts. What lies under the first point takes it, nearest
+// first: a picker's wheel (turnWheel), the pan recognisers there (pan), or a scroll view that
+// scrolls along the drag's main direction (drag; a sideways list takes a sideways drag while the
+// table holding it takes an upright one). False when nothing there takes the drag.
+bool dragAt(View& root, Point from, Point to, double seconds);
+// Two fingers about a point of the root pinch to the scale: the pinch recognisers under it
+// (pinch), or else the nearest scroll view there with a view to zoom (zoom). False when nothing
+// there takes the pinch.
+bool pinchAt(View& root, Point at, double scale);
 
 // Swipes a visible row to show its delete button; false when the table offers no deletion there.
 bool swipeToDelete(TableView& tableView, const IndexPath& indexPath);

@@ -3,6 +3,7 @@
 #include "platform/ui/Describe.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -89,6 +90,29 @@ bool PickerView::turnTo(int row, int component)
             listener->pickerViewDidSelectRowInComponent(*this, after, component);
     }
     return true;
+}
+
+int PickerView::componentAtPoint(Point local) const
+{
+    const Rect b = bounds();
+    const int components = numberOfComponents();
+    if (components == 0 || !b.contains(local) || b.width() <= 0)
+        return -1;
+    return std::clamp(static_cast<int>((local.x - b.x()) / (b.width() / components)), 0, components - 1);
+}
+
+bool PickerView::takeTap(Point locationInWindow, View&)
+{
+    const Point local = convertPointFromView(locationInWindow, nullptr);
+    const int component = componentAtPoint(local);
+    if (component < 0 || !isUserInteractionEnabled())
+        return false;
+    const int row = selectedRowInComponent(component) +
+                    static_cast<int>(std::lround((local.y - bounds().midY()) / kRowHeight));
+    // Past the wheel's ends there is no row to bring up.
+    if (row < 0 || row >= numberOfRowsInComponent(component))
+        return true;
+    return turnTo(row, component);
 }
 
 void PickerView::describe(std::vector<std::string>& properties) const

@@ -2,6 +2,7 @@
 
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
+#include "platform/ui/TapTarget.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -12,9 +13,11 @@ namespace platform {
 
 // The spinning-wheel picker: one wheel per component, rows from the data source, titles from the
 // delegate. A wheel rests on one row, drawn in the middle of the picker between two hairlines,
-// with its neighbours fading above and below. Selecting from code moves the wheel silently (the
-// animation is accepted and ignored); the user turning it (finger::spin) tells the delegate.
-class PickerView : public View {
+// with its neighbours fading above and below; the wheels share the picker's width equally.
+// Selecting from code moves the wheel silently (the animation is accepted and ignored); the user
+// turning it (finger::spin, finger::turnWheel) or tapping a row, which brings that row to the
+// middle, tells the delegate.
+class PickerView : public View, public TapTarget {
 public:
     static constexpr double kRowHeight = 32;
 
@@ -39,6 +42,9 @@ public:
     // The user's side: the wheel turns to the row (kept within its rows) and, when it comes to
     // rest on another row than before, the delegate hears it. False when the picker takes no touches.
     bool turnTo(int row, int component);
+    // The wheel under a point of the picker's own, -1 when none is.
+    int componentAtPoint(Point local) const;
+    bool takeTap(Point locationInWindow, View& touchedView) override;
 
     std::string typeName() const override { return "PickerView"; }
     // "row=20 \"25\"" per wheel.

@@ -58,6 +58,17 @@ Point ScrollView::clamped(Point offset) const
     return {std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y)};
 }
 
+void ScrollView::setContentSize(Size size)
+{
+    contentSize_ = size;
+    if (dragging_ || decelerating_ || zooming_)
+        return;
+    const Point offset = contentOffset();
+    const Point high = maximumContentOffset();
+    if (offset.x > high.x || offset.y > high.y)
+        setContentOffset({std::min(offset.x, high.x), std::min(offset.y, high.y)});
+}
+
 void ScrollView::setContentOffset(Point offset)
 {
     cancelScrollAnimation();

@@ -34,7 +34,9 @@ public:
     void setContentOffset(Point offset);
     void setContentOffset(Point offset, bool animated);
     Size contentSize() const { return contentSize_; }
-    void setContentSize(Size size) { contentSize_ = size; }
+    // Content that shrinks below the offset brings the view back within it, unless a finger or a
+    // glide is moving it: a reloaded list never shows the empty space past its new end.
+    void setContentSize(Size size);
     EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(EdgeInsets inset) { contentInset_ = inset; }
     EdgeInsets scrollIndicatorInsets() const { return scrollIndicatorInsets_; }

@@ -1,7 +1,5 @@
 #include "platform/ui/ViewPainter.h"
 
-#include "platform/foundation/Calendar.h"
-#include "platform/foundation/Format.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposedCharacters.h"
@@ -318,32 +316,19 @@ void paintPickerView(cairo_t* cairo, const PickerView& picker)
     paintWheels(cairo, bounds, PickerView::kRowHeight, wheels);
 }
 
-// The value step rows away on a wheel of count values starting at first.
-int turned(int value, int first, int count, int step) { return first + ((value - first + step) % count + count) % count; }
-
-// The wheels' value in the device's zone, with one neighbour above and below.
+// Every wheel as far as it reaches into the picker's height, on the rows a finger taps.
 void paintDatePicker(cairo_t* cairo, const DatePicker& picker)
 {
-    const Calendar calendar;
-    const DateComponents now = calendar.components(picker.date());
-    auto wheel = [](const char* format, auto value) {
-        return Wheel{{platform::format(format, value(-1)), platform::format(format, value(0)), platform::format(format, value(1))}, 1};
-    };
-    const Wheel hours = wheel("%02d", [&](int step) { return turned(now.hour, 0, 24, step); });
-    const Wheel minutes = wheel("%02d", [&](int step) { return turned(now.minute, 0, 60, step); });
+    const int reach = int(std::ceil(picker.bounds().height() / 2 / DatePicker::kRowHeight));
     std::vector<Wheel> wheels;
-    switch (picker.datePickerMode()) {
-    case DatePickerMode::Date: {
-        const int days = calendar.daysInMonth(picker.date());
-        wheels = {wheel("%d年", [&](int step) { return now.year + step; }),
-                  wheel("%d月", [&](int step) { return turned(now.month, 1, 12, step); }),
-                  wheel("%d日", [&](int step) { return turned(now.day, 1, days, step); })};
-        break;
+    for (int index = 0; index < picker.numberOfWheels(); ++index) {
+        Wheel wheel;
+        for (int step = -reach; step <= reach; ++step)
+            wheel.titles.push_back(picker.wheelTitle(index, step));
+        wheel.middle = static_cast<size_t>(reach);
+        wheels.push_back(std::move(wheel));
     }
-    case DatePickerMode::Time: wheels = {hours, minutes}; break;
-    case DatePickerMode::DateAndTime: wheels = {Wheel{{platform::format("%d月%d日", now.month, now.day)}, 0}, hours, minutes}; break;
-    }
-    paintWheels(cairo, picker.bounds(), 36, wheels);
+    paintWheels(cairo, picker.bounds(), DatePicker::kRowHeight, wheels);
 }
 
 } // namespace

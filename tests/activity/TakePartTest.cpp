@@ -1,5 +1,6 @@
 #include "tests/activity/EventTest.h"
 #include "tests/support/TestMovies.h"
+#include "tests/support/BundleArt.h"
 
 #include "activity/QXTakePartViewController.h"
 #include "common/QXChooseCountryViewController.h"
@@ -279,6 +280,18 @@ TEST_F(TakePartTest, AFormThatDoesNotGetThroughStaysFilled)
         EXPECT_EQ(top(0), form) << c.name;
         EXPECT_EQ(field(Form::kNameTag).text(), "王小明") << c.name;
     }
+}
+
+
+TEST_F(TakePartTest, TheAgreementBoxShowsATickWhileAgreedAndAnEmptyRingWhileNot)
+{
+    auto box = std::dynamic_pointer_cast<platform::Button>(form->view()->viewWithTag(Form::kAgreementBoxTag));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(tickLookOf(pictureOf(*box)), ArtLook::Ticked) << "agreed as the form opens";
+    EXPECT_NE(submit(), "先同意协议再提交！");
+    platform::finger::tap(*form->view()->viewWithTag(Form::kAgreementToggleTag));
+    EXPECT_EQ(tickLookOf(pictureOf(*box)), ArtLook::EmptyRing);
+    EXPECT_EQ(submit(), "先同意协议再提交！") << "the empty ring is a refusal";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/coach/CoachAppTest.h"
 #include "tests/support/TestMovies.h"
+#include "tests/support/BundleArt.h"
 
 #include "coach/QXApplyCoachViewController.h"
 #include "common/QXChoose.h"
@@ -193,6 +194,18 @@ TEST_F(ApplyCoachTest, AZeroTypeValueIsSentAsZero)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].part("certilicateId")->content, "0");
     EXPECT_EQ(sent[0].part("certilicateName")->content, "护照");
+}
+
+
+TEST_F(ApplyCoachTest, TheAgreementBoxShowsATickWhileAgreedAndAnEmptyRingWhileNot)
+{
+    auto box = std::dynamic_pointer_cast<platform::Button>(form->view()->viewWithTag(Apply::kCheckBoxTag));
+    ASSERT_TRUE(box);
+    for (const bool agreed : {true, false, true}) {
+        EXPECT_EQ(form->isAgreed(), agreed);
+        EXPECT_EQ(tickLookOf(pictureOf(*box)), agreed ? ArtLook::Ticked : ArtLook::EmptyRing) << agreed;
+        platform::finger::tap(*form->view()->viewWithTag(Apply::kCheckToggleTag));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/coach/CoachAppTest.h"
 #include "tests/shell/TableRows.h"
+#include "tests/support/BundleArt.h"
 
 #include "coach/QXAddContentViewController.h"
 #include "coach/QXJiaoLianInfoViewController.h"
@@ -376,6 +377,19 @@ TEST_F(CoachProfileTest, AListMissingFromTheChoicesShowsAnEmptyFieldAndAnEmptyCh
         ASSERT_TRUE(chooser) << row;
         EXPECT_TRUE(chooser->dataArr().empty()) << row;
         stack(0)->popViewControllerAnimated(false);
+    }
+}
+
+
+// A tick while the form counts the agreement given, an empty ring once a finger takes it back.
+TEST_F(CoachProfileTest, TheAgreementBoxShowsATickWhileAgreedAndAnEmptyRingWhileNot)
+{
+    open();
+    auto& box = button(*form->view(), Form::kCheckBoxTag);
+    for (const bool agreed : {true, false, true}) {
+        EXPECT_EQ(form->isAgreed(), agreed);
+        EXPECT_EQ(tickLookOf(pictureOf(box)), agreed ? ArtLook::Ticked : ArtLook::EmptyRing) << agreed;
+        platform::finger::tap(button(*form->view(), Form::kCheckToggleTag));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/coach/CoachAppTest.h"
 #include "tests/shell/TableRows.h"
+#include "tests/support/BundleArt.h"
 
 #include "account/QXLoginViewController.h"
 #include "coach/QXBinDingCell.h"
@@ -175,6 +176,27 @@ TEST_F(UserListsTest, AFollowMarksItsUsersRowWhereverAReloadHasPutItAndASecondTa
     ASSERT_TRUE(marked);
     EXPECT_TRUE(marked->parts().gzBut->isSelected());
     EXPECT_FALSE(marked->parts().gzBut->isUserInteractionEnabled());
+}
+
+// The follow button reads as the follow: grey "+ 关注" until the server has it, then teal "已关注".
+TEST_F(UserListsTest, AFollowButtonShowsTheFollowedLookOnlyOnceFollowed)
+{
+    logInAs("sample-token-person");
+    server().server().setReply("GET", kHotCoaches, SampleReply::json(usersPage(1, 1)));
+    server().server().setReply("GET", kFollow, SampleReply::answer(0, "关注成功"));
+    auto screen = open<QXPopularCoachViewController>();
+    auto lookOfRow = [&](int row) {
+        auto shown = cell<QXPopCoachCell>(*screen->list(), row);
+        return shown ? stateLookOf(pictureOf(*shown->parts().gzBut)) : ArtLook::Unclear;
+    };
+    EXPECT_EQ(lookOfRow(1), ArtLook::Off);
+    tapFollow(*screen, 1);
+    ASSERT_TRUE(runUntil([&] { return lastToast() == "关注成功"; }));
+    settle();
+    ASSERT_TRUE(followed(screen->list()->rows(), "1-1"));
+    EXPECT_EQ(lookOfRow(1), ArtLook::On);
+    EXPECT_EQ(lookOfRow(0), ArtLook::Off);
+    EXPECT_EQ(lookOfRow(2), ArtLook::Off);
 }
 
 TEST_F(UserListsTest, ARefusedFollowSaysWhyAndLeavesTheRow)

@@ -1,5 +1,6 @@
 #include "tests/coach/CoachAppTest.h"
 #include "tests/shell/TableRows.h"
+#include "tests/support/BundleArt.h"
 
 #include "coach/QXEnterpriseBriefViewController.h"
 #include "coach/QXEnterpriseImgViewController.h"
@@ -215,6 +216,19 @@ TEST_F(VenueProfileTest, AFailedLoadLeavesWithTheServersMessage)
     ASSERT_TRUE(runUntil([&] { return stack(0)->viewControllers().size() == depth; }));
     EXPECT_FALSE(screen->scrollView());
     EXPECT_EQ(lastToast(), "登录已失效，请重新登录");
+}
+
+
+TEST_F(VenueProfileTest, TheAgreementBoxShowsATickWhileAgreedAndAnEmptyRingWhileNot)
+{
+    openVenue();
+    auto box = std::dynamic_pointer_cast<platform::Button>(venue->view()->viewWithTag(Venue::kCheckBoxTag));
+    ASSERT_TRUE(box);
+    for (const bool agreed : {true, false, true}) {
+        EXPECT_EQ(venue->isAgreed(), agreed);
+        EXPECT_EQ(tickLookOf(pictureOf(*box)), agreed ? ArtLook::Ticked : ArtLook::EmptyRing) << agreed;
+        platform::finger::tap(*venue->view()->viewWithTag(Venue::kCheckToggleTag));
+    }
 }
 
 } // namespace

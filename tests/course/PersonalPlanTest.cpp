@@ -1,4 +1,5 @@
 #include "tests/shell/LaunchedAppTest.h"
+#include "tests/support/BundleArt.h"
 
 #include "common/QXShare.h"
 #include "course/plan/QXAnswerViewController.h"
@@ -158,6 +159,26 @@ TEST_F(PersonalPlanTest, UntouchedQuestionsCarryTheirDefaultsToTheInterests)
     EXPECT_EQ(interests->age(), 25);
     EXPECT_EQ(interests->height(), 180.0f);
     EXPECT_EQ(interests->weight(), 60.0f);
+}
+
+// A figure takes the teal look while a finger is on it, the grey one otherwise.
+TEST_F(PersonalPlanTest, ASexFigureShowsTheTealLookOnlyWhileAFingerIsOnIt)
+{
+    openCover();
+    tapTag(2);
+    auto sexes = topAs<QXChooseSexViewController>();
+    ASSERT_TRUE(sexes);
+    for (int tag : {10, 11}) {
+        auto figure = std::dynamic_pointer_cast<platform::Button>(sexes->view()->viewWithTag(tag));
+        ASSERT_TRUE(figure);
+        EXPECT_EQ(stateLookOf(pictureOf(*figure)), ArtLook::Off) << tag;
+        ArtLook pressed = ArtLook::Unclear;
+        const platform::Rect b = figure->bounds();
+        platform::finger::track(*figure, {b.midX(), b.midY()}, {{b.midX() + 300, b.midY()}},
+                                [&] { pressed = stateLookOf(pictureOf(*figure)); });
+        EXPECT_EQ(pressed, ArtLook::On) << tag;
+    }
+    EXPECT_EQ(top(0), sexes) << "slid off before lifting: nothing chosen";
 }
 
 TEST_F(PersonalPlanTest, TheAgePickerOffersFiveToOneHundredFortyAndTheTurnedAgeGoesOn)

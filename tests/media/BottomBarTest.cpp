@@ -1,4 +1,5 @@
 #include "tests/media/PlayerFixture.h"
+#include "tests/support/BundleArt.h"
 
 #include "media/TCPlayerSlider.h"
 #include "platform/ui/Button.h"
@@ -77,6 +78,31 @@ TEST_F(BottomBarTest, APlayingItemEnablesTheBarAndKeepsItCurrent)
     advance(31);
     EXPECT_EQ(elapsed(), "00:00:40");
     EXPECT_EQ(slider().loadValue(), 0) << "the end empties the load track";
+}
+
+// The play button shows "playing" in the teal look and "paused" in the grey one; the full-screen
+// button likewise shows full screen teal.
+TEST_F(BottomBarTest, ThePlayAndFullScreenButtonsShowTheirStateInTheirPictures)
+{
+    makePlayer();
+    playMovie(40);
+    auto lookOf = [](const std::shared_ptr<platform::Button>& button) { return stateLookOf(pictureOf(*button)); };
+    ASSERT_EQ(player->state(), platform::PlayerCoreView::Playing);
+    EXPECT_EQ(lookOf(bar().playPauseButton()), ArtLook::On);
+    EXPECT_EQ(lookOf(bar().fullScreenButton()), ArtLook::Off);
+    platform::finger::tap(control());
+    platform::finger::tap(*bar().playPauseButton());
+    ASSERT_EQ(player->state(), platform::PlayerCoreView::Paused);
+    EXPECT_EQ(lookOf(bar().playPauseButton()), ArtLook::Off);
+
+    player->toggleFullScreen();
+    advance(0.25);
+    ASSERT_TRUE(player->isFullScreen());
+    EXPECT_EQ(lookOf(bar().fullScreenButton()), ArtLook::On);
+    platform::finger::doubleTap(control());
+    advance(0.25);
+    ASSERT_FALSE(player->isFullScreen());
+    EXPECT_EQ(lookOf(bar().fullScreenButton()), ArtLook::Off);
 }
 
 TEST_F(BottomBarTest, BeforeTheLengthIsKnownTheBarStaysOffButNamesTheQuality)

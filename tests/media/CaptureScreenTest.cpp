@@ -1,4 +1,5 @@
 #include "tests/media/MediaTest.h"
+#include "tests/support/BundleArt.h"
 
 #include "media/CaptureViewController.h"
 #include "media/SBCaptureToolKit.h"
@@ -372,6 +373,37 @@ TEST_F(CaptureScreenTest, SwitchingCamerasTakesTheTorchAlong)
     tap(screen->switchButton());
     EXPECT_TRUE(screen->flashButton()->isEnabled());
     EXPECT_FALSE(screen->recorder()->isUsingFrontCamera());
+}
+
+// What the buttons' pictures say: recording, the torch on and a segment marked for deletion in
+// the teal look; stopped, the torch off and nothing to delete in the grey one.
+TEST_F(CaptureScreenTest, TheRecordFlashAndDeleteButtonsShowTheirStateInTheirPictures)
+{
+    open();
+    auto back = platform::CaptureDevice::defaultDeviceWithMediaType(platform::MediaType::Video);
+    auto lookOf = [](const std::shared_ptr<platform::Button>& button) { return stateLookOf(pictureOf(*button)); };
+    EXPECT_EQ(lookOf(screen->recordButton()), ArtLook::Off);
+    EXPECT_EQ(lookOf(screen->flashButton()), ArtLook::Off);
+    EXPECT_EQ(lookOf(screen->deleteButton()), ArtLook::Off) << "nothing to delete";
+
+    tap(screen->flashButton());
+    settle();
+    ASSERT_EQ(back->torchMode(), platform::CaptureTorchMode::On);
+    EXPECT_EQ(lookOf(screen->flashButton()), ArtLook::On);
+    startFilming(1);
+    ASSERT_TRUE(screen->recorder()->isRecordingSegment());
+    EXPECT_EQ(lookOf(screen->recordButton()), ArtLook::On);
+    tapRecord();
+    settle();
+    EXPECT_EQ(lookOf(screen->recordButton()), ArtLook::Off);
+    EXPECT_EQ(lookOf(screen->deleteButton()), ArtLook::Unclear) << "a plain delete button: neither look";
+    tap(screen->deleteButton());
+    ASSERT_EQ(screen->deleteButton()->style(), DeleteButton::Armed);
+    EXPECT_EQ(lookOf(screen->deleteButton()), ArtLook::On);
+    tap(screen->flashButton());
+    settle();
+    ASSERT_EQ(back->torchMode(), platform::CaptureTorchMode::Off);
+    EXPECT_EQ(lookOf(screen->flashButton()), ArtLook::Off);
 }
 
 TEST_F(CaptureScreenTest, WithoutABackCameraNothingRecordsAndTheCameraButtonsAreOff)

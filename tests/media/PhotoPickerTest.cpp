@@ -1,4 +1,5 @@
 #include "tests/media/PhotoPickerTest.h"
+#include "tests/support/BundleArt.h"
 
 #include "platform/av/CaptureAuthorization.h"
 #include "platform/kits/Toast.h"
@@ -200,6 +201,25 @@ TEST_F(PhotoPickerTest, ConfirmSendsTheSelectionEvenEmptyAndBackSendsNothing)
     platform::finger::tap(*picker->fhBut());
     EXPECT_EQ(caller->received.size(), 2u);
     EXPECT_EQ(stack(0)->topViewController(), caller);
+}
+
+// A photo's mark reads as its choice: a tick while the photo is chosen, an empty ring while not.
+TEST_F(PhotoPickerTest, AMarkShowsATickWhileItsPhotoIsChosenAndAnEmptyRingWhileNot)
+{
+    auto picker = open(0);
+    tapMark(*picker, 2);
+    tapMark(*picker, 3);
+    tapMark(*picker, 3);
+    ASSERT_EQ(picker->xzNum(), 1);
+    const struct {
+        int item;
+        ArtLook look;
+    } cases[] = {{1, ArtLook::EmptyRing}, {2, ArtLook::Ticked}, {3, ArtLook::EmptyRing}};
+    for (const auto& c : cases) {
+        auto mark = itemButton(*picker, c.item, xzImageCell::kSelectButtonTag);
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(tickLookOf(pictureOf(*mark)), c.look) << "item " << c.item;
+    }
 }
 
 } // namespace

@@ -115,3 +115,82 @@ TEST_F(PickerViewTest, TheDumpNamesTheRowAndTheDrawingShowsItBetweenTheHairlines
 }
 
 } // namespace
+
+namespace {
+
+// Two wheels side by side, as a sheet holds them; remembers what the picker told it per wheel.
+struct TwoWheels : PickerViewDataSource, PickerViewDelegate {
+    std::vector<std::pair<int, int>> told; // (component, row)
+
+    int numberOfComponentsInPickerView(PickerView&) override { return 2; }
+    int pickerViewNumberOfRowsInComponent(PickerView&, int component) override { return component == 0 ? 10 : 60; }
+    std::string pickerViewTitleForRowForComponent(PickerView&, int row, int) override { return std::to_string(row); }
+    void pickerViewDidSelectRowInComponent(PickerView&, int row, int component) override { told.emplace_back(component, row); }
+};
+
+class PickerViewFingerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        screen->addSubview(picker);
+        picker->setDataSource(wheels);
+        picker->setDelegate(wheels);
+        picker->selectRowInComponent(5, 0, false);
+        picker->selectRowInComponent(30, 1, false);
+    }
+    // A point of the screen on a wheel's column, rows below the picker's middle (y 150).
+    static Point onWheel(int component, double rows = 0) { return {80 + 160.0 * component, 150 + rows * PickerView::kRowHeight}; }
+
+    std::shared_ptr<TwoWheels> wheels = std::make_shared<TwoWheels>();
+    std::shared_ptr<View> screen = std::make_shared<View>(Rect(0, 0, 320, 300));
+    std::shared_ptr<PickerView> picker = std::make_shared<PickerView>(Rect(0, 50, 320, 200));
+};
+
+TEST_F(PickerViewFingerTest, ATapOnARowBringsItToTheMiddleOfItsWheel)
+{
+    struct Case {
+        const char* name;
+        int component;
+        double rowsBelow;
+        int rests;
+        bool told;
+    };
+    const Case cases[] = {
+        {"two rows below on the second wheel", 1, 2, 32, true},
+        {"a row above on the first", 0, -1, 0, true},
+        {"the middle row", 0, 0, 0, false},
+        {"above the first row: no row there", 0, -2, 0, false},
+    };
+    picker->selectRowInComponent(1, 0, false);
+    for (const Case& c : cases) {
+        const size_t before = wheels->told.size();
+        EXPECT_EQ(finger::tapAt(*screen, onWheel(c.component, c.rowsBelow)), picker) << c.name;
+        EXPECT_EQ(picker->selectedRowInComponent(c.component), c.rests) << c.name;
+        ASSERT_EQ(wheels->told.size(), before + (c.told ? 1 : 0)) << c.name;
+        if (c.told)
+            EXPECT_EQ(wheels->told.back(), std::make_pair(c.component, c.rests)) << c.name;
+    }
+    EXPECT_EQ(picker->selectedRowInComponent(1), 32) << "each tap moved its own wheel only";
+
+    picker->setUserInteractionEnabled(false);
+    finger::tapAt(*screen, onWheel(1, 1));
+    EXPECT_EQ(picker->selectedRowInComponent(1), 32);
+}
+
+TEST_F(PickerViewFingerTest, AFingerTurnsTheWheelItLandsOn)
+{
+    // In the picker's own points: the second wheel's column, a row above its middle.
+    EXPECT_TRUE(finger::turnWheel(*picker, 3 * PickerView::kRowHeight, Point{240, 68}));
+    EXPECT_EQ(picker->selectedRowInComponent(1), 33);
+    EXPECT_EQ(picker->selectedRowInComponent(0), 5);
+    EXPECT_TRUE(finger::turnWheel(*picker, -100, Point{80, 100}));
+    EXPECT_EQ(picker->selectedRowInComponent(0), 2) << "100 points down is three rows";
+    EXPECT_TRUE(finger::turnWheel(*picker, 32 * 20, Point{80, 100}));
+    EXPECT_EQ(picker->selectedRowInComponent(0), 9) << "a wheel stops at its last row";
+    EXPECT_EQ(wheels->told, (std::vector<std::pair<int, int>>{{1, 33}, {0, 2}, {0, 9}}));
+
+    picker->setHidden(true);
+    EXPECT_FALSE(finger::turnWheel(*picker, 32, Point{80, 100}));
+}
+
+} // namespace

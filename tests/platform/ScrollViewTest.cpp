@@ -115,6 +115,45 @@ TEST_F(ScrollViewTest, AUserDragScrollsInStepsAndStopsWhereTheFingerLifts)
     EXPECT_EQ(delegate->journal, (Journal{"willBeginDragging 0,120", "didScroll 0,100", "didEndDragging 0,100"}));
 }
 
+TEST_F(ScrollViewTest, ContentThatShrinksBelowTheOffsetBringsTheViewBackWithinIt)
+{
+    struct Case {
+        const char* name;
+        Point offset;
+        Size content;
+        EdgeInsets inset;
+        Point settled;
+    };
+    const Case cases[] = {
+        {"shorter than the offset reaches", {0, 1400}, {375, 1500}, {}, {0, 1000}},
+        {"shorter, but still past the bottom of the view", {0, 1400}, {375, 1900}, {}, {0, 1400}},
+        {"shorter than the view", {0, 1400}, {375, 300}, {}, {0, 0}},
+        {"the bottom inset still shows", {0, 1400}, {375, 1500}, {0, 0, 50, 0}, {0, 1050}},
+        {"narrower", {300, 0}, {500, 2000}, {}, {125, 0}},
+        {"a pull above the top stays", {0, -60}, {375, 100}, {60, 0, 0, 0}, {0, -60}},
+    };
+    for (const Case& c : cases) {
+        scrollView->setContentSize({375, 2000});
+        scrollView->setContentInset(c.inset);
+        scrollView->setContentOffset(c.offset);
+        delegate->journal.clear();
+        scrollView->setContentSize(c.content);
+        EXPECT_EQ(scrollView->contentOffset(), c.settled) << c.name;
+        EXPECT_EQ(delegate->journal.size(), c.settled == c.offset ? 0u : 1u) << c.name << ": did-scroll when it moved";
+    }
+
+    // Under the finger the content may shrink: the view settles once the finger lifts.
+    scrollView->setContentInset({});
+    scrollView->setContentSize({375, 2000});
+    scrollView->setContentOffset({0, 1400});
+    ASSERT_TRUE(scrollView->dragBegan());
+    scrollView->dragMoved({0, 1450});
+    scrollView->setContentSize({375, 1000});
+    EXPECT_EQ(scrollView->contentOffset(), (Point{0, 1450}));
+    scrollView->dragEnded({0, 1});
+    EXPECT_EQ(scrollView->contentOffset(), (Point{0, 500}));
+}
+
 TEST_F(ScrollViewTest, PastTheEndsTheOffsetGoesOutOfRangeThenSettlesBack)
 {
     struct Case {

@@ -410,7 +410,13 @@ TEST_F(CourseSearchTest, ProposalsNeverPageAndSwitchingListsReloadsTheTableAtOnc
     ASSERT_TRUE(platform::finger::pressReturn(*search->keyField()));
     EXPECT_EQ(search->tableView()->numberOfRowsInSection(0), 20);
     ASSERT_TRUE(waitForCourses(5, 2));
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(pagesAsked()[1], "1");
+    // Five courses are shorter than the proposals were: the table comes back within them, to
+    // their end, and being at the end asks the next page as any scroll there does.
+    auto& table = *search->tableView();
+    EXPECT_EQ(table.contentOffset().y, table.maximumContentOffset().y);
+    ASSERT_TRUE(waitForCourses(10, 3));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1", "2"}));
 }
 
 TEST_F(CourseSearchTest, ARowOpensTheDetailsOfItsKindWithItsId)

@@ -3,6 +3,12 @@
 #include "common/QXFilterBar.h"
 #include "common/QXPagedList.h"
 #include "common/QXScreeningViewController.h"
+#include "activity/QXPopularActivitiesViewController.h"
+#include "activity/QXPopularEventsViewController.h"
+#include "coach/QXPopularCoachViewController.h"
+#include "coach/QXPopularVenuesViewController.h"
+#include "course/video/QXMostPopCoursesViewController.h"
+#include "course/video/QXMyTopicViewController.h"
 #include "tests/shell/ScreenStackTest.h"
 #include "tests/shell/TableRows.h"
 
@@ -14,7 +20,10 @@
 #include "platform/ui/Window.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using platform::Json;
@@ -222,6 +231,77 @@ TEST_F(FilterBarTest, LeavingAChooserByItsBackButtonChangesNothingAndAsksNothing
     EXPECT_EQ(labelText(10), "热门");
     EXPECT_EQ(labelText(11), "线上");
     EXPECT_EQ(bar->query(), "type=&category=&screening=");
+}
+
+// The list screens themselves, each with its bar, its list and its own rows.
+struct ListScreen {
+    const char* name;
+    std::function<std::shared_ptr<QXLogViewController>()> make;
+    const char* path;
+};
+
+template <class Screen>
+ListScreen listScreen(const char* name, const char* path)
+{
+    return {name, [] { return std::make_shared<Screen>(); }, path};
+}
+
+template <class Screen>
+std::pair<std::shared_ptr<QXFilterBar>, std::shared_ptr<QXPagedList>> barAndList(const std::shared_ptr<QXLogViewController>& screen)
+{
+    auto typed = std::dynamic_pointer_cast<Screen>(screen);
+    return typed ? std::make_pair(typed->filterBar(), typed->list()) : std::make_pair(nullptr, nullptr);
+}
+
+TEST_F(FilterBarTest, APickMadeAtTheEndOfALongListShowsItsNewRowsFromTheTop)
+{
+    const ListScreen screens[] = {
+        listScreen<QXMostPopCoursesViewController>("hot courses", "/wapi/hot/course"),
+        listScreen<QXMyTopicViewController>("my courses", "/wapi/me/myCourse"),
+        listScreen<QXPopularCoachViewController>("popular coaches", "/wapi/hot/coach"),
+        listScreen<QXPopularVenuesViewController>("popular venues", "/wapi/hot/venues"),
+        listScreen<QXPopularActivitiesViewController>("popular activities", "/wapi/hot/activity"),
+        listScreen<QXPopularEventsViewController>("popular events", "/wapi/hot/event"),
+    };
+    for (const ListScreen& shown : screens) {
+        SCOPED_TRACE(shown.name);
+        // Two full pages unfiltered; a picked classification has four rows.
+        server().server().setRoute("GET", shown.path, [](const SampleRequest& request) {
+            if (request.queryValue("type").empty())
+                return SampleReply::json(listPage(std::stoi(request.queryValue("page")), 2));
+            Json rows = Json::array();
+            for (int i = 0; i < 4; ++i)
+                rows.push_back({{"id", 900 + i}});
+            return SampleReply::json(successBody(Json{{"pageCount", 1}, {"pageList", rows}}));
+        });
+        screen = shown.make();
+        navigation->pushViewController(screen, false);
+        window->layoutIfNeeded();
+        for (auto found : {barAndList<QXMostPopCoursesViewController>(screen), barAndList<QXMyTopicViewController>(screen),
+                           barAndList<QXPopularUsersViewController>(screen), barAndList<QXPopularActivitiesViewController>(screen),
+                           barAndList<QXPopularEventsViewController>(screen)}) {
+            if (found.first)
+                std::tie(bar, list) = found;
+        }
+        ASSERT_TRUE(bar && list);
+        auto& table = *list->tableView();
+        ASSERT_TRUE(runUntil([&] { return list->rows().size() == 20; }));
+        // The finger goes to the end, which brings page 2, and to its end again.
+        ASSERT_TRUE(platform::finger::scroll(table, table.maximumContentOffset()));
+        ASSERT_TRUE(runUntil([&] { return list->rows().size() == 40; }));
+        window->layoutIfNeeded();
+        ASSERT_TRUE(platform::finger::scroll(table, table.maximumContentOffset()));
+        ASSERT_GT(table.contentOffset().y, 0);
+
+        pick(2, 1);
+        ASSERT_TRUE(runUntil([&] { return list->rows().size() == 4; }));
+        window->layoutIfNeeded();
+        EXPECT_EQ(table.contentOffset(), table.minimumContentOffset()) << "the new rows from their top";
+        EXPECT_LE(table.contentOffset().y, table.maximumContentOffset().y);
+        ASSERT_FALSE(table.visibleCells().empty()) << "rows show, not the space past their end";
+        EXPECT_EQ(table.indexPathForCell(*table.visibleCells().front()), (std::optional<platform::IndexPath>{{0, 0}}));
+        navigation->popViewControllerAnimated(false);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "tests/support/BundleArt.h"
 
 using platform::Json;
 using sampleserver::SampleReply;
@@ -215,6 +216,18 @@ TEST_F(PersonalInfoFormTest, TheAgreementMustBeTickedBeforeSaving)
     platform::finger::tap(toggle);
     EXPECT_FALSE(button(*form->view(), QXGeRenInfoViewController::kCheckBoxTag).isSelected());
     EXPECT_EQ(texts(save(*form)).size(), 2u);
+}
+
+TEST_F(PersonalInfoFormTest, TheAgreementBoxShowsATickWhileAgreedAndAnEmptyRingWhileNot)
+{
+    serveProfile(kProfile);
+    auto form = open();
+    auto& box = button(*form->view(), QXGeRenInfoViewController::kCheckBoxTag);
+    EXPECT_EQ(tickLookOf(pictureOf(box)), ArtLook::Ticked) << "agreed as the form opens";
+    platform::finger::tap(button(*form->view(), QXGeRenInfoViewController::kCheckToggleTag));
+    EXPECT_EQ(tickLookOf(pictureOf(box)), ArtLook::EmptyRing);
+    platform::finger::tap(button(*form->navView(), QXGeRenInfoViewController::kHeaderButtonTag));
+    EXPECT_EQ(platform::Toast::history(), Names{"先同意协议再点击提交！"}) << "the empty ring is a refusal";
 }
 
 TEST_F(PersonalInfoFormTest, ASaveReplyIsToastedAndAFailedSaveSaysSo)

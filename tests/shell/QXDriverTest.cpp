@@ -10,10 +10,15 @@
 #include "course/offline/QXOfflineCourseViewController.h"
 #include "course/offline/QXPrivateViewController.h"
 #include "course/offline/QXTimeChoose.h"
+#include "media/SeeImagesView.h"
+#include "platform/av/MusicPlayer.h"
+#include "platform/kits/ProgressHUD.h"
+#include "platform/services/PlayerCoreView.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Album.h"
 #include "platform/ui/AlbumAsset.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
@@ -328,6 +333,101 @@ TEST_F(QXDriverTest, AURLTheAppOpensIsPrinted)
     ASSERT_TRUE(runUntil([&] { return bookings->list()->rows().size() == 2; }));
     EXPECT_NE(driver->run("tap 打电话").find("opened tel://+8613900000005\n"), std::string::npos);
     EXPECT_EQ(driver->run("dump").find("opened"), std::string::npos);
+}
+
+// The date and time sheets hold their wheels 200 points high at the foot of the screen: the
+// middle row at y 562, the date wheels' columns at x 62, 187 and 312, the time wheels' at 94 and 281.
+TEST_F(QXDriverTest, ScrollAndTapsTurnTheWheelsOfTheDateAndTimeSheets)
+{
+    driver->run("tap 跳过");
+    auto editor = std::make_shared<QXChooseTimeViewController>();
+    stack(0)->pushViewController(editor, false);
+    struct Step {
+        const char* line;
+        const char* says;
+    };
+    // Today is 2023-11-15, the first day the course may start.
+    const Step steps[] = {
+        {"tap 课程开始日期", ""},
+        {"scroll 64 312,562", ""},        // the day two rows on
+        {"tap 187,594", ""},              // the month below
+        {"tap 确定", ""},
+        {"tap 课程结束日期", ""},          // from the start on
+        {"scroll -64 312,562", ""},       // before the start: back to it
+        {"scroll 32 62,562", ""},         // a year on
+        {"tap 确定", ""},
+        {"tap 课程开始时间", ""},          // 00:30, from 00:01 on
+        {"scroll -32 281,562", ""},       // a minute back
+        {"tap 94,530", ""},               // the hour above: 23, on the same day
+        {"tap 确定", ""},
+        {"tap 课程结束时间", ""},          // from the start on
+        {"scroll -64 281,562", ""},       // before the start: back to it
+        {"scroll 96 281,562", ""},
+        {"tap 确定", ""},
+        {"scroll 32 187,300", "nothing scrolls there"},
+    };
+    for (const Step& step : steps) {
+        const std::string out = driver->run(step.line);
+        if (*step.says)
+            EXPECT_NE(out.find(step.says), std::string::npos) << step.line;
+        else
+            EXPECT_EQ(out.find("does not turn"), std::string::npos) << step.line;
+    }
+    EXPECT_EQ(editor->valueAt(0), "2023-12-17");
+    EXPECT_EQ(editor->valueAt(1), "2024-12-17");
+    EXPECT_EQ(editor->valueAt(3), "23:29");
+    EXPECT_EQ(editor->valueAt(4), "23:32");
+}
+
+TEST_F(QXDriverTest, DragAndPinchReachThePicturePagerAndThePlayersGestures)
+{
+    driver->run("tap 跳过");
+    auto picture = [&](const std::string& path) {
+        auto obj = std::make_shared<SeeImageObj>();
+        obj->setUrl(server().url(path));
+        obj->setWhidth("375.000000");
+        obj->setHeight("667.000000");
+        return obj;
+    };
+    const std::vector<std::shared_ptr<SeeImageObj>> pictures = {picture("/images/course.png"), picture("/images/activity.png")};
+    auto pager = SeeImagesView::openOver(*top(0)->view(), pictures[0], pictures);
+    advance(0.1);
+    ASSERT_TRUE(runUntil([&] { return platform::ProgressHUD::visibleHUDs().empty(); }));
+    auto pages = pager->img_Scroll();
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(driver->run("drag 300,333 60,333").find("nothing there"), std::string::npos);
+    EXPECT_EQ(pages->contentOffset(), platform::Point(375, 0)) << "a page on";
+    EXPECT_EQ(driver->run("pinch 187,333 2").find("nothing there"), std::string::npos);
+    EXPECT_EQ(pager->arr_scro()[1]->zoomScale(), 2);
+    EXPECT_EQ(pager->arr_scro()[0]->zoomScale(), 1);
+    driver->run("tap 187,333");
+    EXPECT_FALSE(pager->windowView()) << "a tap closes the pager";
+
+    // The player's right half takes an upright drag as the volume.
+    auto player = platform::PlayerCoreView::create(platform::Rect(0, 64, 375, 603));
+    delegate->window()->addSubview(player);
+    player->layoutIfNeeded();
+    auto& music = platform::MusicPlayer::applicationMusicPlayer();
+    music.setVolume(0.5f);
+    driver->run("drag 300,364 300,314 0.5");
+    EXPECT_NEAR(music.volume(), 0.7, 1e-6);
+    player->removeFromSuperview();
+
+    const struct {
+        const char* line;
+        const char* says;
+    } errors[] = {
+        {"drag 10,10", "drag from where to where?"},
+        {"drag a,b 10,10", "drag from where to where?"},
+        {"drag 10,300 10,200 0", "above 0"},
+        {"drag 187,40 187,300", "nothing there follows a drag"},
+        {"pinch 187,333", "pinch where, and how far?"},
+        {"pinch 187,333 -1", "pinch where, and how far?"},
+        {"pinch 187,40 2", "nothing there takes a pinch"},
+    };
+    for (const auto& e : errors)
+        EXPECT_NE(driver->run(e.line).find(e.says), std::string::npos) << e.line;
+    EXPECT_NE(driver->run("fly").find("drag, pinch"), std::string::npos) << "the help names them";
 }
 
 } // namespace

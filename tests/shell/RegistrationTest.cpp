@@ -19,6 +19,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleRegistration.h"
+#include "tests/support/BundleArt.h"
 
 using platform::Json;
 using platform::Rect;
@@ -186,6 +187,21 @@ TEST_F(RegistrationTest, TheAgreementBoxWithdrawsAndGivesConsentByTurns)
     tapAndWait(10);
     EXPECT_EQ(requestsTo("/wapi/register/register").size(), 1u);
     EXPECT_EQ(platform::Toast::history().back(), "验证码错误");
+}
+
+// The box a user reads: a tick while the form counts the agreement given, an empty ring while not.
+TEST_F(RegistrationTest, TheAgreementBoxShowsATickWhileAgreedAndAnEmptyRingWhileNot)
+{
+    fill({"13900000009", "1234", "secret1", "secret1", "", "", ""});
+    for (const bool agreed : {true, false, true}) {
+        EXPECT_EQ(screen->isAgreed(), agreed);
+        EXPECT_EQ(tickLookOf(pictureOf(tagged(11))), agreed ? ArtLook::Ticked : ArtLook::EmptyRing) << agreed;
+        if (!agreed) {
+            platform::finger::tap(tagged(10));
+            EXPECT_EQ(platform::Toast::history().back(), "请同意《Vellin者用户服务协议》") << "the empty ring means not agreed";
+        }
+        platform::finger::tap(tagged(11));
+    }
 }
 
 TEST_F(RegistrationTest, TheUserTypeSetsTitleBlocksAndPlaceholderAndKeepsWhatWasTyped)

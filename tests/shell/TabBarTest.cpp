@@ -1,4 +1,5 @@
 #include "tests/shell/LaunchedAppTest.h"
+#include "tests/support/BundleArt.h"
 
 #include "account/QXLoginViewController.h"
 #include "account/QXMeViewController.h"
@@ -57,6 +58,21 @@ TEST_F(TabBarTest, TheBarHasFourSlotsTheRaisedCentreButtonAndAHiddenBadge)
     EXPECT_TRUE(slotIcon(0)->isSelected());
     EXPECT_TRUE(badge()->isHidden());
     EXPECT_EQ(top(0)->view()->window(), delegate->window().get()) << "the home tab is in front";
+}
+
+// Only the slot in front looks chosen: its icon teal, the others grey, the centre button too.
+TEST_F(TabBarTest, TheSlotInFrontShowsTheChosenLookAndTheOthersDoNot)
+{
+    defaults().setString("accessToken", "tok");
+    launch();
+    for (int front : {0, 1, 3, 2}) {
+        platform::finger::tap(*slotIcon(front));
+        ASSERT_EQ(tabs->selectedIndex(), front);
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_EQ(stateLookOf(pictureOf(*slotIcon(slot))), slot == front ? ArtLook::On : ArtLook::Off)
+                << "slot " << slot << " with " << front << " in front";
+        EXPECT_EQ(stateLookOf(pictureOf(*tabs->tabBar()->arrayButton()[4])), ArtLook::Off);
+    }
 }
 
 TEST_F(TabBarTest, LoggedOutTapOnMessagesOrMePushesLoginAndKeepsTheSlot)

@@ -316,12 +316,21 @@ TEST_F(TrainingHubTest, EveryAppearanceAsksAgainAndRebuildsFromTheLatestReply)
 
 TEST_F(TrainingHubTest, ARefreshKeepsTheScrollPositionEvenForAShorterList)
 {
-    serveInTurn({successBody(everyKind()), successBody(Json::array({entry(1, {{"id", "c1"}})})), successBody(Json::array())});
+    Json fourCards = everyKind();
+    fourCards.erase(fourCards.begin() + 4, fourCards.end());
+    serveInTurn({successBody(everyKind()), successBody(fourCards), successBody(Json::array({entry(1, {{"id", "c1"}})})),
+                 successBody(Json::array())});
     openTraining();
     hub()->scrollView()->setContentOffset({0, 600});
     stack(1)->pushViewController(std::make_shared<QXMyTopicViewController>(), false);
     backToHub();
     EXPECT_EQ(hub()->scrollView()->contentOffset(), platform::Point(0, 600));
+    EXPECT_EQ(hub()->scrollView()->contentSize(), platform::Size(0, 1520));
+
+    // One card no longer reaches down there: the hub shows it instead of empty space.
+    stack(1)->pushViewController(std::make_shared<QXMyTopicViewController>(), false);
+    backToHub();
+    EXPECT_EQ(hub()->scrollView()->contentOffset(), platform::Point(0, 0));
     EXPECT_EQ(hub()->scrollView()->contentSize(), platform::Size(0, 400));
 
     // An empty list clears every card.

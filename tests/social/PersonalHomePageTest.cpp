@@ -1,4 +1,5 @@
 #include "tests/shell/LaunchedAppTest.h"
+#include "tests/support/BundleArt.h"
 
 #include "account/QXLoginViewController.h"
 #include "activity/QXActivityDetailsViewController.h"
@@ -280,6 +281,56 @@ TEST_F(PersonalHomePageTest, TheHeaderFollowsTheUserType)
             highlighted = highlighted || icon->isHighlighted();
         EXPECT_EQ(highlighted, test.iconHighlighted);
         shot("home-page-header-" + std::to_string(test.type));
+    }
+}
+
+// The pictures of a state read as the page means them: the venue's first count, the chosen
+// section tab and a followed user's button in the teal look, the rest in the grey one.
+TEST_F(PersonalHomePageTest, HighlightedIconsAndAFollowedButtonShowTheOnLookAndTheRestTheOff)
+{
+    struct Case {
+        const char* name;
+        int type;
+        std::string userId;
+        bool firstCountOn;
+        bool followed;
+        int tabs;
+    };
+    const Case cases[] = {
+        {"a person", 0, "10004", false, false, 1},
+        {"a coach the viewer follows", 1, "10005", false, true, 1},
+        {"a coach with appointments", 1, "10002", false, false, 2},
+        {"a venue", 2, "10003", true, false, 2},
+    };
+    as("sample-token-person", "10001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.type, c.userId);
+        std::vector<std::shared_ptr<platform::ImageView>> counts;
+        for (const auto& icon : platform::finger::findViewsOfType<platform::ImageView>(*tagged(Page::kFirstCountTag)->superview()))
+            if (icon->frame().y() == 126)
+                counts.push_back(icon);
+        ASSERT_EQ(counts.size(), 3u);
+        std::sort(counts.begin(), counts.end(), [](auto& a, auto& b) { return a->frame().x() < b->frame().x(); });
+        for (size_t j = 0; j < counts.size(); ++j)
+            EXPECT_EQ(stateLookOf(counts[j]->currentImage()), j == 0 && c.firstCountOn ? ArtLook::On : ArtLook::Off) << j;
+        auto follow = std::dynamic_pointer_cast<platform::Button>(tagged(Page::kFollowTag));
+        ASSERT_TRUE(follow);
+        EXPECT_EQ(stateLookOf(pictureOf(*follow)), c.followed ? ArtLook::On : ArtLook::Off);
+
+        auto tabIcon = [&](int tab) {
+            auto icon = std::dynamic_pointer_cast<platform::ImageView>(tagged(Page::kFirstTabIconTag + tab));
+            return icon ? stateLookOf(icon->currentImage()) : ArtLook::Unclear;
+        };
+        EXPECT_EQ(tabIcon(0), ArtLook::On) << "the tab shown as the page opens";
+        if (c.tabs == 2) {
+            EXPECT_EQ(tabIcon(1), ArtLook::Off);
+            tapOnPage(*tagged(Page::kFirstTabTag + 1));
+            advance(0.2);
+            EXPECT_EQ(tabIcon(0), ArtLook::Off);
+            EXPECT_EQ(tabIcon(1), ArtLook::On);
+        }
+        stack(0)->popViewControllerAnimated(false);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "tests/shell/LaunchedAppTest.h"
+#include "tests/support/BundleArt.h"
 
 #include "app/QXTabBar.h"
 #include "coach/QXApplyCoachViewController.h"
@@ -124,6 +125,28 @@ TEST_F(PublishMenuTest, AChoicePostsItsTagOnceTheMenuHasGone)
         case 13: EXPECT_TRUE(std::dynamic_pointer_cast<QXApplyCoachViewController>(top(0))); break;
         }
     }
+}
+
+// Under a finger a choice, and the close button, take the teal look; left alone the grey one.
+TEST_F(PublishMenuTest, AChoiceShowsTheTealLookOnlyWhileAFingerIsOnIt)
+{
+    auto menu = open("0");
+    ASSERT_TRUE(menu);
+    std::vector<std::shared_ptr<platform::Button>> buttons = {menu->closeButton()};
+    for (int tag = 10; tag <= 13; ++tag)
+        buttons.push_back(std::dynamic_pointer_cast<platform::Button>(menu->view()->viewWithTag(tag)));
+    for (const auto& button : buttons) {
+        ASSERT_TRUE(button);
+        EXPECT_EQ(stateLookOf(pictureOf(*button)), ArtLook::Off) << button->tag();
+        ArtLook pressed = ArtLook::Unclear;
+        // The finger rests on it and slides off before lifting, so nothing is chosen.
+        const platform::Rect b = button->bounds();
+        platform::finger::track(*button, {b.midX(), b.midY()}, {{b.midX(), b.midY() + 200}},
+                                [&] { pressed = stateLookOf(pictureOf(*button)); });
+        EXPECT_EQ(pressed, ArtLook::On) << button->tag();
+        EXPECT_EQ(stateLookOf(pictureOf(*button)), ArtLook::Off) << button->tag();
+    }
+    EXPECT_TRUE(posted.empty());
 }
 
 TEST_F(PublishMenuTest, CloseGoesWithoutAWord)

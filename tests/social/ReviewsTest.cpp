@@ -1,4 +1,5 @@
 #include "tests/social/SocialScreenTest.h"
+#include "tests/support/BundleArt.h"
 
 #include "social/QXCommCell.h"
 #include "social/QXCommentsToViewController.h"
@@ -109,6 +110,36 @@ TEST_F(ReviewsTest, TheReviewGoesWholeWithTheTicksAsFlags)
     // The order of the query as the server reads it.
     EXPECT_EQ(server().server().requestsTo(kReview)[1].query,
               "accessToken=" + personToken + "&courseId=1033&coursepraise=0&coachpraise=1&content=a%26b%3Dc%2Bd%23e");
+}
+
+// What a box shows is what the review says of it: a tick praises, an empty ring does not.
+TEST_F(ReviewsTest, EachPraiseBoxShowsATickWhileItPraisesAndAnEmptyRingWhileNot)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> taps;
+        ArtLook course;
+        ArtLook coach;
+    };
+    const Case cases[] = {
+        {"untouched", {}, ArtLook::Ticked, ArtLook::Ticked},
+        {"course cleared", {10}, ArtLook::EmptyRing, ArtLook::Ticked},
+        {"coach cleared", {11}, ArtLook::Ticked, ArtLook::EmptyRing},
+        {"both cleared", {10, 11}, ArtLook::EmptyRing, ArtLook::EmptyRing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = openForm();
+        for (int tag : c.taps)
+            platform::finger::tap(button(*form, tag));
+        EXPECT_EQ(tickLookOf(pictureOf(button(*form, 10))), c.course);
+        EXPECT_EQ(tickLookOf(pictureOf(button(*form, 11))), c.coach);
+        ASSERT_TRUE(platform::finger::type(*form->textView(), "好"));
+        publish(*form);
+        const auto sent = server().server().requestsTo(kReview).back();
+        EXPECT_EQ(sent.queryValue("coursepraise"), c.course == ArtLook::Ticked ? "1" : "0");
+        EXPECT_EQ(sent.queryValue("coachpraise"), c.coach == ArtLook::Ticked ? "1" : "0");
+    }
 }
 
 TEST_F(ReviewsTest, OnlyAnAgreedReviewClosesTheForm)

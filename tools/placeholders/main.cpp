@@ -1,10 +1,17 @@
 // Draws the app's bundle images as flat placeholders: a coloured shape with a short label, at
 // the size each is shown at, so screens are readable until real artwork arrives. Writes
 // "<name>@2x.png" (JPEGs at one pixel per point under their own name) into the folder given,
-// where the platform's image lookup finds them by the name the app uses.
+// where the platform's image lookup finds them by the name the app uses; with names after the
+// folder, only those.
+//
+// Pictures that stand for a state say which: a selected, agreed, highlighted or switched-on look
+// is teal, its other state grey, and a tick box is a teal disc with a white tick when ticked and
+// an empty grey ring when not. The state comes from the name's ending (_on, _off, _en, ...) or,
+// where the name does not tell it, from the screens that show the picture.
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,7 +22,10 @@ using namespace platform;
 
 namespace {
 
-enum class Shape { Rounded, Circle, Fill, Bubble, Meter, Mark };
+enum class Shape { Rounded, Circle, Fill, Bubble, Meter, Mark, Tick, Ring };
+
+// Which state a picture stands for, where its name does not say it.
+enum class State { ByName, On, Off };
 
 struct Placeholder {
     std::string name; // as the app asks for it, extension included when it gives one
@@ -23,6 +33,7 @@ struct Placeholder {
     double height;
     std::string label;
     Shape shape = Shape::Rounded;
+    State state = State::ByName;
 };
 
 const Color kTeal = Color::rgb255(0x24, 0xC3, 0xBE);
@@ -43,7 +54,7 @@ std::vector<Placeholder> placeholders()
         {"14_tie_170x170_off", 44, 44, "帖"},
         {"16_people_170x170_off", 44, 44, "人"},
         {"54_flip_170x170_off", 44, 44, "翻转"},
-        {"05_cancel_174x174", 44, 44, "X"},
+        {"05_cancel_174x174", 44, 44, "X", Shape::Rounded, State::Off},
         {"05_cancel_174x174_on", 44, 44, "X"},
         // The publish menu's choices.
         {"02_short_video_270x270_off", 85, 85, "秒拍"}, {"02_short_video_270x270_on", 85, 85, "秒拍"},
@@ -93,8 +104,9 @@ std::vector<Placeholder> placeholders()
         {"search_bar_icon_on", 30, 30, "搜"},
         {"search_cancel_icon_on", 30, 30, "X"},
         {"next_profile_off", 15, 15, ">"},
-        {"tongyi_xie", 15, 15, "", Shape::Circle},
-        {"tongyi_xie_en", 15, 15, "v", Shape::Circle},
+        // The agreement and praise boxes: "tongyi_xie" agreed (or ticked), "tongyi_xie_en" not.
+        {"tongyi_xie", 15, 15, "✓", Shape::Tick},
+        {"tongyi_xie_en", 15, 15, "", Shape::Ring},
         {"email_icon", 19, 19, "@"},
         {"location_icon_small", 6.5, 9, ""},
         {"hot_location", 12, 16, ""},
@@ -144,8 +156,9 @@ std::vector<Placeholder> placeholders()
         {"offline_activity_label", 35, 15, "活动"},
         {"compet_label", 35, 15, "赛事"},
         {"24_label_new", 19.5, 26, "新"},
-        {"add_coach", 84, 20, "+ 关注"},
-        {"add_coach_already", 84, 20, "已关注"},
+        // The follow button: not followed yet, and followed (its selected state).
+        {"add_coach", 84, 20, "+ 关注", Shape::Rounded, State::Off},
+        {"add_coach_already", 84, 20, "已关注", Shape::Rounded, State::On},
         {"XX.png", 20, 20, "X", Shape::Circle},
         {"04_dustbin_50x50", 25, 25, "删"},
         {"35_map_icon_50x50", 25, 25, "图"},
@@ -171,6 +184,10 @@ std::vector<Placeholder> placeholders()
         {"35_schdule_50x50_off", 25, 25, "课"},
         {"36_profile_50x50_of", 25, 25, "资"},
         {"36_profile_50x50_on", 25, 25, "资"},
+        // The home pages' section tabs: the chosen tab's icon is the highlighted one.
+        {"35_schdule_50x50_on", 25, 25, "课"},
+        {"61_corp_80x80_on", 40, 40, "机构"},
+        {"62_coach_80x80_on", 40, 40, "教练"},
         {"01_text", 158, 66, "Vellin 武术"},
         {"qvo_logo", 80, 30, "Vellin"},
         {"qx_jia_goods", 60, 60, "+"},
@@ -185,18 +202,20 @@ std::vector<Placeholder> placeholders()
         {"qx_image_wxz.png", 50, 50, "", Shape::Mark},
         {"qx_image_yxz.png", 50, 50, "✓", Shape::Mark},
         // Recording.
-        {"53_flashon_270x170", 44, 28, "闪光"},
-        {"53_flashoff_270x170", 44, 28, "闪光"},
-        {"btn_capturevideo", 80, 80, "录", Shape::Circle},
+        // The recorder shows "53_flashon" while the torch is off and "53_flashoff" while it is on.
+        {"53_flashon_270x170", 44, 28, "闪光", Shape::Rounded, State::Off},
+        {"53_flashoff_270x170", 44, 28, "闪光", Shape::Rounded, State::On},
+        {"btn_capturevideo", 80, 80, "录", Shape::Circle, State::Off},
         {"btn_capturevideo_selected", 80, 80, "停", Shape::Circle},
         {"record_delete_normal.png", 24, 24, "删"},
         {"record_delete_disable.png", 24, 24, "删"},
         {"record_deletesure_normal.png", 24, 24, "删"},
         {"touch_focus_not", 90, 90, "", Shape::Circle},
-        {"HUDPlay_iPhone", 60, 60, "播放", Shape::Circle},
-        {"HUDPause_iPhone", 60, 60, "暂停", Shape::Circle},
-        {"notfull.jpg", 40, 40, "小"},
-        {"full.jpg", 40, 40, "全屏"},
+        // The player's play button is selected while the movie plays, the full-screen one in full screen.
+        {"HUDPlay_iPhone", 60, 60, "播放", Shape::Circle, State::Off},
+        {"HUDPause_iPhone", 60, 60, "暂停", Shape::Circle, State::On},
+        {"notfull.jpg", 40, 40, "小", Shape::Rounded, State::Off},
+        {"full.jpg", 40, 40, "全屏", Shape::Rounded, State::On},
         // Chat.
         {"chat_sender_bg", 40, 36, "", Shape::Bubble},
         {"chat_receiver_bg", 40, 36, "", Shape::Bubble},
@@ -209,9 +228,9 @@ std::vector<Placeholder> placeholders()
         {"tabbarBackground", 320, 49, "", Shape::Fill},
         {"tabbarSelectBg", 64, 49, "", Shape::Fill},
         {"callBg.png", 75, 133, "", Shape::Fill},
-        {"call_silence", 60, 60, "静音", Shape::Circle},
+        {"call_silence", 60, 60, "静音", Shape::Circle, State::Off},
         {"call_silence_h", 60, 60, "静音", Shape::Circle},
-        {"call_out", 60, 60, "外放", Shape::Circle},
+        {"call_out", 60, 60, "外放", Shape::Circle, State::Off},
         {"call_out_h", 60, 60, "外放", Shape::Circle},
         // The progress overlay kit.
         {"error.png", 28, 28, "X", Shape::Circle},
@@ -222,8 +241,9 @@ std::vector<Placeholder> placeholders()
     for (int i = 1; i <= 5; ++i) {
         const double side = i == 5 ? 60 : 49;
         const char* titles[] = {"首页", "训练", "消息", "我", "+"};
-        list.push_back({"tabbar_" + std::to_string(i), side, side, titles[i - 1], i == 5 ? Shape::Circle : Shape::Rounded});
-        list.push_back({"tabbar_" + std::to_string(i) + "_en", side, side, titles[i - 1], i == 5 ? Shape::Circle : Shape::Rounded});
+        const Shape shape = i == 5 ? Shape::Circle : Shape::Rounded;
+        list.push_back({"tabbar_" + std::to_string(i), side, side, titles[i - 1], shape, State::Off});
+        list.push_back({"tabbar_" + std::to_string(i) + "_en", side, side, titles[i - 1], shape});
     }
     // Launch pages, full screen; one pixel per point keeps these flat pages small.
     for (int i = 1; i <= 6; ++i)
@@ -248,9 +268,13 @@ bool endsWith(const std::string& text, const std::string& end)
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// Selected looks in the app's teal, switched-off ones grey, the rest from a calm palette.
-Color colourFor(const std::string& name)
+// Selected looks in the app's teal, switched-off ones grey, the rest from a calm palette (a
+// picture of no state may come out teal too: only the pictures of a state pair are read so).
+Color colourFor(const Placeholder& p)
 {
+    const std::string& name = p.name;
+    if (p.state != State::ByName)
+        return p.state == State::On ? kTeal : kGrey;
     if (endsWith(name, "_on") || endsWith(name, "_en") || contains(name, "selected") || endsWith(name, "HL") ||
         endsWith(name, "_h") || contains(name, "sure") || contains(name, "yxz"))
         return kTeal;
@@ -272,7 +296,7 @@ std::shared_ptr<View> draw(const Placeholder& p)
 {
     auto root = std::make_shared<View>(Rect(0, 0, p.width, p.height));
     auto body = std::make_shared<View>(Rect(0, 0, p.width, p.height));
-    const Color colour = colourFor(p.name);
+    const Color colour = colourFor(p);
     body->setBackgroundColor(colour);
     const double side = std::min(p.width, p.height);
     switch (p.shape) {
@@ -301,6 +325,29 @@ std::shared_ptr<View> draw(const Placeholder& p)
             tick->setFont(Font::boldSystemFont(15));
             ring->addSubview(tick);
         }
+        root->addSubview(body);
+        return root;
+    }
+    case Shape::Tick:
+    case Shape::Ring: {
+        // A disc (teal, with the white tick) or an empty grey ring, a little inside the edge.
+        body->setBackgroundColor(Color::clear());
+        const double inset = side * 0.08;
+        auto disc = std::make_shared<View>(Rect(inset, inset, side - 2 * inset, side - 2 * inset));
+        disc->layer().cornerRadius = disc->bounds().width() / 2;
+        if (p.shape == Shape::Tick) {
+            disc->setBackgroundColor(kTeal);
+            auto tick = std::make_shared<Label>(disc->bounds());
+            tick->setText(p.label);
+            tick->setTextAlignment(TextAlignment::Center);
+            tick->setTextColor(Color::whiteColor());
+            tick->setFont(Font::boldSystemFont(side * 0.62));
+            disc->addSubview(tick);
+        } else {
+            disc->layer().borderWidth = std::max(1.0, side * 0.1);
+            disc->layer().borderColor = kGrey;
+        }
+        body->addSubview(disc);
         root->addSubview(body);
         return root;
     }
@@ -349,13 +396,16 @@ std::string fileName(const std::string& name)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <images folder> [name...]\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
+    const std::vector<std::string> only(argv + 2, argv + argc);
     int failures = 0;
     for (const auto& p : placeholders()) {
+        if (!only.empty() && std::find(only.begin(), only.end(), p.name) == only.end())
+            continue;
         const std::string file = fileName(p.name);
         auto image = Renderer::renderViewToImage(*draw(p), endsWith(file, ".jpg") ? 1 : 2);
         const std::string bytes = !image ? std::string() : endsWith(file, ".jpg") ? image->jpegData(0.45) : image->pngData();
