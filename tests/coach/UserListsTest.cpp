@@ -181,7 +181,7 @@ TEST_F(UserListsTest, AFollowMarksItsUsersRowWhereverAReloadHasPutItAndASecondTa
 // The follow button reads as the follow: grey "+ 关注" until the server has it, then teal "已关注".
 TEST_F(UserListsTest, AFollowButtonShowsTheFollowedLookOnlyOnceFollowed)
 {
-    logInAs("sample-token-person");
+    logInAs(SampleUser::Person);
     server().server().setReply("GET", kHotCoaches, SampleReply::json(usersPage(1, 1)));
     server().server().setReply("GET", kFollow, SampleReply::answer(0, "关注成功"));
     auto screen = open<QXPopularCoachViewController>();

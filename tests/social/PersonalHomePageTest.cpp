@@ -302,7 +302,7 @@ TEST_F(PersonalHomePageTest, HighlightedIconsAndAFollowedButtonShowTheOnLookAndT
         {"a coach with appointments", 1, "10002", false, false, 2},
         {"a venue", 2, "10003", true, false, 2},
     };
-    as("sample-token-person", "10001");
+    as(SampleUser::Person);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(c.type, c.userId);
