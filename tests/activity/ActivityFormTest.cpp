@@ -250,7 +250,7 @@ TEST_F(ActivityFormTest, APublishedActivityShowsInEveryListWithTheCoverSent)
     submitAndWait();
     expectPostedAndClosed();
     const std::string token = defaults().stringForKey("accessToken");
-    const Json mine = server().get("/wapi/me/myActivity", {{"accessToken", token}})["data"]["pageList"];
+    Json mine = server().get("/wapi/me/myActivity", {{"accessToken", token}})["data"]["pageList"];
     ASSERT_FALSE(mine.empty());
     const std::string id = platform::stringValue(mine[0]["id"]);
     EXPECT_EQ(mine[0]["name"], "香山户外拉练") << "the newest first";
@@ -267,13 +267,13 @@ TEST_F(ActivityFormTest, APublishedActivityShowsInEveryListWithTheCoverSent)
         {"/wapi/details/userDetails", {{"userId", "10003"}}, {"activitys"}},
     };
     for (const Case& c : cases) {
-        const Json row = rowOf(c.path, c.query, c.rowsAt, id);
+        Json row = rowOf(c.path, c.query, c.rowsAt, id);
         ASSERT_FALSE(row.is_null()) << c.path << " lacks the activity";
         EXPECT_EQ(row["name"], "香山户外拉练") << c.path;
         EXPECT_EQ(row["imgUrl"], mine[0]["imgUrl"]) << c.path;
     }
 
-    const Json details = server().get("/wapi/details/activityDetails", {{"activityId", id}});
+    Json details = server().get("/wapi/details/activityDetails", {{"activityId", id}});
     ASSERT_EQ(details["errcode"], 0) << details.dump();
     EXPECT_EQ(details["data"]["info"]["content"], "登山 & 站桩");
     EXPECT_EQ(details["data"]["userInfo"]["name"], "精武武馆");

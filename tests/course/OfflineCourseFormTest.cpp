@@ -371,7 +371,7 @@ TEST_F(OfflineCourseFormTest, APublishedCourseShowsInEveryListWithTheCoverSent)
     submitAndWait();
     expectPostedAndClosed();
     const std::string token = defaults().stringForKey("accessToken");
-    const Json mine = server().get("/wapi/me/myPublishedCourse", {{"accessToken", token}})["data"]["pageList"];
+    Json mine = server().get("/wapi/me/myPublishedCourse", {{"accessToken", token}})["data"]["pageList"];
     ASSERT_FALSE(mine.empty());
     const std::string id = platform::stringValue(mine[0]["id"]);
     EXPECT_EQ(mine[0]["name"], "少年散打班");
@@ -390,13 +390,13 @@ TEST_F(OfflineCourseFormTest, APublishedCourseShowsInEveryListWithTheCoverSent)
         {"/wapi/me/myPublishedCourse", {{"accessToken", token}}, {"pageList"}},
     };
     for (const Case& c : cases) {
-        const Json row = rowOf(c.path, c.query, c.rowsAt, id);
+        Json row = rowOf(c.path, c.query, c.rowsAt, id);
         ASSERT_FALSE(row.is_null()) << c.path << " lacks the course";
         EXPECT_EQ(row["name"], "少年散打班") << c.path;
         EXPECT_EQ(row["imgUrl"], mine[0]["imgUrl"]) << c.path;
     }
 
-    const Json details = server().get("/wapi/details/detOfflineCourse", {{"courseId", id}});
+    Json details = server().get("/wapi/details/detOfflineCourse", {{"courseId", id}});
     ASSERT_EQ(details["errcode"], 0) << details.dump();
     EXPECT_EQ(details["data"]["courseContent"], "从步法练起 & 实战");
     EXPECT_EQ(details["data"]["coachId"], "10002");

@@ -196,7 +196,7 @@ protected:
         for (const std::string& key : rowsAt)
             rows = rows[key];
         for (const platform::Json& row : rows.is_array() ? rows : platform::Json::array()) {
-            if (platform::stringValue(row["id"]) == id)
+            if (platform::stringValue(platform::valueForKey(row, "id")) == id)
                 return row;
         }
         return nullptr;

@@ -289,15 +289,15 @@ TEST_F(SamplePublishedCoursesTest, ANewCourseIsSearchedOnItsTeachersPageAndRevie
     };
     std::string cover;
     for (const Case& c : cases) {
-        const Json reply = harness.get(c.path, c.query);
+        Json reply = harness.get(c.path, c.query);
         ASSERT_EQ(reply["errcode"], 0) << c.path << reply.dump();
         Json rows = reply["data"];
         for (const std::string& key : c.rowsAt)
             rows = rows[key];
         EXPECT_EQ(nameOf(rows, id), "新开太极") << c.path;
         for (const Json& row : rows) {
-            if (platform::stringValue(row["id"]) == id)
-                cover = platform::stringValue(row["imgUrl"]);
+            if (platform::stringValue(platform::valueForKey(row, "id")) == id)
+                cover = platform::stringValue(platform::valueForKey(row, "imgUrl"));
         }
     }
     ASSERT_TRUE(cover.starts_with(harness.url("/uploads/"))) << cover;
@@ -306,10 +306,10 @@ TEST_F(SamplePublishedCoursesTest, ANewCourseIsSearchedOnItsTeachersPageAndRevie
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->body, platform::Image::solidColor(platform::Color::redColor(), {8, 8})->jpegData(0.5)) << "the cover sent";
 
-    const Json reviewed = harness.get("/wapi/comments/courseComments", {{"accessToken", kPersonToken}, {"courseId", id}, {"coursepraise", "1"},
+    Json reviewed = harness.get("/wapi/comments/courseComments", {{"accessToken", kPersonToken}, {"courseId", id}, {"coursepraise", "1"},
                                                                        {"coachpraise", "1"}, {"content", "跟着练了一周"}});
     ASSERT_EQ(reviewed["errcode"], 0) << reviewed.dump();
-    const Json details = harness.get("/wapi/details/detCourse", {{"courseId", id}})["data"];
+    Json details = harness.get("/wapi/details/detCourse", {{"courseId", id}})["data"];
     EXPECT_EQ(details["commentsNum"], 1);
     ASSERT_EQ(details["comments"].size(), 1u);
     EXPECT_EQ(details["comments"][0]["content"], "跟着练了一周");

@@ -307,9 +307,9 @@ TEST_F(ReviewsTest, ASentReviewHeadsTheReviewsOfTheCoursePage)
     sampleserver::installSampleVideoCourses(server().server());
     sampleserver::installSampleOfflineCourses(server().server());
     sampleserver::installSampleOfflinePublished(server().server());
-    const Json coach = server().get("/wapi/login/token", {{"phoneNum", "86-13800000002"}, {"passWord", "coach123"}, {"type", "1"}});
+    Json coach = server().get("/wapi/login/token", {{"phoneNum", "86-13800000002"}, {"passWord", "coach123"}, {"type", "1"}});
     ASSERT_EQ(coach["errcode"], 0) << coach.dump();
-    const Json published = server().postForm("/wapi/outlineCourse/addOutlineCourse",
+    Json published = server().postForm("/wapi/outlineCourse/addOutlineCourse",
                                               {{"accessToken", platform::stringValue(coach["data"]["accessToken"])}, {"courseName", "晨跑与站桩"},
                                                {"teaching_day", "2027-03-06到2027-03-27"}, {"teaching_week", "六"},
                                                {"teaching_time", "07:00至08:00"}, {"isCharge", "0"}, {"maxNumber", "10"}});

@@ -42,7 +42,7 @@ protected:
             Query asked = query;
             asked.push_back({"page", std::to_string(page)});
             asked.push_back({"pageSize", "20"});
-            const Json reply = harness.get(path, asked);
+            Json reply = harness.get(path, asked);
             EXPECT_EQ(reply["errcode"], 0) << path << reply.dump();
             pageCount = platform::intValue(reply["data"]["pageCount"]);
             for (const Json& row : reply["data"]["pageList"])
@@ -94,11 +94,12 @@ TEST_F(SampleMarketTest, EveryCourseUserActivityAndEventHasAPictureOfItsOwn)
         const Json rows = allRows(c.path, c.query);
         EXPECT_GE(rows.size(), c.atLeast) << c.path;
         for (const Json& row : rows)
-            own(std::string(c.path) + " " + platform::stringValue(row[c.idKey]), platform::stringValue(row[c.pictureKey]));
+            own(std::string(c.path) + " " + platform::stringValue(platform::valueForKey(row, c.idKey)),
+                platform::stringValue(platform::valueForKey(row, c.pictureKey)));
     }
     // The people the lists leave out: the person and the social-platform user.
     for (const char* userId : {"10001", "10004"}) {
-        const Json page = harness.get("/wapi/details/userDetails", {{"userId", userId}});
+        Json page = harness.get("/wapi/details/userDetails", {{"userId", userId}});
         ASSERT_EQ(page["errcode"], 0) << userId;
         own(std::string("user ") + userId, platform::stringValue(page["data"]["userinfo"]["headUrl"]));
     }
@@ -110,7 +111,7 @@ TEST_F(SampleMarketTest, TheHotCategoriesShowItemsOfTheListsWithTheirPictures)
     auto pictures = [&](const std::string& path, const char* idKey, const char* pictureKey) {
         std::map<std::string, std::string> byId;
         for (const Json& row : allRows(path))
-            byId[platform::stringValue(row[idKey])] = platform::stringValue(row[pictureKey]);
+            byId[platform::stringValue(platform::valueForKey(row, idKey))] = platform::stringValue(platform::valueForKey(row, pictureKey));
         return byId;
     };
     struct Case {
@@ -123,17 +124,17 @@ TEST_F(SampleMarketTest, TheHotCategoriesShowItemsOfTheListsWithTheirPictures)
         {3, pictures("/wapi/hot/venues", "userId", "headUrl"), 4}, {4, pictures("/wapi/hot/activity", "id", "imgUrl"), 4},
         {5, pictures("/wapi/hot/event", "id", "imgUrl"), 3},
     };
-    const Json found = harness.get("/wapi/homepage/found", {});
+    Json found = harness.get("/wapi/homepage/found", {});
     ASSERT_EQ(found["errcode"], 0);
     ASSERT_EQ(found["data"].size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        const Json& category = found["data"][i];
+        Json& category = found["data"][i];
         SCOPED_TRACE(c.hostId);
         EXPECT_EQ(category["hostId"], c.hostId);
         ASSERT_EQ(category["contents"].size(), c.items);
         std::set<std::string> shown;
-        for (const Json& item : category["contents"]) {
+        for (Json& item : category["contents"]) {
             const std::string id = platform::stringValue(item["id"]);
             const auto listed = c.listed.find(id);
             ASSERT_NE(listed, c.listed.end()) << id << " is in no list";
@@ -153,15 +154,14 @@ TEST_F(SampleMarketTest, DetailsShowTheCoverAndTheTeacherOfTheirRows)
 {
     std::map<std::string, std::string> heads;
     for (const char* path : {"/wapi/hot/coach", "/wapi/hot/venues"}) {
-        for (const Json& row : allRows(path))
+        for (Json row : allRows(path))
             heads[platform::stringValue(row["userId"])] = platform::stringValue(row["headUrl"]);
     }
     size_t checked = 0;
-    for (const Json& row : allRows("/wapi/hot/course")) {
+    for (Json row : allRows("/wapi/hot/course")) {
         const bool video = platform::boolValue(row["isVideo"]);
         const std::string id = platform::stringValue(row["id"]);
-        const Json details =
-            harness.get(video ? "/wapi/details/detCourse" : "/wapi/details/detOfflineCourse", {{"courseId", id}})["data"];
+        Json details = harness.get(video ? "/wapi/details/detCourse" : "/wapi/details/detOfflineCourse", {{"courseId", id}})["data"];
         SCOPED_TRACE(id);
         EXPECT_EQ(details["imgUrl"], row["imgUrl"]);
         EXPECT_EQ(details["name"], row["name"]);
