@@ -82,7 +82,7 @@ public:
     {
         std::vector<std::pair<Json, Json>> listed;
         for (const Json& event : events_->all())
-            listed.emplace_back(event, sampleEventRow(event));
+            listed.emplace_back(eventFacts(event), sampleEventRow(event));
         return answerPage(request.page(filteredRows(request, std::move(listed))));
     }
 
@@ -143,7 +143,7 @@ public:
         Json info{{"userId", userId},
                   {"name", text("activityName")},
                   {"isCharge", paid},
-                  {"price", sampleAmountValue(*cents)},
+                  {"price", paid ? text("price") : std::string("0")},
                   {"address", text("address")},
                   {"day", text("activity_day")},
                   {"time", text("activity_time")},
@@ -222,6 +222,16 @@ private:
             if (stringValue(member) == userId)
                 return true;
         return sampleHasBought(userId, kActivityOrder, infoText(entry, "id"));
+    }
+
+    // What the lists filter and sort an event by: its entrants, and its awards day for the soonest.
+    static Json eventFacts(const Json& event)
+    {
+        return Json{{"category", valueForKey(event, "category")},
+                    {"classification", valueForKey(event, "classification")},
+                    {"published", valueForKey(event, "published")},
+                    {"peopledNum", valueForKey(event, "participate_number")},
+                    {"day", valueForKey(event, "awards_Announced_time")}};
     }
 
     // What the lists filter and sort by.
