@@ -14,6 +14,7 @@
 #include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleEvents.h"
 #include "tools/sampleserver/SampleFilters.h"
+#include "tools/sampleserver/SampleTraining.h"
 
 using platform::Json;
 
@@ -235,6 +236,7 @@ TEST_F(ActivityDetailsTest, ShareSendsTheAppsPage)
 TEST_F(ActivityDetailsTest, TheTrainingTabWalkJoinsTheMorningPractice)
 {
     sampleserver::installSampleFilters(server().server());
+    sampleserver::installSampleTraining(server().server());
     logOut();
     auto driver = std::make_shared<QXDriver>();
     auto walk = [&](std::initializer_list<const char*> commands) {

@@ -9,6 +9,8 @@
 #include "platform/kits/ProgressHUD.h"
 #include "platform/ui/Label.h"
 #include "tools/sampleserver/SampleActivities.h"
+#include "tools/sampleserver/SampleUserDetails.h"
+#include "tools/sampleserver/SampleUserLists.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 using platform::Json;
@@ -233,6 +235,53 @@ TEST_F(ActivityFormTest, EditModeStartsFromTheRowAndChangesThatActivity)
     ASSERT_EQ(rows.size(), 3u) << "changed in place, not added";
     EXPECT_EQ(rows[0]["id"], "3007");
     EXPECT_EQ(rows[0]["remainingPlaces"], 5);
+}
+
+// ---- what is published
+
+// The activity the form sends is an activity like the sample ones: the popular list, the
+// venue's own list and home page show it, its details open, and it wears the cover picked.
+TEST_F(ActivityFormTest, APublishedActivityShowsInEveryListWithTheCoverSent)
+{
+    sampleserver::installSampleUserLists(server().server());
+    sampleserver::installSampleUserDetails(server().server());
+    openForm();
+    fillAll();
+    submitAndWait();
+    expectPostedAndClosed();
+    const std::string token = defaults().stringForKey("accessToken");
+    Json mine = server().get("/wapi/me/myActivity", {{"accessToken", token}})["data"]["pageList"];
+    ASSERT_FALSE(mine.empty());
+    const std::string id = platform::stringValue(mine[0]["id"]);
+    EXPECT_EQ(mine[0]["name"], "香山户外拉练") << "the newest first";
+
+    struct Case {
+        const char* path;
+        SampleServerHarness::Query query;
+        std::vector<std::string> rowsAt;
+    };
+    const Case cases[] = {
+        {"/wapi/hot/activity", {{"page", "1"}, {"pageSize", "20"}}, {"pageList"}},
+        {"/wapi/hot/activity", {{"screening", "5"}, {"page", "1"}, {"pageSize", "20"}}, {"pageList"}},
+        {"/wapi/details/userActivity", {{"userId", "10003"}, {"page", "1"}, {"pageSize", "20"}}, {"pageList"}},
+        {"/wapi/details/userDetails", {{"userId", "10003"}}, {"activitys"}},
+    };
+    for (const Case& c : cases) {
+        Json row = rowOf(c.path, c.query, c.rowsAt, id);
+        ASSERT_FALSE(row.is_null()) << c.path << " lacks the activity";
+        EXPECT_EQ(row["name"], "香山户外拉练") << c.path;
+        EXPECT_EQ(row["imgUrl"], mine[0]["imgUrl"]) << c.path;
+    }
+
+    Json details = server().get("/wapi/details/activityDetails", {{"activityId", id}});
+    ASSERT_EQ(details["errcode"], 0) << details.dump();
+    EXPECT_EQ(details["data"]["info"]["content"], "登山 & 站桩");
+    EXPECT_EQ(details["data"]["userInfo"]["name"], "精武武馆");
+    const sampleserver::SampleRequest sent = sentTo(kAddActivity).back();
+    const auto picked = std::find_if(sent.parts.begin(), sent.parts.end(),
+                                     [](const sampleserver::SampleRequest::Part& part) { return part.name == "img" && part.isFile(); });
+    ASSERT_NE(picked, sent.parts.end());
+    EXPECT_EQ(served(platform::stringValue(details["data"]["info"]["imgUrl"])), picked->bytes()) << "the cover picked";
 }
 
 } // namespace

@@ -21,6 +21,10 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "tools/sampleserver/SampleCourseLists.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
+#include "tools/sampleserver/SampleUserDetails.h"
+#include "tools/sampleserver/SampleUserLists.h"
 
 #include <algorithm>
 
@@ -349,7 +353,58 @@ TEST_F(OfflineCourseFormTest, EditModeStartsFromTheRowAndChangesThatCourse)
     const Json& rows = mine["data"]["pageList"];
     ASSERT_EQ(rows.size(), 2u) << "changed in place, not added";
     EXPECT_EQ(rows[1]["id"], "2101");
-    EXPECT_EQ(rows[1]["werePlaces"], 8);
+    EXPECT_EQ(rows[1]["werePlaces"], 8 - 6) << "the new limit less the six who joined";
+}
+
+// ---- what is published
+
+// The course the form sends is a course like the sample ones: every list of offline courses, the
+// search and the coach's home page show it, its details open, and it wears the cover picked.
+TEST_F(OfflineCourseFormTest, APublishedCourseShowsInEveryListWithTheCoverSent)
+{
+    sampleserver::installSampleOfflineCourses(server().server());
+    sampleserver::installSampleCourseLists(server().server());
+    sampleserver::installSampleUserLists(server().server());
+    sampleserver::installSampleUserDetails(server().server());
+    open();
+    fillAll();
+    submitAndWait();
+    expectPostedAndClosed();
+    const std::string token = defaults().stringForKey("accessToken");
+    Json mine = server().get("/wapi/me/myPublishedCourse", {{"accessToken", token}})["data"]["pageList"];
+    ASSERT_FALSE(mine.empty());
+    const std::string id = platform::stringValue(mine[0]["id"]);
+    EXPECT_EQ(mine[0]["name"], "少年散打班");
+
+    struct Case {
+        const char* path;
+        SampleServerHarness::Query query;
+        std::vector<std::string> rowsAt;
+    };
+    const Case cases[] = {
+        {"/wapi/hot/course", {{"category", "2"}, {"page", "1"}, {"pageSize", "100"}}, {"pageList"}},
+        {"/wapi/hot/course", {{"screening", "5"}, {"page", "1"}, {"pageSize", "20"}}, {"pageList"}},
+        {"/wapi/search/schCourse", {{"keyword", "少年散打"}, {"keywordId", ""}, {"page", "1"}, {"pageSize", "20"}}, {"pageList"}},
+        {"/wapi/details/userOffline", {{"userId", "10002"}, {"page", "1"}, {"pageSize", "20"}}, {"pageList"}},
+        {"/wapi/details/userDetails", {{"userId", "10002"}}, {"offlines"}},
+        {"/wapi/me/myPublishedCourse", {{"accessToken", token}}, {"pageList"}},
+    };
+    for (const Case& c : cases) {
+        Json row = rowOf(c.path, c.query, c.rowsAt, id);
+        ASSERT_FALSE(row.is_null()) << c.path << " lacks the course";
+        EXPECT_EQ(row["name"], "少年散打班") << c.path;
+        EXPECT_EQ(row["imgUrl"], mine[0]["imgUrl"]) << c.path;
+    }
+
+    Json details = server().get("/wapi/details/detOfflineCourse", {{"courseId", id}});
+    ASSERT_EQ(details["errcode"], 0) << details.dump();
+    EXPECT_EQ(details["data"]["courseContent"], "从步法练起 & 实战");
+    EXPECT_EQ(details["data"]["coachId"], "10002");
+    const SampleRequest sent = sentTo(kAddOfflineCourse).back();
+    const auto picked = std::find_if(sent.parts.begin(), sent.parts.end(),
+                                     [](const SampleRequest::Part& part) { return part.name == "img" && part.isFile(); });
+    ASSERT_NE(picked, sent.parts.end());
+    EXPECT_EQ(served(platform::stringValue(details["data"]["imgUrl"])), picked->bytes()) << "the cover picked";
 }
 
 } // namespace

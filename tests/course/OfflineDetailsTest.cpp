@@ -15,6 +15,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
+#include "tools/sampleserver/SampleTraining.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 using platform::Json;
@@ -272,6 +273,7 @@ TEST_F(OfflineDetailsTest, ShareSendsTheAppReviewsOpenTheirScreens)
 // to the one before are in, "wait" letting a second pass.
 TEST_F(OfflineDetailsTest, TheTrainingTabWalkJoinsTheWeekendClass)
 {
+    sampleserver::installSampleTraining(server().server());
     logOut();
     auto driver = std::make_shared<QXDriver>();
     auto walk = [&](std::initializer_list<const char*> commands) {

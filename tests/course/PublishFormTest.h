@@ -16,6 +16,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
+#include <httplib.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -183,6 +185,30 @@ protected:
         EXPECT_EQ(lastToast(), "提交失败！");
         EXPECT_EQ(top(0), form);
         EXPECT_EQ(form->nameField()->text(), title);
+    }
+
+    // What a list of the server holds: the rows at the path's "data" (each key a step down), the
+    // row of the id among them, null when it holds none.
+    platform::Json rowOf(const std::string& path, const SampleServerHarness::Query& query, const std::vector<std::string>& rowsAt,
+                         const std::string& id)
+    {
+        platform::Json rows = server().get(path, query)["data"];
+        for (const std::string& key : rowsAt)
+            rows = rows[key];
+        for (const platform::Json& row : rows.is_array() ? rows : platform::Json::array()) {
+            if (platform::stringValue(platform::valueForKey(row, "id")) == id)
+                return row;
+        }
+        return nullptr;
+    }
+    // The bytes the server serves under a link of its own; empty for none.
+    std::string served(const std::string& link)
+    {
+        if (!link.starts_with(server().baseUrl() + "/"))
+            return "";
+        httplib::Client http("127.0.0.1", server().server().port());
+        const auto reply = http.Get(link.substr(server().baseUrl().size()));
+        return reply && reply->status == 200 ? reply->body : std::string();
     }
 
     std::shared_ptr<Form> form;

@@ -120,7 +120,8 @@ TEST_F(SampleCourseListsTest, HotCoursesAreFilteredAndPaged)
     for (size_t i = 1; i < cheapest.size(); ++i)
         EXPECT_LE(platform::doubleValue(cheapest[i - 1]["price"]), platform::doubleValue(cheapest[i]["price"]));
     EXPECT_EQ(cheapest[0]["isCharge"], false);
-    EXPECT_EQ(platform::stringValue(every[0]["imgUrl"]), server.baseUrl() + "/images/course.png");
+    EXPECT_EQ(every[0]["id"], "1033");
+    EXPECT_EQ(platform::stringValue(every[0]["imgUrl"]), server.baseUrl() + "/media/course-1033.jpg") << "its own cover";
 }
 
 TEST_F(SampleCourseListsTest, EveryVideoRowOpensCourseDetailsThatExist)
@@ -181,8 +182,10 @@ TEST_F(SampleCourseListsTest, MyVideosAreTheLessonsOfTheUsersOwnCourses)
         EXPECT_FALSE(platform::stringValue(lesson["id"]).empty());
         EXPECT_FALSE(platform::stringValue(lesson["name"]).empty());
         EXPECT_GT(platform::longLongValue(lesson["time"]), 1400000000);
-        EXPECT_EQ(platform::stringValue(lesson["imgUrl"]), server.baseUrl() + "/images/course.png");
     }
+    // Lessons without a picture of their own show their course's cover, newest course first.
+    EXPECT_EQ(lessons.front()["imgUrl"], server.baseUrl() + "/media/course-1035.jpg");
+    EXPECT_EQ(lessons.back()["imgUrl"], server.baseUrl() + "/media/course-1033.jpg");
     EXPECT_EQ(lessons[0]["name"], "格斗势与步法") << "the newest course first";
     EXPECT_TRUE(allRows("/wapi/me/ClassList", {{"accessToken", personToken}}).empty());
     EXPECT_EQ(get("/wapi/me/ClassList", {{"accessToken", ""}, {"page", "1"}})["errcode"], 5);

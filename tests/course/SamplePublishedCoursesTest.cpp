@@ -1,7 +1,10 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SamplePublishedCourses.h"
+#include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleUserDetails.h"
+#include "tools/sampleserver/SampleUserLists.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleWallet.h"
 
@@ -10,6 +13,7 @@
 #include "tests/support/SampleServerHarness.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <set>
@@ -262,6 +266,62 @@ TEST_F(SamplePublishedCoursesTest, WhatACoachPublishesShowsInEveryListAndDetail)
     EXPECT_EQ(harness.get("/wapi/details/detCourse", {{"courseId", "1034"}})["errcode"], 31);
     EXPECT_EQ(harness.get("/wapi/me/myWatch", {{"accessToken", coachToken}, {"classId", classId}})["errcode"], 0)
         << "the new lesson is a lesson like the others";
+}
+
+// Beside the course lists: the search, the teacher's home page and the reviews know a new course
+// as they know the sample ones, and its cover is the picture sent.
+TEST_F(SamplePublishedCoursesTest, ANewCourseIsSearchedOnItsTeachersPageAndReviewed)
+{
+    sampleserver::installSampleReviews(server);
+    sampleserver::installSampleUserLists(server);
+    sampleserver::installSampleUserDetails(server);
+    const Json added = post("/wapi/videoCourse/addCourse", course(coachToken, "新开太极"));
+    ASSERT_EQ(added["errcode"], 0) << added.dump();
+    const std::string id = platform::stringValue(added["data"]["id"]);
+
+    struct Case {
+        const char* path;
+        Query query;
+        std::vector<std::string> rowsAt; // where the rows are in "data"
+    };
+    const Case cases[] = {
+        {"/wapi/search/schCourse", {{"keyword", "新开"}, {"keywordId", ""}, {"page", "1"}, {"pageSize", "20"}}, {"pageList"}},
+        {"/wapi/details/userOnline", {{"userId", "10002"}, {"page", "1"}, {"pageSize", "20"}}, {"pageList"}},
+        {"/wapi/details/userDetails", {{"userId", "10002"}}, {"courses"}},
+    };
+    std::string cover;
+    for (const Case& c : cases) {
+        Json reply = harness.get(c.path, c.query);
+        ASSERT_EQ(reply["errcode"], 0) << c.path << reply.dump();
+        Json rows = reply["data"];
+        for (const std::string& key : c.rowsAt)
+            rows = rows[key];
+        EXPECT_EQ(nameOf(rows, id), "新开太极") << c.path;
+        for (const Json& row : rows) {
+            if (platform::stringValue(platform::valueForKey(row, "id")) == id)
+                cover = platform::stringValue(platform::valueForKey(row, "imgUrl"));
+        }
+    }
+    ASSERT_TRUE(cover.starts_with(harness.url("/uploads/"))) << cover;
+    httplib::Client http("127.0.0.1", server.port());
+    const auto picture = http.Get(cover.substr(harness.baseUrl().size()));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->body, platform::Image::solidColor(platform::Color::redColor(), {8, 8})->jpegData(0.5)) << "the cover sent";
+
+    Json reviewed = harness.get("/wapi/comments/courseComments", {{"accessToken", personToken}, {"courseId", id}, {"coursepraise", "1"},
+                                                                       {"coachpraise", "1"}, {"content", "跟着练了一周"}});
+    ASSERT_EQ(reviewed["errcode"], 0) << reviewed.dump();
+    Json details = harness.get("/wapi/details/detCourse", {{"courseId", id}})["data"];
+    EXPECT_EQ(details["commentsNum"], 1);
+    ASSERT_EQ(details["comments"].size(), 1u);
+    EXPECT_EQ(details["comments"][0]["content"], "跟着练了一周");
+    EXPECT_EQ(harness.get("/wapi/show/courseCommentsList", {{"courseId", id}})["data"]["pageList"][0]["content"], "跟着练了一周");
+    EXPECT_EQ(harness.get("/wapi/details/userComments", {{"userId", "10002"}})["data"]["pageList"][0]["content"], "跟着练了一周")
+        << "the newest review of the teacher's courses";
+
+    ASSERT_EQ(harness.get("/wapi/show/delCourse", {{"accessToken", coachToken}, {"courseId", id}})["errcode"], 0);
+    EXPECT_EQ(nameOf(harness.get("/wapi/search/schCourse", {{"keyword", "新开"}})["data"]["pageList"], id), "") << "deleted";
+    EXPECT_EQ(harness.get("/wapi/comments/courseComments", {{"accessToken", personToken}, {"courseId", id}, {"content", "好"}})["errcode"], 31);
 }
 
 } // namespace

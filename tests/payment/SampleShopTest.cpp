@@ -154,7 +154,7 @@ TEST_F(SampleShopTest, AnOfflineCourseIsJoinedPerUserByPayingItsPrice)
     EXPECT_EQ(errcode(before), 0);
     EXPECT_EQ(before["data"]["isbaoming"], false);
     EXPECT_EQ(before["data"]["name"], "少儿长拳周末班");
-    EXPECT_EQ(before["data"]["imgUrl"], server.baseUrl() + "/images/activity.png");
+    EXPECT_EQ(before["data"]["imgUrl"], server.baseUrl() + "/media/course-2045.jpg");
     EXPECT_FALSE(before["data"].contains("members"));
     EXPECT_EQ(errcode(get("/wapi/details/detOfflineCourse", {{"accessToken", personToken}, {"courseId", "1033"}})), 31);
 

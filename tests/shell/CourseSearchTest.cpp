@@ -4,6 +4,7 @@
 #include "tests/shell/CourseDetailsOpened.h"
 #include "tests/shell/ScreenStackTest.h"
 #include "tests/shell/TableRows.h"
+#include "tools/sampleserver/SampleCourseLists.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/kits/Toast.h"
@@ -556,20 +557,31 @@ TEST_F(CourseSearchTest, ACourseReplyForALeftScreenOnlyEndsTheHeadersLoading)
 TEST_F(CourseSearchTest, TheSampleServerListsProposalsAndPagedMixedCourses)
 {
     server().server().clearRoutes();
+    sampleserver::installSampleCourseLists(server().server());
     open();
     ASSERT_TRUE(runUntil([&] { return !search->keysArr().empty(); }));
     for (const Json& row : search->keysArr()) {
         EXPECT_FALSE(platform::stringValue(row["keywordName"]).empty());
         EXPECT_FALSE(platform::stringValue(row["keywordId"]).empty());
     }
+    // A chosen proposal finds the courses of both kinds that name it.
+    const std::string chosen = platform::stringValue(search->keysArr()[0]["keywordName"]);
     tapTableRow(*window, *search->tableView(), 0);
-    ASSERT_TRUE(runUntil([&] { return search->dataArr().size() >= 20; }));
-    EXPECT_GE(search->pageCount(), 2);
+    ASSERT_TRUE(runUntil([&] { return !search->dataArr().empty(); }));
     bool video = false;
     bool offline = false;
-    for (const Json& row : search->dataArr())
+    for (const Json& row : search->dataArr()) {
         (platform::boolValue(row["isVideo"]) ? video : offline) = true;
+        if (platform::boolValue(row["isVideo"]))
+            EXPECT_NE((platform::stringValue(row["name"]) + platform::stringValue(row["content"])).find(chosen), std::string::npos) << row.dump();
+    }
     EXPECT_TRUE(video && offline);
+    EXPECT_LT(search->dataArr().size(), 20u) << "not every course names " << chosen;
+
+    // The search key on an empty box lists every course, page after page.
+    ASSERT_TRUE(platform::finger::type(*search->keyField(), "\n"));
+    ASSERT_TRUE(runUntil([&] { return search->dataArr().size() == 20; }));
+    EXPECT_EQ(search->pageCount(), 2);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleOfflinePublished.h"
+#include "tools/sampleserver/SampleTraining.h"
 
 #include <functional>
 #include <optional>
@@ -253,8 +254,10 @@ TEST_F(QXDriverTest, TheScreenACommandsRepliesLeaveIsPrintedBeforeTheNextCommand
                                      {"/wapi/homepage/found", "== tap 跳过"},
                                      {"/wapi/training/trainingList", "== tap #11"}};
     auto& sample = server().server();
+    sampleserver::installSampleTraining(sample);
     for (const Hold& hold : holds) {
-        auto reply = sampleserver::SampleReply::json(sample.withBaseUrl(sample.dataFile(hold.path.substr(1) + ".json")));
+        // What the server answers, held back.
+        auto reply = sampleserver::SampleReply::json(server().get(hold.path, {}));
         reply.holdUntilReleased = true;
         sample.setReply("GET", hold.path, reply);
     }

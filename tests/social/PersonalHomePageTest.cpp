@@ -738,7 +738,7 @@ TEST_F(PersonalHomePageTest, TheGalleryDotMovesWhenItStopsAndAPictureOpensThePag
     EXPECT_EQ(viewer->frame(), Rect(0, 10, 320, 400));
     ASSERT_EQ(viewer->arr_Imgs().size(), 3u);
     EXPECT_EQ(viewer->imgOb(), viewer->arr_Imgs()[2]);
-    EXPECT_EQ(viewer->imgOb()->url(), server().baseUrl() + "/images/head3.png");
+    EXPECT_EQ(viewer->imgOb()->url(), server().baseUrl() + "/media/show-2.jpg");
     EXPECT_EQ(viewer->imgOb()->whidth(), "375.000000");
     EXPECT_FALSE(viewer->windowView());
     advance(0.1);

@@ -1,12 +1,17 @@
 #include "tests/social/SocialScreenTest.h"
 #include "tests/support/BundleArt.h"
 
+#include "course/offline/QXOfflineDetailsViewController.h"
+#include "course/video/QXCourseDetailsViewController.h"
 #include "social/QXCommCell.h"
 #include "social/QXCommentsToViewController.h"
 #include "social/QXCourseCommentsViewController.h"
 
 #include "platform/ui/Button.h"
+#include "tools/sampleserver/SampleOfflineCourses.h"
+#include "tools/sampleserver/SampleOfflinePublished.h"
 #include "tools/sampleserver/SampleReviews.h"
+#include "tools/sampleserver/SampleVideoCourses.h"
 
 #include <memory>
 #include <string>
@@ -324,6 +329,52 @@ TEST_F(ReviewsTest, TheServerTakesAReviewOnlyFromAUserWithTextForACourse)
     EXPECT_EQ(rows[0]["userType"], 2);
     EXPECT_EQ(rows[1]["userName"], "李师傅");
     EXPECT_EQ(rows[1]["userType"], 1);
+}
+
+// A review sent from the form heads the reviews of the course's page, for a course of the sample
+// data as for one a coach has just published.
+TEST_F(ReviewsTest, ASentReviewHeadsTheReviewsOfTheCoursePage)
+{
+    sampleserver::installSampleVideoCourses(server().server());
+    sampleserver::installSampleOfflineCourses(server().server());
+    sampleserver::installSampleOfflinePublished(server().server());
+    Json coach = server().get("/wapi/login/token", {{"phoneNum", "86-13800000002"}, {"passWord", "coach123"}, {"type", "1"}});
+    ASSERT_EQ(coach["errcode"], 0) << coach.dump();
+    Json published = server().postForm("/wapi/outlineCourse/addOutlineCourse",
+                                              {{"accessToken", platform::stringValue(coach["data"]["accessToken"])}, {"courseName", "晨跑与站桩"},
+                                               {"teaching_day", "2027-03-06到2027-03-27"}, {"teaching_week", "六"},
+                                               {"teaching_time", "07:00至08:00"}, {"isCharge", "0"}, {"maxNumber", "10"}});
+    ASSERT_EQ(published["errcode"], 0) << published.dump();
+    const std::string publishedId = platform::stringValue(published["data"]["id"]);
+
+    struct Case {
+        const char* name;
+        std::string courseId;
+        bool video;
+    };
+    const Case cases[] = {{"a sample video course", "1021", true}, {"an offline course just published", publishedId, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("评论") + c.name;
+        auto form = openForm(c.courseId);
+        ASSERT_TRUE(platform::finger::type(*form->textView(), text));
+        publish(*form);
+        EXPECT_EQ(lastToast(), "评论成功");
+
+        std::shared_ptr<platform::ViewController> page;
+        if (c.video) {
+            auto details = std::make_shared<QXCourseDetailsViewController>();
+            details->setCourseId(c.courseId);
+            page = open(details);
+        } else {
+            auto details = std::make_shared<QXOfflineDetailsViewController>();
+            details->setCourseId(c.courseId);
+            page = open(details);
+        }
+        ASSERT_TRUE(runUntil([&] { return platform::finger::findViewWithText(*page->view(), text) != nullptr; })) << "the review on the page";
+        EXPECT_TRUE(platform::finger::findViewWithText(*page->view(), "1条"));
+        stack(0)->popToRootViewControllerAnimated(false);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleDiscover.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleShows.h"
 
@@ -36,6 +37,7 @@ protected:
     SampleServerHarness harness{[](sampleserver::SampleServer& server) {
         sampleserver::installSampleAccounts(server);
         sampleserver::installSampleShows(server);
+        sampleserver::installSampleDiscover(server);
     }};
     sampleserver::SampleServer& server = harness.server();
     const std::string personToken = harness.logIn(SampleUser::Person);

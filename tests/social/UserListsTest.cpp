@@ -73,7 +73,7 @@ TEST_F(UserListsTest, EachUsersCoursesAndActivitiesComeByTheUserIdLast)
     };
     const Case cases[] = {
         {kUserOnline, "Ta的线上课程", "10002", {"1033", "1034", "1035"}},
-        {kUserOffline, "Ta的线下课程", "10002", {"2045", "2101", "2103", "2105", "2110", "2112", "2118", "2120"}},
+        {kUserOffline, "Ta的线下课程", "10002", {"2045", "2101"}},
         {kUserOnline, "Ta的线上课程", "10003", {"1021", "1022", "1023"}},
         {kUserActivity, "Ta的线下活动", "10003", {"3007", "3008", "3010"}},
         {kUserActivity, "Ta的线下活动", "10002", {"3009"}},

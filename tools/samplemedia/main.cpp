@@ -1,9 +1,13 @@
-// Makes the sample media the app's sample data links to, at build time: qx_samplemedia <folder>.
+// Makes the sample media the app's sample data links to, at build time:
+// qx_samplemedia <folder> <sample data folder>.
 // The lesson clip at three sizes (the three qualities a lesson offers), the sample album: its
-// pictures, its movies and album.json, which names the album's groups and their files; and the
-// home tab's ad and show pictures.
+// pictures, its movies and album.json, which names the album's groups and their files; the
+// home tab's ad and show pictures; and a picture for every course, activity and event of the
+// sample data (its cover) and every user (the head picture), the name drawn in, each under the
+// name its link in the data gives it.
 // Real MP4 and JPEG files, so durations, frames and pictures come from decoding them.
 #include "platform/av/MovieWriter.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,14 +45,14 @@ constexpr SampleMovie kMovies[] = {
 // A picture of the album: a landscape of sky, hills and ground in its own colours, with a
 // figure and its caption, so that thumbnails tell the pictures apart.
 struct SamplePicture {
-    const char* name;
+    std::string name;
     int width;
     int height;
     Color sky;
     Color hills;
     Color ground;
     // The file's name without ".jpg" when it is not the caption (links need plain names).
-    const char* file = nullptr;
+    std::string file = {};
 };
 
 const SamplePicture kPictures[] = {
@@ -80,6 +85,8 @@ const SamplePicture kFeedPictures[] = {
      Color::rgb255(0xA0, 0x90, 0x80), "show-5"},
     {"剑术晨课", 800, 1200, Color::rgb255(0xC8, 0xE6, 0xF5), Color::rgb255(0x3F, 0x7E, 0x6C),
      Color::rgb255(0x99, 0xA8, 0x8B), "show-6"},
+    {"私人订制", 750, 400, Color::rgb255(0xF8, 0xD0, 0xC8), Color::rgb255(0x9B, 0x4F, 0x6A),
+     Color::rgb255(0x8A, 0x9F, 0x72), "plan"},
 };
 
 // The camera roll holds everything; the venue album holds the venue picture again and a movie.
@@ -93,7 +100,7 @@ std::vector<SampleGroup> sampleGroups()
 {
     SampleGroup roll{"相机胶卷", "SavedPhotos", {}};
     for (const auto& picture : kPictures)
-        roll.files.push_back(std::string(picture.name) + ".jpg");
+        roll.files.push_back(picture.name + ".jpg");
     roll.files.push_back("太极示范.mp4");
     roll.files.push_back("咏春木人桩.mp4");
     return {roll, {"武馆", "Album", {"武术馆.jpg", "咏春木人桩.mp4"}}};
@@ -163,28 +170,147 @@ private:
     SamplePicture picture_;
 };
 
-bool writePicture(const std::filesystem::path& folder, const SamplePicture& picture, std::string& error)
+// A head picture: a bust on a ground of its own colour, with the name across it.
+class Portrait : public View {
+public:
+    Portrait(Rect frame, Color ground) : View(frame), ground_(ground) {}
+
+    void drawRect(Rect rect) const override
+    {
+        auto& context = *GraphicsContext::current();
+        const double w = bounds().width();
+        const double h = bounds().height();
+        context.setFillColor(ground_);
+        context.fillRect(bounds());
+        context.setFillColor(mix(ground_, Color::whiteColor(), 0.55));
+        context.fillEllipseInRect(Rect(w * 0.34, h * 0.14, w * 0.32, h * 0.32));
+        context.fillEllipseInRect(Rect(w * 0.16, h * 0.5, w * 0.68, h * 0.7));
+    }
+
+private:
+    Color ground_;
+};
+
+// The caption on a dark strip share of the picture high, lift of it above the foot, as a
+// thumbnail still reads it.
+void addCaption(View& picture, const std::string& text, double share, double lift = 0)
 {
-    auto scene = std::make_shared<Scene>(picture);
-    const double stripHeight = picture.height * 0.12;
-    auto strip = std::make_shared<View>(Rect(0, picture.height - stripHeight, picture.width, stripHeight));
+    const Rect bounds = picture.bounds();
+    const double stripHeight = bounds.height() * share;
+    auto strip = std::make_shared<View>(Rect(0, bounds.height() * (1 - share - lift), bounds.width(), stripHeight));
     strip->setBackgroundColor(Color::white(0, 0.35));
     auto caption = std::make_shared<Label>(strip->bounds());
-    caption->setText(picture.name);
+    caption->setText(text);
     caption->setTextAlignment(TextAlignment::Center);
     caption->setTextColor(Color::whiteColor());
     caption->setFont(Font::boldSystemFont(stripHeight * 0.5));
     strip->addSubview(caption);
-    scene->addSubview(strip);
-    auto image = Renderer::renderViewToImage(*scene, 1);
+    picture.addSubview(strip);
+}
+
+bool writeJpeg(const std::filesystem::path& path, const View& picture, std::string& error)
+{
+    auto image = Renderer::renderViewToImage(picture, 1);
     const std::string bytes = image ? image->jpegData(0.8) : std::string();
-    const auto path = folder / (std::string(picture.file ? picture.file : picture.name) + ".jpg");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (bytes.empty() || !out.write(bytes.data(), std::streamsize(bytes.size()))) {
         error = "could not write " + path.string();
         return false;
     }
     return true;
+}
+
+bool writePicture(const std::filesystem::path& folder, const SamplePicture& picture, std::string& error)
+{
+    auto scene = std::make_shared<Scene>(picture);
+    addCaption(*scene, picture.name, 0.12);
+    return writeJpeg(folder / ((picture.file.empty() ? picture.name : picture.file) + ".jpg"), *scene, error);
+}
+
+// A picture the sample data links to ("{{server}}/media/<file>"): the cover of a course, an
+// activity or an event, or a user's head picture.
+struct DataPicture {
+    std::string file;
+    std::string caption;
+    bool head = false;
+};
+
+std::string linkedFile(const Json& link)
+{
+    static constexpr std::string_view kMedia = "{{server}}/media/";
+    const std::string text = platform::stringValue(link);
+    if (!text.starts_with(kMedia) || !text.ends_with(".jpg"))
+        return "";
+    const std::string file = text.substr(kMedia.size());
+    return file.find('/') == std::string::npos ? file : "";
+}
+
+Json dataFile(const std::filesystem::path& data, const char* name)
+{
+    const auto text = platform::FileManager::readFile((data / name).string());
+    return text ? platform::parseJson(*text).value_or(Json()) : Json();
+}
+
+std::vector<DataPicture> dataPictures(const std::filesystem::path& data)
+{
+    using platform::valueForKey;
+    std::vector<DataPicture> pictures;
+    auto add = [&pictures](const Json& link, const Json& caption, bool head) {
+        if (const std::string file = linkedFile(link); !file.empty())
+            pictures.push_back({file, platform::stringValue(caption), head});
+    };
+    for (const char* courses : {"courses/video.json", "courses/offline.json"}) {
+        for (const Json& course : dataFile(data, courses))
+            add(valueForKey(course, "imgUrl"), valueForKey(course, "name"), false);
+    }
+    for (const Json& activity : dataFile(data, "activities/activities.json")) {
+        const Json& info = valueForKey(activity, "info");
+        add(valueForKey(info, "imgUrl"), valueForKey(info, "name"), false);
+    }
+    for (const Json& event : dataFile(data, "events/events.json"))
+        add(valueForKey(event, "img"), valueForKey(event, "name"), false);
+    // A venue goes by its name, a person or coach by the nickname the lists show.
+    const Json users = dataFile(data, "coaches/users.json");
+    for (const Json& user : valueForKey(users, "users"))
+        add(valueForKey(user, "headUrl"), valueForKey(user, platform::intValue(valueForKey(user, "userType")) == 2 ? "name" : "nickname"), true);
+    return pictures;
+}
+
+// Colours of their own for every file, from its name, so that no two pictures look alike.
+Color hue(unsigned seed, double turn, double saturation, double brightness)
+{
+    const double h = std::fmod(seed % 360 + turn, 360.0) / 60;
+    const double c = brightness * saturation;
+    const double x = c * (1 - std::fabs(std::fmod(h, 2) - 1));
+    const double m = brightness - c;
+    const double rgb[6][3] = {{c, x, 0}, {x, c, 0}, {0, c, x}, {0, x, c}, {x, 0, c}, {c, 0, x}};
+    const auto& part = rgb[static_cast<int>(h) % 6];
+    return Color::rgb(part[0] + m, part[1] + m, part[2] + m);
+}
+
+unsigned seedOf(const std::string& text)
+{
+    unsigned seed = 2166136261u;
+    for (unsigned char c : text)
+        seed = (seed ^ c) * 16777619u;
+    return seed;
+}
+
+bool writeDataPicture(const std::filesystem::path& folder, const DataPicture& picture, std::string& error)
+{
+    const unsigned seed = seedOf(picture.file);
+    if (picture.head) {
+        // The name sits above the foot, where a round frame still shows it.
+        auto portrait = std::make_shared<Portrait>(Rect(0, 0, 240, 240), hue(seed, 0, 0.45, 0.72));
+        addCaption(*portrait, picture.caption, 0.22, 0.12);
+        return writeJpeg(folder / picture.file, *portrait, error);
+    }
+    const SamplePicture cover{picture.caption, 640, 400, hue(seed, 0, 0.3, 0.95), hue(seed, 140, 0.45, 0.55),
+                              hue(seed, 60, 0.4, 0.7)};
+    // Above the foot too: a wide header crops a cover's top and bottom.
+    auto scene = std::make_shared<Scene>(cover);
+    addCaption(*scene, picture.caption, 0.14, 0.08);
+    return writeJpeg(folder / picture.file, *scene, error);
 }
 
 bool writeAlbum(const std::filesystem::path& folder)
@@ -200,11 +326,12 @@ bool writeAlbum(const std::filesystem::path& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: qx_samplemedia <folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: qx_samplemedia <folder> <sample data folder>\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
+    const std::filesystem::path data = argv[2];
     std::filesystem::create_directories(folder);
     std::string error;
     for (const SampleMovie& movie : kMovies) {
@@ -217,6 +344,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    std::set<std::string> made;
     for (std::span<const SamplePicture> pictures :
          {std::span<const SamplePicture>(kPictures), std::span<const SamplePicture>(kFeedPictures)}) {
         for (const SamplePicture& picture : pictures) {
@@ -224,6 +352,16 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s\n", error.c_str());
                 return 1;
             }
+            made.insert((picture.file.empty() ? picture.name : picture.file) + ".jpg");
+        }
+    }
+    for (const DataPicture& picture : dataPictures(data)) {
+        // A file linked twice is drawn once, for the first item that links it.
+        if (!made.insert(picture.file).second)
+            continue;
+        if (!writeDataPicture(folder, picture, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
         }
     }
     if (!writeAlbum(folder)) {

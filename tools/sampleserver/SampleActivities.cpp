@@ -1,12 +1,15 @@
 #include "tools/sampleserver/SampleActivities.h"
 
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCoaches.h"
+#include "tools/sampleserver/SampleEvents.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleStore.h"
+#include "tools/sampleserver/SampleUploads.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace sampleserver {
@@ -51,31 +54,26 @@ Json filteredRows(const SampleRequest& request, std::vector<std::pair<Json, Json
 
 class Activities {
 public:
-    explicit Activities(SampleServer& server) : server_(server)
+    explicit Activities(SampleServer& server)
+        : server_(server), store_(SampleStore::of(server, SampleKind::Activities)), events_(SampleStore::of(server, SampleKind::Events)),
+          uploads_(SampleUploads::of(server))
     {
-        const Json activities = server.dataFile("activities/activities.json");
-        for (const Json& entry : activities.is_array() ? activities : Json::array())
-            entries_.push_back(entry);
-        const Json events = server.dataFile("activities/events.json");
-        events_ = events.is_array() ? events : Json::array();
     }
 
     SampleReply details(const SampleRequest& request)
     {
-        std::lock_guard lock(mutex_);
-        const Json* entry = find(request.queryValue("activityId"));
-        if (!entry)
+        const Json entry = store_->find(request.queryValue("activityId"));
+        if (entry.is_null())
             return SampleReply::answer(31, "活动不存在");
-        Json data{{"info", valueForKey(*entry, "info")}, {"userInfo", valueForKey(*entry, "userInfo")}};
-        data["info"]["isJoin"] = isMember(sampleUserOf(request), *entry);
+        Json data{{"info", valueForKey(entry, "info")}, {"userInfo", valueForKey(entry, "userInfo")}};
+        data["info"]["isJoin"] = isMember(sampleUserOf(request), entry);
         return answerPage(data);
     }
 
     SampleReply hot(const SampleRequest& request)
     {
-        std::lock_guard lock(mutex_);
         std::vector<std::pair<Json, Json>> listed;
-        for (const Json& entry : entries_)
+        for (const Json& entry : store_->all())
             listed.emplace_back(facts(entry), sampleActivityRow(entry));
         return answerPage(request.page(filteredRows(request, std::move(listed))));
     }
@@ -83,23 +81,19 @@ public:
     SampleReply events(const SampleRequest& request) const
     {
         std::vector<std::pair<Json, Json>> listed;
-        for (const Json& event : events_) {
-            Json shown = event;
-            for (const char* key : {"category", "classification", "published"})
-                shown.erase(key);
-            listed.emplace_back(event, std::move(shown));
-        }
+        for (const Json& event : events_->all())
+            listed.emplace_back(eventFacts(event), sampleEventRow(event));
         return answerPage(request.page(filteredRows(request, std::move(listed))));
     }
 
+    // The user's own activities, the newest first, as the store keeps them.
     SampleReply mine(const SampleRequest& request)
     {
         const std::string userId = sampleUserOf(request);
         if (userId.empty())
             return loggedOut();
-        std::lock_guard lock(mutex_);
         Json rows = Json::array();
-        for (const Json& entry : entries_) {
+        for (const Json& entry : store_->all()) {
             if (infoText(entry, "userId") == userId)
                 rows.push_back(sampleActivityRow(entry));
         }
@@ -111,9 +105,8 @@ public:
         const std::string userId = sampleUserOf(request);
         if (userId.empty())
             return loggedOut();
-        std::lock_guard lock(mutex_);
         Json rows = Json::array();
-        for (const Json& entry : entries_) {
+        for (const Json& entry : store_->all()) {
             if (!isMember(userId, entry))
                 continue;
             Json joinedRow = sampleActivityRow(entry);
@@ -134,54 +127,54 @@ public:
             return loggedOut();
         if (text("activityName").empty() || text("activity_day").empty())
             return SampleReply::answer(1, "活动信息不完整");
-        const Json& user = account->userInfo;
-        const std::string userId = stringValue(valueForKey(user, "userId"));
         const bool paid = text("isCharge") == "1";
         // A price that is no amount (or past the range) would sell the activity for nothing.
         const auto cents = paid ? sampleCents(Json(text("price"))) : std::optional<long long>(0);
         if (!cents || (paid && *cents <= 0))
-            return SampleReply::answer(1, "活动价格不正确");
+            return SampleReply::answer(4, "活动价格不正确");
+        const std::string activityId = text("activityId");
+        const bool hasCover = SampleUploads::jpegPart(request, "img") != nullptr;
         Json tags = Json::array();
         if (auto labels = platform::parseJson(text("label")); labels && labels->is_array()) {
             for (const Json& label : *labels)
                 tags.push_back(stringValue(valueForKey(label, "name")));
         }
+        const Json user = samplePublisher(server_, *account);
+        const std::string userId = stringValue(user["userId"]);
         Json info{{"userId", userId},
                   {"name", text("activityName")},
-                  {"imgUrl", "{{server}}/images/activity.png"},
                   {"isCharge", paid},
                   {"price", paid ? platform::stringValue(sampleAmountValue(*cents)) : std::string("0")},
                   {"address", text("address")},
                   {"day", text("activity_day")},
                   {"time", text("activity_time")},
                   {"peopleNum", platform::intValue(std::string_view(text("peopleNum")))},
-                  {"peopledNum", 0},
                   {"content", text("content")},
                   {"tags", tags}};
-        Json organiser{{"headUrl", valueForKey(user, "headUrl")}, {"nickname", valueForKey(user, "nickname")},
-                       {"name", valueForKey(user, "name")},       {"userType", valueForKey(user, "type")},
-                       {"sign", valueForKey(user, "sign")},       {"address", valueForKey(user, "address")},
-                       {"greatRate", 100},                        {"peopreNum", 0},
-                       {"labels", Json::array()}};
+        Json organiser{{"headUrl", user["headUrl"]}, {"nickname", user["nickname"]}, {"name", user["name"]},
+                       {"userType", user["userType"]}, {"sign", user["sign"]},         {"address", user["address"]},
+                       {"greatRate", user["greatRate"]}, {"peopreNum", user["peopleNum"]}, {"labels", Json::array()}};
 
-        std::lock_guard lock(mutex_);
-        const std::string activityId = text("activityId");
-        if (activityId.empty()) {
-            info["id"] = std::to_string(nextId_++);
-            entries_.insert(entries_.begin(), Json{{"info", std::move(info)}, {"userInfo", std::move(organiser)},
-                                                   {"members", Json::array()}, {"category", 2}, {"classification", 1},
-                                                   {"published", 1800000000 + nextId_}});
-            return SampleReply::answer(0, "发布成功");
-        }
-        for (Json& entry : entries_) {
-            if (infoText(entry, "id") == activityId && infoText(entry, "userId") == userId) {
-                info["id"] = entry["info"]["id"];
-                info["peopledNum"] = entry["info"]["peopledNum"];
-                entry["info"] = std::move(info);
-                return SampleReply::answer(0, "修改成功");
+        return store_->change([&](Json& entries) {
+            if (activityId.empty()) {
+                info["id"] = SampleStore::newId(server_);
+                info["imgUrl"] = uploads_->keepJpeg(request, "img");
+                info["peopledNum"] = 0;
+                entries.insert(entries.begin(), Json{{"info", std::move(info)}, {"userInfo", std::move(organiser)}, {"members", Json::array()},
+                                                     {"category", 2}, {"classification", 1}, {"published", sampleNowSeconds()}});
+                return SampleReply::answer(0, "发布成功");
             }
-        }
-        return SampleReply::answer(31, "活动不存在");
+            for (Json& entry : entries) {
+                if (infoText(entry, "id") == activityId && infoText(entry, "userId") == userId) {
+                    info["id"] = entry["info"]["id"];
+                    info["peopledNum"] = entry["info"]["peopledNum"];
+                    info["imgUrl"] = hasCover ? Json(uploads_->keepJpeg(request, "img")) : entry["info"]["imgUrl"];
+                    entry["info"] = std::move(info);
+                    return SampleReply::answer(0, "修改成功");
+                }
+            }
+            return SampleReply::answer(31, "活动不存在");
+        });
     }
 
     SampleReply remove(const SampleRequest& request)
@@ -190,28 +183,28 @@ public:
         if (userId.empty())
             return loggedOut();
         const std::string activityId = request.queryValue("activityId");
-        std::lock_guard lock(mutex_);
-        const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Json& entry) {
-            return infoText(entry, "id") == activityId && infoText(entry, "userId") == userId;
-        });
-        if (found == entries_.end())
+        return store_->change([&](Json& entries) {
+            for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+                if (infoText(*entry, "id") == activityId && infoText(*entry, "userId") == userId) {
+                    entries.erase(entry);
+                    return SampleReply::answer(0, "删除成功");
+                }
+            }
             return SampleReply::answer(31, "活动不存在");
-        entries_.erase(found);
-        return SampleReply::answer(0, "删除成功");
+        });
     }
 
     std::optional<SampleGoods> goods(const std::string& activityId, const std::string& userId)
     {
-        std::lock_guard lock(mutex_);
-        const Json* entry = find(activityId);
-        if (!entry)
+        const Json entry = store_->find(activityId);
+        if (entry.is_null())
             return std::nullopt;
         SampleGoods goods;
-        goods.name = infoText(*entry, "name");
-        goods.ownerId = infoText(*entry, "userId");
-        const Json& info = valueForKey(*entry, "info");
+        goods.name = infoText(entry, "name");
+        goods.ownerId = infoText(entry, "userId");
+        const Json& info = valueForKey(entry, "info");
         goods.cents = platform::boolValue(valueForKey(info, "isCharge")) ? sampleCents(valueForKey(info, "price")).value_or(0) : 0;
-        goods.had = isMember(userId, *entry);
+        goods.had = isMember(userId, entry);
         goods.ownMessage = "不能购买自己活动！";
         goods.hadMessage = "您已参加该活动";
         return goods;
@@ -222,15 +215,6 @@ private:
 
     SampleReply answerPage(const Json& data) const { return SampleReply::answer(0, "成功", server_.withBaseUrl(data)); }
 
-    const Json* find(const std::string& activityId) const
-    {
-        for (const Json& entry : entries_) {
-            if (!activityId.empty() && infoText(entry, "id") == activityId)
-                return &entry;
-        }
-        return nullptr;
-    }
-
     static bool isMember(const std::string& userId, const Json& entry)
     {
         if (userId.empty())
@@ -239,6 +223,16 @@ private:
             if (stringValue(member) == userId)
                 return true;
         return sampleHasBought(userId, kActivityOrder, infoText(entry, "id"));
+    }
+
+    // What the lists filter and sort an event by: its entrants, and its awards day for the soonest.
+    static Json eventFacts(const Json& event)
+    {
+        return Json{{"category", valueForKey(event, "category")},
+                    {"classification", valueForKey(event, "classification")},
+                    {"published", valueForKey(event, "published")},
+                    {"peopledNum", valueForKey(event, "participate_number")},
+                    {"day", valueForKey(event, "awards_Announced_time")}};
     }
 
     // What the lists filter and sort by.
@@ -251,10 +245,9 @@ private:
     }
 
     SampleServer& server_;
-    std::mutex mutex_;
-    std::vector<Json> entries_;
-    Json events_;
-    int nextId_ = 4001;
+    std::shared_ptr<SampleStore> store_;
+    std::shared_ptr<SampleStore> events_;
+    std::shared_ptr<SampleUploads> uploads_;
 };
 
 } // namespace

@@ -6,10 +6,10 @@ namespace sampleserver {
 
 class SampleServer;
 
-// The activities and competition events of the sample data (activities/activities.json: each
-// activity's details as {"info", "userInfo"}, who joined from the start ("members") and what the
-// lists filter by; activities/events.json: the event rows). Activity 3007 is the venue's paid
-// morning practice at 15 coupons, 3009 the coach's, which the person has joined. Routes:
+// The activities and competition events as they stand now (their stores: activities/activities.json,
+// each activity's details as {"info", "userInfo"}, who joined from the start ("members") and what
+// the lists filter by, and what users publish since; events/events.json). Activity 3007 is the
+// venue's paid morning practice at 15 coupons, 3009 the coach's, which the person has joined. Routes:
 // - GET /wapi/details/activityDetails (activityId): the details, "isJoin" from what the user
 //   bought (or the data's "members");
 // - GET /wapi/hot/activity and /wapi/hot/event (page, pageSize, type, category, screening): the
@@ -18,11 +18,12 @@ class SampleServer;
 // - GET /wapi/me/myActivity (by the token): the user's own activities, newest first;
 // - GET /wapi/me/participateActivities (by the token): the activities the user has joined, each
 //   row with "peopledNum";
-// - multipart POST /wapi/me/addActivity: a new activity of the user's at the top, or, with
-//   "activityId", that activity of the user's changed in place;
+// - multipart POST /wapi/me/addActivity: a new activity of the user's at the top, its cover "img"
+//   served back under /uploads/, or, with "activityId", that activity of the user's changed in
+//   place (a form without a cover keeps the old one);
 // - GET /wapi/show/delActivity (activityId): the user's activity removed.
 // The activities are the wallet's catalogue of activity orders (type 2), sold by their
-// organiser, who cannot order their own. Install it after the wallet; installing starts it over.
+// organiser, who cannot order their own. Install it after the wallet.
 void installSampleActivities(SampleServer& server);
 
 // An activity (an entry of activities/activities.json) as its lists show it: the places left

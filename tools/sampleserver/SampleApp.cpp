@@ -6,6 +6,7 @@
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
+#include "tools/sampleserver/SampleDiscover.h"
 #include "tools/sampleserver/SampleEvents.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
@@ -15,6 +16,7 @@
 #include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleShows.h"
+#include "tools/sampleserver/SampleTraining.h"
 #include "tools/sampleserver/SampleUserDetails.h"
 #include "tools/sampleserver/SampleUserLists.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
@@ -46,6 +48,8 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleActivities(server);
     installSampleUserLists(server);
     installSampleReviews(server);
+    installSampleDiscover(server);
+    installSampleTraining(server);
     SampleRegistration::install(server, codes);
 }
 

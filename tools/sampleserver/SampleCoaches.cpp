@@ -2,6 +2,7 @@
 
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleStore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,11 +57,9 @@ bool hasFile(const SampleRequest& request, const std::string& name)
 
 class Coaches {
 public:
-    explicit Coaches(SampleServer& server) : server_(server)
+    explicit Coaches(SampleServer& server) : server_(server), users_(SampleStore::of(server, SampleKind::Users))
     {
         const Json data = server.dataFile("coaches/users.json");
-        for (const Json& user : platform::valueForKey(data, "users"))
-            users_.push_back(user);
         for (const char* part : {"students", "follows"}) {
             const Json& byUser = platform::valueForKey(data, part);
             if (!byUser.is_object())
@@ -84,8 +83,9 @@ public:
         const std::string category = request.queryValue("category");
         const std::string screening = request.queryValue("screening");
         Json rows = Json::array();
+        const Json users = users_->all();
         std::lock_guard lock(mutex_);
-        for (const Json& user : users_) {
+        for (const Json& user : users) {
             if (platform::intValue(platform::valueForKey(user, "userType")) != userType)
                 continue;
             if (!type.empty() && coachText(user, "classification") != type)
@@ -111,9 +111,9 @@ public:
         if (viewer.empty())
             return SampleReply::answer(5, "登录已失效，请重新登录");
         const std::string userId = request.queryValue("userId");
-        std::lock_guard lock(mutex_);
-        if (!findUser(userId))
+        if (users_->find(userId).is_null())
             return SampleReply::answer(1, "该用户不存在");
+        std::lock_guard lock(mutex_);
         if (userId == viewer)
             return SampleReply::answer(2, "不能关注自己");
         if (!isFollowed(viewer, userId))
@@ -129,8 +129,8 @@ public:
         Json rows = Json::array();
         std::lock_guard lock(mutex_);
         for (const std::string& id : students_[viewer]) {
-            if (const Json* user = findUser(id))
-                rows.push_back(rowFor(*user, viewer));
+            if (const Json user = users_->find(id); !user.is_null())
+                rows.push_back(rowFor(user, viewer));
         }
         return SampleReply::answer(0, "成功", server_.withBaseUrl(request.page(rows)));
     }
@@ -143,8 +143,9 @@ public:
         if (viewer.empty())
             return SampleReply::answer(5, "登录已失效，请重新登录");
         Json rows = Json::array();
+        const Json users = users_->all();
         std::lock_guard lock(mutex_);
-        for (const Json& user : users_) {
+        for (const Json& user : users) {
             const std::string userId = coachText(user, "userId");
             if (fans ? !isFollowed(userId, viewer) : !isFollowed(viewer, userId))
                 continue;
@@ -247,15 +248,6 @@ public:
     }
 
 private:
-    const Json* findUser(const std::string& userId) const
-    {
-        for (const Json& user : users_) {
-            if (coachText(user, "userId") == userId)
-                return &user;
-        }
-        return nullptr;
-    }
-
     // The row as the viewer sees it; the caller holds the lock.
     Json rowFor(const Json& user, const std::string& viewer)
     {
@@ -289,8 +281,8 @@ private:
     }
 
     SampleServer& server_;
+    std::shared_ptr<SampleStore> users_;
     std::mutex mutex_;
-    std::vector<Json> users_;
     std::map<std::string, std::vector<std::string>> students_;
     std::map<std::string, std::vector<std::string>> follows_;
     std::map<std::string, Json> profiles_;
@@ -298,6 +290,21 @@ private:
 };
 
 } // namespace
+
+Json samplePublisher(SampleServer& server, const SampleAccount& account)
+{
+    const Json& info = account.userInfo;
+    const std::string userId = coachText(info, "userId");
+    Json user = SampleStore::of(server, SampleKind::Users)->find(userId);
+    if (user.is_null())
+        user = Json{{"userType", account.type}, {"greatRate", 0}, {"peopleNum", 0}};
+    Json publisher{{"userId", userId}, {"userType", platform::valueForKey(user, "userType")}};
+    for (const char* key : {"nickname", "headUrl", "sign", "address", "greatRate", "peopleNum"})
+        publisher[key] = user.contains(key) ? user[key] : platform::valueForKey(info, key);
+    const char* nameKey = platform::intValue(publisher["userType"]) == 2 ? "name" : "nickname";
+    publisher["name"] = user.contains(nameKey) ? user[nameKey] : platform::valueForKey(info, nameKey);
+    return publisher;
+}
 
 SampleFollows installSampleCoaches(SampleServer& server)
 {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
+
 #include <functional>
 #include <string>
 
 namespace sampleserver {
 
 class SampleServer;
+struct SampleAccount;
 
-// The app's coaches, venues and people, from coaches/users.json: their rows, whom each user
+// The app's coaches, venues and people, from coaches/users.json (the users' store): their rows, whom each user
 // follows, each coach's and venue's students and each user's detailed profile.
 // - GET /wapi/hot/coach, /wapi/hot/venues (type: the classification, category, screening: 2 the
 //   most voted first, 3 the best rated, 6 badged coaches only): the coaches (25, two pages) or
@@ -30,5 +33,11 @@ class SampleServer;
 // at the time it is asked.
 using SampleFollows = std::function<bool(const std::string& viewer, const std::string& userId)>;
 SampleFollows installSampleCoaches(SampleServer& server);
+
+// The publisher of a course or an activity as its card shows them, from their row of the users
+// (the account's own data for a user the lists do not know): {"userId", "userType", "name" (a
+// venue's name, anybody else's nickname), "nickname", "headUrl", "sign", "address", "greatRate",
+// "peopleNum"}.
+platform::Json samplePublisher(SampleServer& server, const SampleAccount& account);
 
 } // namespace sampleserver

@@ -3,6 +3,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCourseBook.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleStore.h"
 #include "tools/sampleserver/SampleVideoCourses.h"
 #include "tools/sampleserver/SampleVideoStore.h"
 #include "tools/sampleserver/SampleWallet.h"
@@ -63,16 +64,20 @@ namespace {
 
 class CourseLists {
 public:
-    explicit CourseLists(SampleServer& server) : server_(server), videos_(SampleVideoStore::of(server))
+    explicit CourseLists(SampleServer& server)
+        : server_(server), videos_(SampleVideoStore::of(server)), offline_(SampleStore::of(server, SampleKind::OfflineCourses))
     {
-        for (const Json& course : sampleCourses(server, "offline"))
-            offline_.push_back({course, SampleCourseBook::offlineRow(course), platform::longLongValue(valueForKey(course, "published"))});
+        keywords_ = server.dataFile("search/keywords.json");
+        if (!keywords_.is_array())
+            keywords_ = Json::array();
     }
 
     SampleReply hot(const SampleRequest& request) const;
     SampleReply mine(const SampleRequest& request) const;
     SampleReply lessons(const SampleRequest& request) const;
     SampleReply recommended(const SampleRequest& request) const;
+    SampleReply proposals(const SampleRequest& request) const;
+    SampleReply search(const SampleRequest& request) const;
 
 private:
     // Every course as it stands now: the video courses, then the offline ones.
@@ -82,7 +87,8 @@ private:
 
     SampleServer& server_;
     std::shared_ptr<SampleVideoStore> videos_;
-    std::vector<Listed> offline_;
+    std::shared_ptr<SampleStore> offline_;
+    Json keywords_;
 };
 
 std::vector<Listed> CourseLists::listing() const
@@ -93,7 +99,11 @@ std::vector<Listed> CourseLists::listing() const
         const long long published = platform::longLongValue(valueForKey(course, "time"));
         all.push_back({std::move(course), std::move(row), published});
     }
-    all.insert(all.end(), offline_.begin(), offline_.end());
+    for (Json& course : offline_->all()) {
+        Json row = SampleCourseBook::offlineRow(course);
+        const long long published = platform::longLongValue(valueForKey(course, "published"));
+        all.push_back({std::move(course), std::move(row), published});
+    }
     return all;
 }
 
@@ -193,6 +203,40 @@ SampleReply CourseLists::recommended(const SampleRequest& request) const
     return page(request, matching);
 }
 
+SampleReply CourseLists::proposals(const SampleRequest& request) const
+{
+    const std::string typed = request.queryValue("keyword");
+    Json found = Json::array();
+    for (const Json& keyword : keywords_) {
+        if (platform::stringValue(valueForKey(keyword, "keywordName")).find(typed) != std::string::npos)
+            found.push_back(keyword);
+    }
+    return SampleReply::answer(0, "成功", std::move(found));
+}
+
+SampleReply CourseLists::search(const SampleRequest& request) const
+{
+    std::string keyword = request.queryValue("keyword");
+    if (const std::string keywordId = request.queryValue("keywordId"); !keywordId.empty()) {
+        const auto chosen = std::find_if(keywords_.begin(), keywords_.end(), [&](const Json& entry) {
+            return platform::stringValue(valueForKey(entry, "keywordId")) == keywordId;
+        });
+        if (chosen == keywords_.end())
+            return page(request, Json::array());
+        keyword = platform::stringValue(valueForKey(*chosen, "keywordName"));
+    }
+    Json rows = Json::array();
+    for (const Listed& listed : listing()) {
+        for (const char* key : {"name", "courseContent"}) {
+            if (platform::stringValue(valueForKey(listed.course, key)).find(keyword) != std::string::npos) {
+                rows.push_back(listed.row);
+                break;
+            }
+        }
+    }
+    return page(request, rows);
+}
+
 } // namespace
 
 void installSampleCourseLists(SampleServer& server)
@@ -205,6 +249,8 @@ void installSampleCourseLists(SampleServer& server)
     route("/wapi/me/myCourse", &CourseLists::mine);
     route("/wapi/me/ClassList", &CourseLists::lessons);
     route("/wapi/privateCustom/CourseDataList", &CourseLists::recommended);
+    route("/wapi/search/schKeyword", &CourseLists::proposals);
+    route("/wapi/search/schCourse", &CourseLists::search);
 }
 
 } // namespace sampleserver

@@ -7,7 +7,7 @@ namespace sampleserver {
 class SampleServer;
 
 // The course lists over the video courses as they stand now (SampleVideoStore, what publishing
-// has made of courses/video.json) and the offline ones (courses/offline.json), each a paged list
+// has made of courses/video.json) and the offline ones (their store), each a paged list
 // ("page", "pageSize") of course rows, video courses before offline ones:
 // - GET /wapi/hot/course (type, category, screening): every course; category "1" video courses
 //   only, "2" offline ones only; type the course's classification; screening 2 the most voted
@@ -17,7 +17,10 @@ class SampleServer;
 // - GET /wapi/me/ClassList (by the token): the lessons of the user's own video courses, newest
 //   course first;
 // - GET /wapi/privateCustom/CourseDataList (interestId and the answers): every course, those of
-//   the interest's kind first.
+//   the interest's kind first;
+// - GET /wapi/search/schKeyword (keyword): the proposals of search/keywords.json holding the text;
+// - GET /wapi/search/schCourse (keyword or keywordId): every course whose name or introduction
+//   holds the typed text, or the chosen proposal's.
 void installSampleCourseLists(SampleServer& server);
 
 // A video course of the data as the lists show it: its course row.

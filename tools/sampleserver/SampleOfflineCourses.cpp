@@ -2,7 +2,9 @@
 
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCourseBook.h"
+#include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleStore.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 #include <memory>
@@ -11,21 +13,23 @@ namespace sampleserver {
 
 void installSampleOfflineCourses(SampleServer& server)
 {
-    auto book = std::make_shared<SampleCourseBook>(server, "courses/offline.json");
-    server.setRoute("GET", "/wapi/details/detOfflineCourse", [book](const SampleRequest& request) {
-        const platform::Json* found = book->course(request.queryValue("courseId"));
-        if (!found)
+    auto store = SampleStore::of(server, SampleKind::OfflineCourses);
+    server.setRoute("GET", "/wapi/details/detOfflineCourse", [store, &server](const SampleRequest& request) {
+        const std::string courseId = request.queryValue("courseId");
+        const platform::Json found = store->find(courseId);
+        if (found.is_null())
             return SampleReply::answer(31, "课程不存在");
-        const bool member = book->isMember(sampleUserOf(request), *found);
-        platform::Json data = book->withServer(*found);
+        const bool member = SampleCourseBook::isMember(sampleUserOf(request), found);
+        platform::Json data = found;
         data.erase("members");
         data["isbaoming"] = member;
         if (!member)
             data["comClassNum"] = 0;
-        return SampleReply::answer(0, "成功", std::move(data));
+        sampleAddLatestReviews(server, courseId, data);
+        return SampleReply::answer(0, "成功", server.withBaseUrl(data));
     });
-    addSampleCatalogue(SampleCourseBook::kCourseOrder, [book](const std::string& courseId, const std::string& userId) {
-        return book->goods(courseId, userId, "coachId");
+    addSampleCatalogue(SampleCourseBook::kCourseOrder, [store](const std::string& courseId, const std::string& userId) {
+        return SampleCourseBook::goodsOf(store->find(courseId), userId, "coachId");
     });
 }
 

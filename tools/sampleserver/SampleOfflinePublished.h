@@ -4,14 +4,17 @@ namespace sampleserver {
 
 class SampleServer;
 
-// The offline courses each user has published, as rows of the offline course lists. Each user
-// starts with the courses that courses/published.json names for them (ids of courses/offline.json:
-// the coach's weekend class 2045 and 散打 class 2101, two of the venue's). Per user, by the token:
-// - GET /wapi/me/myPublishedCourse: the user's rows, paged;
-// - multipart POST /wapi/outlineCourse/addOutlineCourse: a new course at the top of the list,
-//   or, with "courseId", that course of the user's replaced in its place;
+// Coaches and venues publish offline courses: the routes below change the offline courses' store
+// (which the course lists, the details, the search and the home pages read) for the user of the
+// token; a course of someone else's is not found.
+// - GET /wapi/me/myPublishedCourse: the user's courses as rows of the offline course lists, the
+//   newest first, paged;
+// - multipart POST /wapi/outlineCourse/addOutlineCourse (the course form's parts and the cover
+//   "img"): a new course at the top of the list, or, with "courseId", that course of the user's
+//   changed in place (those who joined, its reviews and votes kept; a form without a cover keeps
+//   the old one);
 // - GET /wapi/show/delOfflineCourse (courseId): the user's course removed.
-// Installing starts every list over.
+// Covers sent are served back under /uploads/.
 void installSampleOfflinePublished(SampleServer& server);
 
 } // namespace sampleserver

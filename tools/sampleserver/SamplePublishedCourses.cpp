@@ -2,13 +2,14 @@
 
 #include "platform/foundation/Text.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleUploads.h"
 #include "tools/sampleserver/SampleVideoStore.h"
 #include "tools/sampleserver/SampleWallet.h"
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,16 +44,6 @@ std::string formValueOf(const SampleRequest& request, std::string_view name)
     return request.queryValue(name);
 }
 
-// The JPEG file part of the name, if the request carries one.
-const SampleRequest::Part* jpegPart(const SampleRequest& request, std::string_view name)
-{
-    for (const SampleRequest::Part& part : request.parts) {
-        if (part.name == name && part.isFile() && part.bytes().starts_with("\xff\xd8"))
-            return &part;
-    }
-    return nullptr;
-}
-
 // A whole number of the text, only when the text is one.
 std::optional<int> wholeNumberOf(const std::string& text)
 {
@@ -63,7 +54,8 @@ std::optional<int> wholeNumberOf(const std::string& text)
 
 class Shelf {
 public:
-    explicit Shelf(SampleServer& server) : server_(server), store_(SampleVideoStore::of(server))
+    explicit Shelf(SampleServer& server)
+        : server_(server), store_(SampleVideoStore::of(server)), uploads_(SampleUploads::of(server))
     {
         const Json types = server.dataFile("wapi/videoCourse/courseType.json");
         types_ = valueForKey(types, "data").is_array() ? valueForKey(types, "data") : Json::array();
@@ -86,15 +78,12 @@ private:
     static Json* ownCourse(Json& courses, const std::string& userId, const std::string& courseId);
     // What the form says of the course, or the refusal.
     std::optional<Json> courseFields(const SampleRequest& request, SampleReply& refusal) const;
-    // The picture served from now on; its link in the data's "{{server}}" form.
-    std::string keepPicture(const SampleRequest::Part& jpeg);
 
     SampleServer& server_;
     std::shared_ptr<SampleVideoStore> store_;
+    std::shared_ptr<SampleUploads> uploads_;
     Json types_;
-    int madeCourses_ = 0;
     int madeLessons_ = 0;
-    int madePictures_ = 0;
 };
 
 SampleReply Shelf::asPublisher(const SampleRequest& request, PublisherAction action)
@@ -138,7 +127,7 @@ std::optional<Json> Shelf::courseFields(const SampleRequest& request, SampleRepl
         refusal = badCourseForm();
     else if (!cents || (charged && *cents <= 0))
         refusal = SampleReply::answer(4, "课程价格不正确");
-    else if (!jpegPart(request, "img"))
+    else if (!SampleUploads::jpegPart(request, "img"))
         refusal = SampleReply::answer(4, "请上传课程封面");
     else {
         const bool trial = charged && formValueOf(request, "isProved") == "1";
@@ -160,13 +149,6 @@ std::optional<Json> Shelf::courseFields(const SampleRequest& request, SampleRepl
         return fields;
     }
     return std::nullopt;
-}
-
-std::string Shelf::keepPicture(const SampleRequest::Part& jpeg)
-{
-    const std::string path = "/uploads/picture-" + std::to_string(++madePictures_) + ".jpeg";
-    server_.setRoute("GET", path, [bytes = jpeg.bytes()](const SampleRequest&) { return SampleReply::text(bytes, 200, "image/jpeg"); });
-    return "{{server}}" + path;
 }
 
 SampleReply Shelf::myCourses(const SampleRequest& request)
@@ -202,6 +184,8 @@ SampleReply Shelf::addCourse(const SampleRequest& request, const SampleAccount& 
         return refusal;
     const std::string userId = userIdOf(publisher);
     const std::string editedId = formValueOf(request, "courseId");
+    // The course's card shows its publisher as the coach and venue lists do.
+    const Json coach = samplePublisher(server_, publisher);
     return store_->change([&](Json& courses) {
         Json* course = nullptr;
         if (!editedId.empty()) {
@@ -209,25 +193,23 @@ SampleReply Shelf::addCourse(const SampleRequest& request, const SampleAccount& 
             if (!course)
                 return noOwnCourse();
         } else {
-            const std::string id = std::to_string(2000 + ++madeCourses_);
+            const std::string id = SampleStore::newId(server_);
             courses.push_back({{"id", id},
-                               {"time", static_cast<long long>(std::time(nullptr))},
+                               {"time", sampleNowSeconds()},
                                {"userId", userId},
                                {"userType", publisher.type},
-                               {"coachName", valueForKey(publisher.userInfo, "name")},
-                               {"coachHeadUrl", valueForKey(publisher.userInfo, "headUrl")},
+                               {"coachName", valueForKey(coach, "name")},
+                               {"coachHeadUrl", valueForKey(coach, "headUrl")},
                                {"longTime", "0分钟"},
                                {"greatRate", 0},
                                {"peopreNum", 0},
                                {"participants", 0},
-                               {"commentsNum", 0},
-                               {"comments", Json::array()},
                                {"members", Json::array()},
                                {"shareUrl", "{{server}}/wapi/shareData/course?courseId=" + id},
                                {"classS", Json::array()}});
             course = &courses.back();
         }
-        fields->update(Json{{"imgUrl", keepPicture(*jpegPart(request, "img"))}});
+        fields->update(Json{{"imgUrl", uploads_->keepJpeg(request, "img")}});
         course->update(*fields);
         if (valueForKey(*course, "timeProved").is_null())
             course->erase("timeProved");
@@ -279,7 +261,7 @@ SampleReply Shelf::deleteLesson(const SampleRequest& request, const SampleAccoun
 SampleReply Shelf::addLesson(const SampleRequest& request, const SampleAccount& publisher)
 {
     const std::string videoVu = formValueOf(request, "videoVu");
-    const SampleRequest::Part* cover = jpegPart(request, "img");
+    const SampleRequest::Part* cover = SampleUploads::jpegPart(request, "img");
     if (isBlankValue(formValueOf(request, "className")))
         return SampleReply::answer(4, "请输入课时标题");
     if (videoVu.empty() || server_.cloudVideoPath(videoVu).empty())
@@ -298,8 +280,8 @@ SampleReply Shelf::addLesson(const SampleRequest& request, const SampleAccount& 
                                        {"isLS", true},
                                        {"videoVu", videoVu},
                                        {"videoId", formValueOf(request, "videoId")},
-                                       {"imgUrl", keepPicture(*cover)},
-                                       {"time", static_cast<long long>(std::time(nullptr))}});
+                                       {"imgUrl", uploads_->keep("picture", *cover, "image/jpeg", "jpeg")},
+                                       {"time", sampleNowSeconds()}});
         return SampleReply::answer(0, "发布成功");
     });
 }

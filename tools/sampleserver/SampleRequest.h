@@ -26,6 +26,8 @@ struct SampleRequest {
         bool isFile() const { return !fileName.empty(); }
         // The text value, or the file's bytes read from disk.
         std::string bytes() const { return upload ? upload->bytes() : content; }
+        // At most the first count bytes, without reading the rest of a large file.
+        std::string head(size_t count) const { return upload ? upload->bytes(count) : content.substr(0, count); }
     };
 
     std::string method;

@@ -3,9 +3,9 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleUploads.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -164,8 +164,8 @@ void installShowComments(SampleServer& server, const std::shared_ptr<ShowBook>& 
         const platform::Json rows = found == book->comments.end() ? platform::Json::array() : found->second;
         return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(rows)));
     });
-    server.setRoute("GET", "/wapi/show/commentsShow", [book](const SampleRequest& request) {
-        platform::Json comment = sampleCommentAuthor(request);
+    server.setRoute("GET", "/wapi/show/commentsShow", [book, &server](const SampleRequest& request) {
+        platform::Json comment = sampleCommentAuthor(server, request);
         return answerAboutShow(*book, request, [&](platform::Json& show) {
             const std::string content = request.queryValue("content");
             if (content.empty())
@@ -190,29 +190,19 @@ std::string showFormValue(const SampleRequest& request, std::string_view name)
     return request.queryValue(name);
 }
 
-// The file part of the name, when the form carries one whose bytes start as the kind says.
-const SampleRequest::Part* showFilePart(const SampleRequest& request, std::string_view name, std::string_view magic)
-{
-    for (const SampleRequest::Part& part : request.parts) {
-        if (part.name == name && part.isFile() && part.bytes().substr(0, 16).find(magic) != std::string::npos)
-            return &part;
-    }
-    return nullptr;
-}
-
 // POST /wapi/show/addShow, a multipart form: the user's new show goes to the top of the feed
 // (and of the user's own shows), its picture and video served from then on.
 void installShowPublishing(SampleServer& server, const std::shared_ptr<ShowBook>& book)
 {
-    auto kept = std::make_shared<std::atomic<int>>(0);
-    server.setRoute("POST", "/wapi/show/addShow", [book, kept, &server](const SampleRequest& request) {
+    auto uploads = SampleUploads::of(server);
+    server.setRoute("POST", "/wapi/show/addShow", [book, uploads](const SampleRequest& request) {
         const auto account = sampleAccountForToken(showFormValue(request, "accessToken"));
         if (!account)
             return SampleReply::answer(1001, "请先登录！");
         const std::string type = showFormValue(request, "type");
         const std::string content = showFormValue(request, "content");
-        const SampleRequest::Part* picture = showFilePart(request, "img", "\xff\xd8");
-        const SampleRequest::Part* movie = showFilePart(request, "video", "ftyp");
+        const SampleRequest::Part* picture = SampleUploads::filePart(request, "img", "\xff\xd8");
+        const SampleRequest::Part* movie = SampleUploads::filePart(request, "video", "ftyp");
         if (type != "0" && type != "1")
             return SampleReply::answer(4, "展示类型不正确");
         if (content.empty())
@@ -232,13 +222,6 @@ void installShowPublishing(SampleServer& server, const std::shared_ptr<ShowBook>
             id = ++book->lastId;
         }
 
-        const std::string stem = "/uploads/show-" + std::to_string(++*kept);
-        auto serve = [&server](const std::string& path, std::string bytes, const char* contentType) {
-            server.setRoute("GET", path, [bytes = std::move(bytes), contentType](const SampleRequest&) {
-                return SampleReply::text(bytes, 200, contentType);
-            });
-            return "{{server}}" + path;
-        };
         platform::Json show{{"id", id},
                             {"userId", userId},
                             {"nickname", platform::valueForKey(info, "nickname")},
@@ -249,8 +232,8 @@ void installShowPublishing(SampleServer& server, const std::shared_ptr<ShowBook>
                             {"content", content},
                             {"address", showFormValue(request, "addressName")},
                             {"isVideo", type == "1"},
-                            {"videoUrl", type == "1" ? serve(stem + ".mp4", movie->bytes(), "video/mp4") : std::string()},
-                            {"imgUrl", serve(stem + ".jpeg", picture->bytes(), "image/jpeg")},
+                            {"videoUrl", type == "1" ? uploads->keep("show", *movie, "video/mp4", "mp4") : std::string()},
+                            {"imgUrl", uploads->keep("show", *picture, "image/jpeg", "jpeg")},
                             {"forwarding", 0},
                             {"comments", 0},
                             {"praiseNum", 0},

@@ -24,8 +24,8 @@ class SampleServer;
 //   a user has at most 50 shows in the feed at once;
 // - GET /wapi/show/forwarding, /wapi/show/thumbUp (accessToken, showId): one more forward, or
 //   praise (once a user).
-// Collect, report, comment, forward and praise need a known token and an existing show. The ads and the hot categories of
-// the discover segment are plain files (wapi/homepage/ad.json and found.json).
+// Collect, report, comment, forward and praise need a known token and an existing show. The ads of
+// the discover segment are a plain file (wapi/homepage/ad.json); its hot categories are SampleDiscover's.
 void installSampleShows(SampleServer& server);
 
 } // namespace sampleserver

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -15,10 +16,15 @@ SampleUpload::~SampleUpload()
     ::unlink(path_.c_str());
 }
 
-std::string SampleUpload::bytes() const
+std::string SampleUpload::bytes(size_t count) const
 {
     std::ifstream file(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    if (count == std::string::npos)
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    std::string head(count, '\0');
+    file.read(head.data(), std::streamsize(count));
+    head.resize(size_t(std::max<std::streamsize>(file.gcount(), 0)));
+    return head;
 }
 
 bool SampleUpload::append(const char* data, size_t length)

@@ -16,8 +16,8 @@ public:
 
     const std::string& path() const { return path_; }
     size_t size() const { return size_; }
-    // The bytes as they arrived; empty when the file is gone.
-    std::string bytes() const;
+    // The bytes as they arrived, or at most the first count of them; empty when the file is gone.
+    std::string bytes(size_t count = std::string::npos) const;
 
     // While the request arrives: false when the disk refuses them.
     bool append(const char* data, size_t length);

@@ -4,7 +4,8 @@
 #include "tools/sampleserver/SampleCourseBook.h"
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleServer.h"
-#include "tools/sampleserver/SampleVideoCourses.h"
+#include "tools/sampleserver/SampleStore.h"
+#include "tools/sampleserver/SampleVideoStore.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,7 @@ Json ownedRows(const Json& entries, const std::string& userId, const std::functi
                const std::function<Json(const Json&)>& rowOf)
 {
     Json rows = Json::array();
-    for (const Json& entry : entries.is_array() ? entries : Json::array()) {
+    for (const Json& entry : entries) {
         if (ownerOf(entry) == userId)
             rows.push_back(rowOf(entry));
     }
@@ -34,44 +35,31 @@ std::string videoOwner(const Json& course) { return stringValue(valueForKey(cour
 std::string offlineOwner(const Json& course) { return stringValue(valueForKey(course, "coachId")); }
 std::string activityOwner(const Json& entry) { return stringValue(valueForKey(valueForKey(entry, "info"), "userId")); }
 
-// The entries the lists are made from, read once per server.
-struct UserListSources {
-    Json video;
-    Json offline;
-    Json activities;
-};
-
-std::shared_ptr<const UserListSources> sourcesOf(SampleServer& server)
-{
-    return std::static_pointer_cast<const UserListSources>(server.sharedState("user list sources", [&server] {
-        return std::make_shared<UserListSources>(UserListSources{sampleCourses(server, "video"), sampleCourses(server, "offline"),
-                                                                 server.dataFile("activities/activities.json")});
-    }));
-}
+Json videoCourses(SampleServer& server) { return SampleVideoStore::of(server)->courses(); }
+Json offlineCourses(SampleServer& server) { return SampleStore::of(server, SampleKind::OfflineCourses)->all(); }
+Json activities(SampleServer& server) { return SampleStore::of(server, SampleKind::Activities)->all(); }
 
 } // namespace
 
 SampleUserRows sampleUserRows(SampleServer& server, const std::string& userId)
 {
-    const auto sources = sourcesOf(server);
-    return {ownedRows(sources->video, userId, videoOwner, &sampleVideoRow),
-            ownedRows(sources->offline, userId, offlineOwner, &SampleCourseBook::offlineRow),
-            ownedRows(sources->activities, userId, activityOwner, &sampleActivityRow)};
+    return {ownedRows(videoCourses(server), userId, videoOwner, &sampleVideoRow),
+            ownedRows(offlineCourses(server), userId, offlineOwner, &SampleCourseBook::offlineRow),
+            ownedRows(activities(server), userId, activityOwner, &sampleActivityRow)};
 }
 
 void installSampleUserLists(SampleServer& server)
 {
-    const auto sources = sourcesOf(server);
-    auto list = [&server, sources](const char* path, const Json UserListSources::*entries, std::function<std::string(const Json&)> ownerOf,
-                                   std::function<Json(const Json&)> rowOf) {
-        server.setRoute("GET", path, [&server, sources, entries, ownerOf, rowOf](const SampleRequest& request) {
-            const Json rows = ownedRows((*sources).*entries, request.queryValue("userId"), ownerOf, rowOf);
+    auto list = [&server](const char* path, Json (*entries)(SampleServer&), std::function<std::string(const Json&)> ownerOf,
+                          std::function<Json(const Json&)> rowOf) {
+        server.setRoute("GET", path, [&server, entries, ownerOf, rowOf](const SampleRequest& request) {
+            const Json rows = ownedRows(entries(server), request.queryValue("userId"), ownerOf, rowOf);
             return SampleReply::answer(0, "成功", server.withBaseUrl(request.page(rows)));
         });
     };
-    list("/wapi/details/userOnline", &UserListSources::video, videoOwner, &sampleVideoRow);
-    list("/wapi/details/userOffline", &UserListSources::offline, offlineOwner, &SampleCourseBook::offlineRow);
-    list("/wapi/details/userActivity", &UserListSources::activities, activityOwner, &sampleActivityRow);
+    list("/wapi/details/userOnline", videoCourses, videoOwner, &sampleVideoRow);
+    list("/wapi/details/userOffline", offlineCourses, offlineOwner, &SampleCourseBook::offlineRow);
+    list("/wapi/details/userActivity", activities, activityOwner, &sampleActivityRow);
 }
 
 } // namespace sampleserver

@@ -2,6 +2,7 @@
 
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCourseBook.h"
+#include "tools/sampleserver/SampleReviews.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleVideoStore.h"
 #include "tools/sampleserver/SampleWallet.h"
@@ -64,11 +65,11 @@ SampleReply VideoCourses::details(const SampleRequest& request)
 
 } // namespace
 
-SampleReply sampleCourseDetails(const SampleServer& server, const Json& course, const SampleRequest& request)
+SampleReply sampleCourseDetails(SampleServer& server, const Json& course, const SampleRequest& request)
 {
     const std::string userId = sampleUserOf(request);
     const bool member = SampleCourseBook::isMember(userId, course);
-    Json data = server.withBaseUrl(course);
+    Json data = course;
     data.erase("members");
     int done = 0;
     for (Json& lesson : data["classS"]) {
@@ -88,7 +89,8 @@ SampleReply sampleCourseDetails(const SampleServer& server, const Json& course, 
     data["isbaoming"] = member;
     data["classNum"] = data["classS"].size();
     data["comClassNum"] = member ? done : 0;
-    return SampleReply::answer(0, "成功", std::move(data));
+    sampleAddLatestReviews(server, platform::stringValue(platform::valueForKey(course, "id")), data);
+    return SampleReply::answer(0, "成功", server.withBaseUrl(data));
 }
 
 namespace {

@@ -15,6 +15,7 @@ class SampleServer;
 // labels; course 1021, the venue's, free, which the person has joined. Per user, by the token:
 // - GET /wapi/details/detCourse (courseId): "isbaoming" from what the user bought (or the data's
 //   "members"); lesson play data ("videoVu", "videoDataApiUrl") and progress for members only;
+//   the latest reviews;
 // - GET /wapi/videoCourse/videoData (classId): the lesson's sources, a plain array of {"src"},
 //   for whoever may watch the course (a paid one: its members, whose play address carries their
 //   token, and its publisher);
@@ -25,7 +26,7 @@ void installSampleVideoCourses(SampleServer& server);
 
 // The details reply of a video course of the data (as /wapi/details/detCourse answers it) for
 // the user of the request.
-SampleReply sampleCourseDetails(const SampleServer& server, const platform::Json& course, const SampleRequest& request);
+SampleReply sampleCourseDetails(SampleServer& server, const platform::Json& course, const SampleRequest& request);
 // How many of the course's lessons the user has watched.
 int sampleWatchedLessons(const std::string& userId, const platform::Json& course);
 // The courses of the data folder's courses/<kind>.json ("video", "offline"), as written there.

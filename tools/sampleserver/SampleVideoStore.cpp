@@ -16,46 +16,35 @@ std::shared_ptr<SampleVideoStore> SampleVideoStore::of(SampleServer& server)
     }));
 }
 
-SampleVideoStore::SampleVideoStore(Json courses) : courses_(courses.is_array() ? std::move(courses) : Json::array()) {}
-
-Json SampleVideoStore::courses() const
+SampleVideoStore::SampleVideoStore(Json courses)
+    : SampleStore(std::move(courses), [](const Json& course) { return platform::stringValue(platform::valueForKey(course, "id")); })
 {
-    std::lock_guard lock(mutex_);
-    return courses_;
-}
-
-Json SampleVideoStore::course(const std::string& courseId) const
-{
-    std::lock_guard lock(mutex_);
-    for (const Json& course : courses_) {
-        if (platform::stringValue(platform::valueForKey(course, "id")) == courseId)
-            return course;
-    }
-    return nullptr;
 }
 
 Json SampleVideoStore::lesson(const std::string& classId) const
 {
-    std::lock_guard lock(mutex_);
-    for (const Json& course : courses_) {
-        for (const Json& lesson : platform::valueForKey(course, "classS")) {
-            if (platform::stringValue(platform::valueForKey(lesson, "classId")) == classId)
-                return lesson;
+    return read([&classId](const Json& courses) -> Json {
+        for (const Json& course : courses) {
+            for (const Json& lesson : platform::valueForKey(course, "classS")) {
+                if (platform::stringValue(platform::valueForKey(lesson, "classId")) == classId)
+                    return lesson;
+            }
         }
-    }
-    return nullptr;
+        return nullptr;
+    });
 }
 
 Json SampleVideoStore::courseOfLesson(const std::string& classId) const
 {
-    std::lock_guard lock(mutex_);
-    for (const Json& course : courses_) {
-        for (const Json& lesson : platform::valueForKey(course, "classS")) {
-            if (platform::stringValue(platform::valueForKey(lesson, "classId")) == classId)
-                return course;
+    return read([&classId](const Json& courses) -> Json {
+        for (const Json& course : courses) {
+            for (const Json& lesson : platform::valueForKey(course, "classS")) {
+                if (platform::stringValue(platform::valueForKey(lesson, "classId")) == classId)
+                    return course;
+            }
         }
-    }
-    return nullptr;
+        return nullptr;
+    });
 }
 
 } // namespace sampleserver

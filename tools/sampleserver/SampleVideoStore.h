@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/foundation/Json.h"
+#include "tools/sampleserver/SampleStore.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace sampleserver {
@@ -14,31 +13,20 @@ class SampleServer;
 // now, one store per server: publishing adds, edits and deletes courses and lessons here, and
 // the course lists, the details, the lesson sources and the course orders read them, so every
 // route sees the same courses. Safe from the server's threads: reads hand out copies.
-class SampleVideoStore {
+class SampleVideoStore : public SampleStore {
 public:
     // The server's store, read from its data folder when first asked for.
     static std::shared_ptr<SampleVideoStore> of(SampleServer& server);
 
     explicit SampleVideoStore(platform::Json courses);
 
-    platform::Json courses() const;
+    platform::Json courses() const { return all(); }
     // The course of the id; null when there is none.
-    platform::Json course(const std::string& courseId) const;
+    platform::Json course(const std::string& courseId) const { return find(courseId); }
     // The lesson ("classS" entry) of the id, in whichever course; null when there is none.
     platform::Json lesson(const std::string& classId) const;
     // The course holding the lesson of the id; null when there is none.
     platform::Json courseOfLesson(const std::string& classId) const;
-    // Runs the change on the courses (an array) under the store's lock; its result comes back.
-    template <class Change>
-    auto change(Change&& apply)
-    {
-        std::lock_guard lock(mutex_);
-        return apply(courses_);
-    }
-
-private:
-    mutable std::mutex mutex_;
-    platform::Json courses_;
 };
 
 } // namespace sampleserver
