@@ -471,6 +471,8 @@ std::string QXDriver::back()
         return "nothing to go back from\n";
     // The user goes back with the header's back button (tag 1), as the screens allow no swipe.
     if (auto button = std::dynamic_pointer_cast<platform::Button>(front->view()->viewWithTag(1))) {
+        if (!platform::finger::isWithinReach(*button))
+            return "the back button is not within reach\n";
         platform::finger::tap(*button);
         return {};
     }

@@ -28,7 +28,8 @@ class ViewController;
 //   swipe <text>                             swipes the table row showing the text to show its delete button
 //   pick [name]                              chooses the album's picture or movie of that name (else a
 //                                            bundle picture) in the open photo picker or camera
-//   back                                     the back button of the pushed or presented screen in front
+//   back                                     the back button of the pushed or presented screen in front,
+//                                            when nothing covers it
 //   post <name> [json]                       posts an in-app notification with that user info, as a
 //                                            screen not built yet would (post fabiaozhanshi {"tag":0})
 //   locate <lat>,<lon> <name>                the device finds itself there, and the place is named so

@@ -252,6 +252,10 @@ TEST_F(QXDriverTest, ATextShownTwiceIsTappedWhereTheFingerReachesIt)
     stack(0)->pushViewController(editor, false);
     driver->run("tap 活动开始时间");
     ASSERT_TRUE(QXTimeChoose::current());
+    // The header's back button lies under the sheet too.
+    EXPECT_NE(driver->run("back").find("the back button is not within reach"), std::string::npos);
+    EXPECT_EQ(top(0), editor);
+    ASSERT_TRUE(QXTimeChoose::current());
     // The header's "确定" lies under the sheet: the sheet's own is the one a finger reaches.
     driver->run("tap 确定");
     EXPECT_FALSE(QXTimeChoose::current());
