@@ -1,6 +1,8 @@
 #include "tests/shell/PipedDriver.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLConnection.h"
+#include "platform/services/VideoUploadClientControl.h"
 
 #include <sstream>
 
@@ -9,13 +11,26 @@ PipedDriver::PipedDriver() : driver_(std::make_shared<QXDriver>())
     driver_->setOutput([this](const std::string& text) { printed_ += text; });
 }
 
+namespace {
+
+bool awaitsTheNetwork()
+{
+    return platform::URLConnection::runningCount() > 0 || !platform::VideoUploadClientControl::waitUntilIdle(0);
+}
+
+} // namespace
+
 bool PipedDriver::run(const std::vector<std::string>& lines, const std::function<void()>& eachTurn, int turns)
 {
     auto& loop = platform::RunLoop::main();
     feed(lines, 0);
     for (int i = 0; i < turns && !driver_->isFinished(); ++i) {
-        loop.runOnce(0.01);
-        loop.advance(0.05);
+        // While a request or an upload to the video cloud is on its way, the app's clock stands
+        // still: the reply comes in real time, and no time-out runs out on a clock racing ahead
+        // of it. Otherwise the clock moves on at once, so waits end without sleeping.
+        loop.runOnce(awaitsTheNetwork() ? 0.01 : 0.002);
+        if (!awaitsTheNetwork())
+            loop.advance(0.05);
         if (eachTurn)
             eachTurn();
     }

@@ -10,7 +10,7 @@
 
 // qxapp's driver in the test's process, fed as qxapp reads a pipe that is always a line ahead of
 // the app: each line reaches the main loop as the one before it starts to run. The manual clock
-// moves on while the app idles, so waits end.
+// moves on while the app idles, so waits end, and stands still while the app awaits the network.
 class PipedDriver {
 public:
     PipedDriver();

@@ -265,6 +265,9 @@ public:
         return platform::valueForKey(ask(path, query), "pageList");
     }
     sampleserver::SampleServer& sample() { return server().server(); }
+    // What the app still does on threads of its own after the walk (the player fetching its
+    // video) comes, within a bound.
+    bool eventually(const std::function<bool()>& done) { return runUntil(done); }
     // The name on the table row under the point of the window.
     std::string coachRowAt(platform::Point point)
     {
@@ -379,7 +382,7 @@ const WalkOutcome outcomes[] = {
          const Json lesson = lessons.is_array() && !lessons.empty() ? lessons.front() : Json();
          EXPECT_EQ(platform::stringValue(platform::valueForKey(lesson, "name")), "起势") << lessons.dump();
          const std::string vu = platform::stringValue(platform::valueForKey(lesson, "videoVu"));
-         EXPECT_FALSE(t.sample().requestsTo("/vod/media/" + vu).empty()) << "the lesson cloud plays it";
+         EXPECT_TRUE(t.eventually([&] { return !t.sample().requestsTo("/vod/media/" + vu).empty(); })) << "the lesson cloud plays it";
      }},
     {"PersonalPlanToRecommendedCourses", "tap 私人订制\n",
      [](ReadmeWalkTest& t) {
