@@ -5,6 +5,7 @@
 #include "app/QXNavigationController.h"
 #include "app/QXTabBarController.h"
 #include "chat/UserProfileManager.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Toast.h"
@@ -43,6 +44,8 @@ struct ReadmeWalk {
     // The README's text between the walk before and this one: the words the walk answers to.
     std::string words;
     std::vector<std::string> commands;
+    // Where the walk's line asks for a picture after every command (--shot-dir), else empty.
+    std::string shotDirectory;
 };
 
 std::string readmeText()
@@ -75,7 +78,8 @@ Readme readReadme()
 {
     Readme readme;
     std::istringstream text(readmeText());
-    static const std::regex walkLine(R"(^    printf '(.*)' \| .*$)");
+    static const std::regex walkLine(R"(^    printf '(.*)' \| (.*)$)");
+    static const std::regex shotDirectory(R"(--shot-dir (\S+))");
     static const std::regex userRow(R"(^\| (\S+) \((\w+)\) \| (\d+) \| (\S+) \|$)");
     std::string words;
     int number = 0;
@@ -83,7 +87,10 @@ Readme readReadme()
         ++number;
         std::smatch match;
         if (std::regex_match(line, match, walkLine)) {
-            readme.walks.push_back({number, words, splitWalk(match[1])});
+            const std::string program = match[2];
+            std::smatch shots;
+            readme.walks.push_back({number, words, splitWalk(match[1]),
+                                    std::regex_search(program, shots, shotDirectory) ? shots[1].str() : std::string()});
             words.clear();
         } else {
             words += line + "\n";
@@ -203,6 +210,8 @@ public:
         }
         SCOPED_TRACE("the README's walk on line " + std::to_string(found.front()->line));
         const auto lines = expanded(*found.front(), readme);
+        if (!found.front()->shotDirectory.empty())
+            piped.driver().setShotDirectory(shotsIn(found.front()->shotDirectory));
         EXPECT_FALSE(lines.empty()) << "no login walk for \"...\"";
         const bool finished = piped.run(lines, [] { sampleNow = std::llround(platform::RunLoop::main().now()); });
         EXPECT_TRUE(finished) << piped.printed();
@@ -227,6 +236,29 @@ public:
         return found;
     }
     platform::Window& window() { return *platform::Application::shared().keyWindow(); }
+    // The walk's folder for pictures, under the app's fresh home.
+    std::string shotsIn(const std::string& folder) { return home() + "/" + folder; }
+    // What the driver printed for the command (the first one so written) and until the next
+    // command: the screen it left, and the screens the replies to it left.
+    std::string printedAfter(const std::string& command) const
+    {
+        std::string shown;
+        bool inside = false;
+        for (const auto& [heading, screen] : piped.screens()) {
+            if (inside && heading != "dump")
+                break;
+            inside = inside || heading == command;
+            if (inside)
+                shown += screen;
+        }
+        return shown;
+    }
+    // The screen printed after the command shows the text (as a label, title or placeholder).
+    bool showedAfter(const std::string& command, const std::string& text) const
+    {
+        const std::string shown = printedAfter(command);
+        return shown.find("text=\"" + text + "\"") != std::string::npos || shown.find("title=\"" + text + "\"") != std::string::npos;
+    }
     // The text shows where a finger reaches it, on the screen in front.
     bool shows(const std::string& text)
     {
@@ -301,12 +333,26 @@ bool has(const std::vector<std::string>& values, const std::string& value)
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
+// The "id" of the row named so; empty when none is.
+std::string idOf(const Json& rows, const std::string& name)
+{
+    for (const auto& row : rows) {
+        if (platform::stringValue(platform::valueForKey(row, "name")) == name)
+            return platform::stringValue(platform::valueForKey(row, "id"));
+    }
+    return {};
+}
+
 const WalkOutcome outcomes[] = {
     {"DrawerAndMeTab", "tap #1\ntap #1\n",
      [](ReadmeWalkTest& t) {
          EXPECT_TRUE(t.shows("个人登录")) << "the me tab asks a logged-out user to log in";
          EXPECT_FALSE(t.shows("我的账户")) << "the drawer is closed again";
          EXPECT_TRUE(t.token().empty());
+         // A picture after each of the four taps (and of the screens their replies leave).
+         const auto pictures = platform::FileManager::subpaths(t.shotsIn("shots"));
+         const auto taps = std::count_if(pictures.begin(), pictures.end(), [](const std::string& name) { return name.ends_with("-tap.png"); });
+         EXPECT_EQ(taps, 4) << ::testing::PrintToString(pictures);
      }},
     {"PersonLogsIn", "tap 登录\nwait 1\n$",
      [](ReadmeWalkTest& t) {
@@ -327,6 +373,7 @@ const WalkOutcome outcomes[] = {
          ASSERT_FALSE(fans.empty());
          EXPECT_TRUE(has(column(t.rows("/wapi/me/myFocusList"), "userId"), platform::stringValue(fans.front()["userId"])))
              << "the first fan is followed";
+         EXPECT_TRUE(t.showedAfter("tap 展示", "剑术晨课")) << "the show is found on the feed";
          EXPECT_TRUE(t.shows("粉丝列表"));
      }},
     {"HeadPhoto", "tap 更改头像\n",
@@ -353,9 +400,15 @@ const WalkOutcome outcomes[] = {
      }},
     {"ReviewWithoutPraisingTheCoach", "tap 发表\n",
      [](ReadmeWalkTest& t) {
-         const Json reviews = t.rows("/wapi/show/courseCommentsList", {{"courseId", "1021"}});
+         const std::string course = idOf(t.rows("/wapi/me/myCourse"), "太极拳入门二十四式");
+         ASSERT_FALSE(course.empty());
+         const Json reviews = t.rows("/wapi/show/courseCommentsList", {{"courseId", course}});
          ASSERT_FALSE(reviews.empty());
          EXPECT_EQ(platform::stringValue(reviews.front()["content"]), "好&棒") << reviews.dump();
+         const auto sent = t.sample().requestsTo("/wapi/comments/courseComments");
+         ASSERT_EQ(sent.size(), 1u);
+         EXPECT_EQ(sent[0].queryValue("coursepraise"), "1");
+         EXPECT_EQ(sent[0].queryValue("coachpraise"), "0") << "the coach is not praised";
          EXPECT_TRUE(t.shows("所有评论"));
          EXPECT_TRUE(t.shows("好&棒")) << "the list of all the course's reviews shows the new one";
      }},
@@ -373,11 +426,7 @@ const WalkOutcome outcomes[] = {
          const auto names = column(courses, "name");
          EXPECT_TRUE(has(names, "太极入门二十四式"));
          EXPECT_FALSE(has(names, "太极入门")) << "renamed, not added twice";
-         std::string courseId;
-         for (const auto& course : courses) {
-             if (platform::stringValue(course["name"]) == "太极入门二十四式")
-                 courseId = platform::stringValue(course["id"]);
-         }
+         const std::string courseId = idOf(courses, "太极入门二十四式");
          const Json lessons = t.ask("/wapi/videoCourse/MyClassList", {{"courseId", courseId}});
          const Json lesson = lessons.is_array() && !lessons.empty() ? lessons.front() : Json();
          EXPECT_EQ(platform::stringValue(platform::valueForKey(lesson, "name")), "起势") << lessons.dump();
@@ -391,7 +440,9 @@ const WalkOutcome outcomes[] = {
      }},
     {"ShowsFeedToItsSecondPage", "tap #9902\n",
      [](ReadmeWalkTest& t) {
-         EXPECT_TRUE(t.token().empty()) << "the more button only asked for the login";
+         EXPECT_TRUE(t.showedAfter("tap #9902", "个人登录")) << "the more button asks a logged-out user to log in";
+         EXPECT_TRUE(t.showedAfter("tap 187,460", "转发")) << "the counts bar opens the show's detail";
+         EXPECT_TRUE(t.token().empty());
          EXPECT_EQ(t.homePage().dataBrr().size(), 26u) << "both pages of the feed";
          EXPECT_TRUE(t.shows("展示"));
      }},
@@ -439,6 +490,7 @@ const WalkOutcome outcomes[] = {
      }},
     {"VenueAddsAndDeletesAnActivity", "tap 户外活动设置\n",
      [](ReadmeWalkTest& t) {
+         EXPECT_TRUE(t.toasted("发布成功"));
          EXPECT_TRUE(t.toasted("删除成功"));
          EXPECT_FALSE(has(column(t.rows("/wapi/me/myActivity"), "name"), "香山拉练"));
          EXPECT_TRUE(t.shows("户外活动设置"));
