@@ -294,40 +294,46 @@ std::string QXDriver::tap(const std::string& target)
     if (target.empty())
         return "tap what? (text, #tag or x,y)\n";
     std::shared_ptr<platform::View> hit;
+    std::string why;
     const auto comma = target.find(',');
     if (target[0] == '#') {
-        auto view = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(target).substr(1)));
+        auto view = reachableWithTag(*root, platform::intValue(std::string_view(target).substr(1)), why);
         if (!view)
-            return "no view with tag " + target.substr(1) + "\n";
+            return why;
         hit = platform::finger::tap(*view);
     } else if (comma != std::string::npos && std::isdigit(static_cast<unsigned char>(target[0]))) {
         const platform::Point point{platform::doubleValue(std::string_view(target).substr(0, comma)),
                                     platform::doubleValue(std::string_view(target).substr(comma + 1))};
         hit = platform::finger::tapAt(*root, point);
     } else {
-        auto view = frontViewWithText(*root, target);
+        auto view = reachableWithText(*root, target, why);
         if (!view)
-            return "nothing shows \"" + target + "\"\n";
+            return why;
         hit = platform::finger::tap(*view);
     }
     return hit ? std::string() : "the tap hit nothing\n";
 }
 
-std::shared_ptr<platform::View> QXDriver::frontViewWithText(platform::View& root, const std::string& text)
+std::shared_ptr<platform::View> QXDriver::reachableWithText(platform::View& root, const std::string& text, std::string& why)
 {
-    // A text shown twice (the screen's "确定" under a sheet's) is taken where a finger can reach
-    // it: the first whose centre lands on it, on what holds it, or on a control over it (a row's
-    // button over its name), not on something else that covers it.
-    const auto found = platform::finger::findViewsWithText(root, text, platform::finger::Search::VisibleOnly);
-    for (auto view = found.begin(); view != found.end(); ++view) {
-        const platform::Rect bounds = (*view)->bounds();
-        const platform::Point centre = (*view)->convertPointToView({bounds.midX(), bounds.midY()}, &root);
-        auto hit = root.hitTest(centre);
-        if (hit && (hit == *view || hit->isDescendantOfView(**view) || (*view)->isDescendantOfView(*hit) ||
-                    std::dynamic_pointer_cast<platform::Control>(hit)))
-            return *view;
-    }
-    return found.empty() ? nullptr : found.front();
+    // A text shown twice (the screen's "确定" under a sheet's, a caption of a tab behind) is
+    // taken where a finger reaches it.
+    using platform::finger::Search;
+    if (auto view = platform::finger::findViewWithText(root, text, Search::Reachable))
+        return view;
+    why = platform::finger::findViewWithText(root, text, Search::VisibleOnly) ? "\"" + text + "\" is not within reach\n"
+                                                                              : "nothing shows \"" + text + "\"\n";
+    return nullptr;
+}
+
+std::shared_ptr<platform::View> QXDriver::reachableWithTag(platform::View& root, int tag, std::string& why)
+{
+    using platform::finger::Search;
+    if (auto view = platform::finger::findViewWithTag(root, tag, Search::Reachable))
+        return view;
+    why = platform::finger::findViewWithTag(root, tag) ? "#" + std::to_string(tag) + " is not within reach\n"
+                                                       : "no view with tag " + std::to_string(tag) + "\n";
+    return nullptr;
 }
 
 std::string QXDriver::type(const std::string& argument)
@@ -338,17 +344,33 @@ std::string QXDriver::type(const std::string& argument)
     if (argument.empty() || argument[0] != '#')
         return platform::finger::typeOnKeyboard(argument) ? std::string()
                                                           : "no text field to type into (tap one, or name it with #tag)\n";
-    // A named field is tapped first, as a finger does: one that is covered, hidden or off
-    // screen takes nothing.
+    // A named field is tapped first, as a finger does: of the inputs with the tag, the one within
+    // its reach.
     const auto space = argument.find(' ');
     const std::string text = space == std::string::npos ? std::string() : argument.substr(space + 1);
-    auto target = platform::finger::findViewWithTag(*root, platform::intValue(std::string_view(argument).substr(1)));
+    const std::string tag = argument.substr(1, space == std::string::npos ? std::string::npos : space - 1);
+    const auto isInput = [](const std::shared_ptr<platform::View>& view) {
+        return std::dynamic_pointer_cast<platform::TextField>(view) || std::dynamic_pointer_cast<platform::TextView>(view);
+    };
+    std::shared_ptr<platform::View> target;
+    bool anyInput = false;
+    for (auto& view : platform::finger::findViewsWithTag(*root, platform::intValue(std::string_view(tag)))) {
+        if (!isInput(view))
+            continue;
+        anyInput = true;
+        if (platform::finger::isWithinReach(*view)) {
+            target = view;
+            break;
+        }
+    }
+    if (!anyInput)
+        return "no text field with tag " + tag + "\n";
+    if (!target)
+        return "the finger cannot reach that field: #" + tag + " is not within reach\n";
     if (auto field = std::dynamic_pointer_cast<platform::TextField>(target))
         return platform::finger::type(*field, text) ? std::string() : "the finger cannot reach that field, or it takes no typing\n";
-    if (auto textView = std::dynamic_pointer_cast<platform::TextView>(target))
-        return platform::finger::type(*textView, text) ? std::string()
-                                                       : "the finger cannot reach that text view, or it takes no typing\n";
-    return "no text field with tag " + argument.substr(1, space == std::string::npos ? std::string::npos : space - 1) + "\n";
+    auto textView = std::static_pointer_cast<platform::TextView>(target);
+    return platform::finger::type(*textView, text) ? std::string() : "the finger cannot reach that text view, or it takes no typing\n";
 }
 
 std::string QXDriver::scroll(const std::string& argument)
@@ -421,9 +443,10 @@ std::string QXDriver::swipe(const std::string& target)
         return "no window\n";
     if (target.empty())
         return "swipe what? (a text shown in a table's row)\n";
-    auto view = frontViewWithText(*root, target);
+    std::string why;
+    auto view = reachableWithText(*root, target, why);
     if (!view)
-        return "nothing shows \"" + target + "\"\n";
+        return why;
     // The row under the text, swiped to the left to show its delete button.
     std::shared_ptr<platform::TableViewCell> cell;
     for (auto up = view; up && !cell; up = up->superview())
@@ -494,6 +517,8 @@ std::string QXDriver::back()
         return "nothing to go back from\n";
     // The user goes back with the header's back button (tag 1), as the screens allow no swipe.
     if (auto button = std::dynamic_pointer_cast<platform::Button>(front->view()->viewWithTag(1))) {
+        if (!platform::finger::isWithinReach(*button))
+            return "the back button is not within reach\n";
         platform::finger::tap(*button);
         return {};
     }

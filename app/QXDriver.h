@@ -18,7 +18,9 @@ class ViewController;
 // command waits until the requests a command started (and those their replies start) are over;
 // the screen they leave is then printed as a "dump". A URL the app opens (a phone number to
 // dial) is printed as "opened <url>".
-//   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point
+//   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point; a
+//                                            view covered by another, or in a tab not shown, is
+//                                            out of reach: the tap is refused and says so
 //   type <text> | type #<tag> <text>         typing on the keyboard into the focused field, or a tap on
 //                                            the field with the tag (which must be within reach), then typing
 //   scroll <points> [x,y]                    a drag on the scroll view under the finger (the screen's
@@ -31,7 +33,8 @@ class ViewController;
 //   swipe <text>                             swipes the table row showing the text to show its delete button
 //   pick [name]                              chooses the album's picture or movie of that name (else a
 //                                            bundle picture) in the open photo picker or camera
-//   back                                     the back button of the pushed or presented screen in front
+//   back                                     the back button of the pushed or presented screen in front,
+//                                            when nothing covers it
 //   post <name> [json]                       posts an in-app notification with that user info, as a
 //                                            screen not built yet would (post fabiaozhanshi {"tag":0})
 //   locate <lat>,<lon> <name>                the device finds itself there, and the place is named so
@@ -72,7 +75,10 @@ private:
     std::string pinch(const std::string& argument);
     std::string pick(const std::string& name);
     std::string swipe(const std::string& target);
-    static std::shared_ptr<platform::View> frontViewWithText(platform::View& root, const std::string& text);
+    // The view a finger taps for the text or the tag: the first one within its reach. Null, with
+    // the line that says why, when none shows it or each one that does is covered.
+    static std::shared_ptr<platform::View> reachableWithText(platform::View& root, const std::string& text, std::string& why);
+    static std::shared_ptr<platform::View> reachableWithTag(platform::View& root, int tag, std::string& why);
     std::string back();
     std::string post(const std::string& argument);
     std::string locate(const std::string& argument);

@@ -20,6 +20,7 @@
 #include "platform/ui/TapTarget.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/ViewPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,17 +95,38 @@ bool isShown(const View& view)
     return !view.isHidden() && view.alpha() >= 0.01;
 }
 
-void collectWithText(const std::shared_ptr<View>& view, const std::string& text, Search search,
-                     std::vector<std::shared_ptr<View>>& found, bool firstOnly)
+void collect(const std::shared_ptr<View>& view, const std::function<bool(const View&)>& matches, Search search,
+             std::vector<std::shared_ptr<View>>& found, bool firstOnly)
 {
-    if (search == Search::VisibleOnly && !isShown(*view))
+    if (search != Search::All && !isShown(*view))
         return;
     if (firstOnly && !found.empty())
         return;
-    if (textOf(*view) == text)
+    if (matches(*view) && (search != Search::Reachable || isWithinReach(*view)))
         found.push_back(view);
     for (auto& child : view->subviews())
-        collectWithText(child, text, search, found, firstOnly);
+        collect(child, matches, search, found, firstOnly);
+}
+
+// The front view showing something at the point, in the view's bounds coordinates.
+std::shared_ptr<View> seenIn(View& view, Point point)
+{
+    if (!isShown(view) || view.layer().opacity <= 0)
+        return nullptr;
+    const bool inside = view.pointInside(point);
+    if (!inside && view.clipsToBounds())
+        return nullptr;
+    const auto& children = view.subviews();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto seen = seenIn(**it, (*it)->convertPointFromView(point, &view)))
+            return seen;
+    }
+    return inside && ViewPainter::showsAt(view, point) ? view.shared_from_this() : nullptr;
+}
+
+bool isAtOrInside(const std::shared_ptr<View>& inner, const View& outer)
+{
+    return inner && inner->isDescendantOfView(outer);
 }
 
 using Recognizers = std::vector<std::shared_ptr<GestureRecognizer>>;
@@ -823,23 +845,62 @@ std::string textOf(const View& view)
     return {};
 }
 
+std::shared_ptr<View> viewSeenAt(View& root, Point point)
+{
+    return seenIn(root, point);
+}
+
+bool isWithinReach(View& view)
+{
+    View& root = rootOf(view);
+    const Rect b = view.bounds();
+    const Point centre{b.midX(), b.midY()};
+    // Hidden with what holds it, or clipped away by it: not there for the eye or the finger.
+    for (const View* v = &view; v; v = v->superview().get()) {
+        if (!isShown(*v) || (v->clipsToBounds() && !v->pointInside(v->convertPointFromView(centre, &view))))
+            return false;
+    }
+    const Point point = root.convertPointFromView(view.convertPointToView(centre, nullptr), nullptr);
+    auto hit = root.hitTest(point);
+    if (!hit)
+        return false;
+    if (isAtOrInside(hit, view))
+        return true;
+    // The touch goes elsewhere (the view takes none): what the eye sees there decides. Seeing
+    // the view or a part of it, or nothing in front of it (only what holds it), it is not
+    // covered; anything else shown there covers it.
+    auto seen = viewSeenAt(root, point);
+    return isAtOrInside(seen, view) || view.isDescendantOfView(seen ? *seen : root);
+}
+
 std::shared_ptr<View> findViewWithText(View& root, const std::string& text, Search search)
 {
     std::vector<std::shared_ptr<View>> found;
-    collectWithText(root.shared_from_this(), text, search, found, true);
+    collect(root.shared_from_this(), [&](const View& v) { return textOf(v) == text; }, search, found, true);
     return found.empty() ? nullptr : found.front();
 }
 
 std::vector<std::shared_ptr<View>> findViewsWithText(View& root, const std::string& text, Search search)
 {
     std::vector<std::shared_ptr<View>> found;
-    collectWithText(root.shared_from_this(), text, search, found, false);
+    collect(root.shared_from_this(), [&](const View& v) { return textOf(v) == text; }, search, found, false);
     return found;
 }
 
-std::shared_ptr<View> findViewWithTag(View& root, int tag)
+std::shared_ptr<View> findViewWithTag(View& root, int tag, Search search)
 {
-    return root.viewWithTag(tag);
+    if (search == Search::All)
+        return root.viewWithTag(tag);
+    std::vector<std::shared_ptr<View>> found;
+    collect(root.shared_from_this(), [tag](const View& v) { return v.tag() == tag; }, search, found, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<std::shared_ptr<View>> findViewsWithTag(View& root, int tag, Search search)
+{
+    std::vector<std::shared_ptr<View>> found;
+    collect(root.shared_from_this(), [tag](const View& v) { return v.tag() == tag; }, search, found, false);
+    return found;
 }
 
 } // namespace platform::finger

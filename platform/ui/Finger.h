@@ -150,19 +150,35 @@ bool deleteBackward(TextView& view, int count = 1);
 // field's text (or its placeholder while empty), a text view's text. Empty for other views.
 std::string textOf(const View& view);
 
-enum class Search { All, VisibleOnly };
-// Depth first in subview order, the root included. VisibleOnly skips hidden or transparent
-// subtrees.
+// What the eye sees at the point (in the root's bounds coordinates): the front view that shows
+// something of its own there (a colour, a border, text, a picture, a control's face), whatever
+// it does with touches. Hidden and transparent subtrees show nothing, and a view that clips
+// shows nothing of its subviews outside its bounds. Null when nothing shows.
+std::shared_ptr<View> viewSeenAt(View& root, Point point);
+// Whether a finger put on the view's centre, where tap() puts it, reaches it: the touch lands
+// on the view or inside it, or the view is what the eye sees there (a caption over a button or
+// under a clear one: the touch goes on to what takes it), or nothing in front of it shows there.
+// A view covered by another that shows there (the screen pushed over it, the tab in front of
+// its own), hidden, or clipped away is not within reach.
+bool isWithinReach(View& view);
+
+// All: every view. VisibleOnly skips hidden or transparent subtrees. Reachable: only the views
+// within a finger's reach (the ones to tap); the others are for reading the tree.
+enum class Search { All, VisibleOnly, Reachable };
+// Depth first in subview order, the root included.
 std::shared_ptr<View> findViewWithText(View& root, const std::string& text, Search search = Search::All);
 std::vector<std::shared_ptr<View>> findViewsWithText(View& root, const std::string& text, Search search = Search::All);
-std::shared_ptr<View> findViewWithTag(View& root, int tag);
+std::shared_ptr<View> findViewWithTag(View& root, int tag, Search search = Search::All);
+std::vector<std::shared_ptr<View>> findViewsWithTag(View& root, int tag, Search search = Search::All);
 
 template <class T>
-std::vector<std::shared_ptr<T>> findViewsOfType(View& root)
+std::vector<std::shared_ptr<T>> findViewsOfType(View& root, Search search = Search::All)
 {
     std::vector<std::shared_ptr<T>> found;
     auto visit = [&](auto& self, const std::shared_ptr<View>& view) -> void {
-        if (auto typed = std::dynamic_pointer_cast<T>(view))
+        if (search != Search::All && (view->isHidden() || view->alpha() < 0.01))
+            return;
+        if (auto typed = std::dynamic_pointer_cast<T>(view); typed && (search != Search::Reachable || isWithinReach(*view)))
             found.push_back(typed);
         for (auto& child : view->subviews())
             self(self, child);

@@ -331,7 +331,59 @@ void paintDatePicker(cairo_t* cairo, const DatePicker& picker)
     paintWheels(cairo, picker.bounds(), DatePicker::kRowHeight, wheels);
 }
 
+// An image whose every pixel is transparent (a clear button's background) shows nothing.
+bool showsPixels(const std::shared_ptr<Image>& image)
+{
+    if (!image)
+        return false;
+    const auto& pixels = image->pixels();
+    for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+        if (pixels[alpha] != 0)
+            return true;
+    }
+    return false;
+}
+
+bool showsContent(const View& view)
+{
+    if (auto* label = dynamic_cast<const Label*>(&view))
+        return !label->text().empty();
+    if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        const int frame = imageView->currentAnimationFrame();
+        const auto& frames = imageView->animationImages();
+        return showsPixels(frame >= 0 && size_t(frame) < frames.size() ? frames[size_t(frame)] : imageView->currentImage());
+    }
+    if (auto* button = dynamic_cast<const Button*>(&view))
+        return button->buttonType() == ButtonType::ContactAdd || showsPixels(button->currentBackgroundImage());
+    if (auto* field = dynamic_cast<const TextField*>(&view))
+        return field->borderStyle() != TextBorderStyle::None || !field->text().empty() || !field->placeholder().empty();
+    if (auto* textView = dynamic_cast<const TextView*>(&view))
+        return !textView->text().empty();
+    if (auto* dots = dynamic_cast<const PageControl*>(&view))
+        return dots->numberOfPages() > 1 || (dots->numberOfPages() == 1 && !dots->hidesForSinglePage());
+    return dynamic_cast<const Switch*>(&view) || dynamic_cast<const ProgressView*>(&view) ||
+           dynamic_cast<const ActivityIndicatorView*>(&view) || dynamic_cast<const PickerView*>(&view) ||
+           dynamic_cast<const DatePicker*>(&view);
+}
+
 } // namespace
+
+bool ViewPainter::showsAt(const View& view, Point point)
+{
+    const Rect bounds = view.bounds();
+    if (!bounds.contains(point))
+        return false;
+    const Layer& layer = view.layer();
+    if (!view.backgroundColor().isClear() || !layer.sublayers.empty())
+        return true;
+    if (layer.borderWidth > 0 && !layer.borderColor.isClear()) {
+        const double w = layer.borderWidth;
+        const Rect inner(bounds.x() + w, bounds.y() + w, bounds.width() - 2 * w, bounds.height() - 2 * w);
+        if (inner.isEmpty() || !inner.contains(point))
+            return true;
+    }
+    return showsContent(view);
+}
 
 void ViewPainter::paintContent(cairo_t* cairo, const View& view)
 {

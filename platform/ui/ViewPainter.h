@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Geometry.h"
+
 typedef struct _cairo cairo_t;
 
 namespace platform {
@@ -15,6 +17,10 @@ public:
     static void paintContent(cairo_t* cairo, const View& view);
     // What shows over the view's subviews: a table cell's separator line.
     static void paintOverSubviews(cairo_t* cairo, const View& view);
+    // Whether the view itself (its background, border, layers or content, not its subviews)
+    // puts anything the eye sees at the point, in its bounds coordinates: a clear button over a
+    // caption shows nothing, so the caption is what is seen there.
+    static bool showsAt(const View& view, Point point);
 };
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "common/QXUploadVideo.h"
 #include "common/QXWebViewController.h"
 #include "media/CaptureViewController.h"
+#include "media/QXPlay.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/kits/Toast.h"
@@ -177,6 +178,20 @@ TEST_F(TakePartTest, ThePosterIsTheFrameAtATenthOfTheLength)
     const size_t middle = (size_t(poster->pixelHeight() / 2) * poster->pixelWidth() + poster->pixelWidth() / 2) * 4;
     EXPECT_NEAR(pixels[middle], countingGrey(10), 12);
     EXPECT_GT(std::abs(pixels[middle] - countingGrey(9)), 3);
+}
+
+TEST_F(TakePartTest, ATapOnTheChosenVideosPosterPlaysIt)
+{
+    pick(movie("poster", 6));
+    ASSERT_FALSE(form->videoImg()->isHidden());
+    auto& scroller = *form->scrollView();
+    ASSERT_TRUE(platform::finger::scroll(scroller, {0, scroller.contentSize().height - scroller.bounds().height()}));
+    auto play = platform::finger::findViewWithTag(scroller, Form::kPlayTag, platform::finger::Search::Reachable);
+    ASSERT_TRUE(play) << "the play button on the poster is within reach";
+    platform::finger::tap(*play);
+    ASSERT_TRUE(QXPlay::current());
+    EXPECT_EQ(QXPlay::current()->url(), form->videoPath());
+    QXPlay::current()->dotap();
 }
 
 TEST_F(TakePartTest, RecordingIsAllowedThreeHundredSeconds)

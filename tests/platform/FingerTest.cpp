@@ -3,6 +3,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -339,6 +341,208 @@ TEST_F(FingerTest, FindersReadWhatTheUserSees)
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0], button);
     EXPECT_EQ(finger::findViewsOfType<Label>(*window).size(), 3u); // two titles and the button's label
+}
+
+TEST_F(FingerTest, TheEyeSeesTheFrontViewThatShowsSomethingThere)
+{
+    const Point middle{70, 186}; // the button's centre, in the window
+    auto caption = std::make_shared<Label>(Rect(20, 100, 100, 44));
+    caption->setText("展示");
+    screen->insertSubviewAtIndex(caption, 0);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<std::shared_ptr<View>()> seen;
+    };
+    auto over = std::make_shared<View>(Rect(0, 0, 375, 603));
+    auto picture = std::make_shared<ImageView>(Rect(0, 80, 375, 100));
+    const Case cases[] = {
+        {"a button without face shows the caption under it", [] {}, [&] { return caption; }},
+        {"a clear background image shows nothing",
+         [&] { button->setBackgroundImage(Image::solidColor(Color::clear(), {2, 2})); }, [&] { return caption; }},
+        {"a coloured background image shows",
+         [&] { button->setBackgroundImage(Image::solidColor(Color::redColor(), {2, 2})); }, [&] { return button; }},
+        {"a title shows as the button's label", [&] { button->setTitle("登录"); },
+         [&] { return std::static_pointer_cast<View>(button->titleLabel()); }},
+        {"a coloured view in front", [&] {
+             over->setBackgroundColor(Color::whiteColor());
+             screen->addSubview(over);
+         }, [&] { return over; }},
+        {"a bordered box shows its border, not its middle", [&] {
+             over->layer().borderWidth = 1;
+             over->layer().borderColor = Color::blackColor();
+             screen->addSubview(over);
+         }, [&] { return caption; }},
+        {"a picture that takes no touches", [&] {
+             picture->setImage(Image::solidColor(Color::blueColor(), {2, 2}));
+             screen->addSubview(picture);
+         }, [&] { return picture; }},
+        {"a picture view without a picture", [&] { screen->addSubview(picture); }, [&] { return caption; }},
+        {"a hidden coloured view", [&] {
+             over->setBackgroundColor(Color::whiteColor());
+             over->setHidden(true);
+             screen->addSubview(over);
+         }, [&] { return caption; }},
+        {"a caption clipped away by its holder", [&] {
+             auto holder = std::make_shared<View>(Rect(0, 0, 10, 10));
+             holder->setClipsToBounds(true);
+             holder->addSubview(caption);
+             screen->addSubview(holder);
+         }, [&] { return std::shared_ptr<View>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        button->setTitle("");
+        button->setBackgroundImage(nullptr);
+        over->removeFromSuperview();
+        over->setHidden(false);
+        over->setBackgroundColor(Color::clear());
+        over->layer().borderWidth = 0;
+        picture->removeFromSuperview();
+        picture->setImage(nullptr);
+        screen->insertSubviewAtIndex(caption, 0);
+        c.arrange();
+        EXPECT_EQ(finger::viewSeenAt(*window, middle), c.seen());
+    }
+}
+
+TEST_F(FingerTest, OnlyWhatAFingerReachesIsFoundToTap)
+{
+    // Two tab roots, one in front of the other, each with a "展示" and a view tagged 101, at
+    // places of their own; what the front one shows is found, the covered one is not.
+    button->removeFromSuperview();
+    auto back = std::make_shared<View>(Rect(0, 0, 375, 603));
+    auto front = std::make_shared<View>(Rect(0, 0, 375, 603));
+    for (auto& root : {back, front}) {
+        root->setBackgroundColor(Color::whiteColor());
+        screen->addSubview(root);
+    }
+    auto backCaption = std::make_shared<Label>(Rect(150, 300, 30, 20));
+    backCaption->setText("展示");
+    backCaption->setTag(101);
+    back->addSubview(backCaption);
+    auto backButton = std::make_shared<Button>(Rect(20, 400, 100, 44));
+    backButton->setTag(102);
+    back->addSubview(backButton);
+    auto frontButton = std::make_shared<Button>(Rect(80, 10, 80, 30));
+    frontButton->setTitle("展示");
+    frontButton->setTag(101);
+    front->addSubview(frontButton);
+
+    EXPECT_EQ(finger::findViewWithText(*window, "展示"), backCaption) << "the tree's order alone finds the covered one first";
+    EXPECT_EQ(finger::findViewWithText(*window, "展示", finger::Search::Reachable), frontButton);
+    EXPECT_EQ(finger::findViewWithTag(*window, 101, finger::Search::Reachable), frontButton);
+    EXPECT_EQ(finger::findViewWithTag(*window, 102, finger::Search::Reachable), nullptr);
+    EXPECT_FALSE(finger::isWithinReach(*backCaption));
+    EXPECT_FALSE(finger::isWithinReach(*backButton));
+    EXPECT_EQ(finger::findViewsWithTag(*window, 101, finger::Search::Reachable),
+              (std::vector<std::shared_ptr<View>>{frontButton}));
+    EXPECT_EQ(finger::findViewsWithTag(*window, 101).size(), 2u);
+    EXPECT_EQ(finger::findViewsOfType<Button>(*window, finger::Search::Reachable), (std::vector<std::shared_ptr<Button>>{frontButton}));
+
+    // The other tab comes to the front.
+    screen->bringSubviewToFront(*back);
+    EXPECT_EQ(finger::findViewWithText(*window, "展示", finger::Search::Reachable), backCaption);
+    EXPECT_EQ(finger::findViewWithTag(*window, 102, finger::Search::Reachable), backButton);
+    EXPECT_FALSE(finger::isWithinReach(*frontButton));
+}
+
+TEST_F(FingerTest, WhatCoversAViewDecidesWhetherItIsWithinReach)
+{
+    auto caption = std::make_shared<Label>(Rect(20, 100, 100, 44));
+    caption->setText("展示");
+    auto over = std::make_shared<View>(Rect(0, 0, 375, 603));
+    auto picture = std::make_shared<ImageView>(Rect(0, 80, 375, 100));
+    picture->setImage(Image::solidColor(Color::blueColor(), {2, 2}));
+    auto holder = std::make_shared<View>(Rect(0, 0, 375, 50));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool captionReached;
+        bool buttonReached;
+    };
+    const Case cases[] = {
+        {"a caption over its button", [&] { screen->addSubview(caption); }, true, true},
+        {"a caption under a clear button", [&] {
+             screen->insertSubviewAtIndex(caption, 0);
+             button->setBackgroundImage(Image::solidColor(Color::clear(), {2, 2}));
+         }, true, true},
+        {"both under the screen pushed over them", [&] {
+             screen->addSubview(caption);
+             over->setBackgroundColor(Color::whiteColor());
+             screen->addSubview(over);
+         }, false, false},
+        {"both under a sheet's dimming", [&] {
+             screen->addSubview(caption);
+             over->setBackgroundColor(Color::blackColor().withAlpha(0.3));
+             screen->addSubview(over);
+         }, false, false},
+        {"both under a picture that takes no touches", [&] {
+             screen->addSubview(caption);
+             screen->addSubview(picture);
+         }, false, true},
+        {"both in a hidden view", [&] {
+             screen->addSubview(caption);
+             screen->setHidden(true);
+         }, false, false},
+        {"both clipped away", [&] {
+             holder->setClipsToBounds(true);
+             holder->addSubview(button);
+             holder->addSubview(caption);
+             screen->addSubview(holder);
+         }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& view : std::vector<std::shared_ptr<View>>{caption, over, picture, holder})
+            view->removeFromSuperview();
+        screen->addSubview(button);
+        screen->setHidden(false);
+        button->setBackgroundImage(nullptr);
+        button->setTitle("");
+        c.arrange();
+        EXPECT_EQ(finger::isWithinReach(*caption), c.captionReached);
+        EXPECT_EQ(finger::findViewWithText(*window, "展示", finger::Search::Reachable), c.captionReached ? caption : nullptr);
+        EXPECT_EQ(finger::isWithinReach(*button), c.buttonReached);
+    }
+}
+
+TEST_F(FingerTest, ATapOnACaptionReachesItOnlyWhenItTakesTouches)
+{
+    auto caption = std::make_shared<Label>(Rect(20, 100, 100, 44));
+    caption->setText("展示");
+    screen->addSubview(caption);
+    int recognized = 0;
+    struct Case {
+        const char* name;
+        bool recogniser;
+        bool enabled;
+        int buttonTaps;
+        int recognised;
+    };
+    const Case cases[] = {
+        {"a plain caption", false, false, 1, 0},
+        {"a caption whose recogniser was never let have touches", true, false, 1, 0},
+        {"a caption enabled for its recogniser", true, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& r : std::vector(caption->gestureRecognizers()))
+            caption->removeGestureRecognizer(*r);
+        if (c.recogniser) {
+            auto recognizer = std::make_shared<TapRecognizer>();
+            recognizer->addTarget(this, [&](GestureRecognizer&) { ++recognized; });
+            caption->addGestureRecognizer(recognizer);
+        }
+        caption->setUserInteractionEnabled(c.enabled);
+        taps = 0;
+        recognized = 0;
+        auto found = finger::findViewWithText(*window, "展示", finger::Search::Reachable);
+        ASSERT_EQ(found, caption);
+        finger::tap(*found);
+        EXPECT_EQ(taps, c.buttonTaps);
+        EXPECT_EQ(recognized, c.recognised);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/QXDriver.h"
 #include "tests/shell/LaunchedAppTest.h"
+#include "tests/shell/PipedDriver.h"
 
 #include "account/QXLoginViewController.h"
 #include "account/QXFeedbackViewController.h"
@@ -14,8 +15,11 @@
 #include "platform/av/MusicPlayer.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/services/PlayerCoreView.h"
+#include "social/QXHomePageViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Album.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/AlbumAsset.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ScrollView.h"
@@ -29,7 +33,7 @@
 
 #include <functional>
 #include <optional>
-#include <sstream>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -40,63 +44,18 @@ protected:
     {
         LaunchedAppTest::SetUp();
         launch();
-        driver = std::make_shared<QXDriver>();
-        driver->setOutput([this](const std::string& text) { printed += text; });
+        driver = piped.shared();
     }
-    // Runs the lines as qxapp reads a pipe that is always a line ahead of the app: each line
-    // reaches the main loop as the one before it starts to run. The clock moves on while the
-    // app idles, so waits end.
-    // eachTurn runs between the turns of the loop.
     bool runPiped(const std::vector<std::string>& lines, const std::function<void()>& eachTurn = {})
     {
-        feed(lines, 0);
-        for (int i = 0; i < 4000 && !driver->isFinished(); ++i) {
-            platform::RunLoop::main().runOnce(0.01);
-            advance(0.05);
-            if (eachTurn)
-                eachTurn();
-        }
-        return driver->isFinished();
+        return piped.run(lines, eachTurn);
     }
-    void feed(const std::vector<std::string>& lines, size_t next)
-    {
-        auto self = driver;
-        if (next == lines.size()) {
-            platform::RunLoop::main().post([self] { self->finishInput(); });
-            return;
-        }
-        platform::RunLoop::main().post([this, self, lines, next] {
-            feed(lines, next + 1);
-            self->enqueue(lines[next]);
-        });
-    }
-    // The printed screens in order: the line that heads each, and what it shows.
-    std::vector<std::pair<std::string, std::string>> screens() const
-    {
-        std::vector<std::pair<std::string, std::string>> found;
-        std::istringstream lines(printed);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.starts_with("== "))
-                found.emplace_back(line.substr(3), std::string());
-            else if (!found.empty())
-                found.back().second += line + "\n";
-        }
-        return found;
-    }
-    // The command lines in the order the driver ran them (the screens it prints by itself, after
-    // a wait or a command's replies, left out).
-    std::vector<std::string> commandsRun() const
-    {
-        std::vector<std::string> commands;
-        for (const auto& [heading, shown] : screens()) {
-            if (heading != "dump")
-                commands.push_back(heading);
-        }
-        return commands;
-    }
+    std::vector<std::pair<std::string, std::string>> screens() const { return piped.screens(); }
+    std::vector<std::string> commandsRun() const { return piped.commandsRun(); }
 
+    PipedDriver piped;
     std::shared_ptr<QXDriver> driver;
-    std::string printed;
+    const std::string& printed = piped.printed();
 };
 
 TEST_F(QXDriverTest, CommandsActAsAFingerAndPrintTheScreen)
@@ -301,6 +260,10 @@ TEST_F(QXDriverTest, ATextShownTwiceIsTappedWhereTheFingerReachesIt)
     stack(0)->pushViewController(editor, false);
     driver->run("tap 活动开始时间");
     ASSERT_TRUE(QXTimeChoose::current());
+    // The header's back button lies under the sheet too.
+    EXPECT_NE(driver->run("back").find("the back button is not within reach"), std::string::npos);
+    EXPECT_EQ(top(0), editor);
+    ASSERT_TRUE(QXTimeChoose::current());
     // The header's "确定" lies under the sheet: the sheet's own is the one a finger reaches.
     driver->run("tap 确定");
     EXPECT_FALSE(QXTimeChoose::current());
@@ -431,6 +394,66 @@ TEST_F(QXDriverTest, DragAndPinchReachThePicturePagerAndThePlayersGestures)
     for (const auto& e : errors)
         EXPECT_NE(driver->run(e.line).find(e.says), std::string::npos) << e.line;
     EXPECT_NE(driver->run("fly").find("drag, pinch"), std::string::npos) << "the help names them";
+}
+
+TEST_F(QXDriverTest, OnlyWhatTheTabInFrontShowsIsWithinReach)
+{
+    logIn();
+    driver->run("tap 跳过");
+    // Every tab root is built and waits behind the one in front.
+    for (const char* tab : {"#13", "#11", "#12", "#10"})
+        driver->run(std::string("tap ") + tab);
+    struct Case {
+        const char* tab;
+        const char* target; // a text, or #tag
+        int slot;           // the tab whose view is tapped, -1 when none is within reach
+    };
+    const Case cases[] = {
+        {"#10", "展示", 0},     {"#10", "#101", 0},    {"#10", "我的钱包", -1},
+        {"#13", "展示", 3},     {"#13", "我的钱包", 3}, {"#13", "发现", -1},  {"#13", "#101", -1},
+        {"#11", "展示", -1},    {"#11", "#101", -1},   {"#11", "我的钱包", -1},
+        {"#12", "展示", -1},    {"#12", "我的钱包", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " " + c.target);
+        driver->run(std::string("tap ") + c.tab);
+        auto& window = *platform::Application::shared().keyWindow();
+        const bool byTag = c.target[0] == '#';
+        auto found = byTag ? platform::finger::findViewWithTag(window, std::atoi(c.target + 1), platform::finger::Search::Reachable)
+                           : platform::finger::findViewWithText(window, c.target, platform::finger::Search::Reachable);
+        if (c.slot < 0) {
+            EXPECT_FALSE(found);
+            const auto covered = byTag ? platform::finger::findViewWithTag(window, std::atoi(c.target + 1))
+                                       : platform::finger::findViewWithText(window, c.target);
+            ASSERT_TRUE(covered) << "a tab behind shows it";
+            const std::string out = driver->run(std::string("tap ") + c.target);
+            EXPECT_NE(out.find(" is not within reach\n"), std::string::npos);
+            for (int slot = 0; slot < 4; ++slot)
+                EXPECT_EQ(stack(slot)->viewControllers().size(), 1u) << "nothing was tapped";
+        } else {
+            ASSERT_TRUE(found);
+            EXPECT_TRUE(found->isDescendantOfView(*stack(c.slot)->view()));
+        }
+    }
+}
+
+TEST_F(QXDriverTest, TheHomeTabsShowsAreTappedWhereTheMePageShowsItsOwn)
+{
+    // The sample banner lies where the me page shows its "展示", behind the home tab.
+    auto& sample = server().server();
+    for (const char* path : {"/wapi/homepage/ad", "/wapi/homepage/found"})
+        sample.setReply("GET", path, sampleserver::SampleReply::json(sample.withBaseUrl(sample.dataFile(std::string(path + 1) + ".json"))));
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    driver->run("tap #10");
+    auto home = QXHomePageViewController::share();
+    ASSERT_TRUE(home);
+    ASSERT_EQ(home->typeNum(), 0);
+    EXPECT_EQ(driver->run("tap 展示").find("within reach"), std::string::npos);
+    EXPECT_EQ(home->typeNum(), 1) << "the home tab shows the shows";
+    EXPECT_EQ(stack(0)->viewControllers().size(), 1u) << "no ad page opened";
+    EXPECT_EQ(stack(3)->viewControllers().size(), 1u);
 }
 
 } // namespace

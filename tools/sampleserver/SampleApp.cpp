@@ -53,15 +53,9 @@ void installSampleApp(SampleServer& server, bool printCodes)
     SampleRegistration::install(server, codes);
 }
 
-std::unique_ptr<SampleServer> startSampleApp(bool printLog)
+void pointAppAt(const SampleServer& server)
 {
-    auto server = std::make_unique<SampleServer>();
-    server->setPrintLog(printLog);
-    // It runs as long as the app: what it received is not kept.
-    server->setKeepLog(false);
-    if (!server->start())
-        return nullptr;
-    const auto url = server->baseUrl();
+    const auto url = server.baseUrl();
     platform::Settings::set("server_url", url);
     // It plays the store's receipt verification too, and checks top-ups with words it shares with
     // the app: chosen here, before the wallet reads them.
@@ -74,10 +68,21 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog)
     }
     // The sample cloud plays its videos to its own sample account only.
     if (platform::Settings::get("video_cloud_user_id").empty())
-        platform::Settings::set("video_cloud_user_id", server->cloudAccount());
+        platform::Settings::set("video_cloud_user_id", server.cloudAccount());
     // It takes lesson uploads signed with any key: a throw-away one for this run.
     if (platform::Settings::get("video_cloud_upload_key").empty())
         platform::Settings::set("video_cloud_upload_key", randomWord());
+}
+
+std::unique_ptr<SampleServer> startSampleApp(bool printLog)
+{
+    auto server = std::make_unique<SampleServer>();
+    server->setPrintLog(printLog);
+    // It runs as long as the app: what it received is not kept.
+    server->setKeepLog(false);
+    if (!server->start())
+        return nullptr;
+    pointAppAt(*server);
     // The app keeps its login between runs, so its server keeps the sessions beside it.
     const std::string sessions = platform::Paths::library() + "/SampleServer/sessions.json";
     // Reading the sample data takes a while: the app starts meanwhile, its first requests waiting.

@@ -11,9 +11,13 @@ class SampleServer;
 void installSampleApp(SampleServer& server, bool printCodes);
 
 // The sample server as qxapp runs it when no app server is set: every route, started on a free
-// loopback port, and the app's settings pointed at it (server, receipts, top-ups, video cloud);
-// its sessions are kept in the app's home, as the app keeps its login there.
-// printLog prints each request and verification code. Null when it cannot start.
+// loopback port, and the app's settings pointed at it (pointAppAt); its sessions are kept in the
+// app's home, as the app keeps its login there. printLog prints each request and verification
+// code. Null when it cannot start.
 std::unique_ptr<SampleServer> startSampleApp(bool printLog);
+
+// Points the app's settings at the started server: the app server, the store's receipt checks,
+// the top-up digest words (unless set) and the lesson cloud's account and upload key (unless set).
+void pointAppAt(const SampleServer& server);
 
 } // namespace sampleserver
