@@ -110,7 +110,7 @@ void VideoCloudPlayerController::fail(int code)
 {
     if (view_) {
         const bool messages = !delegate() || delegate()->videoCloudPlayerShouldShowMessages(*this);
-        view_->showMessage(messages ? "视频加载失败 (" + std::to_string(code) + ")" : std::string());
+        view_->showMessage(messages ? PlaybackEngine::failureMessage(code) : std::string());
     }
     report(VideoCloudPlayerEvent::Failed, code);
 }
