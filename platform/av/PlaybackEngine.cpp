@@ -195,8 +195,6 @@ void PlaybackEngine::removeLeftoverDownloads(const std::string& folder)
 
 void PlaybackEngine::resetForTesting() { leftoversSwept = false; }
 
-std::string PlaybackEngine::failureMessage(int code) { return "视频加载失败 (" + std::to_string(code) + ")"; }
-
 bool PlaybackEngine::isPlayableSource(const std::string& source)
 {
     if (isHttp(source))

@@ -94,8 +94,6 @@ public:
     const std::shared_ptr<Image>& frame() const;
     const std::shared_ptr<av::FrameDecoder>& frameDecoder() const { return frames_; }
 
-    // What a player shows when its source fails: "视频加载失败 (<code>)".
-    static std::string failureMessage(int code);
     // Whether the source names something an engine can try: an http(s) URL, a file URL or a path.
     static bool isPlayableSource(const std::string& source);
     // The local path of a file URL or a path; empty for anything else.

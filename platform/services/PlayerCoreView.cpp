@@ -9,9 +9,9 @@
 #include "platform/services/PlayerCore.h"
 #include "platform/services/PlayerEngineDelegate.h"
 #include "platform/services/PlayerEventHandler.h"
+#include "platform/services/PlayerMessageLabel.h"
 #include "platform/services/PlayerSubview.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/Label.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +54,7 @@ void PlayerCoreView::setUp()
     playerLayer_->frame = bounds();
     layer().addSublayer(playerLayer_);
     // Under the control layer, which is clear where the text shows.
-    messageLabel_ = std::make_shared<Label>();
-    messageLabel_->setFont(Font::systemFont(14));
-    messageLabel_->setTextColor(Color::whiteColor());
-    messageLabel_->setTextAlignment(TextAlignment::Center);
-    messageLabel_->setHidden(true);
+    messageLabel_ = std::make_shared<PlayerMessageLabel>();
     addSubview(messageLabel_);
 
     // Views that do not fulfil the contract stay out.
@@ -151,7 +147,7 @@ void PlayerCoreView::startItem(const std::shared_ptr<PlayerCoreItem>& item, int6
     }
     playingItem_ = item;
     startSecond_ = std::max<int64_t>(0, startSecond);
-    messageLabel_->setHidden(true);
+    messageLabel_->showMessage({});
     if (reset)
         sendUpdate([](PlayerSubview& s) { s.reset(); });
     setState(Preparing);
@@ -267,8 +263,7 @@ void PlayerCoreView::playbackReady()
 void PlayerCoreView::playbackFailed(int code)
 {
     auto keep = self();
-    messageLabel_->setText(PlaybackEngine::failureMessage(code));
-    messageLabel_->setHidden(false);
+    messageLabel_->showMessage(PlayerMessageLabel::failureText(code));
     if (auto delegate = engineDelegate())
         delegate->engineFailed(*this, code);
     sendUpdate([code](PlayerSubview& s) { s.updateOnFailed(code); });

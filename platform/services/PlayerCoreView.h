@@ -11,10 +11,10 @@
 
 namespace platform {
 
-class Label;
 class PlayerEngineDelegate;
 class PlayerEventHandler;
 class PlayerLayer;
+class PlayerMessageLabel;
 class Timer;
 
 // The cloud player core's player view: it plays a resource's items (http, https or local files,
@@ -100,7 +100,7 @@ public:
     const std::vector<std::shared_ptr<View>>& playerSubviews() const { return subviews_; }
     const std::shared_ptr<PlayerLayer>& playerLayer() const { return playerLayer_; }
     // The failure text; hidden while nothing has failed.
-    const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
+    const std::shared_ptr<PlayerMessageLabel>& messageLabel() const { return messageLabel_; }
     const std::shared_ptr<PlaybackEngine>& engine() const { return engine_; }
 
     // Where the core keeps downloads.
@@ -147,7 +147,7 @@ private:
 
     std::shared_ptr<PlaybackEngine> engine_;
     std::shared_ptr<PlayerLayer> playerLayer_;
-    std::shared_ptr<Label> messageLabel_;
+    std::shared_ptr<PlayerMessageLabel> messageLabel_;
     std::shared_ptr<View> controlView_;
     std::shared_ptr<View> bottomBar_;
     std::vector<std::shared_ptr<View>> subviews_;

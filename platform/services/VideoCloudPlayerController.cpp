@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URLQuery.h"
+#include "platform/services/PlayerMessageLabel.h"
 #include "platform/services/VideoCloudPlayerDelegate.h"
 #include "platform/services/VideoCloudPlayerView.h"
 #include "platform/services/VideoUploadClient.h"
@@ -110,7 +111,7 @@ void VideoCloudPlayerController::fail(int code)
 {
     if (view_) {
         const bool messages = !delegate() || delegate()->videoCloudPlayerShouldShowMessages(*this);
-        view_->showMessage(messages ? PlaybackEngine::failureMessage(code) : std::string());
+        view_->showMessage(messages ? PlayerMessageLabel::failureText(code) : std::string());
     }
     report(VideoCloudPlayerEvent::Failed, code);
 }

@@ -32,6 +32,21 @@ void jpegErrorExit(j_common_ptr info)
 
 void jpegSilence(j_common_ptr, int) {}
 
+// Errors jump back to the caller's setjmp, and warnings (a file cut short) stay quiet.
+jpeg_error_mgr* routedErrors(JpegError& error)
+{
+    jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.emit_message = jpegSilence;
+    return &error.manager;
+}
+
+void readFromMemory(jpeg_decompress_struct& info, std::string_view bytes)
+{
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+}
+
 // Images wider or taller than this are refused rather than risking huge allocations.
 constexpr unsigned kMaxDimension = 1u << 14;
 constexpr double kDefaultPixelLimit = 4096.0 * 4096.0;
@@ -120,15 +135,12 @@ std::optional<ImageCodec::Dimensions> ImageCodec::readDimensions(std::string_vie
         return std::nullopt;
     jpeg_decompress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegSilence;
+    info.err = routedErrors(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    readFromMemory(info, bytes);
     const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
     const Dimensions size{int(info.image_width), int(info.image_height)};
     jpeg_destroy_decompress(&info);
@@ -206,15 +218,12 @@ std::optional<ImageCodec::Bitmap> ImageCodec::decodeJpeg(std::string_view bytes,
     std::vector<uint8_t> row;
     jpeg_decompress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegSilence;
+    info.err = routedErrors(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    readFromMemory(info, bytes);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !fits(info.image_width, info.image_height, budget)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
@@ -287,9 +296,7 @@ std::string ImageCodec::encodeJpeg(int width, int height, const std::vector<uint
     unsigned long size = 0;
     jpeg_compress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegSilence;
+    info.err = routedErrors(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);

@@ -9,6 +9,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/PlayerCoreView.h"
+#include "platform/services/PlayerMessageLabel.h"
 #include "platform/services/VideoCloudPlayerController.h"
 #include "platform/services/VideoCloudPlayerView.h"
 #include "platform/ui/ActivityIndicatorView.h"

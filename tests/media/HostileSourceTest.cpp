@@ -3,8 +3,8 @@
 #include "platform/av/PlaybackEngine.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Settings.h"
+#include "platform/services/PlayerMessageLabel.h"
 #include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Label.h"
 #include "tests/support/HostileMedia.h"
 #include "tests/support/MediaServer.h"
 
