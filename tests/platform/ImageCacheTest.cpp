@@ -118,9 +118,16 @@ TEST_F(ImageCacheTest, AFailedDownloadKeepsThePlaceholder)
 {
     server.server().setReply("GET", "/img/missing.png", SampleReply::text("not found", 404, "text/plain"));
     server.server().setReply("GET", "/img/page.png", SampleReply::text("<html></html>", 200, "text/html"));
+    const std::string png = Image::solidColor(Color::redColor(), {40, 30})->pngData();
+    server.server().setReply("GET", "/img/empty.png", SampleReply::text("", 200, "image/png"));
+    server.server().setReply("GET", "/img/cut.png", SampleReply::text(png.substr(0, png.size() / 2), 200, "image/png"));
+    server.server().setReply("GET", "/img/garbage.png", SampleReply::text(std::string(5000, '\x7f'), 200, "image/png"));
     const std::vector<std::string> urls = {
         server.url("/img/missing.png"),
         server.url("/img/page.png"),
+        server.url("/img/empty.png"),
+        server.url("/img/cut.png"),
+        server.url("/img/garbage.png"),
         "http://127.0.0.1:1/img/refused.png",
         "not a url",
         "",
