@@ -244,9 +244,15 @@ void SeeImagesView::readFirstPicture(const std::shared_ptr<platform::ImageView>&
             platform::ProgressHUD::showHUDAddedTo(window.get(), true);
     });
     std::weak_ptr<platform::ImageView> weakImage = imageView;
-    platform::DispatchQueue::global().async([url, weakImage, weakHost] {
-        const auto bytes = platform::URLContents::dataWithContentsOfURL(url);
-        auto image = bytes ? platform::Image::imageWithData(*bytes) : nullptr;
+    // As any picture from outside: bounded in bytes, time and pixels, and no sharper than the screen.
+    const long long limit = static_cast<long long>(platform::ImageCache::downloadSizeLimit());
+    const double deadline = platform::ImageCache::downloadDeadline();
+    const platform::Size screen = screenSize();
+    const double scale = platform::Screen::main().scale();
+    const int boxWidth = int(std::ceil(screen.width * scale)), boxHeight = int(std::ceil(screen.height * scale));
+    platform::DispatchQueue::global().async([url, weakImage, weakHost, limit, deadline, boxWidth, boxHeight] {
+        const auto bytes = platform::URLContents::dataWithContentsOfURL(url, limit, deadline);
+        auto image = bytes ? platform::Image::imageWithData(*bytes, 1, boxWidth, boxHeight) : nullptr;
         platform::RunLoop::main().post([image, weakImage, weakHost] {
             if (auto window = weakHost.lock())
                 platform::ProgressHUD::hideHUDForView(window.get(), true);

@@ -1,6 +1,7 @@
 #include "platform/av/MediaProbe.h"
 
 #include "platform/av/Libav.h"
+#include "platform/foundation/Settings.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -52,7 +53,43 @@ bool holdsEverySample(AVFormatContext* format)
     return true;
 }
 
+// The first video track's size as the container states it, when it claims more than the budget.
+bool claimsTooManyPixels(const AVFormatContext* format, uint64_t budget)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* parameters = format->streams[i]->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && parameters->width > 0 && parameters->height > 0)
+            return uint64_t(parameters->width) * uint64_t(parameters->height) > budget;
+    }
+    return false;
+}
+
+// What the streams say of themselves so far.
+MediaInfo streamsOf(AVFormatContext* format)
+{
+    MediaInfo found;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        const AVCodecParameters* parameters = stream->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && !found.hasVideo) {
+            found.hasVideo = true;
+            found.width = parameters->width;
+            found.height = parameters->height;
+            found.rotationDegrees = rotationOf(stream);
+            if (stream->r_frame_rate.den)
+                found.fps = av_q2d(stream->r_frame_rate);
+        } else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO) {
+            found.hasAudio = true;
+        }
+    }
+    if (format->duration != AV_NOPTS_VALUE)
+        found.duration = double(format->duration) / AV_TIME_BASE;
+    return found;
+}
+
 } // namespace
+
+uint64_t videoPixelLimit() { return uint64_t(platform::Settings::positiveNumber("video_pixel_limit", 4096.0 * 4096.0)); }
 
 std::optional<MediaInfo> probeMedia(const std::string& source, std::string& error, double timeoutSeconds)
 {
@@ -74,26 +111,16 @@ std::optional<MediaInfo> probeMedia(const std::string& source, std::string& erro
         return std::nullopt;
     }
     std::optional<MediaInfo> info;
-    if (int result = avformat_find_stream_info(format, nullptr); result < 0) {
+    const uint64_t budget = videoPixelLimit();
+    // Reading the stream information decodes a picture: a huge one is refused before that.
+    if (claimsTooManyPixels(format, budget)) {
+        info = streamsOf(format);
+        info->oversized = true;
+    } else if (int result = avformat_find_stream_info(format, nullptr); result < 0) {
         error = "no stream information: " + errorText(result);
     } else {
-        MediaInfo found;
-        for (unsigned i = 0; i < format->nb_streams; ++i) {
-            const AVStream* stream = format->streams[i];
-            const AVCodecParameters* parameters = stream->codecpar;
-            if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && !found.hasVideo) {
-                found.hasVideo = true;
-                found.width = parameters->width;
-                found.height = parameters->height;
-                found.rotationDegrees = rotationOf(stream);
-                if (stream->r_frame_rate.den)
-                    found.fps = av_q2d(stream->r_frame_rate);
-            } else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO) {
-                found.hasAudio = true;
-            }
-        }
-        if (format->duration != AV_NOPTS_VALUE)
-            found.duration = double(format->duration) / AV_TIME_BASE;
+        MediaInfo found = streamsOf(format);
+        found.oversized = claimsTooManyPixels(format, budget);
         if (!remote)
             found.complete = holdsEverySample(format);
         if (!found.hasVideo && !found.hasAudio)

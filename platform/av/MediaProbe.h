@@ -17,10 +17,18 @@ struct MediaInfo {
     // A local file holds every sample its index names (a download cut short does not); remote
     // sources are taken as complete.
     bool complete = true;
+    // The picture claims more pixels than the budget: nothing of it was decoded, and what is
+    // known comes from the container alone. Such a movie is not to be decoded.
+    bool oversized = false;
 };
 
+// The most pixels a movie's picture may have to be decoded: the "video_pixel_limit" setting,
+// 4096 x 4096 by default.
+uint64_t videoPixelLimit();
+
 // Reads a local file, or an http(s) URL (other schemes are refused). None when the source
-// cannot be opened or holds no readable stream; the reason in error.
+// cannot be opened or holds no readable stream; the reason in error. The size a video track
+// claims is checked against the budget before any of it is decoded.
 std::optional<MediaInfo> probeMedia(const std::string& source, std::string& error, double timeoutSeconds = 5.0);
 
 } // namespace platform::av

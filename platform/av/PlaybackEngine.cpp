@@ -1,21 +1,30 @@
 #include "platform/av/PlaybackEngine.h"
 
+#include "platform/av/FrameDecoder.h"
+#include "platform/av/MediaProbe.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/URLConnection.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
+
+constexpr double kDefaultSizeLimit = 512.0 * 1024 * 1024;
+constexpr double kDefaultDeadline = 30;
 
 bool isHttp(const std::string& source) { return source.starts_with("http://") || source.starts_with("https://"); }
 
@@ -31,23 +40,44 @@ std::string cachedName(const std::string& url)
     return md5Hex(url) + "." + (plain ? extension : "mp4");
 }
 
-std::string temporaryFolder() { return FileManager::stringByAppendingPathComponent(Paths::caches(), "PlaybackTemp"); }
+// "<name>.<pid>.part": which process writes it shows in its name.
+std::string partPathFor(const std::string& finalPath) { return finalPath + "." + std::to_string(::getpid()) + ".part"; }
+
+// The process a leftover names: a part file's "<name>.<pid>.part", a temporary download's
+// "<pid>-<n>-<name>"; 0 for a name of neither kind.
+pid_t ownerOf(const std::string& name, bool temporary)
+{
+    std::string digits;
+    if (name.ends_with(".part")) {
+        const std::string stem = name.substr(0, name.size() - 5);
+        digits = stem.substr(stem.find_last_of('.') + 1);
+    } else if (temporary) {
+        digits = name.substr(0, name.find('-'));
+    }
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return 0;
+    return pid_t(std::stol(digits));
+}
+
+bool isAlive(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+bool leftoversSwept = false;
 
 } // namespace
 
-// A download into a file, reporting to the engine while the engine still wants it.
+// A download into a private file, reporting to the engine while the engine still wants it.
 class PlaybackEngine::Download : public URLConnectionDelegate {
 public:
     Download(std::weak_ptr<PlaybackEngine> engine, uint64_t generation, std::string partPath)
-        : engine_(std::move(engine)), generation_(generation), partPath_(std::move(partPath)), file_(partPath_, std::ios::binary)
+        : engine_(std::move(engine)), generation_(generation), partPath_(std::move(partPath)),
+          file_(::open(partPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600))
     {
     }
     ~Download() override
     {
-        if (!finished_) {
-            file_.close();
+        closeFile();
+        if (!finished_)
             FileManager::removeItem(partPath_);
-        }
     }
 
     void didReceiveResponse(const URLResponse& response) override
@@ -60,7 +90,7 @@ public:
         auto engine = current();
         if (!engine || status_ >= 400)
             return;
-        file_.write(chunk.data(), std::streamsize(chunk.size()));
+        write(chunk);
         received_ += static_cast<long long>(chunk.size());
         if (expected_ > 0)
             engine->loaded(std::min(1.0, double(received_) / double(expected_)));
@@ -70,8 +100,8 @@ public:
         auto engine = current();
         if (!engine)
             return;
-        file_.close();
-        if (status_ >= 400 || !file_) {
+        const bool written = closeFile();
+        if (status_ >= 400 || !written) {
             engine->fail(status_ >= 400 ? SourceNotFound : ConnectionFailed);
             return;
         }
@@ -83,7 +113,7 @@ public:
     void didFailWithError(const URLError& error) override
     {
         if (auto engine = current())
-            engine->fail(ConnectionFailed);
+            engine->fail(error.code == URLError::DataLengthExceedsMaximum ? TooLarge : ConnectionFailed);
     }
 
 private:
@@ -92,11 +122,34 @@ private:
         auto engine = engine_.lock();
         return engine && engine->generation_ == generation_ ? engine : nullptr;
     }
+    void write(const std::string& chunk)
+    {
+        for (size_t done = 0; file_ >= 0 && done < chunk.size();) {
+            const ssize_t wrote = ::write(file_, chunk.data() + done, chunk.size() - done);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0) {
+                failed_ = true;
+                return;
+            }
+            done += size_t(wrote);
+        }
+    }
+    // Whether every byte made it into the file.
+    bool closeFile()
+    {
+        if (file_ < 0)
+            return false;
+        const bool closed = ::close(file_) == 0;
+        file_ = -1;
+        return closed && !failed_;
+    }
 
     std::weak_ptr<PlaybackEngine> engine_;
     uint64_t generation_;
     std::string partPath_;
-    std::ofstream file_;
+    int file_;
+    bool failed_ = false;
     int status_ = 0;
     long long expected_ = -1;
     long long received_ = 0;
@@ -105,7 +158,15 @@ private:
 
 std::shared_ptr<PlaybackEngine> PlaybackEngine::create(std::weak_ptr<PlaybackEngineListener> listener)
 {
-    return std::shared_ptr<PlaybackEngine>(new PlaybackEngine(std::move(listener)));
+    // The first engine of a run clears what a run that was killed left half downloaded.
+    if (!leftoversSwept) {
+        leftoversSwept = true;
+        removeLeftoverDownloads(temporaryFolder());
+        removeLeftoverDownloads(defaultCacheFolder());
+    }
+    auto engine = std::shared_ptr<PlaybackEngine>(new PlaybackEngine(std::move(listener)));
+    engine->frames_ = av::FrameDecoder::create();
+    return engine;
 }
 
 PlaybackEngine::~PlaybackEngine()
@@ -114,8 +175,25 @@ PlaybackEngine::~PlaybackEngine()
         loading_->cancel();
     if (tick_)
         tick_->invalidate();
+    stopDeadline();
     removeTemporaryFile();
 }
+
+std::string PlaybackEngine::temporaryFolder() { return FileManager::stringByAppendingPathComponent(Paths::caches(), "PlaybackTemp"); }
+
+std::string PlaybackEngine::defaultCacheFolder() { return FileManager::stringByAppendingPathComponent(Paths::caches(), "PlayerCache"); }
+
+void PlaybackEngine::removeLeftoverDownloads(const std::string& folder)
+{
+    const bool temporary = folder == temporaryFolder();
+    for (const auto& name : FileManager::subpaths(folder)) {
+        const pid_t owner = ownerOf(name, temporary);
+        if (owner > 0 && !isAlive(owner))
+            FileManager::removeItem(FileManager::stringByAppendingPathComponent(folder, name));
+    }
+}
+
+void PlaybackEngine::resetForTesting() { leftoversSwept = false; }
 
 bool PlaybackEngine::isPlayableSource(const std::string& source)
 {
@@ -166,7 +244,29 @@ void PlaybackEngine::load(const std::string& source, const std::string& cacheFol
     URLRequest request;
     request.url = source;
     request.timeoutInterval = 60;
-    loading_ = URLConnection::start(request, std::make_shared<Download>(weak_from_this(), generation_, finalPath + ".part"));
+    request.maximumBodyLength = static_cast<long long>(Settings::positiveNumber("video_size_limit", kDefaultSizeLimit));
+    loading_ = URLConnection::start(request, std::make_shared<Download>(weak_from_this(), generation_, partPathFor(finalPath)));
+    armDeadline();
+}
+
+// A server that sends a byte now and then keeps a connection alive for ever: the source must be
+// playable by the deadline, however busy its download.
+void PlaybackEngine::armDeadline()
+{
+    stopDeadline();
+    const double seconds = Settings::positiveNumber("video_deadline", kDefaultDeadline);
+    deadline_ = RunLoop::main().performAfterDelay(seconds, [weak = weak_from_this(), generation = generation_] {
+        auto engine = weak.lock();
+        if (engine && engine->generation_ == generation && !engine->isReady())
+            engine->fail(TimedOut);
+    });
+}
+
+void PlaybackEngine::stopDeadline()
+{
+    if (deadline_)
+        deadline_->invalidate();
+    deadline_.reset();
 }
 
 void PlaybackEngine::unload()
@@ -177,6 +277,7 @@ void PlaybackEngine::unload()
         loading_.reset();
     }
     pause();
+    stopDeadline();
     removeTemporaryFile();
     source_.clear();
     mediaPath_.clear();
@@ -184,6 +285,8 @@ void PlaybackEngine::unload()
     downloaded_ = false;
     info_.reset();
     position_ = 0;
+    if (frames_)
+        frames_->clear();
 }
 
 void PlaybackEngine::later(void (PlaybackEngine::*step)())
@@ -214,14 +317,16 @@ void PlaybackEngine::measure()
     }
     std::string error;
     auto info = av::probeMedia(mediaPath_, error);
-    if (!info || !info->complete || info->duration <= 0) {
+    if (!info || !info->complete || info->duration <= 0 || info->oversized) {
         if (dropAfterFailure_)
             FileManager::removeItem(mediaPath_);
-        fail(Unreadable);
+        fail(info && info->oversized ? TooManyPixels : Unreadable);
         return;
     }
+    stopDeadline();
     info_ = info;
     position_ = 0;
+    requestFrame();
     // A file that was here already is loaded whole at once.
     if (!downloaded_)
         loaded(1);
@@ -237,6 +342,7 @@ void PlaybackEngine::fail(int code)
         loading_.reset();
     }
     pause();
+    stopDeadline();
     if (auto l = listener())
         l->playbackFailed(code);
     // The owner may have loaded something else meanwhile; that one stays.
@@ -282,6 +388,7 @@ void PlaybackEngine::seek(int64_t second)
     if (!isReady())
         return;
     position_ = std::clamp<int64_t>(second, 0, duration());
+    requestFrame();
     // The next second counts from here; a seek to the end ends the movie at that tick.
     if (tick_) {
         pause();
@@ -289,10 +396,29 @@ void PlaybackEngine::seek(int64_t second)
     }
 }
 
+void PlaybackEngine::wantFrames(int maxPixelWidth, int maxPixelHeight)
+{
+    if (maxPixelWidth == frameWidth_ && maxPixelHeight == frameHeight_)
+        return;
+    frameWidth_ = maxPixelWidth;
+    frameHeight_ = maxPixelHeight;
+    requestFrame();
+}
+
+const std::shared_ptr<Image>& PlaybackEngine::frame() const { return frames_->lastFrame(); }
+
+void PlaybackEngine::requestFrame()
+{
+    if (frameWidth_ <= 0 || frameHeight_ <= 0 || !info_ || !info_->hasVideo)
+        return;
+    frames_->request(mediaPath_, position_, frameWidth_, frameHeight_);
+}
+
 void PlaybackEngine::onTick()
 {
     auto keep = shared_from_this();
     position_ = std::min(position_ + 1, duration());
+    requestFrame();
     const bool atEnd = position_ >= duration();
     if (atEnd)
         pause();
@@ -310,7 +436,7 @@ void PlaybackEngine::removeTemporaryFile()
     if (temporaryPath_.empty())
         return;
     FileManager::removeItem(temporaryPath_);
-    FileManager::removeItem(temporaryPath_ + ".part");
+    FileManager::removeItem(partPathFor(temporaryPath_));
     temporaryPath_.clear();
 }
 

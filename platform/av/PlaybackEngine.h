@@ -9,8 +9,13 @@
 
 namespace platform {
 
+class Image;
 class Timer;
 class URLConnection;
+
+namespace av {
+class FrameDecoder;
+}
 
 // What a playback engine tells its owner, always on the main loop and never inside the call
 // that caused it.
@@ -36,6 +41,13 @@ public:
 // whole file is here its length and picture are read from the file itself (FFmpeg); a source
 // that is missing, refused, not a movie or cut short fails. Playing moves the position one
 // second per second of the clock. Main thread only.
+//
+// What a server may send is bounded: a download stops at the "video_size_limit" setting (a
+// longer announced length is refused at once), a source not playable within the
+// "video_deadline" setting (seconds on the loop's clock) fails, and so does a movie whose
+// picture claims more pixels than the budget (av::videoPixelLimit). A download is written to a
+// private (0600) part file named after the process; the part files of a process that is gone
+// are removed when the first engine of the next one is made.
 class PlaybackEngine : public std::enable_shared_from_this<PlaybackEngine> {
 public:
     enum Error : int {
@@ -43,6 +55,9 @@ public:
         SourceNotFound = -1101,    // no such file, or the server answered an error status
         ConnectionFailed = -1102,  // the download broke off
         Unreadable = -1103,        // not a movie, or a movie cut short
+        TooLarge = -1104,          // the download passed the size limit
+        TimedOut = -1105,          // nothing playable before the deadline
+        TooManyPixels = -1106,     // a picture above the pixel budget
     };
 
     static std::shared_ptr<PlaybackEngine> create(std::weak_ptr<PlaybackEngineListener> listener);
@@ -72,10 +87,26 @@ public:
     // The local file being played, once it is here.
     const std::string& mediaPath() const { return mediaPath_; }
 
+    // The picture at the current second is decoded off the main loop for whoever shows it, to
+    // fit the box asked for last (the screen's pixels until a layer asks); a draw shows the last
+    // one ready. Null until one is.
+    void wantFrames(int maxPixelWidth, int maxPixelHeight);
+    const std::shared_ptr<Image>& frame() const;
+    const std::shared_ptr<av::FrameDecoder>& frameDecoder() const { return frames_; }
+
     // Whether the source names something an engine can try: an http(s) URL, a file URL or a path.
     static bool isPlayableSource(const std::string& source);
     // The local path of a file URL or a path; empty for anything else.
     static std::string localPathOf(const std::string& source);
+    // Where a download lives until the next load when no cache folder is given.
+    static std::string temporaryFolder();
+    // The folder the player core keeps its downloads in.
+    static std::string defaultCacheFolder();
+    // Removes the part files (and temporary downloads) in the folder that belong to processes
+    // that are gone.
+    static void removeLeftoverDownloads(const std::string& folder);
+    // Tests: the next engine made looks for leftovers again, as the first of a new run does.
+    static void resetForTesting();
 
 private:
     class Download;
@@ -93,6 +124,9 @@ private:
     void startClock();
     void onTick();
     void removeTemporaryFile();
+    void armDeadline();
+    void stopDeadline();
+    void requestFrame();
 
     std::weak_ptr<PlaybackEngineListener> listener_;
     uint64_t generation_ = 0;
@@ -105,6 +139,10 @@ private:
     std::optional<av::MediaInfo> info_;
     int64_t position_ = 0;
     std::shared_ptr<Timer> tick_;
+    std::shared_ptr<Timer> deadline_;
+    std::shared_ptr<av::FrameDecoder> frames_;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
 };
 
 } // namespace platform

@@ -2,11 +2,12 @@
 
 #include "platform/av/MediaPlayer.h"
 #include "platform/av/PlaybackEngine.h"
-#include "platform/av/VideoFrame.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -19,6 +20,12 @@ std::shared_ptr<PlayerLayer> PlayerLayer::layerWithEngine(std::weak_ptr<Playback
 {
     auto layer = std::make_shared<PlayerLayer>();
     layer->engine_ = std::move(engine);
+    // Until the layer is drawn at its own size, frames fit the screen.
+    if (auto shown = layer->engine_.lock()) {
+        const Rect screen = Screen::main().bounds();
+        const double scale = Screen::main().scale();
+        shown->wantFrames(int(std::ceil(screen.width() * scale)), int(std::ceil(screen.height() * scale)));
+    }
     return layer;
 }
 
@@ -49,19 +56,14 @@ void PlayerLayer::drawInContext(GraphicsContext& context) const
     const Rect rect = videoRect();
     if (!engine || rect.width() <= 0 || rect.height() <= 0)
         return;
-    if (!picture_ || picturePath_ != engine->mediaPath() || pictureSecond_ != engine->currentTime()) {
-        std::string error;
-        // Two pixels per point is what the renderer draws at.
-        picture_ = av::frameAt(engine->mediaPath(), double(engine->currentTime()), int(rect.width() * 2),
-                               int(rect.height() * 2), error);
-        picturePath_ = engine->mediaPath();
-        pictureSecond_ = engine->currentTime();
-    }
-    if (!picture_)
+    // Two pixels per point is what the renderer draws at; the next frames come at this size.
+    engine->wantFrames(int(std::ceil(rect.width() * 2)), int(std::ceil(rect.height() * 2)));
+    const auto& picture = engine->frame();
+    if (!picture)
         return;
     context.saveGState();
     context.clipToRect(frame);
-    context.drawImage(*picture_, rect);
+    context.drawImage(*picture, rect);
     context.restoreGState();
 }
 

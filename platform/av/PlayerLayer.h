@@ -14,9 +14,10 @@ class PlaybackEngine;
 
 enum class VideoGravity { ResizeAspect, ResizeAspectFill, Resize };
 
-// The picture of a playing movie, as a sublayer of a view's layer: the frame at the engine's
-// current second, decoded from the file when the layer is drawn, placed in the layer's frame by
-// its gravity. It shows nothing until the movie is here.
+// The picture of a playing movie, as a sublayer of a view's layer: the last frame the engine has
+// ready (decoded off the main loop at its current second, to the size the layer last drew it at,
+// two pixels a point), placed in the layer's frame by its gravity. It shows nothing until the
+// movie's first frame is ready.
 class PlayerLayer : public Layer {
 public:
     static std::shared_ptr<PlayerLayer> playerLayerWithPlayer(const std::shared_ptr<MediaPlayer>& player);
@@ -32,10 +33,6 @@ public:
 
 private:
     std::weak_ptr<PlaybackEngine> engine_;
-    // The last decoded picture, kept while the same second of the same file is drawn again.
-    mutable std::shared_ptr<Image> picture_;
-    mutable std::string picturePath_;
-    mutable int64_t pictureSecond_ = -1;
 };
 
 } // namespace platform

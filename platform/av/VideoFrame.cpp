@@ -77,6 +77,10 @@ std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxP
         error = info ? "no video stream" : probeError;
         return nullptr;
     }
+    if (info->oversized) {
+        error = "the picture has more pixels than the budget";
+        return nullptr;
+    }
     Decoding d;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);

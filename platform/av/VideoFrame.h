@@ -12,7 +12,8 @@ namespace platform::av {
 // The picture a movie file shows at a time (the last frame at or before it; the first frame
 // for a time before it), decoded from the file, turned upright by its display rotation (unless
 // upright is false: then as stored) and scaled down to fit within the pixel box, keeping its
-// shape. Null with the reason in error when the file has no readable video.
+// shape. Null with the reason in error when the file has no readable video, or a picture above
+// the pixel budget (videoPixelLimit).
 std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxPixelWidth, int maxPixelHeight,
                                std::string& error, bool upright = true);
 

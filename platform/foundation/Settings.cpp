@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -78,6 +79,13 @@ std::string Settings::get(std::string_view key, std::string_view defaultValue)
     if (value.is_null())
         return std::string(defaultValue);
     return stringValue(value);
+}
+
+double Settings::positiveNumber(std::string_view key, double defaultValue)
+{
+    const std::string text = get(key);
+    const double value = doubleValue(std::string_view(text));
+    return value > 0 && std::isfinite(value) ? value : defaultValue;
 }
 
 void Settings::set(std::string_view key, std::string_view value)

@@ -12,6 +12,8 @@ namespace platform {
 class Settings {
 public:
     static std::string get(std::string_view key, std::string_view defaultValue = {});
+    // A limit or a deadline: the value when it reads as a number above 0, else the default.
+    static double positiveNumber(std::string_view key, double defaultValue);
     // Tests: a value that wins over the environment and the file.
     static void set(std::string_view key, std::string_view value);
     // Tests: forgets the overrides and the file read so far.

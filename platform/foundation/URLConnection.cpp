@@ -13,6 +13,8 @@ namespace {
 
 std::atomic<uint64_t> nextConnectionId{1};
 size_t running = 0;
+// Holds taken before a shutdown do not count after it.
+uint64_t shutdowns = 0;
 std::vector<std::function<void()>> idleWaiters;
 
 // On a later turn: a reply's callback may start the next request before the loop gets here.
@@ -45,6 +47,7 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, std::sha
         return connection;
     }
     connection->armIdleTimer();
+    connection->armDeadline();
     URLWorker::shared().add(connection);
     return connection;
 }
@@ -62,6 +65,7 @@ void URLConnection::shutdown()
     URLWorker::shutdown();
     // Every connection has ended; nobody waits across a shutdown.
     running = 0;
+    ++shutdowns;
     idleWaiters.clear();
 }
 
@@ -143,7 +147,36 @@ void URLConnection::armIdleTimer()
     });
 }
 
+void URLConnection::armDeadline()
+{
+    if (request_.timeoutIntervalForResource <= 0)
+        return;
+    std::weak_ptr<URLConnection> weak = shared_from_this();
+    deadlineTimer_ = RunLoop::main().performAfterDelay(request_.timeoutIntervalForResource, [weak] {
+        if (auto connection = weak.lock())
+            connection->timeOut();
+    });
+}
+
 size_t URLConnection::runningCount() { return running; }
+
+std::shared_ptr<void> URLConnection::holdIdle()
+{
+    struct Hold {
+        explicit Hold(uint64_t era) : era(era) {}
+        Hold(const Hold&) = delete;
+        uint64_t era;
+        ~Hold()
+        {
+            RunLoop::main().post([era = era] {
+                if (era == shutdowns && running > 0 && --running == 0)
+                    checkIdleLater();
+            });
+        }
+    };
+    ++running;
+    return std::make_shared<Hold>(shutdowns);
+}
 
 void URLConnection::notifyWhenIdle(std::function<void()> block)
 {
@@ -160,6 +193,9 @@ std::shared_ptr<URLConnectionDelegate> URLConnection::end()
     if (idleTimer_)
         idleTimer_->invalidate();
     idleTimer_.reset();
+    if (deadlineTimer_)
+        deadlineTimer_->invalidate();
+    deadlineTimer_.reset();
     return std::move(delegate_);
 }
 

@@ -52,6 +52,10 @@ public:
     // last one's delegate has had its final callback, and so after any request that callback
     // started has ended too. With none running it runs on the next turn.
     static void notifyWhenIdle(std::function<void()> block);
+    // Work that finishes what a connection brought in (a picture decoded off the main loop)
+    // counts as a running connection until the token is dropped, so idleness waits for it too.
+    // Taken on the main thread; dropped on any (the count goes down on a later turn).
+    static std::shared_ptr<void> holdIdle();
     // Whether the text is a URL this connection can load: http or https with a host, only
     // characters a URL may hold.
     static bool canHandleURL(const std::string& url);
@@ -69,6 +73,7 @@ private:
     void fail(const URLError& error);
     void timeOut();
     void armIdleTimer();
+    void armDeadline();
     // Marks the end and hands back the delegate, which the caller keeps for its last call.
     std::shared_ptr<URLConnectionDelegate> end();
 
@@ -76,6 +81,7 @@ private:
     uint64_t id_;
     std::shared_ptr<URLConnectionDelegate> delegate_;
     std::shared_ptr<Timer> idleTimer_;
+    std::shared_ptr<Timer> deadlineTimer_;
     bool ended_ = false;
 };
 

@@ -13,11 +13,13 @@ std::atomic<double> timeout{kDefaultTimeout};
 
 } // namespace
 
-std::optional<std::string> URLContents::dataWithContentsOfURL(const std::string& url)
+std::optional<std::string> URLContents::dataWithContentsOfURL(const std::string& url, long long maximumLength, double deadline)
 {
     URLRequest request;
     request.url = url;
     request.timeoutInterval = timeout.load();
+    request.maximumBodyLength = maximumLength;
+    request.timeoutIntervalForResource = deadline;
     auto reply = URLConnection::sendSynchronousRequest(request);
     if (reply.error || !reply.response)
         return std::nullopt;

@@ -11,7 +11,10 @@ namespace platform {
 // the time-out.
 class URLContents {
 public:
-    static std::optional<std::string> dataWithContentsOfURL(const std::string& url);
+    // With a maximum length, a longer body reads as nothing, and no more of it is taken; with a
+    // deadline in seconds of real time, so does a read that lasts longer.
+    static std::optional<std::string> dataWithContentsOfURL(const std::string& url, long long maximumLength = 0,
+                                                            double deadline = 0);
 
     // The idle time-out of those reads, 60 seconds as the platform's. Tests shorten it.
     static double timeoutInterval();

@@ -13,6 +13,7 @@ struct URLError {
         TimedOut = -1001,
         CannotFindHost = -1003,
         CannotConnectToHost = -1004,
+        DataLengthExceedsMaximum = -1103,
         FileDoesNotExist = -1100,
     };
 

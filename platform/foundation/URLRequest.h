@@ -14,7 +14,10 @@ namespace platform {
 // application/x-www-form-urlencoded. A multipart form replaces the body: its parts go out in
 // order as multipart/form-data, and a file part whose file cannot be read makes the connection
 // fail. timeoutInterval is an idle time-out: the connection fails when no byte goes out or
-// comes in for that long.
+// comes in for that long. timeoutIntervalForResource is an overall one: the connection fails as
+// timed out that long after its start however busy it is (0: none). A reply body longer than
+// maximumBodyLength fails the connection (URLError::DataLengthExceedsMaximum), at once when the
+// server announces a longer one, and no more than that many bytes are ever taken in (0: any).
 struct URLRequest {
     std::string url;
     std::string method = "GET";
@@ -22,6 +25,8 @@ struct URLRequest {
     std::optional<std::vector<URLFormPart>> multipartForm;
     std::vector<std::pair<std::string, std::string>> headers;
     double timeoutInterval = 60;
+    double timeoutIntervalForResource = 0;
+    long long maximumBodyLength = 0;
 };
 
 } // namespace platform

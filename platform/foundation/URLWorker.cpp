@@ -105,6 +105,8 @@ URLError errorFor(CURLcode code)
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
         return {URLError::BadURL, "unsupported URL"};
+    case CURLE_FILESIZE_EXCEEDED:
+        return {URLError::DataLengthExceedsMaximum, "The response exceeds the maximum allowed length."};
     default:
         return {URLError::Unknown, curl_easy_strerror(code)};
     }
@@ -154,16 +156,27 @@ struct EasyRequest {
     EasyRequest& operator=(const EasyRequest&) = delete;
 
     bool sendsBody() const { return hasBody; }
+    // Counts a piece of the reply body: false once the body has grown past the request's limit,
+    // and the piece must not be taken.
+    bool takes(size_t length);
+    // The result as the caller sees it: a body stopped at the limit is too long, not a write error.
+    URLError errorFor(CURLcode code) const;
 
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     curl_mime* mime = nullptr;
     bool hasBody = false;
+    long long maximumBodyLength = 0;
+    long long received = 0;
+    bool tooLong = false;
 };
 
-EasyRequest::EasyRequest(const URLRequest& request) : easy(curl_easy_init())
+EasyRequest::EasyRequest(const URLRequest& request) : easy(curl_easy_init()), maximumBodyLength(request.maximumBodyLength)
 {
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    // A longer announced body is refused before any of it comes in.
+    if (maximumBodyLength > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maximumBodyLength));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // The URL goes out as written: no "/../" folding.
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
@@ -202,6 +215,20 @@ EasyRequest::EasyRequest(const URLRequest& request) : easy(curl_easy_init())
     // No "100-continue" round trip: the platform sends a body at once.
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+}
+
+bool EasyRequest::takes(size_t length)
+{
+    received += static_cast<long long>(length);
+    tooLong = tooLong || (maximumBodyLength > 0 && received > maximumBodyLength);
+    return !tooLong;
+}
+
+URLError EasyRequest::errorFor(CURLcode code) const
+{
+    if (tooLong)
+        return platform::errorFor(CURLE_FILESIZE_EXCEEDED);
+    return platform::errorFor(code);
 }
 
 EasyRequest::~EasyRequest()
@@ -285,6 +312,9 @@ size_t URLWorker::Transfer::onWrite(char* data, size_t size, size_t count, void*
     auto* transfer = static_cast<Transfer*>(user);
     const size_t length = size * count;
     transfer->postResponseOnce();
+    // Short of the whole piece, curl stops the transfer.
+    if (!transfer->request.takes(length))
+        return 0;
     RunLoop::main().post([connection = transfer->connection, chunk = std::string(data, length)] {
         connection->receiveData(chunk);
     });
@@ -369,11 +399,18 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         const URLConnection::SendProgress* onSendProgress;
         curl_off_t lastSent = 0;
     } progress{&onSendProgress};
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) {
-        static_cast<std::string*>(user)->append(data, size * count);
+    struct Sink {
+        EasyRequest* request;
+        std::string* body;
+    } sink{&easyRequest, &reply.body};
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* into = static_cast<Sink*>(user);
+        if (!into->request->takes(size * count))
+            return 0;
+        into->body->append(data, size * count);
         return size * count;
     });
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     if (easyRequest.sendsBody() && onSendProgress) {
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
                          +[](void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) -> int {
@@ -393,6 +430,8 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, seconds);
     }
+    if (request.timeoutIntervalForResource > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.timeoutIntervalForResource * 1000)));
     const CURLcode result = curl_easy_perform(easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -401,7 +440,7 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
     if (result == CURLE_ABORTED_BY_CALLBACK)
         reply.error = URLError{URLError::Cancelled, "cancelled"};
     else if (result != CURLE_OK)
-        reply.error = errorFor(result);
+        reply.error = easyRequest.errorFor(result);
     return reply;
 }
 
@@ -492,13 +531,14 @@ void URLWorker::collectResults()
         const CURLcode result = message->data.result;
         if (result == CURLE_OK)
             transfer->postResponseOnce();
+        const URLError error = transfer->request.errorFor(result);
         // The last call owns the connection alone, so it goes as soon as the main loop is done with it.
         auto connection = std::move(transfer->connection);
         transfers_.erase(connection->id_);
         if (result == CURLE_OK)
             RunLoop::main().post([connection = std::move(connection)] { connection->finish(); });
         else
-            RunLoop::main().post([connection = std::move(connection), error = errorFor(result)] { connection->fail(error); });
+            RunLoop::main().post([connection = std::move(connection), error] { connection->fail(error); });
     }
 }
 

@@ -3,26 +3,36 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
+constexpr double kDefaultSizeLimit = 20.0 * 1024 * 1024;
+constexpr double kDefaultDeadline = 60;
+constexpr double kDefaultMemoryLimit = 64.0 * 1024 * 1024;
+// Seconds without a byte before a download gives up, within the overall deadline.
+constexpr double kIdleTimeout = 15;
+
 // Collects one download's reply and hands it on when the transfer ends either way.
 class DownloadReceiver : public URLConnectionDelegate {
 public:
-    using Done = std::function<void(int status, const std::string& bytes)>;
+    using Done = std::function<void(int status, std::string bytes)>;
     explicit DownloadReceiver(Done done) : done_(std::move(done)) {}
 
     void didReceiveResponse(const URLResponse& response) override { status_ = response.statusCode; }
     void didReceiveData(const std::string& chunk) override { bytes_ += chunk; }
-    void didFinishLoading() override { done_(status_, bytes_); }
+    void didFinishLoading() override { done_(status_, std::move(bytes_)); }
     void didFailWithError(const URLError&) override { done_(0, {}); }
 
 private:
@@ -31,13 +41,35 @@ private:
     std::string bytes_;
 };
 
+// The box a view shows its image in, in pixels; a view not laid out yet may become the screen.
+ImageCodec::Box boxOf(const View& view)
+{
+    Size size = view.bounds().size;
+    if (size.width <= 0 || size.height <= 0)
+        size = Screen::main().bounds().size;
+    const double scale = Screen::main().scale();
+    return {int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale))};
+}
+
+uint64_t costOf(const Image& image) { return uint64_t(image.pixels().size()); }
+
 } // namespace
 
 ImageCache& ImageCache::sharedImageCache()
 {
+    // The main loop is made first, so that it is still there for the decoding's last results.
+    RunLoop::main();
     static ImageCache cache;
     return cache;
 }
+
+ImageCache::ImageCache() : decoding_("ImageCache.decoding") {}
+
+uint64_t ImageCache::downloadSizeLimit() { return uint64_t(Settings::positiveNumber("image_size_limit", kDefaultSizeLimit)); }
+
+double ImageCache::downloadDeadline() { return Settings::positiveNumber("image_deadline", kDefaultDeadline); }
+
+uint64_t ImageCache::memoryLimit() { return uint64_t(Settings::positiveNumber("image_memory_limit", kDefaultMemoryLimit)); }
 
 void ImageCache::setImageWithURL(ImageView& view, const std::string& url, std::shared_ptr<Image> placeholder)
 {
@@ -83,56 +115,172 @@ void ImageCache::load(View& view, const std::string& url, Apply apply)
     forgetGoneViews();
     cancelPending(key);
     assigned_[key] = {view.weak_from_this(), url};
+    if (url.empty())
+        return;
 
-    if (auto image = imageFromMemoryCacheForKey(url)) {
+    const Box box = boxOf(view);
+    if (auto image = remembered(url, box)) {
         apply(image);
         return;
     }
-    if (auto image = imageFromDiskCacheForKey(url)) {
-        apply(image);
-        return;
-    }
-    if (!URLConnection::canHandleURL(url))
-        return;
-
-    pending_[key] = {url, std::move(apply)};
-    Download& download = downloads_[url];
-    download.waiting.insert(key);
-    if (download.connection)
-        return;
-    download.id = nextId_++;
-    URLRequest request;
-    request.url = url;
-    request.timeoutInterval = 15;
-    auto receiver = std::make_shared<DownloadReceiver>([this, url, id = download.id](int status, const std::string& bytes) {
-        finishDownload(url, id, status, bytes);
-    });
-    download.connection = URLConnection::start(std::move(request), receiver);
+    pending_[key] = {url, std::move(apply), box};
+    Job& job = jobs_[url];
+    job.waiting.insert(key);
+    if (job.id == 0)
+        startJob(url);
 }
 
-void ImageCache::finishDownload(const std::string& url, uint64_t id, int status, const std::string& bytes)
+void ImageCache::startJob(const std::string& url)
 {
-    auto found = downloads_.find(url);
-    if (found == downloads_.end() || found->second.id != id)
+    Job& job = jobs_[url];
+    job.id = nextId_++;
+    // Nothing kept: the download starts at once, as the view asked.
+    if (!FileManager::fileExists(cachePathForKey(url)) && URLConnection::canHandleURL(url))
+        startDownload(url, job);
+    else
+        readFromDisk(url, job.id);
+}
+
+void ImageCache::onMain(uint64_t generation, std::function<void(ImageCache&)> step)
+{
+    RunLoop::main().post([generation, step = std::move(step)] {
+        auto& cache = sharedImageCache();
+        if (cache.generation_ == generation)
+            step(cache);
+    });
+}
+
+// Decoding a kept file is work for the decoding queue too: a large picture must not stall a draw.
+void ImageCache::readFromDisk(const std::string& url, uint64_t id)
+{
+    sweepDiskOnce();
+    const Box box = boxOfWaiting(jobs_[url]);
+    decoding_.async([url, id, box, generation = generation_, path = cachePathForKey(url), hold = URLConnection::holdIdle()] {
+        Decoded decoded;
+        if (auto bytes = FileManager::readFile(path)) {
+            if (ImageCodec::isWithinBudget(*bytes)) {
+                decoded.original = *ImageCodec::readDimensions(*bytes);
+                decoded.image = Image::imageWithData(*bytes, 1, box.width, box.height);
+            }
+            if (!decoded.image)
+                FileManager::removeItem(path);
+        }
+        onMain(generation, [url, id, decoded](ImageCache& cache) { cache.diskRead(url, id, decoded); });
+    });
+}
+
+void ImageCache::diskRead(const std::string& url, uint64_t id, Decoded decoded)
+{
+    auto found = jobs_.find(url);
+    if (found == jobs_.end() || found->second.id != id)
         return;
+    if (decoded.image) {
+        deliver(url, id, std::move(decoded));
+        return;
+    }
+    if (!URLConnection::canHandleURL(url)) {
+        endJob(url, id);
+        return;
+    }
+    startDownload(url, found->second);
+}
+
+void ImageCache::startDownload(const std::string& url, Job& job)
+{
+    URLRequest request;
+    request.url = url;
+    request.timeoutInterval = kIdleTimeout;
+    request.timeoutIntervalForResource = downloadDeadline();
+    request.maximumBodyLength = static_cast<long long>(downloadSizeLimit());
+    auto receiver = std::make_shared<DownloadReceiver>([this, url, id = job.id](int status, std::string bytes) {
+        finishDownload(url, id, status, std::move(bytes));
+    });
+    job.connection = URLConnection::start(std::move(request), receiver);
+}
+
+void ImageCache::finishDownload(const std::string& url, uint64_t id, int status, std::string bytes)
+{
+    auto found = jobs_.find(url);
+    if (found == jobs_.end() || found->second.id != id)
+        return;
+    found->second.connection.reset();
+    if (status < 200 || status >= 300 || bytes.empty()) {
+        endJob(url, id);
+        return;
+    }
+    const Box box = boxOfWaiting(found->second);
+    decoding_.async([url, id, box, generation = generation_, bytes = std::move(bytes), path = cachePathForKey(url),
+                     folder = diskCachePath(), hold = URLConnection::holdIdle()] {
+        Decoded decoded;
+        // A refused picture never reaches the disk cache.
+        if (ImageCodec::isWithinBudget(bytes)) {
+            decoded.original = *ImageCodec::readDimensions(bytes);
+            decoded.image = Image::imageWithData(bytes, 1, box.width, box.height);
+        }
+        if (decoded.image && FileManager::createDirectory(folder))
+            FileManager::writeFile(path, bytes);
+        onMain(generation, [url, id, decoded](ImageCache& cache) {
+            if (decoded.image)
+                cache.deliver(url, id, decoded);
+            else
+                cache.endJob(url, id);
+        });
+    });
+}
+
+// The views whose box the image covers get it; any that need it sharper (a larger view that
+// joined while it was decoded) start over from the kept file.
+void ImageCache::deliver(const std::string& url, uint64_t id, Decoded decoded)
+{
+    auto found = jobs_.find(url);
+    if (found == jobs_.end() || found->second.id != id)
+        return;
+    remember(url, decoded);
     const std::set<const View*> waiting = std::move(found->second.waiting);
-    downloads_.erase(found);
+    jobs_.erase(found);
     std::vector<Apply> applies;
     for (const View* key : waiting) {
         auto pending = pending_.find(key);
         if (pending == pending_.end() || pending->second.url != url)
             continue;
+        if (!remembered(url, pending->second.box) && memory_.contains(url)) {
+            Job& again = jobs_[url];
+            again.waiting.insert(key);
+            continue;
+        }
         applies.push_back(std::move(pending->second.apply));
         pending_.erase(pending);
     }
-    if (status < 200 || status >= 300)
-        return;
-    auto image = Image::imageWithData(bytes);
-    if (!image)
-        return;
-    storeImage(image, bytes, url);
+    if (jobs_.contains(url))
+        startJob(url);
     for (const auto& apply : applies)
-        apply(image);
+        apply(decoded.image);
+}
+
+void ImageCache::endJob(const std::string& url, uint64_t id)
+{
+    auto found = jobs_.find(url);
+    if (found == jobs_.end() || found->second.id != id)
+        return;
+    for (const View* key : found->second.waiting) {
+        auto pending = pending_.find(key);
+        if (pending != pending_.end() && pending->second.url == url)
+            pending_.erase(pending);
+    }
+    jobs_.erase(found);
+}
+
+ImageCache::Box ImageCache::boxOfWaiting(const Job& job) const
+{
+    Box box{};
+    for (const View* key : job.waiting) {
+        auto pending = pending_.find(key);
+        if (pending == pending_.end())
+            continue;
+        box.width = std::max(box.width, pending->second.box.width);
+        box.height = std::max(box.height, pending->second.box.height);
+    }
+    return box;
 }
 
 void ImageCache::cancelPending(const View* key)
@@ -140,16 +288,17 @@ void ImageCache::cancelPending(const View* key)
     auto found = pending_.find(key);
     if (found == pending_.end())
         return;
-    auto download = downloads_.find(found->second.url);
+    auto job = jobs_.find(found->second.url);
     pending_.erase(found);
-    if (download == downloads_.end())
+    if (job == jobs_.end())
         return;
-    download->second.waiting.erase(key);
-    // Nobody else waits for this picture: the transfer stops.
-    if (download->second.waiting.empty()) {
-        if (download->second.connection)
-            download->second.connection->cancel();
-        downloads_.erase(download);
+    job->second.waiting.erase(key);
+    // Nobody else waits for this picture: the transfer stops, and a decoding on its way lands
+    // on nobody.
+    if (job->second.waiting.empty()) {
+        if (job->second.connection)
+            job->second.connection->cancel();
+        jobs_.erase(job);
     }
 }
 
@@ -181,20 +330,83 @@ void ImageCache::forgetGoneViews()
     assignedAfterSweep_ = assigned_.size();
 }
 
+// Files left by an earlier version or a damaged write, or planted, go before the first read:
+// what is no picture within the budget would only be read and refused again at every start.
+void ImageCache::sweepDiskOnce()
+{
+    const std::string folder = diskCachePath();
+    if (sweptFolder_ == folder)
+        return;
+    sweptFolder_ = folder;
+    decoding_.async([folder] {
+        for (const auto& name : FileManager::subpaths(folder)) {
+            const std::string path = FileManager::stringByAppendingPathComponent(folder, name);
+            if (FileManager::directoryExists(path))
+                continue;
+            const auto bytes = FileManager::readFile(path);
+            if (!bytes || !ImageCodec::isWithinBudget(*bytes))
+                FileManager::removeItem(path);
+        }
+    });
+}
+
+std::shared_ptr<Image> ImageCache::remembered(const std::string& url, Box box)
+{
+    auto found = memory_.find(url);
+    if (found == memory_.end())
+        return nullptr;
+    const Entry& entry = found->second;
+    const auto needed = ImageCodec::sizeForBox(entry.original, box);
+    if (entry.image->pixelWidth() < needed.width || entry.image->pixelHeight() < needed.height)
+        return nullptr;
+    recent_.splice(recent_.begin(), recent_, entry.recent);
+    return entry.image;
+}
+
+void ImageCache::remember(const std::string& url, const Decoded& decoded)
+{
+    forget(url);
+    const uint64_t cost = costOf(*decoded.image);
+    const uint64_t limit = memoryLimit();
+    if (cost > limit)
+        return;
+    recent_.push_front(url);
+    memory_[url] = {decoded.image, decoded.original, cost, recent_.begin()};
+    memoryCost_ += cost;
+    while (memoryCost_ > limit && !recent_.empty())
+        forget(recent_.back());
+}
+
+void ImageCache::forget(const std::string& url)
+{
+    auto found = memory_.find(url);
+    if (found == memory_.end())
+        return;
+    memoryCost_ -= found->second.cost;
+    recent_.erase(found->second.recent);
+    memory_.erase(found);
+}
+
 std::shared_ptr<Image> ImageCache::imageFromMemoryCacheForKey(const std::string& url) const
 {
     auto found = memory_.find(url);
-    return found == memory_.end() ? nullptr : found->second;
+    return found == memory_.end() ? nullptr : found->second.image;
 }
 
 std::shared_ptr<Image> ImageCache::imageFromDiskCacheForKey(const std::string& url)
 {
     if (url.empty())
         return nullptr;
-    auto bytes = FileManager::readFile(cachePathForKey(url));
-    auto image = bytes ? Image::imageWithData(*bytes) : nullptr;
-    if (image)
-        memory_[url] = image;
+    const std::string path = cachePathForKey(url);
+    auto bytes = FileManager::readFile(path);
+    if (!bytes)
+        return nullptr;
+    auto image = ImageCodec::isWithinBudget(*bytes) ? Image::imageWithData(*bytes) : nullptr;
+    if (!image) {
+        FileManager::removeItem(path);
+        return nullptr;
+    }
+    remember(url, {image, {image->pixelWidth(), image->pixelHeight()}});
     return image;
 }
 
@@ -202,7 +414,7 @@ void ImageCache::storeImage(std::shared_ptr<Image> image, const std::string& byt
 {
     if (!image || url.empty())
         return;
-    memory_[url] = std::move(image);
+    remember(url, {image, {image->pixelWidth(), image->pixelHeight()}});
     if (FileManager::createDirectory(diskCachePath()))
         FileManager::writeFile(cachePathForKey(url), bytes);
 }
@@ -220,6 +432,8 @@ void ImageCache::clearDisk()
 void ImageCache::clearMemory()
 {
     memory_.clear();
+    recent_.clear();
+    memoryCost_ = 0;
 }
 
 std::string ImageCache::diskCachePath() const
@@ -235,15 +449,18 @@ std::string ImageCache::cachePathForKey(const std::string& url) const
 void ImageCache::resetForTesting()
 {
     auto& cache = sharedImageCache();
-    for (auto& [url, download] : cache.downloads_) {
-        if (download.connection)
-            download.connection->cancel();
+    for (auto& [url, job] : cache.jobs_) {
+        if (job.connection)
+            job.connection->cancel();
     }
-    cache.downloads_.clear();
+    ++cache.generation_;
+    cache.decoding_.waitUntilIdle();
+    cache.jobs_.clear();
     cache.pending_.clear();
     cache.assigned_.clear();
     cache.assignedAfterSweep_ = 0;
-    cache.memory_.clear();
+    cache.clearMemory();
+    cache.sweptFolder_.clear();
 }
 
 } // namespace platform

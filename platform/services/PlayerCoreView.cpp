@@ -9,6 +9,7 @@
 #include "platform/services/PlayerCore.h"
 #include "platform/services/PlayerEngineDelegate.h"
 #include "platform/services/PlayerEventHandler.h"
+#include "platform/services/PlayerMessageLabel.h"
 #include "platform/services/PlayerSubview.h"
 #include "platform/ui/Device.h"
 
@@ -52,6 +53,9 @@ void PlayerCoreView::setUp()
     playerLayer_ = PlayerLayer::layerWithEngine(engine_);
     playerLayer_->frame = bounds();
     layer().addSublayer(playerLayer_);
+    // Under the control layer, which is clear where the text shows.
+    messageLabel_ = std::make_shared<PlayerMessageLabel>();
+    addSubview(messageLabel_);
 
     // Views that do not fulfil the contract stay out.
     auto& core = PlayerCore::shared();
@@ -103,6 +107,8 @@ void PlayerCoreView::sendUpdate(Update update)
 void PlayerCoreView::layoutSubviews()
 {
     playerLayer_->frame = bounds();
+    const Rect b = bounds();
+    messageLabel_->setFrame(Rect(10, b.midY() - 10, std::max(0.0, b.width() - 20), 20));
     const auto listed = subviews_;
     for (const auto& view : listed)
         contractOf(view)->layoutInRect(bounds());
@@ -141,6 +147,7 @@ void PlayerCoreView::startItem(const std::shared_ptr<PlayerCoreItem>& item, int6
     }
     playingItem_ = item;
     startSecond_ = std::max<int64_t>(0, startSecond);
+    messageLabel_->showMessage({});
     if (reset)
         sendUpdate([](PlayerSubview& s) { s.reset(); });
     setState(Preparing);
@@ -256,6 +263,7 @@ void PlayerCoreView::playbackReady()
 void PlayerCoreView::playbackFailed(int code)
 {
     auto keep = self();
+    messageLabel_->showMessage(PlayerMessageLabel::failureText(code));
     if (auto delegate = engineDelegate())
         delegate->engineFailed(*this, code);
     sendUpdate([code](PlayerSubview& s) { s.updateOnFailed(code); });

@@ -14,6 +14,7 @@ namespace platform {
 class PlayerEngineDelegate;
 class PlayerEventHandler;
 class PlayerLayer;
+class PlayerMessageLabel;
 class Timer;
 
 // The cloud player core's player view: it plays a resource's items (http, https or local files,
@@ -22,7 +23,9 @@ class Timer;
 // every update, in the order they were added, after the engine delegate has heard the event.
 // The bar slides in and out (hiding by itself after a delay, not while a seek drag runs); the
 // view turns to full screen and back over 0.25 s, following the device unless the screen is
-// locked. Player views of the app's own kind derive from this and are made with create<T>().
+// locked. A source that cannot be played leaves the failure text over the picture, as the
+// lesson cloud's player shows it ("视频加载失败" with the code), until another item starts.
+// Player views of the app's own kind derive from this and are made with create<T>().
 // Main thread only.
 class PlayerCoreView : public View, public PlaybackEngineListener {
 public:
@@ -96,6 +99,8 @@ public:
     // The control view, the bottom bar and the shown masks, in the order they were added.
     const std::vector<std::shared_ptr<View>>& playerSubviews() const { return subviews_; }
     const std::shared_ptr<PlayerLayer>& playerLayer() const { return playerLayer_; }
+    // The failure text; hidden while nothing has failed.
+    const std::shared_ptr<PlayerMessageLabel>& messageLabel() const { return messageLabel_; }
     const std::shared_ptr<PlaybackEngine>& engine() const { return engine_; }
 
     // Where the core keeps downloads.
@@ -142,6 +147,7 @@ private:
 
     std::shared_ptr<PlaybackEngine> engine_;
     std::shared_ptr<PlayerLayer> playerLayer_;
+    std::shared_ptr<PlayerMessageLabel> messageLabel_;
     std::shared_ptr<View> controlView_;
     std::shared_ptr<View> bottomBar_;
     std::vector<std::shared_ptr<View>> subviews_;

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLQuery.h"
+#include "platform/services/PlayerMessageLabel.h"
 #include "platform/services/VideoCloudPlayerDelegate.h"
 #include "platform/services/VideoCloudPlayerView.h"
 #include "platform/services/VideoUploadClient.h"
@@ -114,7 +115,7 @@ void VideoCloudPlayerController::fail(int code)
 {
     if (view_) {
         const bool messages = !delegate() || delegate()->videoCloudPlayerShouldShowMessages(*this);
-        view_->showMessage(messages ? "视频加载失败 (" + std::to_string(code) + ")" : std::string());
+        view_->showMessage(messages ? PlayerMessageLabel::failureText(code) : std::string());
     }
     report(VideoCloudPlayerEvent::Failed, code);
 }

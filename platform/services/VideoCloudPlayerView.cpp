@@ -3,6 +3,7 @@
 #include "platform/foundation/Format.h"
 
 #include "platform/av/PlayerLayer.h"
+#include "platform/services/PlayerMessageLabel.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -32,11 +33,7 @@ VideoCloudPlayerView::VideoCloudPlayerView(Rect frame, std::weak_ptr<PlaybackEng
     addSubview(logoView_);
     spinner_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::White);
     addSubview(spinner_);
-    messageLabel_ = std::make_shared<Label>();
-    messageLabel_->setFont(Font::systemFont(14));
-    messageLabel_->setTextColor(Color::whiteColor());
-    messageLabel_->setTextAlignment(TextAlignment::Center);
-    messageLabel_->setHidden(true);
+    messageLabel_ = std::make_shared<PlayerMessageLabel>();
     addSubview(messageLabel_);
 
     strip_ = std::make_shared<View>();
@@ -114,8 +111,7 @@ void VideoCloudPlayerView::showTime(int64_t second, int64_t duration)
 
 void VideoCloudPlayerView::showMessage(const std::string& message)
 {
-    messageLabel_->setText(message);
-    messageLabel_->setHidden(message.empty());
+    messageLabel_->showMessage(message);
     if (!message.empty())
         spinner_->stopAnimating();
 }

@@ -15,6 +15,7 @@ class ImageView;
 class Label;
 class PlaybackEngine;
 class PlayerLayer;
+class PlayerMessageLabel;
 class ProgressView;
 
 // The lesson cloud player's own view: the picture, the loading logo with a spinner, its
@@ -39,7 +40,7 @@ public:
     const std::shared_ptr<Button>& playButton() const { return playButton_; }
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<Label>& timeLabel() const { return timeLabel_; }
-    const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
+    const std::shared_ptr<PlayerMessageLabel>& messageLabel() const { return messageLabel_; }
     const std::shared_ptr<ImageView>& logoView() const { return logoView_; }
     const std::shared_ptr<ActivityIndicatorView>& spinner() const { return spinner_; }
     const std::shared_ptr<PlayerLayer>& playerLayer() const { return playerLayer_; }
@@ -51,7 +52,7 @@ private:
     std::shared_ptr<PlayerLayer> playerLayer_;
     std::shared_ptr<ImageView> logoView_;
     std::shared_ptr<ActivityIndicatorView> spinner_;
-    std::shared_ptr<Label> messageLabel_;
+    std::shared_ptr<PlayerMessageLabel> messageLabel_;
     std::shared_ptr<View> strip_;
     std::shared_ptr<Button> playButton_;
     std::shared_ptr<ProgressView> progressView_;

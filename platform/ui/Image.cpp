@@ -130,11 +130,16 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path, d
     return imageWithData(*bytes, scale > 0 ? scale : scaleFromFileName(path));
 }
 
-std::shared_ptr<Image> Image::imageWithData(std::string_view bytes, double scale)
+std::shared_ptr<Image> Image::imageWithData(std::string_view bytes, double scale, int boxPixelWidth, int boxPixelHeight)
 {
-    auto bitmap = ImageCodec::decode(bytes);
+    auto bitmap = ImageCodec::decode(bytes, {boxPixelWidth, boxPixelHeight});
     if (!bitmap)
         return nullptr;
+    if (scale <= 0)
+        scale = 1;
+    // Fewer pixels for the same points.
+    if (bitmap->width < bitmap->originalWidth)
+        scale *= double(bitmap->width) / bitmap->originalWidth;
     return create(bitmap->width, bitmap->height, scale, ImageOrientation::Up, std::move(bitmap->rgba));
 }
 

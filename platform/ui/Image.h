@@ -23,8 +23,11 @@ public:
     // unreadable image gives null, as the platform's does.
     static std::shared_ptr<Image> named(const std::string& name);
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, double scale = 0);
-    // PNG or JPEG bytes, told apart by their signature; anything else gives null.
-    static std::shared_ptr<Image> imageWithData(std::string_view bytes, double scale = 1);
+    // PNG or JPEG bytes, told apart by their signature; anything else gives null, and so does a
+    // picture above the pixel budget (ImageCodec). With a box in pixels, a larger picture is
+    // decoded scaled down to cover it; its size in points stays, at a smaller scale.
+    static std::shared_ptr<Image> imageWithData(std::string_view bytes, double scale = 1, int boxPixelWidth = 0,
+                                                int boxPixelHeight = 0);
     // A filled image of the size in points (rounded up to whole pixels).
     static std::shared_ptr<Image> solidColor(Color color, Size points, double scale = 1);
     // Pixels are row-major RGBA, 4 bytes each; null when the count does not match the size.

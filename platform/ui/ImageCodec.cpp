@@ -1,5 +1,7 @@
 #include "platform/ui/ImageCodec.h"
 
+#include "platform/foundation/Settings.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 #include <jpeglib.h>
 
@@ -29,8 +32,73 @@ void jpegErrorExit(j_common_ptr info)
 
 void jpegSilence(j_common_ptr, int) {}
 
+// Errors jump back to the caller's setjmp, and warnings (a file cut short) stay quiet.
+jpeg_error_mgr* routedErrors(JpegError& error)
+{
+    jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.emit_message = jpegSilence;
+    return &error.manager;
+}
+
+void readFromMemory(jpeg_decompress_struct& info, std::string_view bytes)
+{
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+}
+
 // Images wider or taller than this are refused rather than risking huge allocations.
 constexpr unsigned kMaxDimension = 1u << 14;
+constexpr double kDefaultPixelLimit = 4096.0 * 4096.0;
+
+bool fits(uint64_t width, uint64_t height, uint64_t budget)
+{
+    return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension && width * height <= budget;
+}
+
+// Each pixel of the result is the mean of the block of source pixels it stands for.
+std::vector<uint8_t> shrunk(const std::vector<uint8_t>& rgba, int width, int height, int toWidth, int toHeight)
+{
+    std::vector<uint8_t> out(size_t(toWidth) * size_t(toHeight) * 4);
+    std::vector<int> columns(size_t(toWidth) + 1);
+    for (int x = 0; x <= toWidth; ++x)
+        columns[size_t(x)] = int(int64_t(x) * width / toWidth);
+    std::vector<uint32_t> sums(size_t(toWidth) * 4);
+    for (int y = 0; y < toHeight; ++y) {
+        const int top = int(int64_t(y) * height / toHeight);
+        const int bottom = std::max(top + 1, int(int64_t(y + 1) * height / toHeight));
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int row = top; row < bottom; ++row) {
+            const uint8_t* in = rgba.data() + size_t(row) * size_t(width) * 4;
+            for (int x = 0; x < toWidth; ++x) {
+                const int left = columns[size_t(x)];
+                const int right = std::max(left + 1, columns[size_t(x) + 1]);
+                for (int column = left; column < right; ++column)
+                    for (int c = 0; c < 4; ++c)
+                        sums[size_t(x) * 4 + size_t(c)] += in[size_t(column) * 4 + size_t(c)];
+            }
+        }
+        uint8_t* row = out.data() + size_t(y) * size_t(toWidth) * 4;
+        for (int x = 0; x < toWidth; ++x) {
+            const int left = columns[size_t(x)];
+            const uint32_t count = uint32_t(std::max(left + 1, columns[size_t(x) + 1]) - left) * uint32_t(bottom - top);
+            for (int c = 0; c < 4; ++c)
+                row[x * 4 + c] = uint8_t((sums[size_t(x) * 4 + size_t(c)] + count / 2) / count);
+        }
+    }
+    return out;
+}
+
+// Brings a decoded bitmap down to the size the box asks for.
+void fitToBox(ImageCodec::Bitmap& bitmap, ImageCodec::Box box)
+{
+    const auto target = ImageCodec::sizeForBox({bitmap.originalWidth, bitmap.originalHeight}, box);
+    if (target.width >= bitmap.width && target.height >= bitmap.height)
+        return;
+    bitmap.rgba = shrunk(bitmap.rgba, bitmap.width, bitmap.height, target.width, target.height);
+    bitmap.width = target.width;
+    bitmap.height = target.height;
+}
 
 } // namespace
 
@@ -46,62 +114,133 @@ bool ImageCodec::isJpeg(std::string_view bytes)
            static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
-std::optional<ImageCodec::Bitmap> ImageCodec::decode(std::string_view bytes)
+uint64_t ImageCodec::pixelLimit()
+{
+    return uint64_t(Settings::positiveNumber("image_pixel_limit", kDefaultPixelLimit));
+}
+
+std::optional<ImageCodec::Dimensions> ImageCodec::readDimensions(std::string_view bytes)
+{
+    if (isPng(bytes)) {
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+            return std::nullopt;
+        Dimensions size{int(std::min<png_uint_32>(image.width, INT32_MAX)), int(std::min<png_uint_32>(image.height, INT32_MAX))};
+        png_image_free(&image);
+        return size;
+    }
+    if (!isJpeg(bytes))
+        return std::nullopt;
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = routedErrors(error);
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    readFromMemory(info, bytes);
+    const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    const Dimensions size{int(info.image_width), int(info.image_height)};
+    jpeg_destroy_decompress(&info);
+    if (!read)
+        return std::nullopt;
+    return size;
+}
+
+bool ImageCodec::isWithinBudget(std::string_view bytes)
+{
+    const auto size = readDimensions(bytes);
+    return size && fits(uint64_t(size->width), uint64_t(size->height), pixelLimit());
+}
+
+ImageCodec::Dimensions ImageCodec::sizeForBox(Dimensions picture, Box box)
+{
+    if (box.width <= 0 || box.height <= 0 || picture.width <= 0 || picture.height <= 0)
+        return picture;
+    const double factor = std::max(double(box.width) / picture.width, double(box.height) / picture.height);
+    if (factor >= 1)
+        return picture;
+    // A shape of small whole numbers (4:3, 16:9) is kept exactly, so the picture's size in points
+    // stays the same at its new scale; any other shape keeps it within half a pixel.
+    const int common = std::gcd(picture.width, picture.height);
+    const int unitWidth = picture.width / common, unitHeight = picture.height / common;
+    if (unitWidth <= 64 && unitHeight <= 64) {
+        const int units = int(std::ceil(std::max(double(box.width) / unitWidth, double(box.height) / unitHeight)));
+        if (units * unitWidth < picture.width)
+            return {units * unitWidth, units * unitHeight};
+        return picture;
+    }
+    // The height follows the width as closely as whole pixels allow, and still covers the box.
+    const int width = std::min(picture.width, int(std::ceil(picture.width * factor - 1e-9)));
+    const int height = int(std::lround(double(picture.height) * width / picture.width));
+    return {width, std::clamp(height, box.height, picture.height)};
+}
+
+std::optional<ImageCodec::Bitmap> ImageCodec::decode(std::string_view bytes, Box box)
 {
     if (isPng(bytes))
-        return decodePng(bytes);
+        return decodePng(bytes, box, pixelLimit());
     if (isJpeg(bytes))
-        return decodeJpeg(bytes);
+        return decodeJpeg(bytes, box, pixelLimit());
     return std::nullopt;
 }
 
-std::optional<ImageCodec::Bitmap> ImageCodec::decodePng(std::string_view bytes)
+std::optional<ImageCodec::Bitmap> ImageCodec::decodePng(std::string_view bytes, Box box, uint64_t budget)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return std::nullopt;
-    if (image.width == 0 || image.height == 0 || image.width > kMaxDimension || image.height > kMaxDimension) {
+    if (!fits(image.width, image.height, budget)) {
         png_image_free(&image);
         return std::nullopt;
     }
     image.format = PNG_FORMAT_RGBA;
     Bitmap bitmap;
-    bitmap.width = int(image.width);
-    bitmap.height = int(image.height);
+    bitmap.width = bitmap.originalWidth = int(image.width);
+    bitmap.height = bitmap.originalHeight = int(image.height);
     bitmap.rgba.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, bitmap.rgba.data(), 0, nullptr)) {
         png_image_free(&image);
         return std::nullopt;
     }
+    fitToBox(bitmap, box);
     return bitmap;
 }
 
-std::optional<ImageCodec::Bitmap> ImageCodec::decodeJpeg(std::string_view bytes)
+std::optional<ImageCodec::Bitmap> ImageCodec::decodeJpeg(std::string_view bytes, Box box, uint64_t budget)
 {
     // Everything with a destructor lives outside the setjmp scope.
     Bitmap bitmap;
     std::vector<uint8_t> row;
     jpeg_decompress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegSilence;
+    info.err = routedErrors(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    readFromMemory(info, bytes);
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !fits(info.image_width, info.image_height, budget)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
+    bitmap.originalWidth = int(info.image_width);
+    bitmap.originalHeight = int(info.image_height);
+    // libjpeg decodes at n/8 of the size for far less work: the least n that still covers the box.
+    const auto target = sizeForBox({bitmap.originalWidth, bitmap.originalHeight}, box);
+    info.scale_denom = 8;
+    info.scale_num = std::clamp(unsigned(std::ceil(8.0 * target.width / bitmap.originalWidth)), 1u, 8u);
+    while (info.scale_num < 8 && (uint64_t(info.image_width) * info.scale_num + 7) / 8 < uint64_t(target.width))
+        ++info.scale_num;
+    while (info.scale_num < 8 && (uint64_t(info.image_height) * info.scale_num + 7) / 8 < uint64_t(target.height))
+        ++info.scale_num;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > kMaxDimension ||
-        info.output_height > kMaxDimension || info.output_components != 3) {
+    if (info.output_width == 0 || info.output_height == 0 || info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
@@ -123,6 +262,7 @@ std::optional<ImageCodec::Bitmap> ImageCodec::decodeJpeg(std::string_view bytes)
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    fitToBox(bitmap, box);
     return bitmap;
 }
 
@@ -156,9 +296,7 @@ std::string ImageCodec::encodeJpeg(int width, int height, const std::vector<uint
     unsigned long size = 0;
     jpeg_compress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegSilence;
+    info.err = routedErrors(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);

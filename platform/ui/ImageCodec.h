@@ -9,27 +9,52 @@
 namespace platform {
 
 // PNG and JPEG to and from 8-bit RGBA pixels (libpng and libjpeg). Errors are values: a
-// damaged file decodes to nothing, a failed encode gives empty bytes.
+// damaged file decodes to nothing, a failed encode gives empty bytes. A picture is measured from
+// its header before anything is decoded: one claiming more pixels than the budget (the
+// "image_pixel_limit" setting, 4096 x 4096 by default) is refused without a byte of pixels
+// allocated, whatever the file's own length.
 class ImageCodec {
 public:
     struct Bitmap {
         int width = 0;
         int height = 0;
         std::vector<uint8_t> rgba;
+        // The size the file claims; larger than width x height when decoded scaled down.
+        int originalWidth = 0;
+        int originalHeight = 0;
+    };
+    // Plain pairs (zero when value-initialised).
+    struct Dimensions {
+        int width;
+        int height;
+    };
+    // A box in pixels that a picture is shown in: a larger picture is decoded scaled down, keeping
+    // its shape, to the least size that still covers the box (0 x 0: full size).
+    struct Box {
+        int width;
+        int height;
     };
 
     static bool isPng(std::string_view bytes);
     static bool isJpeg(std::string_view bytes);
-    // Sniffs the signature and decodes.
-    static std::optional<Bitmap> decode(std::string_view bytes);
+    // What the header claims, read without decoding; nothing for a damaged header.
+    static std::optional<Dimensions> readDimensions(std::string_view bytes);
+    // The pixel budget of the setting.
+    static uint64_t pixelLimit();
+    // Whether the header reads and claims no more pixels than the budget.
+    static bool isWithinBudget(std::string_view bytes);
+    // Sniffs the signature and decodes, within the budget and scaled down for the box.
+    static std::optional<Bitmap> decode(std::string_view bytes, Box box = {});
+    // The size a picture of the dimensions is decoded at for the box.
+    static Dimensions sizeForBox(Dimensions picture, Box box);
 
     static std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba);
     // Quality 0..1; alpha is dropped by drawing the pixels over black.
     static std::string encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba, double quality);
 
 private:
-    static std::optional<Bitmap> decodePng(std::string_view bytes);
-    static std::optional<Bitmap> decodeJpeg(std::string_view bytes);
+    static std::optional<Bitmap> decodePng(std::string_view bytes, Box box, uint64_t budget);
+    static std::optional<Bitmap> decodeJpeg(std::string_view bytes, Box box, uint64_t budget);
 };
 
 } // namespace platform

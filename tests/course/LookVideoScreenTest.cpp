@@ -9,6 +9,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/PlayerCoreView.h"
+#include "platform/services/PlayerMessageLabel.h"
 #include "platform/services/VideoCloudPlayerController.h"
 #include "platform/services/VideoCloudPlayerView.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
+#include "tests/support/MediaServer.h"
 
 #include <fstream>
 
@@ -129,7 +131,10 @@ TEST_F(LookVideoScreenTest, ASourceThatIsNoMovieStopsTheSpinnerLeavesTheBarOffAn
         EXPECT_FALSE(control(*player).indicatorView()->isAnimating()) << url;
         EXPECT_FALSE(bar(*player).playPauseButton()->isEnabled()) << url;
         EXPECT_FALSE(bar(*player).movieTimeControl()->isEnabled()) << url;
-        platform::finger::tap(*backButton(*screen));
+        EXPECT_FALSE(player->messageLabel()->isHidden()) << url;
+        EXPECT_TRUE(platform::finger::textOf(*player->messageLabel()).starts_with("视频加载失败 (-11")) << url;
+        auto back = backButton(*screen);
+        EXPECT_EQ(platform::finger::tap(*back), back) << url;
         EXPECT_FALSE(tabs->presentedViewController()) << url;
     }
 }
@@ -159,6 +164,42 @@ TEST_F(LookVideoScreenTest, TheCloudPlaysTheVideoOfTheAccountAndBackDestroysItsP
     EXPECT_FALSE(view->superview());
     EXPECT_FALSE(control->isPlaying());
     EXPECT_FALSE(control->playerView());
+}
+
+// A lesson whose server trickles, or sends a video without end, says so on the player that
+// plays it, within the limits, and the band's back button still closes the screen.
+TEST_F(LookVideoScreenTest, AHostileLessonEndsInTheFailureTextOnEitherPlayerAndBackWorks)
+{
+    MediaServer media;
+    media.serveTrickle("/vod/media/3b9ac90212", "", "video/mp4", 2, 0.01);
+    media.serveEndless("/lesson/endless.mp4", "", "video/mp4");
+    platform::Settings::set("video_cloud_user_id", "cloudaccount");
+    platform::Settings::set("video_upload_url", media.url(""));
+    platform::Settings::set("video_deadline", "20");
+    platform::Settings::set("video_size_limit", std::to_string(1 << 20));
+
+    auto cloud = present(1, {}, "3b9ac90212");
+    auto message = cloud->control()->playerView()->messageLabel();
+    for (int second = 0; second < 19; ++second) {
+        const uint64_t sent = media.bytesSent("/vod/media/3b9ac90212");
+        ASSERT_TRUE(runUntil([&] { return media.bytesSent("/vod/media/3b9ac90212") > sent; }));
+        advance(1);
+    }
+    EXPECT_TRUE(message->isHidden()) << "still loading";
+    advance(1);
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_EQ(platform::finger::textOf(*message), "视频加载失败 (-1105)");
+    auto back = backButton(*cloud);
+    EXPECT_EQ(platform::finger::tap(*back), back);
+    EXPECT_FALSE(tabs->presentedViewController());
+
+    auto core = present(2, {media.url("/lesson/endless.mp4")});
+    auto player = core->playerView();
+    ASSERT_TRUE(runUntil([&] { return player->state() == PlayerCoreView::Stopped; }));
+    EXPECT_EQ(platform::finger::textOf(*player->messageLabel()), "视频加载失败 (-1104)");
+    back = backButton(*core);
+    EXPECT_EQ(platform::finger::tap(*back), back);
+    EXPECT_FALSE(tabs->presentedViewController());
 }
 
 TEST_F(LookVideoScreenTest, WithoutTheCloudAccountNothingPlaysAndBackStillWorks)

@@ -3,6 +3,7 @@
 #include "media/SeeImagesView.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/URLContents.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/HostileMedia.h"
+#include "tests/support/MediaServer.h"
 
 using platform::Point;
 using platform::Rect;
@@ -221,6 +224,30 @@ TEST_F(SeeImagesViewTest, AFirstPictureThatCannotBeReadLeavesAnEmptyPageAndOther
         EXPECT_TRUE(placeholder->pixelAt(0, 0).isClear());
         pager->click_back();
     }
+}
+
+// The first picture is read as any picture from outside: one that never ends stops at the size
+// limit, one claiming too many pixels is refused, and the overlay goes either way.
+TEST_F(SeeImagesViewTest, AFirstPictureTooLargeInBytesOrPixelsLeavesAnEmptyPage)
+{
+    const uint64_t limit = 1 << 20;
+    platform::Settings::set("image_size_limit", std::to_string(limit));
+    MediaServer media;
+    media.serveEndless("/endless.png", pngClaiming(64, 64).substr(0, 40), "image/png");
+    media.serve("/bomb.png", pngClaiming(16384, 16384), "image/png");
+    media.serve("/bomb.jpg", jpegClaiming(16384, 16384), "image/jpeg");
+    for (const std::string path : {"/endless.png", "/bomb.png", "/bomb.jpg"}) {
+        SCOPED_TRACE(path);
+        platform::ProgressHUD::resetForTesting();
+        const uint64_t before = residentBytes();
+        auto first = picture(media.url(path));
+        auto pager = open(first, {first});
+        ASSERT_TRUE(firstReadEnded());
+        EXPECT_EQ(pager->arr_viewImg()[0]->image(), nullptr);
+        EXPECT_LT(residentBytes(), before + limit + (32u << 20));
+        pager->click_back();
+    }
+    EXPECT_LT(media.bytesSent("/endless.png"), limit + (24u << 20));
 }
 
 TEST_F(SeeImagesViewTest, OddDescriptionsStillOpen)

@@ -1,8 +1,12 @@
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "tests/support/HostileMedia.h"
+#include "tests/support/MediaServer.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -33,6 +37,7 @@ protected:
         ImageCache::resetForTesting();
         URLConnection::shutdown();
         RunLoop::main().reset();
+        Settings::resetForTesting();
     }
 
     ImageCache& cache() { return ImageCache::sharedImageCache(); }
@@ -93,6 +98,7 @@ TEST_F(ImageCacheTest, ALoadedImageComesFromMemoryThenFromDiskWithoutAnotherDown
     cache().clearMemory();
     auto fromDisk = std::make_shared<ImageView>();
     ImageCache::setImageWithURL(*fromDisk, url, placeholder);
+    ASSERT_TRUE(downloaded(*fromDisk)) << "the kept file is decoded off the main loop";
     EXPECT_TRUE(isColour(fromDisk->image(), Color::redColor()));
     EXPECT_EQ(server.server().requests().size(), 1u);
 
@@ -112,9 +118,16 @@ TEST_F(ImageCacheTest, AFailedDownloadKeepsThePlaceholder)
 {
     server.server().setReply("GET", "/img/missing.png", SampleReply::text("not found", 404, "text/plain"));
     server.server().setReply("GET", "/img/page.png", SampleReply::text("<html></html>", 200, "text/html"));
+    const std::string png = Image::solidColor(Color::redColor(), {40, 30})->pngData();
+    server.server().setReply("GET", "/img/empty.png", SampleReply::text("", 200, "image/png"));
+    server.server().setReply("GET", "/img/cut.png", SampleReply::text(png.substr(0, png.size() / 2), 200, "image/png"));
+    server.server().setReply("GET", "/img/garbage.png", SampleReply::text(std::string(5000, '\x7f'), 200, "image/png"));
     const std::vector<std::string> urls = {
         server.url("/img/missing.png"),
         server.url("/img/page.png"),
+        server.url("/img/empty.png"),
+        server.url("/img/cut.png"),
+        server.url("/img/garbage.png"),
         "http://127.0.0.1:1/img/refused.png",
         "not a url",
         "",
@@ -221,6 +234,178 @@ TEST_F(ImageCacheTest, AViewGoneBeforeItsImageArrivesIsLeftAlone)
     auto next = std::make_shared<ImageView>();
     ImageCache::setImageWithURL(*next, url, placeholder);
     EXPECT_TRUE(isColour(next->image(), Color::redColor()));
+}
+
+// What a server may send stops at the limits: a picture that never ends at the size limit, one
+// that trickles at the overall deadline. Either counts as failed, and neither leaves anything in
+// memory or on disk beyond the limit.
+TEST_F(ImageCacheTest, AnEndlessPictureStopsAtTheSizeLimit)
+{
+    const uint64_t limit = 1 << 20;
+    Settings::set("image_size_limit", std::to_string(limit));
+    MediaServer media;
+    media.serveEndless("/endless.png", pngClaiming(64, 64).substr(0, 40), "image/png");
+    auto view = std::make_shared<ImageView>(Rect(0, 0, 100, 100));
+    const uint64_t before = residentBytes();
+    uint64_t most = before;
+    ImageCache::setImageWithURL(*view, media.url("/endless.png"), placeholder);
+    ASSERT_TRUE(runUntil([&] {
+        most = std::max(most, residentBytes());
+        return !ImageCache::isDownloadingForView(*view);
+    }));
+    EXPECT_EQ(view->image(), placeholder);
+    const uint64_t margin = 24 << 20;
+    EXPECT_LT(most, before + limit + margin);
+    EXPECT_LT(media.bytesSent("/endless.png"), limit + margin);
+    EXPECT_EQ(cache().diskSize(), 0u);
+    EXPECT_EQ(cache().memoryCost(), 0u);
+}
+
+TEST_F(ImageCacheTest, ATricklingPictureEndsAtTheDeadline)
+{
+    Settings::set("image_deadline", "30");
+    MediaServer media;
+    media.serveTrickle("/slow.png", pngClaiming(64, 64).substr(0, 40), "image/png", 2, 0.01);
+    auto view = std::make_shared<ImageView>(Rect(0, 0, 100, 100));
+    ImageCache::setImageWithURL(*view, media.url("/slow.png"), placeholder);
+    ASSERT_TRUE(runUntil([&] { return media.bytesSent("/slow.png") > 40; }));
+    for (int second = 0; second < 29; ++second) {
+        const uint64_t sent = media.bytesSent("/slow.png");
+        ASSERT_TRUE(runUntil([&] { return media.bytesSent("/slow.png") > sent; }));
+        RunLoop::main().advance(1);
+    }
+    EXPECT_TRUE(ImageCache::isDownloadingForView(*view)) << "bytes keep coming";
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(ImageCache::isDownloadingForView(*view));
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_TRUE(runUntil([&] { return media.clientLeft("/slow.png"); })) << "the transfer stops";
+}
+
+// Small files claiming 16384 x 16384 pixels are refused from their header: the placeholder
+// stays and nothing of them is kept, in memory or on disk.
+TEST_F(ImageCacheTest, DecompressionBombsAreRefusedAndNeverKept)
+{
+    MediaServer media;
+    media.serve("/bomb.png", pngClaiming(16384, 16384), "image/png");
+    media.serve("/bomb.jpg", jpegClaiming(16384, 16384), "image/jpeg");
+    for (const std::string path : {"/bomb.png", "/bomb.jpg"}) {
+        auto view = std::make_shared<ImageView>(Rect(0, 0, 100, 100));
+        const uint64_t before = residentBytes();
+        uint64_t most = before;
+        ImageCache::setImageWithURL(*view, media.url(path), placeholder);
+        ASSERT_TRUE(runUntil([&] {
+            most = std::max(most, residentBytes());
+            return !ImageCache::isDownloadingForView(*view);
+        })) << path;
+        EXPECT_EQ(media.requestCount(path), 1) << path;
+        EXPECT_EQ(view->image(), placeholder) << path;
+        EXPECT_LT(most, before + (32u << 20)) << path;
+    }
+    EXPECT_EQ(cache().diskSize(), 0u);
+    EXPECT_EQ(cache().memoryCost(), 0u);
+}
+
+// The first read of a cache folder drops what an earlier start left in it that is no picture
+// within the budget; a kept picture that no longer decodes goes when it is read. Either is then
+// downloaded again; good pictures stay.
+TEST_F(ImageCacheTest, APoisonedCacheFromBeforeIsCleanedAtTheFirstRead)
+{
+    MediaServer media;
+    const std::string bombed = media.url("/bombed.png"), cut = media.url("/cut.png");
+    const std::string kept = "http://127.0.0.1:1/kept.png";
+    const std::string green = Image::solidColor(Color::greenColor(), {6, 2})->pngData();
+    media.serve("/bombed.png", Image::solidColor(Color::redColor(), {4, 3})->pngData(), "image/png");
+    media.serve("/cut.png", green, "image/png");
+    ASSERT_TRUE(FileManager::createDirectory(cache().diskCachePath()));
+    const std::string stray = cache().diskCachePath() + "/stray";
+    ASSERT_TRUE(FileManager::writeFile(cache().cachePathForKey(bombed), pngClaiming(16384, 16384)));
+    ASSERT_TRUE(FileManager::writeFile(cache().cachePathForKey(cut), green.substr(0, green.size() - 20)));
+    ASSERT_TRUE(FileManager::writeFile(cache().cachePathForKey(kept), Image::solidColor(Color::blueColor(), {3, 3})->pngData()));
+    ASSERT_TRUE(FileManager::writeFile(stray, "<html>not a picture</html>"));
+    ImageCache::resetForTesting();
+
+    const uint64_t before = residentBytes();
+    auto first = std::make_shared<ImageView>(Rect(0, 0, 100, 100));
+    ImageCache::setImageWithURL(*first, bombed, placeholder);
+    ASSERT_TRUE(downloaded(*first));
+    EXPECT_LT(residentBytes(), before + (32u << 20)) << "the bomb was never decoded";
+    EXPECT_TRUE(isColour(first->image(), Color::redColor()));
+    EXPECT_EQ(media.requestCount("/bombed.png"), 1);
+    EXPECT_FALSE(FileManager::fileExists(stray));
+    EXPECT_EQ(*FileManager::readFile(cache().cachePathForKey(bombed)), Image::solidColor(Color::redColor(), {4, 3})->pngData());
+
+    auto second = std::make_shared<ImageView>(Rect(0, 0, 100, 100));
+    ImageCache::setImageWithURL(*second, cut, placeholder);
+    ASSERT_TRUE(downloaded(*second));
+    EXPECT_TRUE(isColour(second->image(), Color::greenColor()));
+    EXPECT_EQ(media.requestCount("/cut.png"), 1);
+    EXPECT_EQ(*FileManager::readFile(cache().cachePathForKey(cut)), green);
+
+    auto third = std::make_shared<ImageView>(Rect(0, 0, 100, 100));
+    ImageCache::setImageWithURL(*third, kept, placeholder);
+    ASSERT_TRUE(downloaded(*third));
+    EXPECT_TRUE(isColour(third->image(), Color::blueColor()));
+}
+
+// A picture is decoded for the view it goes to; a larger view of the same URL later gets a
+// sharper copy, read again from the kept file, not downloaded again.
+TEST_F(ImageCacheTest, PicturesAreDecodedForTheirViewAndSharperForALargerOne)
+{
+    MediaServer media;
+    media.serve("/photo.jpg", Image::solidColor(Color::redColor(), {1200, 900})->jpegData(0.8), "image/jpeg");
+    const std::string url = media.url("/photo.jpg");
+    const struct {
+        Rect frame;
+        int pixelWidth, pixelHeight;
+    } views[] = {
+        {Rect(0, 0, 100, 75), 200, 150},
+        {Rect(0, 0, 50, 30), 200, 150},
+        {Rect(0, 0, 375, 250), 752, 564},
+        {Rect(0, 0, 0, 0), 1200, 900},
+    };
+    for (const auto& v : views) {
+        auto view = std::make_shared<ImageView>(v.frame);
+        ImageCache::setImageWithURL(*view, url, placeholder);
+        ASSERT_TRUE(downloaded(*view));
+        ASSERT_NE(view->image(), placeholder);
+        EXPECT_EQ(view->image()->pixelWidth(), v.pixelWidth) << v.frame.width();
+        EXPECT_EQ(view->image()->pixelHeight(), v.pixelHeight) << v.frame.width();
+        EXPECT_EQ(view->image()->size(), (Size{1200, 900})) << v.frame.width();
+    }
+    EXPECT_EQ(media.requestCount("/photo.jpg"), 1);
+}
+
+TEST_F(ImageCacheTest, TheMemoryCacheKeepsItsLimitLettingTheLeastRecentlyUsedGo)
+{
+    MediaServer media;
+    const uint64_t picture = 40 * 40 * 4;
+    Settings::set("image_memory_limit", std::to_string(3 * picture));
+    std::vector<std::string> urls;
+    for (int i = 0; i < 4; ++i) {
+        media.serve("/p" + std::to_string(i) + ".png", Image::solidColor(Color::redColor(), {40, 40})->pngData(), "image/png");
+        urls.push_back(media.url("/p" + std::to_string(i) + ".png"));
+    }
+    auto show = [&](const std::string& url, double side = 20) {
+        auto view = std::make_shared<ImageView>(Rect(0, 0, side, side));
+        ImageCache::setImageWithURL(*view, url, placeholder);
+        EXPECT_TRUE(downloaded(*view));
+        return view->image();
+    };
+    show(urls[0]);
+    show(urls[1]);
+    show(urls[2]);
+    show(urls[0]); // used again: now the latest
+    show(urls[3]);
+    EXPECT_EQ(cache().memoryCost(), 3 * picture);
+    EXPECT_TRUE(cache().imageFromMemoryCacheForKey(urls[0]));
+    EXPECT_FALSE(cache().imageFromMemoryCacheForKey(urls[1])) << "the least recently used went";
+    EXPECT_TRUE(cache().imageFromMemoryCacheForKey(urls[2]));
+    EXPECT_TRUE(cache().imageFromMemoryCacheForKey(urls[3]));
+    // A picture larger than the whole cache is shown but not kept.
+    media.serve("/big.png", Image::solidColor(Color::redColor(), {80, 80})->pngData(), "image/png");
+    EXPECT_TRUE(show(media.url("/big.png"), 40));
+    EXPECT_FALSE(cache().imageFromMemoryCacheForKey(media.url("/big.png")));
+    EXPECT_EQ(cache().memoryCost(), 3 * picture);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCodec.h"
+#include "tests/support/HostileMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ protected:
     {
         Paths::setBundle("");
         std::filesystem::remove_all(bundle);
+        Settings::resetForTesting();
     }
     void writeImage(const std::string& file, const std::string& bytes)
     {
@@ -245,6 +248,81 @@ TEST_F(ImageTest, SolidColourImagesCoverWholePixels)
     EXPECT_EQ(bar->pixelAt(374, 0), Color::blackColor().withAlpha(0.5));
     EXPECT_EQ(bar->describeName(), "375x1");
     EXPECT_EQ(Image::solidColor(Color::blackColor(), {0, 10}), nullptr);
+}
+
+// A picture is measured from its header first: one claiming more pixels than the budget is
+// refused before its pixels take any memory, however small the file.
+TEST_F(ImageTest, PicturesClaimingMorePixelsThanTheBudgetAreRefusedUnread)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } bombs[] = {
+        {"png 16384 x 16384", pngClaiming(16384, 16384)},
+        {"jpeg 16384 x 16384", jpegClaiming(16384, 16384)},
+        {"png 4097 x 4096", pngClaiming(4097, 4096)},
+    };
+    for (const auto& bomb : bombs) {
+        ASSERT_LT(bomb.bytes.size(), 64u * 1024) << bomb.what;
+        const auto claimed = ImageCodec::readDimensions(bomb.bytes);
+        ASSERT_TRUE(claimed) << bomb.what;
+        EXPECT_GE(claimed->width, 4096) << bomb.what;
+        const uint64_t before = residentBytes();
+        EXPECT_FALSE(ImageCodec::isWithinBudget(bomb.bytes)) << bomb.what;
+        EXPECT_FALSE(ImageCodec::decode(bomb.bytes)) << bomb.what;
+        EXPECT_FALSE(Image::imageWithData(bomb.bytes)) << bomb.what;
+        EXPECT_LT(residentBytes(), before + (32u << 20)) << bomb.what;
+    }
+    // The budget is a setting; a picture at it decodes.
+    const std::string square = pngClaiming(64, 64);
+    EXPECT_TRUE(Image::imageWithData(square));
+    Settings::set("image_pixel_limit", "4095");
+    EXPECT_FALSE(Image::imageWithData(square));
+    Settings::set("image_pixel_limit", "4096");
+    auto image = Image::imageWithData(square);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelAt(63, 63), Color::blackColor());
+}
+
+// For a box in pixels, a larger picture comes out scaled down to the least size that covers the
+// box, keeping its shape, its colours and its size in points; a smaller one stays as it is.
+TEST_F(ImageTest, ALargePictureDecodesScaledDownToCoverItsBox)
+{
+    const auto red = Image::solidColor(Color::redColor(), {1200, 900});
+    const struct {
+        const char* what;
+        std::string bytes;
+        int boxWidth, boxHeight;
+        int pixelWidth, pixelHeight;
+    } cases[] = {
+        {"png for a wide box", red->pngData(), 750, 500, 752, 564},
+        {"jpeg for a wide box", red->jpegData(0.9), 750, 500, 752, 564},
+        {"jpeg for a tall box", red->jpegData(0.9), 100, 600, 800, 600},
+        {"jpeg for an eighth", red->jpegData(0.9), 150, 100, 152, 114},
+        {"png for a larger box", red->pngData(), 2000, 2000, 1200, 900},
+        {"png without a box", red->pngData(), 0, 0, 1200, 900},
+    };
+    for (const auto& c : cases) {
+        auto image = Image::imageWithData(c.bytes, 1, c.boxWidth, c.boxHeight);
+        ASSERT_TRUE(image) << c.what;
+        EXPECT_EQ(image->pixelWidth(), c.pixelWidth) << c.what;
+        EXPECT_EQ(image->pixelHeight(), c.pixelHeight) << c.what;
+        EXPECT_DOUBLE_EQ(image->size().width, 1200) << c.what;
+        EXPECT_DOUBLE_EQ(image->size().height, 900) << c.what;
+        const Color middle = image->pixelAt(c.pixelWidth / 2, c.pixelHeight / 2);
+        EXPECT_NEAR(middle.red, 1, 0.03) << c.what;
+        EXPECT_NEAR(middle.green, 0, 0.03) << c.what;
+    }
+    // A shape of no small whole numbers still covers the box.
+    auto odd = Image::imageWithData(Image::solidColor(Color::blueColor(), {1201, 901})->pngData(), 1, 300, 200);
+    ASSERT_TRUE(odd);
+    EXPECT_GE(odd->pixelWidth(), 300);
+    EXPECT_GE(odd->pixelHeight(), 200);
+    EXPECT_LT(odd->pixelWidth(), 1201);
+    // Within half a decoded pixel.
+    const double pixel = 1201.0 / odd->pixelWidth();
+    EXPECT_NEAR(odd->size().width, 1201, pixel / 2);
+    EXPECT_NEAR(odd->size().height, 901, pixel / 2);
 }
 
 } // namespace

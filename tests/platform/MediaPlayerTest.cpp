@@ -70,6 +70,8 @@ TEST_F(MediaPlayerTest, TheLayerFitsThePictureAndDrawsTheFrameOfTheCurrentSecond
     EXPECT_DOUBLE_EQ(layer->videoRect().height(), 667);
 
     layer->videoGravity = platform::VideoGravity::ResizeAspect;
+    // Frames are decoded off the main loop; the layer draws the last one ready.
+    ASSERT_TRUE(runUntil([&] { return player->engine()->frame() != nullptr; }));
     auto view = std::make_shared<platform::View>(platform::Rect(0, 0, 375, 667));
     view->setBackgroundColor(platform::Color::blackColor());
     view->layer().addSublayer(layer);

@@ -1,11 +1,25 @@
 #include "platform/av/PlaybackEngine.h"
 
+#include "platform/av/FrameDecoder.h"
+#include "platform/av/PlayerLayer.h"
+#include "platform/av/VideoFrame.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/View.h"
+#include "tests/support/HostileMedia.h"
+#include "tests/support/MediaServer.h"
+
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "tests/support/AppTest.h"
 #include "tests/support/TestMovies.h"
 
 #include <fstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::PlaybackEngine;
 using sampleserver::SampleReply;
@@ -167,6 +181,189 @@ TEST_F(PlaybackEngineTest, SeeksStayWithinTheMovie)
         engine->seek(to);
         EXPECT_EQ(engine->currentTime(), at) << to;
     }
+}
+
+// The mode of a file, or -1 when there is none.
+int modeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// The files of a folder whose names end so.
+std::vector<std::string> filesEndingWith(const std::string& folder, const std::string& ending)
+{
+    std::vector<std::string> found;
+    for (const auto& name : platform::FileManager::subpaths(folder)) {
+        if (name.ends_with(ending))
+            found.push_back(folder + "/" + name);
+    }
+    return found;
+}
+
+// A video that never ends stops at the size limit, on disk and in memory, and so does one that
+// announces more than the limit, before any of it is written; what was written goes.
+TEST_F(PlaybackEngineTest, AnEndlessVideoStopsAtTheSizeLimit)
+{
+    const uint64_t limit = 2 << 20;
+    platform::Settings::set("video_size_limit", std::to_string(limit));
+    MediaServer media;
+    media.serveEndless("/endless.mp4", "", "video/mp4");
+    media.serveAnnouncing("/huge.mp4", 100ull << 30, std::string(4096, 'h'), "video/mp4");
+    const std::string cache = home() + "/cache";
+    for (const std::string& path : {std::string("/endless.mp4"), std::string("/huge.mp4")}) {
+        recorder->failure.reset();
+        const uint64_t before = residentBytes();
+        uint64_t most = before, largestPart = 0;
+        engine->load(media.url(path), cache);
+        ASSERT_TRUE(runUntil([&] {
+            most = std::max(most, residentBytes());
+            for (const auto& part : filesEndingWith(cache, ".part"))
+                largestPart = std::max(largestPart, platform::FileManager::itemSize(part));
+            return settled();
+        })) << path;
+        EXPECT_EQ(recorder->failure, PlaybackEngine::TooLarge) << path;
+        EXPECT_LE(largestPart, limit) << path;
+        EXPECT_LT(most, before + limit + (24u << 20)) << path;
+        EXPECT_TRUE(platform::FileManager::subpaths(cache).empty()) << path << ": nothing is left";
+    }
+    EXPECT_LT(media.bytesSent("/endless.mp4"), limit + (24u << 20));
+    EXPECT_LE(media.bytesSent("/huge.mp4"), 4096u);
+}
+
+// A server that sends a couple of bytes now and then would keep the player loading for ever:
+// what is not playable by the deadline on the loop's clock fails, and the transfer stops.
+TEST_F(PlaybackEngineTest, ATricklingVideoFailsAtTheDeadline)
+{
+    platform::Settings::set("video_deadline", "20");
+    MediaServer media;
+    media.serveTrickle("/slow.mp4", "", "video/mp4", 2, 0.01);
+    engine->load(media.url("/slow.mp4"));
+    for (int second = 0; second < 19; ++second) {
+        const uint64_t sent = media.bytesSent("/slow.mp4");
+        ASSERT_TRUE(runUntil([&] { return media.bytesSent("/slow.mp4") > sent; }));
+        advance(1);
+    }
+    EXPECT_FALSE(settled()) << "still loading";
+    advance(1);
+    EXPECT_EQ(recorder->failure, PlaybackEngine::TimedOut);
+    EXPECT_TRUE(runUntil([&] { return media.clientLeft("/slow.mp4"); }));
+    EXPECT_TRUE(filesEndingWith(platform::PlaybackEngine::temporaryFolder(), ".part").empty());
+}
+
+// A small file whose video claims 16000 x 16000 pixels is refused before a picture of it is
+// decoded, from a server or from the disk, and a cached copy goes.
+TEST_F(PlaybackEngineTest, AMovieClaimingTooManyPixelsIsRefusedUndecoded)
+{
+    const std::string small = makeTestMovie(home() + "/movies", "small.mp4", 2);
+    ASSERT_FALSE(small.empty());
+    const std::string huge = movieClaiming(bytesOf(small), 16000, 16000);
+    ASSERT_FALSE(huge.empty());
+    const std::string local = home() + "/movies/huge.mp4";
+    ASSERT_TRUE(platform::FileManager::writeFile(local, huge));
+    MediaServer media;
+    media.serve("/huge.mp4", huge, "video/mp4");
+    const std::string cache = home() + "/cache";
+    for (const std::string& source : {local, media.url("/huge.mp4")}) {
+        recorder->failure.reset();
+        const uint64_t before = residentBytes();
+        engine->load(source, cache);
+        ASSERT_TRUE(runUntil([&] { return settled(); })) << source;
+        EXPECT_EQ(recorder->failure, PlaybackEngine::TooManyPixels) << source;
+        EXPECT_LT(residentBytes(), before + (64u << 20)) << source;
+    }
+    EXPECT_TRUE(platform::FileManager::subpaths(cache).empty());
+    std::string error;
+    EXPECT_FALSE(platform::av::frameAt(local, 0, 100, 100, error));
+    // The budget is a setting: below the small movie's own size, it is refused too.
+    platform::Settings::set("video_pixel_limit", std::to_string(64 * 36 - 1));
+    recorder->failure.reset();
+    engine->load(small);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    EXPECT_EQ(recorder->failure, PlaybackEngine::TooManyPixels);
+}
+
+// A download is private to the user while it runs; what a killed run left half downloaded goes
+// when the next run makes its first engine, and what a running one writes stays.
+TEST_F(PlaybackEngineTest, PartFilesArePrivateAndWhatAKilledRunLeftGoesAtTheNextStart)
+{
+    MediaServer media;
+    media.serveTrickle("/slow.mp4", std::string(1000, 'm'), "video/mp4", 100, 0.01);
+    const std::string cache = platform::PlaybackEngine::defaultCacheFolder();
+    engine->load(media.url("/slow.mp4"), cache);
+    std::vector<std::string> parts;
+    ASSERT_TRUE(runUntil([&] {
+        parts = filesEndingWith(cache, ".part");
+        return parts.size() == 1 && platform::FileManager::itemSize(parts[0]) > 0;
+    }));
+    EXPECT_EQ(modeOf(parts[0]), 0600);
+    EXPECT_NE(parts[0].find("." + std::to_string(::getpid()) + ".part"), std::string::npos);
+
+    // A process that has ended, and one that runs (the system's first).
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const std::string temporary = platform::PlaybackEngine::temporaryFolder();
+    ASSERT_TRUE(platform::FileManager::createDirectory(temporary));
+    const std::vector<std::string> left = {cache + "/a.mp4." + gone + ".part", temporary + "/" + gone + "-1-b.mp4",
+                                           temporary + "/" + gone + "-2-c.mp4." + gone + ".part"};
+    const std::vector<std::string> kept = {cache + "/d.mp4.1.part", temporary + "/1-1-e.mp4", cache + "/f.mp4"};
+    for (const auto& path : left)
+        ASSERT_TRUE(platform::FileManager::writeFile(path, "partial"));
+    for (const auto& path : kept)
+        ASSERT_TRUE(platform::FileManager::writeFile(path, "partial"));
+
+    platform::PlaybackEngine::resetForTesting();
+    auto next = PlaybackEngine::create(recorder);
+    for (const auto& path : left)
+        EXPECT_FALSE(platform::FileManager::fileExists(path)) << path;
+    for (const auto& path : kept)
+        EXPECT_TRUE(platform::FileManager::fileExists(path)) << path;
+    EXPECT_TRUE(platform::FileManager::fileExists(parts[0])) << "this run's own download goes on";
+
+    // Closing the player ends the transfer and takes its part with it.
+    engine->unload();
+    EXPECT_FALSE(platform::FileManager::fileExists(parts[0]));
+    EXPECT_TRUE(runUntil([&] { return media.clientLeft("/slow.mp4"); }));
+}
+
+// The layer draws the last frame the engine has ready: decoded off the main loop at the current
+// second, at the size the layer last drew at.
+TEST_F(PlaybackEngineTest, TheLayerDrawsTheLastReadyFrameDecodedAtItsOwnSize)
+{
+    const std::string movie = makeCountingMovie(home() + "/movies", "counting.mp4", 6);
+    ASSERT_FALSE(movie.empty());
+    auto layer = platform::PlayerLayer::layerWithEngine(engine);
+    engine->load(movie);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    ASSERT_TRUE(runUntil([&] { return engine->frame() != nullptr; }));
+    auto grey = [](const platform::Image& image) {
+        return image.pixelAt(image.pixelWidth() / 2, image.pixelHeight() / 2).red * 255;
+    };
+    EXPECT_EQ(engine->frame()->pixelWidth(), 64) << "the screen's size, no larger than the movie";
+    EXPECT_NEAR(grey(*engine->frame()), countingGrey(0), 12);
+
+    auto view = std::make_shared<platform::View>(platform::Rect(0, 0, 16, 9));
+    layer->frame = view->bounds();
+    view->layer().addSublayer(layer);
+    ASSERT_TRUE(platform::Renderer::renderViewToImage(*view, 2));
+    ASSERT_TRUE(runUntil([&] { return engine->frame()->pixelWidth() == 32; }));
+    EXPECT_EQ(engine->frame()->pixelHeight(), 18);
+
+    engine->play();
+    advance(3);
+    ASSERT_TRUE(runUntil([&] { return engine->frameDecoder()->lastFrameSecond() == 3; }));
+    EXPECT_NEAR(grey(*engine->frame()), countingGrey(3), 12);
+    auto drawn = platform::Renderer::renderViewToImage(*view, 2);
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(grey(*drawn), countingGrey(3), 12);
+
+    // Another source: nothing of the last one shows.
+    engine->load(home() + "/missing.mp4");
+    EXPECT_FALSE(engine->frame());
 }
 
 } // namespace

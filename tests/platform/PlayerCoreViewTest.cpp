@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/services/PlayerCore.h"
 #include "platform/services/PlayerEngineDelegate.h"
+#include "platform/services/PlayerMessageLabel.h"
 #include "platform/services/PlayerSubview.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
@@ -289,6 +290,21 @@ TEST_F(PlayerCoreViewTest, AFailedSourceStopsAfterTellingEveryone)
     ASSERT_NE(at, failed.end());
     EXPECT_EQ(std::vector<std::string>(at, at + 3), (std::vector<std::string>{"delegate failed", "control failed", "bar failed"}));
     EXPECT_TRUE(entries("bar willPlay").empty());
+}
+
+// The player says why nothing plays, as the lesson cloud's player does, until another item starts.
+TEST_F(PlayerCoreViewTest, AFailureLeavesItsTextWithTheCodeUntilAnotherItemStarts)
+{
+    EXPECT_TRUE(player->messageLabel()->isHidden());
+    player->playResource(resourceOf({std::make_shared<Item>(home() + "/nothing.mp4")}), 0, 0);
+    ASSERT_TRUE(runUntil([&] { return player->state() == PlayerCoreView::Stopped; }));
+    EXPECT_FALSE(player->messageLabel()->isHidden());
+    EXPECT_EQ(player->messageLabel()->text(), "视频加载失败 (-1101)");
+    EXPECT_TRUE(player->bounds().contains(player->messageLabel()->center())) << "over the picture";
+
+    playMovie();
+    EXPECT_EQ(player->state(), PlayerCoreView::Playing);
+    EXPECT_TRUE(player->messageLabel()->isHidden());
 }
 
 TEST_F(PlayerCoreViewTest, ADelegateThatSaysNotYetLeavesTheItemPaused)

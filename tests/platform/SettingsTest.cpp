@@ -46,6 +46,20 @@ TEST_F(SettingsTest, OverrideBeatsEnvironmentBeatsFileBeatsDefault)
     EXPECT_EQ(Settings::get("server_url", "http://default"), "http://env");
 }
 
+TEST_F(SettingsTest, ALimitIsAPositiveNumberOrTheDefault)
+{
+    const struct {
+        const char* text;
+        double read;
+    } cases[] = {{"1048576", 1048576}, {"2.5", 2.5}, {" 30", 30}, {"0", 7}, {"-5", 7}, {"abc", 7}, {"", 7}, {"inf", 7}};
+    for (const auto& c : cases) {
+        Settings::set("image_size_limit", c.text);
+        EXPECT_EQ(Settings::positiveNumber("image_size_limit", 7), c.read) << c.text;
+    }
+    Settings::resetForTesting();
+    EXPECT_EQ(Settings::positiveNumber("image_size_limit", 7), 7) << "unset";
+}
+
 TEST_F(SettingsTest, EnvironmentNamesAreUpperCasedWithUnderscores)
 {
     environment.set("QX_WECHAT_APP_ID", "wx123");

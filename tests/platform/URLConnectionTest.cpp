@@ -1,6 +1,7 @@
 #include "platform/foundation/URLConnection.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/MediaServer.h"
 #include "tests/support/SampleServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 using platform::ManualClock;
 using platform::RunLoop;
@@ -446,6 +448,95 @@ TEST_F(URLConnectionTest, IdleIsToldOnceEveryConnectionHasEndedIncludingTheOnesR
     cancelled.connection->cancel();
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return told == 2; }, 10));
     EXPECT_TRUE(unusable.record->ended());
+}
+
+} // namespace
+
+namespace {
+
+// A body may not grow past the request's limit: an endless one stops there, one announced longer
+// is refused before any of it is taken, one just at the limit is whole. The blocking path keeps
+// the same limit.
+TEST_F(URLConnectionTest, ABodyPastItsLimitFailsTheConnectionAndNoMoreOfItIsTaken)
+{
+    MediaServer media;
+    const size_t limit = 256 * 1024;
+    media.serveEndless("/endless", "", "application/octet-stream");
+    media.serveAnnouncing("/huge", 100ull << 30, std::string(1000, 'h'), "video/mp4");
+    media.serve("/exact", std::string(limit, 'e'), "application/octet-stream");
+    const struct {
+        std::string path;
+        bool fails;
+        size_t mostTaken;
+    } cases[] = {{"/endless", true, limit}, {"/huge", true, 0}, {"/exact", false, limit}};
+    for (const auto& c : cases) {
+        URLRequest request;
+        request.url = media.url(c.path);
+        request.maximumBodyLength = static_cast<long long>(limit);
+        auto [connection, record, delegate] = start(request);
+        ASSERT_TRUE(runUntilEnded(*record)) << c.path;
+        EXPECT_EQ(record->events.back(), c.fails ? "fail" : "finish") << c.path;
+        EXPECT_LE(record->body().size(), c.mostTaken) << c.path;
+        EXPECT_EQ(record->error.code, c.fails ? URLError::DataLengthExceedsMaximum : URLError::Unknown) << c.path;
+        if (!c.fails)
+            EXPECT_EQ(record->body().size(), limit);
+
+        const auto reply = URLConnection::sendSynchronousRequest(request);
+        ASSERT_EQ(reply.error.has_value(), c.fails) << c.path;
+        if (c.fails)
+            EXPECT_EQ(reply.error->code, URLError::DataLengthExceedsMaximum) << c.path;
+        EXPECT_LE(reply.body.size(), c.mostTaken) << c.path;
+    }
+    // Twice the limit and what the sockets' buffers hold at most: far from the endless lot.
+    EXPECT_LT(media.bytesSent("/endless"), 2 * limit + (16u << 20));
+}
+
+// However busy a connection is, it ends as timed out at its overall deadline on the loop's clock.
+TEST_F(URLConnectionTest, TheOverallDeadlineEndsAConnectionThatKeepsTrickling)
+{
+    MediaServer media;
+    media.serveTrickle("/trickle", "start", "image/png", 2, 0.01);
+    URLRequest request;
+    request.url = media.url("/trickle");
+    request.timeoutInterval = 5;
+    request.timeoutIntervalForResource = 20;
+    auto [connection, record, delegate] = start(request);
+    ASSERT_TRUE(RunLoop::main().runUntil([&, record = record.get()] { return record->body().size() > 5; }, 10));
+    for (int second = 0; second < 19; ++second) {
+        // Each second of the clock brings bytes, so the idle time-out never comes.
+        const size_t before = record->body().size();
+        ASSERT_TRUE(RunLoop::main().runUntil([&, record = record.get()] { return record->body().size() > before; }, 10));
+        RunLoop::main().advance(1);
+    }
+    EXPECT_FALSE(record->ended());
+    RunLoop::main().advance(1);
+    EXPECT_EQ(record->events.back(), "fail");
+    EXPECT_EQ(record->error.code, URLError::TimedOut);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return media.clientLeft("/trickle"); }, 10)) << "the transfer stops";
+}
+
+// Work handed on by a finished connection keeps idleness off until its hold goes, on any thread.
+TEST_F(URLConnectionTest, IdleWaitsForAHeldPieceOfWork)
+{
+    auto hold = URLConnection::holdIdle();
+    EXPECT_EQ(URLConnection::runningCount(), 1u);
+    bool idle = false;
+    URLConnection::notifyWhenIdle([&] { idle = true; });
+    RunLoop::main().drain();
+    EXPECT_FALSE(idle);
+    std::thread([hold = std::move(hold)]() mutable { hold.reset(); }).join();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return idle; }, 10));
+    EXPECT_EQ(URLConnection::runningCount(), 0u);
+
+    // A hold taken before a shutdown counts for nothing after it.
+    auto stale = URLConnection::holdIdle();
+    URLConnection::shutdown();
+    auto running = get(harness.url("/wapi/user/userInfo"));
+    stale.reset();
+    RunLoop::main().drain();
+    EXPECT_EQ(URLConnection::runningCount(), 1u);
+    ASSERT_TRUE(runUntilEnded(*running.record));
+    EXPECT_EQ(URLConnection::runningCount(), 0u);
 }
 
 } // namespace

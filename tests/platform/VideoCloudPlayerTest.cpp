@@ -1,4 +1,5 @@
 #include "platform/services/VideoCloudPlayerController.h"
+#include "platform/services/PlayerMessageLabel.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/services/VideoCloudPlayerView.h"

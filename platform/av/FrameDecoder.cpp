@@ -1,0 +1,80 @@
+#include "platform/av/FrameDecoder.h"
+
+#include "platform/av/VideoFrame.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLConnection.h"
+#include "platform/ui/Image.h"
+
+namespace platform::av {
+
+namespace {
+
+// One queue for every movie's pictures: a phone plays one movie at a time.
+DispatchQueue& pictureQueue()
+{
+    // The main loop is made first, so that it is still there for the queue's last results.
+    RunLoop::main();
+    static DispatchQueue queue("FrameDecoder");
+    return queue;
+}
+
+} // namespace
+
+std::shared_ptr<FrameDecoder> FrameDecoder::create() { return std::shared_ptr<FrameDecoder>(new FrameDecoder); }
+
+void FrameDecoder::request(const std::string& path, int64_t second, int maxPixelWidth, int maxPixelHeight)
+{
+    const Request request{path, second, maxPixelWidth, maxPixelHeight};
+    if (path.empty() || maxPixelWidth <= 0 || maxPixelHeight <= 0)
+        return;
+    if ((!waiting_ && asked_ == request) || waiting_ == request)
+        return;
+    waiting_ = request;
+    if (!running_)
+        startNext();
+}
+
+void FrameDecoder::clear()
+{
+    ++generation_;
+    running_ = false;
+    asked_.reset();
+    waiting_.reset();
+    last_.reset();
+    lastSecond_ = -1;
+}
+
+void FrameDecoder::startNext()
+{
+    if (!waiting_)
+        return;
+    const Request request = *waiting_;
+    waiting_.reset();
+    asked_ = request;
+    running_ = true;
+    // A screen shown after what the user did includes its picture: the decoding counts as
+    // work that reply brought in.
+    pictureQueue().async([weak = weak_from_this(), generation = generation_, request, hold = URLConnection::holdIdle()] {
+        std::string error;
+        auto picture = frameAt(request.path, double(request.second), request.width, request.height, error);
+        RunLoop::main().post([weak, generation, request, picture = std::move(picture)]() mutable {
+            auto decoder = weak.lock();
+            if (decoder && decoder->generation_ == generation)
+                decoder->landed(request, std::move(picture));
+        });
+    });
+}
+
+void FrameDecoder::landed(const Request& request, std::shared_ptr<Image> picture)
+{
+    running_ = false;
+    // A picture that could not be decoded leaves the last one showing.
+    if (picture) {
+        last_ = std::move(picture);
+        lastSecond_ = request.second;
+    }
+    startNext();
+}
+
+} // namespace platform::av

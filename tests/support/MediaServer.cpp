@@ -1,0 +1,217 @@
+#include "tests/support/MediaServer.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+struct MediaServer::Route {
+    enum class Kind { Fixed, Endless, Announcing, Trickle } kind = Kind::Fixed;
+    std::string head;
+    std::string contentType;
+    int status = 200;
+    uint64_t announcedLength = 0;
+    size_t pieceBytes = 0;
+    double interval = 0;
+};
+
+MediaServer::MediaServer() : http_(std::make_unique<httplib::Server>())
+{
+    http_->set_keep_alive_max_count(1);
+    http_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        std::shared_ptr<Route> route;
+        {
+            std::lock_guard lock(mutex_);
+            auto found = routes_.find(request.path);
+            if (found != routes_.end())
+                route = found->second;
+        }
+        noteRequest(request.path);
+        if (!route) {
+            response.status = 404;
+            response.set_content("no such media", "text/plain");
+            return;
+        }
+        response.status = route->status;
+        const std::string path = request.path;
+        // Writes a piece and counts it; false (the reply ends) when the client has gone.
+        auto send = [this, path](httplib::DataSink& sink, const char* data, size_t length) {
+            if (length == 0)
+                return true;
+            if (!sink.is_writable() || !sink.write(data, length)) {
+                noteClientLeft(path);
+                return false;
+            }
+            count(path, length);
+            return true;
+        };
+        switch (route->kind) {
+        case Route::Kind::Fixed:
+            response.set_content(route->head, route->contentType);
+            count(path, route->head.size());
+            return;
+        case Route::Kind::Endless: {
+            auto written = std::make_shared<uint64_t>(0);
+            response.set_chunked_content_provider(route->contentType, [route, written, send](size_t, httplib::DataSink& sink) {
+                static const std::string filler(64 * 1024, '\x5a');
+                if (*written >= kEndlessCeiling) {
+                    sink.done();
+                    return true;
+                }
+                const std::string& piece = *written == 0 && !route->head.empty() ? route->head : filler;
+                *written += piece.size();
+                return send(sink, piece.data(), piece.size());
+            });
+            return;
+        }
+        case Route::Kind::Announcing: {
+            auto headSent = std::make_shared<bool>(false);
+            response.set_content_provider(size_t(route->announcedLength), route->contentType,
+                                          [this, route, headSent, send](size_t, size_t, httplib::DataSink& sink) {
+                                              if (!*headSent) {
+                                                  *headSent = true;
+                                                  return send(sink, route->head.data(), route->head.size());
+                                              }
+                                              // The rest never comes; the reply ends with the server.
+                                              while (sink.is_writable() && pause(0.05)) {
+                                              }
+                                              return false;
+                                          });
+            return;
+        }
+        case Route::Kind::Trickle: {
+            auto headSent = std::make_shared<bool>(false);
+            response.set_chunked_content_provider(route->contentType, [this, route, headSent, send](size_t, httplib::DataSink& sink) {
+                if (!*headSent) {
+                    *headSent = true;
+                    if (!route->head.empty())
+                        return send(sink, route->head.data(), route->head.size());
+                }
+                if (!pause(route->interval))
+                    return false;
+                const std::string piece(route->pieceBytes, '\x5a');
+                return send(sink, piece.data(), piece.size());
+            });
+            return;
+        }
+        }
+    });
+    port_ = http_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) {
+        ADD_FAILURE() << "the media server could not bind a loopback port";
+        return;
+    }
+    listener_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
+    while (!http_->is_running())
+        std::this_thread::yield();
+}
+
+MediaServer::~MediaServer()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    http_->stop();
+    if (listener_.joinable())
+        listener_.join();
+}
+
+std::string MediaServer::url(std::string_view path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+void MediaServer::install(const std::string& path, std::shared_ptr<Route> route)
+{
+    std::lock_guard lock(mutex_);
+    routes_[path] = std::move(route);
+}
+
+void MediaServer::serve(const std::string& path, std::string bytes, std::string contentType, int status)
+{
+    auto route = std::make_shared<Route>();
+    route->head = std::move(bytes);
+    route->contentType = std::move(contentType);
+    route->status = status;
+    install(path, std::move(route));
+}
+
+void MediaServer::serveEndless(const std::string& path, std::string head, std::string contentType)
+{
+    auto route = std::make_shared<Route>();
+    route->kind = Route::Kind::Endless;
+    route->head = std::move(head);
+    route->contentType = std::move(contentType);
+    install(path, std::move(route));
+}
+
+void MediaServer::serveAnnouncing(const std::string& path, uint64_t announcedLength, std::string head, std::string contentType)
+{
+    auto route = std::make_shared<Route>();
+    route->kind = Route::Kind::Announcing;
+    route->announcedLength = announcedLength;
+    route->head = std::move(head);
+    route->contentType = std::move(contentType);
+    install(path, std::move(route));
+}
+
+void MediaServer::serveTrickle(const std::string& path, std::string head, std::string contentType, size_t pieceBytes,
+                               double interval)
+{
+    auto route = std::make_shared<Route>();
+    route->kind = Route::Kind::Trickle;
+    route->head = std::move(head);
+    route->contentType = std::move(contentType);
+    route->pieceBytes = std::max<size_t>(1, pieceBytes);
+    route->interval = interval;
+    install(path, std::move(route));
+}
+
+uint64_t MediaServer::bytesSent(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = stats_.find(path);
+    return found == stats_.end() ? 0 : found->second.sent;
+}
+
+int MediaServer::requestCount(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = stats_.find(path);
+    return found == stats_.end() ? 0 : found->second.requests;
+}
+
+bool MediaServer::clientLeft(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = stats_.find(path);
+    return found != stats_.end() && found->second.clientLeft;
+}
+
+void MediaServer::count(const std::string& path, uint64_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    stats_[path].sent += bytes;
+}
+
+void MediaServer::noteRequest(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    ++stats_[path].requests;
+}
+
+void MediaServer::noteClientLeft(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    stats_[path].clientLeft = true;
+}
+
+bool MediaServer::pause(double seconds)
+{
+    std::unique_lock lock(mutex_);
+    return !stopped_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_; });
+}
