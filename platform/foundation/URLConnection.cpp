@@ -13,7 +13,7 @@ namespace {
 
 std::atomic<uint64_t> nextConnectionId{1};
 size_t running = 0;
-// Holds taken before a shutdown do not count after it.
+// Connections and holds from before a shutdown do not count after it.
 uint64_t shutdowns = 0;
 std::vector<std::function<void()>> idleWaiters;
 
@@ -40,6 +40,7 @@ URLConnection::URLConnection(URLRequest request, std::shared_ptr<URLConnectionDe
 std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate)
 {
     auto connection = std::shared_ptr<URLConnection>(new URLConnection(std::move(request), std::move(delegate)));
+    connection->era_ = shutdowns;
     ++running;
     if (auto problem = URLWorker::check(connection->request_)) {
         // Even a request that cannot go out answers on a later turn, like any other.
@@ -187,7 +188,8 @@ void URLConnection::notifyWhenIdle(std::function<void()> block)
 
 std::shared_ptr<URLConnectionDelegate> URLConnection::end()
 {
-    if (!ended_ && running > 0 && --running == 0)
+    // An answer posted before a shutdown may still arrive after it: it ends nothing counted now.
+    if (!ended_ && era_ == shutdowns && running > 0 && --running == 0)
         checkIdleLater();
     ended_ = true;
     if (idleTimer_)

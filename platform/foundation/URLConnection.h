@@ -83,6 +83,8 @@ private:
     std::shared_ptr<Timer> idleTimer_;
     std::shared_ptr<Timer> deadlineTimer_;
     bool ended_ = false;
+    // The shutdown count when it started: one from before a shutdown no longer counts as running.
+    uint64_t era_ = 0;
 };
 
 } // namespace platform

@@ -539,4 +539,18 @@ TEST_F(URLConnectionTest, IdleWaitsForAHeldPieceOfWork)
     EXPECT_EQ(URLConnection::runningCount(), 0u);
 }
 
+// An answer already on its way to the main loop when the connections were shut down (a picture
+// of a screen torn down with the app) must not count a newer request as done.
+TEST_F(URLConnectionTest, AnAnswerFromBeforeAShutdownEndsWithoutTouchingTheNewCount)
+{
+    auto old = get("nonsense");
+    URLConnection::shutdown();
+    auto running = get(harness.url("/wapi/user/userInfo"));
+    RunLoop::main().drain();
+    EXPECT_TRUE(old.record->ended()) << "its failure still arrives";
+    EXPECT_EQ(URLConnection::runningCount(), 1u);
+    ASSERT_TRUE(runUntilEnded(*running.record));
+    EXPECT_EQ(URLConnection::runningCount(), 0u);
+}
+
 } // namespace
