@@ -1,5 +1,6 @@
 #include "platform/av/PlaybackEngine.h"
 
+#include "platform/av/AudioOutput.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
@@ -108,13 +109,36 @@ std::shared_ptr<PlaybackEngine> PlaybackEngine::create(std::weak_ptr<PlaybackEng
     return std::shared_ptr<PlaybackEngine>(new PlaybackEngine(std::move(listener)));
 }
 
+namespace {
+
+// Engines whose clock runs, for a window that draws each frame while a movie plays.
+int runningEngines = 0;
+
+uint64_t nextSoundId()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
+} // namespace
+
 PlaybackEngine::~PlaybackEngine()
 {
     if (loading_)
         loading_->cancel();
-    if (tick_)
-        tick_->invalidate();
+    pause();
     removeTemporaryFile();
+}
+
+int PlaybackEngine::runningCount() { return runningEngines; }
+
+double PlaybackEngine::playbackTime() const
+{
+    if (!tick_)
+        return double(position_);
+    // Within the second under way, as far as the clock has gone.
+    const double into = std::clamp(RunLoop::main().now() - secondStartedAt_, 0.0, 1.0);
+    return std::min(double(position_) + into, info_ ? info_->duration : double(position_));
 }
 
 bool PlaybackEngine::isPlayableSource(const std::string& source)
@@ -267,6 +291,12 @@ void PlaybackEngine::startClock()
         if (auto engine = weak.lock())
             engine->onTick();
     });
+    ++runningEngines;
+    secondStartedAt_ = RunLoop::main().now();
+    if (!soundId_)
+        soundId_ = nextSoundId();
+    if (auto output = AudioOutput::current())
+        output->play(soundId_, mediaPath_, double(position_));
 }
 
 void PlaybackEngine::pause()
@@ -274,6 +304,9 @@ void PlaybackEngine::pause()
     if (tick_) {
         tick_->invalidate();
         tick_.reset();
+        --runningEngines;
+        if (auto output = AudioOutput::current())
+            output->stop(soundId_);
     }
 }
 
@@ -293,6 +326,7 @@ void PlaybackEngine::onTick()
 {
     auto keep = shared_from_this();
     position_ = std::min(position_ + 1, duration());
+    secondStartedAt_ = RunLoop::main().now();
     const bool atEnd = position_ >= duration();
     if (atEnd)
         pause();

@@ -35,7 +35,8 @@ public:
 // http(s) URL, which is downloaded first, the progress following the bytes received. Once the
 // whole file is here its length and picture are read from the file itself (FFmpeg); a source
 // that is missing, refused, not a movie or cut short fails. Playing moves the position one
-// second per second of the clock. Main thread only.
+// second per second of the clock; while it plays, the installed AudioOutput (if any) plays its
+// sound from where it stands. Main thread only.
 class PlaybackEngine : public std::enable_shared_from_this<PlaybackEngine> {
 public:
     enum Error : int {
@@ -65,12 +66,17 @@ public:
     bool isReady() const { return info_.has_value(); }
     bool isRunning() const { return tick_ != nullptr; }
     int64_t currentTime() const { return position_; }
+    // The position to the frame: within the second under way, as far as the clock has gone.
+    double playbackTime() const;
     // Whole seconds (rounded), 0 until ready.
     int64_t duration() const;
     const std::optional<av::MediaInfo>& info() const { return info_; }
     const std::string& source() const { return source_; }
     // The local file being played, once it is here.
     const std::string& mediaPath() const { return mediaPath_; }
+
+    // Engines whose clock runs now.
+    static int runningCount();
 
     // Whether the source names something an engine can try: an http(s) URL, a file URL or a path.
     static bool isPlayableSource(const std::string& source);
@@ -105,6 +111,10 @@ private:
     std::optional<av::MediaInfo> info_;
     int64_t position_ = 0;
     std::shared_ptr<Timer> tick_;
+    // When the second under way began, on the main loop's clock.
+    double secondStartedAt_ = 0;
+    // Names this engine's sound to the audio output, once it first plays.
+    uint64_t soundId_ = 0;
 };
 
 } // namespace platform
