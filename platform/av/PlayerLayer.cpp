@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -49,13 +50,15 @@ void PlayerLayer::drawInContext(GraphicsContext& context) const
     const Rect rect = videoRect();
     if (!engine || rect.width() <= 0 || rect.height() <= 0)
         return;
-    if (!picture_ || picturePath_ != engine->mediaPath() || pictureSecond_ != engine->currentTime()) {
+    // The frame the clip shows at the playing position, to the frame while it plays.
+    const double fps = engine->info()->fps > 0 ? engine->info()->fps : 30;
+    const double time = std::floor(engine->playbackTime() * fps + 1e-6) / fps;
+    if (!picture_ || picturePath_ != engine->mediaPath() || pictureTime_ != time) {
         std::string error;
         // Two pixels per point is what the renderer draws at.
-        picture_ = av::frameAt(engine->mediaPath(), double(engine->currentTime()), int(rect.width() * 2),
-                               int(rect.height() * 2), error);
+        picture_ = av::frameAt(engine->mediaPath(), time, int(rect.width() * 2), int(rect.height() * 2), error);
         picturePath_ = engine->mediaPath();
-        pictureSecond_ = engine->currentTime();
+        pictureTime_ = time;
     }
     if (!picture_)
         return;

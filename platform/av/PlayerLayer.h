@@ -15,7 +15,7 @@ class PlaybackEngine;
 enum class VideoGravity { ResizeAspect, ResizeAspectFill, Resize };
 
 // The picture of a playing movie, as a sublayer of a view's layer: the frame at the engine's
-// current second, decoded from the file when the layer is drawn, placed in the layer's frame by
+// playing position (to the frame while it plays), decoded from the file when the layer is drawn, placed in the layer's frame by
 // its gravity. It shows nothing until the movie is here.
 class PlayerLayer : public Layer {
 public:
@@ -32,10 +32,10 @@ public:
 
 private:
     std::weak_ptr<PlaybackEngine> engine_;
-    // The last decoded picture, kept while the same second of the same file is drawn again.
+    // The last decoded picture, kept while the same frame of the same file is drawn again.
     mutable std::shared_ptr<Image> picture_;
     mutable std::string picturePath_;
-    mutable int64_t pictureSecond_ = -1;
+    mutable double pictureTime_ = -1;
 };
 
 } // namespace platform

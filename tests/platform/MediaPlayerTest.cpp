@@ -80,6 +80,25 @@ TEST_F(MediaPlayerTest, TheLayerFitsThePictureAndDrawsTheFrameOfTheCurrentSecond
     EXPECT_EQ(drawn->pixelAt(187, 20), platform::Color::blackColor()) << "black above the fitted picture";
 }
 
+TEST_F(MediaPlayerTest, APlayingLayerMovesOnWithinTheSecond)
+{
+    auto player = MediaPlayer::playerWithPlayerItem(MediaPlayerItem::playerItemWithURL(platform::Paths::sampleMedia() + "/clip-360.mp4"));
+    auto layer = platform::PlayerLayer::playerLayerWithPlayer(player);
+    layer->frame = platform::Rect(0, 0, 320, 180);
+    auto view = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 180));
+    view->layer().addSublayer(layer);
+    ASSERT_TRUE(runUntil([&] { return player->engine()->isReady(); }));
+    player->play();
+    auto first = platform::Renderer::renderViewToImage(*view, 1);
+    advance(0.5);
+    ASSERT_EQ(player->currentTime(), 0) << "still within the first second";
+    auto half = platform::Renderer::renderViewToImage(*view, 1);
+    ASSERT_TRUE(first && half);
+    EXPECT_NE(first->pixels(), half->pixels()) << "the picture moves with the clip, not a second at a time";
+    player->pause();
+    EXPECT_EQ(platform::Renderer::renderViewToImage(*view, 1)->pixels(), first->pixels()) << "paused, it stands on its second";
+}
+
 TEST_F(MediaPlayerTest, AnAudioPlayerRepeatsAsAskedAndTellsItsDelegateAtTheEnd)
 {
     class Done : public platform::AudioPlayerDelegate {
