@@ -14,6 +14,7 @@ std::shared_ptr<DesktopAudio> DesktopAudio::open(std::string& error)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     SDL_AudioSpec wanted{};

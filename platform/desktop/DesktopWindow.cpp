@@ -136,6 +136,8 @@ void DesktopWindow::turnEnded()
 {
     if (closed_)
         return;
+    // Keys typed right after a tap on a field must find the input method on.
+    updateTextInput();
     const double now = RunLoop::main().now();
     const double interval = 1 / host_->refreshRate;
     if (lastFrame_ < 0 || now - lastFrame_ >= interval - 1e-4)
@@ -260,7 +262,8 @@ void DesktopWindow::Host::run(const Options& options, const std::shared_ptr<std:
         SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up until the process ends: quitting it unloads the display's
+    // libraries, and the leak check could no longer tell their memory from the app's.
 }
 
 bool DesktopWindow::Host::openWindow(const Options& options)

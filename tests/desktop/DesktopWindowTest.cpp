@@ -141,7 +141,9 @@ protected:
     {
         if (app) {
             app->write("quit\n");
-            EXPECT_EQ(app->waitForExit(kStepSeconds), 0) << "quit ends the app with its window";
+            const auto code = app->waitForExit(kStepSeconds);
+            const std::string errors = app->errors();
+            EXPECT_EQ(code, 0) << "quit ends the app with its window\n" << errors.substr(errors.size() > 4000 ? errors.size() - 4000 : 0);
         }
     }
 
