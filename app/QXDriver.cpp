@@ -62,6 +62,29 @@ std::optional<platform::Point> pointOf(const std::string& text)
 
 } // namespace
 
+const char* QXDriver::commandHelp()
+{
+    return "  tap <text> | tap #<tag> | tap <x>,<y>  a tap on what shows the text, the view with the tag, or a point\n"
+           "  type <text>                          typing into the input being edited (tap it first)\n"
+           "  type #<tag> <text>                   a tap on the input with the tag, then typing\n"
+           "  scroll <points> [<x>,<y>]            a drag on the scroll view (or picker) under the finger, the\n"
+           "                                       screen's centre by default; positive shows what lies below\n"
+           "  drag <x>,<y> <x>,<y> [seconds]       a finger dragged from one point to the other (a pan,\n"
+           "                                       a page turned, a sideways list), in 0.3 s by default\n"
+           "  pinch <x>,<y> <scale>                two fingers there pinching to the scale (2: twice apart)\n"
+           "  swipe <text>                         the table row showing the text, swiped to show its delete button\n"
+           "  pick [name]                          the sample album's picture or movie of that name (else a bundle\n"
+           "                                       picture) in the open photo picker or camera\n"
+           "  back                                 the back button of the screen in front (or closes a presented one)\n"
+           "  post <name> [json]                   an in-app notification with that user info\n"
+           "  keyboard <height>                    the height of the on-screen keyboard (216 at first)\n"
+           "  locate <lat>,<lon> <name>            the device finds itself there, and the place is named so\n"
+           "  dump                                 prints the visible screen\n"
+           "  wait [seconds]                       lets the app run, 1 second by default\n"
+           "  shot <file.png>                      saves a picture of the screen\n"
+           "  quit                                 ends the app\n";
+}
+
 void QXDriver::readInput(std::istream& input)
 {
     std::string line;
@@ -97,6 +120,17 @@ void QXDriver::finishInput()
     {
         std::lock_guard lock(queueMutex_);
         inputEnded_ = true;
+    }
+    schedulePump();
+}
+
+void QXDriver::quit()
+{
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.clear();
+        inputEnded_ = true;
+        quitAsked_ = true;
     }
     schedulePump();
 }
@@ -163,7 +197,7 @@ void QXDriver::pump()
     bool ended = false;
     {
         std::lock_guard lock(queueMutex_);
-        ended = inputEnded_ && queue_.empty();
+        ended = inputEnded_ && queue_.empty() && (quitAsked_ || !staysAfterInput_);
     }
     if (!busy_ && ended) {
         finished_ = true;
@@ -217,6 +251,7 @@ std::string QXDriver::run(const std::string& line)
         std::lock_guard lock(queueMutex_);
         queue_.clear();
         inputEnded_ = true;
+        quitAsked_ = true;
     } else if (command != "dump")
         out << "unknown command: " << command << " (tap, type, scroll, drag, pinch, swipe, pick, back, post, keyboard, locate, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown.

@@ -44,14 +44,22 @@ class ViewController;
 //   quit                                     ends the app
 class QXDriver : public std::enable_shared_from_this<QXDriver> {
 public:
+    // Every command with its arguments, one a line, for --help.
+    static const char* commandHelp();
+
     // Reads the lines of the input (on a thread of its own: it blocks) into the queue, then
     // its end.
     void readInput(std::istream& input);
     // Queues a line, from any thread. Commands run on the main loop strictly in the order
     // queued, each (with its wait) finished before the next starts.
     void enqueue(std::string line);
-    // The input has ended (from any thread): finish the queue, then end the app.
+    // The input has ended (from any thread): finish the queue, then end the app, unless the
+    // app stays up without it (a window a person goes on using); `quit` always ends it.
     void finishInput();
+    void setStaysAfterInput(bool stays) { staysAfterInput_ = stays; }
+    // As the command `quit`, from any thread: the commands still queued are dropped and the app
+    // ends once the one under way has finished.
+    void quit();
     bool isFinished() const { return finished_; }
     // Where the printed screens go: standard output unless set.
     void setOutput(std::function<void(const std::string&)> output) { output_ = std::move(output); }
@@ -93,6 +101,8 @@ private:
     bool busy_ = false;
     bool pumping_ = false;
     bool finished_ = false;
+    bool staysAfterInput_ = false;
+    bool quitAsked_ = false;
     std::string shotDirectory_;
     int shotCount_ = 0;
     std::function<void(const std::string&)> output_;

@@ -23,9 +23,9 @@ DispatchQueue& pictureQueue()
 
 std::shared_ptr<FrameDecoder> FrameDecoder::create() { return std::shared_ptr<FrameDecoder>(new FrameDecoder); }
 
-void FrameDecoder::request(const std::string& path, int64_t second, int maxPixelWidth, int maxPixelHeight)
+void FrameDecoder::request(const std::string& path, double time, int maxPixelWidth, int maxPixelHeight)
 {
-    const Request request{path, second, maxPixelWidth, maxPixelHeight};
+    const Request request{path, time, maxPixelWidth, maxPixelHeight};
     if (path.empty() || maxPixelWidth <= 0 || maxPixelHeight <= 0)
         return;
     if ((!waiting_ && asked_ == request) || waiting_ == request)
@@ -42,7 +42,7 @@ void FrameDecoder::clear()
     asked_.reset();
     waiting_.reset();
     last_.reset();
-    lastSecond_ = -1;
+    lastTime_ = -1;
 }
 
 void FrameDecoder::startNext()
@@ -57,7 +57,7 @@ void FrameDecoder::startNext()
     // work that reply brought in.
     pictureQueue().async([weak = weak_from_this(), generation = generation_, request, hold = URLConnection::holdIdle()] {
         std::string error;
-        auto picture = frameAt(request.path, double(request.second), request.width, request.height, error);
+        auto picture = frameAt(request.path, request.time, request.width, request.height, error);
         RunLoop::main().post([weak, generation, request, picture = std::move(picture)]() mutable {
             auto decoder = weak.lock();
             if (decoder && decoder->generation_ == generation)
@@ -72,7 +72,7 @@ void FrameDecoder::landed(const Request& request, std::shared_ptr<Image> picture
     // A picture that could not be decoded leaves the last one showing.
     if (picture) {
         last_ = std::move(picture);
-        lastSecond_ = request.second;
+        lastTime_ = request.time;
     }
     startNext();
 }

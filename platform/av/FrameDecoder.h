@@ -18,22 +18,22 @@ class FrameDecoder : public std::enable_shared_from_this<FrameDecoder> {
 public:
     static std::shared_ptr<FrameDecoder> create();
 
-    // The picture of the file at the second, to fit within the box.
-    void request(const std::string& path, int64_t second, int maxPixelWidth, int maxPixelHeight);
+    // The picture of the file at the time (seconds), to fit within the box.
+    void request(const std::string& path, double time, int maxPixelWidth, int maxPixelHeight);
     // Forgets the picture and whatever is on its way (another movie, or none).
     void clear();
 
     // Null until a picture has come back.
     const std::shared_ptr<Image>& lastFrame() const { return last_; }
-    // The second the last picture shows; -1 for none.
-    int64_t lastFrameSecond() const { return lastSecond_; }
+    // The time the last picture shows; -1 for none.
+    double lastFrameTime() const { return lastTime_; }
     // A picture is on its way.
     bool isDecoding() const { return running_; }
 
 private:
     struct Request {
         std::string path;
-        int64_t second = 0;
+        double time = 0;
         int width = 0;
         int height = 0;
         bool operator==(const Request&) const = default;
@@ -48,7 +48,7 @@ private:
     std::optional<Request> asked_;   // the one decoding, else the last one that came back
     std::optional<Request> waiting_;
     std::shared_ptr<Image> last_;
-    int64_t lastSecond_ = -1;
+    double lastTime_ = -1;
 };
 
 } // namespace platform::av

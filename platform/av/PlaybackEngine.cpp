@@ -2,6 +2,7 @@
 
 #include "platform/av/FrameDecoder.h"
 #include "platform/av/MediaProbe.h"
+#include "platform/av/AudioOutput.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
@@ -169,12 +170,24 @@ std::shared_ptr<PlaybackEngine> PlaybackEngine::create(std::weak_ptr<PlaybackEng
     return engine;
 }
 
+namespace {
+
+// Engines whose clock runs, for a window that draws each frame while a movie plays.
+int runningEngines = 0;
+
+uint64_t nextSoundId()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
+} // namespace
+
 PlaybackEngine::~PlaybackEngine()
 {
     if (loading_)
         loading_->cancel();
-    if (tick_)
-        tick_->invalidate();
+    pause();
     stopDeadline();
     removeTemporaryFile();
 }
@@ -194,6 +207,17 @@ void PlaybackEngine::removeLeftoverDownloads(const std::string& folder)
 }
 
 void PlaybackEngine::resetForTesting() { leftoversSwept = false; }
+
+int PlaybackEngine::runningCount() { return runningEngines; }
+
+double PlaybackEngine::playbackTime() const
+{
+    if (!tick_)
+        return double(position_);
+    // Within the second under way, as far as the clock has gone.
+    const double into = std::clamp(RunLoop::main().now() - secondStartedAt_, 0.0, 1.0);
+    return std::min(double(position_) + into, info_ ? info_->duration : double(position_));
+}
 
 bool PlaybackEngine::isPlayableSource(const std::string& source)
 {
@@ -373,6 +397,12 @@ void PlaybackEngine::startClock()
         if (auto engine = weak.lock())
             engine->onTick();
     });
+    ++runningEngines;
+    secondStartedAt_ = RunLoop::main().now();
+    if (!soundId_)
+        soundId_ = nextSoundId();
+    if (auto output = AudioOutput::current())
+        output->play(soundId_, mediaPath_, double(position_));
 }
 
 void PlaybackEngine::pause()
@@ -380,6 +410,9 @@ void PlaybackEngine::pause()
     if (tick_) {
         tick_->invalidate();
         tick_.reset();
+        --runningEngines;
+        if (auto output = AudioOutput::current())
+            output->stop(soundId_);
     }
 }
 
@@ -398,10 +431,9 @@ void PlaybackEngine::seek(int64_t second)
 
 void PlaybackEngine::wantFrames(int maxPixelWidth, int maxPixelHeight)
 {
-    if (maxPixelWidth == frameWidth_ && maxPixelHeight == frameHeight_)
-        return;
     frameWidth_ = maxPixelWidth;
     frameHeight_ = maxPixelHeight;
+    // The decoder drops an ask for the picture it already has or is making.
     requestFrame();
 }
 
@@ -411,13 +443,18 @@ void PlaybackEngine::requestFrame()
 {
     if (frameWidth_ <= 0 || frameHeight_ <= 0 || !info_ || !info_->hasVideo)
         return;
-    frames_->request(mediaPath_, position_, frameWidth_, frameHeight_);
+    // The frame showing at the playing position: a window drawing while the movie plays asks
+    // for each of them in turn.
+    const double fps = info_->fps > 0 ? info_->fps : 30;
+    const double time = std::floor(playbackTime() * fps + 1e-6) / fps;
+    frames_->request(mediaPath_, time, frameWidth_, frameHeight_);
 }
 
 void PlaybackEngine::onTick()
 {
     auto keep = shared_from_this();
     position_ = std::min(position_ + 1, duration());
+    secondStartedAt_ = RunLoop::main().now();
     requestFrame();
     const bool atEnd = position_ >= duration();
     if (atEnd)

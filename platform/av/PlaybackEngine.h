@@ -40,7 +40,8 @@ public:
 // http(s) URL, which is downloaded first, the progress following the bytes received. Once the
 // whole file is here its length and picture are read from the file itself (FFmpeg); a source
 // that is missing, refused, not a movie or cut short fails. Playing moves the position one
-// second per second of the clock. Main thread only.
+// second per second of the clock; while it plays, the installed AudioOutput (if any) plays its
+// sound from where it stands. Main thread only.
 //
 // What a server may send is bounded: a download stops at the "video_size_limit" setting (a
 // longer announced length is refused at once), a source not playable within the
@@ -80,6 +81,8 @@ public:
     bool isReady() const { return info_.has_value(); }
     bool isRunning() const { return tick_ != nullptr; }
     int64_t currentTime() const { return position_; }
+    // The position to the frame: within the second under way, as far as the clock has gone.
+    double playbackTime() const;
     // Whole seconds (rounded), 0 until ready.
     int64_t duration() const;
     const std::optional<av::MediaInfo>& info() const { return info_; }
@@ -87,12 +90,15 @@ public:
     // The local file being played, once it is here.
     const std::string& mediaPath() const { return mediaPath_; }
 
-    // The picture at the current second is decoded off the main loop for whoever shows it, to
-    // fit the box asked for last (the screen's pixels until a layer asks); a draw shows the last
-    // one ready. Null until one is.
+    // The picture at the playing position (to the movie's frame) is decoded off the main loop
+    // for whoever shows it, to fit the box asked for last (the screen's pixels until a layer
+    // asks); each ask brings the current frame, and a draw shows the last one ready. Null until
+    // one is.
     void wantFrames(int maxPixelWidth, int maxPixelHeight);
     const std::shared_ptr<Image>& frame() const;
     const std::shared_ptr<av::FrameDecoder>& frameDecoder() const { return frames_; }
+    // Engines whose clock runs now.
+    static int runningCount();
 
     // Whether the source names something an engine can try: an http(s) URL, a file URL or a path.
     static bool isPlayableSource(const std::string& source);
@@ -143,6 +149,10 @@ private:
     std::shared_ptr<av::FrameDecoder> frames_;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
+    // When the second under way began, on the main loop's clock.
+    double secondStartedAt_ = 0;
+    // Names this engine's sound to the audio output, once it first plays.
+    uint64_t soundId_ = 0;
 };
 
 } // namespace platform

@@ -225,7 +225,8 @@ void RunLoop::run()
             if (stopped_)
                 return;
         }
-        runOnce(1.0);
+        if (runOnce(1.0) && turnObserver_)
+            turnObserver_();
     }
 }
 
@@ -253,6 +254,7 @@ void RunLoop::reset()
     }
     mainThread_ = std::this_thread::get_id();
     clock_ = std::make_shared<RealClock>();
+    turnObserver_ = nullptr;
 }
 
 } // namespace platform

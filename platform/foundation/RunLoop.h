@@ -76,6 +76,11 @@ public:
     void run();
     void stop();
 
+    // Called on the main thread after a turn of run() that ran tasks or timers, before the loop
+    // waits again: where a window draws what the turn changed, as the platform commits its
+    // drawing before its loop sleeps. Empty: nothing is called.
+    void setTurnObserver(std::function<void()> observer) { turnObserver_ = std::move(observer); }
+
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
     // Tests: drops every task and timer and makes the calling thread the main thread.
     void reset();
@@ -99,6 +104,7 @@ private:
     std::multimap<std::pair<double, uint64_t>, std::shared_ptr<Timer>> timers_;
     uint64_t nextTimerId_ = 1;
     bool stopped_ = false;
+    std::function<void()> turnObserver_;
 };
 
 } // namespace platform

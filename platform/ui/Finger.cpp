@@ -20,6 +20,7 @@
 #include "platform/ui/TapTarget.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/TouchRouting.h"
 #include "platform/ui/ViewPainter.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ bool isAtOrInside(const std::shared_ptr<View>& inner, const View& outer)
     return inner && inner->isDescendantOfView(outer);
 }
 
-using Recognizers = std::vector<std::shared_ptr<GestureRecognizer>>;
+using namespace touchrouting;
 using State = GestureRecognizer::State;
 
 // The finger moves one step per frame.
@@ -153,166 +154,6 @@ std::optional<Landing> land(View& view, std::optional<Point> at)
     if (!hit)
         return std::nullopt;
     return Landing{&root, inRoot, root.convertPointToView(inRoot, nullptr), hit};
-}
-
-std::shared_ptr<Control> controlAtOrAbove(const std::shared_ptr<View>& hit)
-{
-    for (auto v = hit; v; v = v->superview()) {
-        if (auto control = std::dynamic_pointer_cast<Control>(v))
-            return control;
-    }
-    return nullptr;
-}
-
-// The recognisers of a kind on the way up from the hit view, innermost first, that take the touch.
-template <class Accepts>
-Recognizers contenders(const std::shared_ptr<View>& hit, Point inWindow, int touches, Accepts accepts)
-{
-    Recognizers found;
-    for (auto v = hit; v; v = v->superview()) {
-        auto recognizers = v->gestureRecognizers();
-        for (auto& recognizer : recognizers) {
-            if (recognizer->isEnabled() && accepts(*recognizer) && recognizer->receiveTouch(inWindow, *hit, touches))
-                found.push_back(recognizer);
-        }
-    }
-    return found;
-}
-
-// Which contenders start: the first that may begin, and those that may recognise at once with
-// it. One that waits for another to fail (among the contenders or the rivals of the same touch)
-// starts only when that one cannot begin. The others fail.
-Recognizers resolve(const Recognizers& candidates, const Recognizers& rivals = {})
-{
-    std::map<GestureRecognizer*, bool> decided;
-    std::set<GestureRecognizer*> deciding;
-    auto inPlay = [&](GestureRecognizer* r) {
-        auto same = [r](auto& c) { return c.get() == r; };
-        return std::any_of(candidates.begin(), candidates.end(), same) || std::any_of(rivals.begin(), rivals.end(), same);
-    };
-    auto mayBegin = [&](auto& self, GestureRecognizer& r) -> bool {
-        if (auto known = decided.find(&r); known != decided.end())
-            return known->second;
-        if (!deciding.insert(&r).second)
-            return false;
-        bool waiting = false;
-        for (auto& other : r.failureRequirements()) {
-            if (inPlay(other.get()) && self(self, *other)) {
-                waiting = true;
-                break;
-            }
-        }
-        const bool begins = !waiting && r.shouldBegin();
-        deciding.erase(&r);
-        decided[&r] = begins;
-        return begins;
-    };
-    Recognizers started;
-    for (auto& r : candidates) {
-        if (started.empty()) {
-            if (mayBegin(mayBegin, *r))
-                started.push_back(r);
-            continue;
-        }
-        auto& winner = *started.front();
-        if ((r->shouldRecognizeSimultaneouslyWith(winner) || winner.shouldRecognizeSimultaneouslyWith(*r)) &&
-            mayBegin(mayBegin, *r))
-            started.push_back(r);
-    }
-    for (auto& r : candidates) {
-        if (std::find(started.begin(), started.end(), r) == started.end())
-            r->enterState(State::Failed);
-    }
-    return started;
-}
-
-bool cancelsTouches(const Recognizers& started)
-{
-    return std::any_of(started.begin(), started.end(), [](auto& r) { return r->cancelsTouchesInView(); });
-}
-
-// The nearest tap target at or above the hit view; returns it when it used the tap.
-std::shared_ptr<View> offerToTapTarget(const std::shared_ptr<View>& hit, Point inWindow)
-{
-    for (auto v = hit; v; v = v->superview()) {
-        if (auto* target = dynamic_cast<TapTarget*>(v.get()))
-            return target->takeTap(inWindow, *hit) ? v : nullptr;
-    }
-    return nullptr;
-}
-
-void touchControl(Control& control, Point inWindow)
-{
-    const Point local = control.convertPointFromView(inWindow, nullptr);
-    control.touchBegan(local);
-    control.touchEnded(local);
-}
-
-// The editable text input a tap on the hit view is for: the hit view or the nearest one above
-// it, unless another control or tap target comes first on the way.
-std::shared_ptr<View> textInputFor(const std::shared_ptr<View>& hit)
-{
-    for (auto v = hit; v; v = v->superview()) {
-        if (std::dynamic_pointer_cast<TextField>(v))
-            return v;
-        if (auto textView = std::dynamic_pointer_cast<TextView>(v))
-            return textView->isEditable() ? v : nullptr;
-        if (dynamic_cast<Control*>(v.get()) || dynamic_cast<TapTarget*>(v.get()))
-            return nullptr;
-    }
-    return nullptr;
-}
-
-// A text input's tap is its own: the recognisers on the way up (the screen's tap that ends
-// editing) see it first, whatever they cancel, and the input then takes the keyboard.
-std::shared_ptr<View> tapTextInput(const std::shared_ptr<View>& input, const std::shared_ptr<View>& hit, Point inWindow)
-{
-    auto started = resolve(contenders(hit, inWindow, 1, [](GestureRecognizer& r) { return r.recognizesTap(); }));
-    for (auto& r : started)
-        r->enterState(State::Ended);
-    if (auto field = std::dynamic_pointer_cast<TextField>(input)) {
-        touchControl(*field, inWindow);
-    } else if (auto* target = dynamic_cast<TapTarget*>(input.get())) {
-        target->takeTap(inWindow, *hit);
-    }
-    return input;
-}
-
-// Whether recognisers sit on the control at or above the hit view, or on a view between them:
-// those see the control's touches first, as on the platform.
-bool recognizersBefore(const std::shared_ptr<View>& hit, const Control& control)
-{
-    for (auto v = hit; v; v = v->superview()) {
-        if (!v->gestureRecognizers().empty())
-            return true;
-        if (v.get() == &control)
-            break;
-    }
-    return false;
-}
-
-// A single tap for the recognisers on the way up, innermost first; unless one that started
-// cancels touches in its view, the control under the finger (when there is one) or else the
-// nearest tap target (a table selecting the row) gets the tap as well.
-std::shared_ptr<View> tapWithoutControl(const std::shared_ptr<View>& hit, Point inWindow, const Recognizers& rivals = {},
-                                        const std::shared_ptr<Control>& control = nullptr)
-{
-    auto started = resolve(contenders(hit, inWindow, 1, [](GestureRecognizer& r) { return r.recognizesTap(); }), rivals);
-    for (auto& r : started)
-        r->enterState(State::Ended);
-    std::shared_ptr<View> taker = started.empty() ? nullptr : started.front()->view();
-    if (!cancelsTouches(started)) {
-        std::shared_ptr<View> target;
-        if (control) {
-            touchControl(*control, inWindow);
-            target = control;
-        } else {
-            target = offerToTapTarget(hit, inWindow);
-        }
-        if (!taker)
-            taker = target;
-    }
-    return taker;
 }
 
 // Runs a continuous gesture on the recognisers of type R: each is primed with the first step so

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewPainter.h"
@@ -153,6 +154,19 @@ void drawTree(cairo_t* cairo, const View& view)
     }
 }
 
+// The on-screen keyboard lies over the app as the system's own window: a plain panel where the
+// keyboard model puts it while it is up.
+void drawKeyboard(cairo_t* cairo)
+{
+    const Keyboard& keyboard = Keyboard::shared();
+    if (!keyboard.isShown())
+        return;
+    const Rect frame = keyboard.frame();
+    cairo_rectangle(cairo, frame.x(), frame.y(), frame.width(), frame.height());
+    cairo_set_source_rgb(cairo, 0xD1 / 255.0, 0xD4 / 255.0, 0xDA / 255.0);
+    cairo_fill(cairo);
+}
+
 Surface makeSurface(Size points, double scale)
 {
     const int width = int(std::ceil(points.width * scale - 1e-9));
@@ -189,6 +203,9 @@ Surface renderWindow(const Window& window, double scale)
     cairo_scale(cairo, scale, scale);
     placeInSuperview(cairo, window);
     drawTree(cairo, window);
+    cairo_identity_matrix(cairo);
+    cairo_scale(cairo, scale, scale);
+    drawKeyboard(cairo);
     cairo_destroy(cairo);
     cairo_surface_flush(surface.get());
     return surface;

@@ -20,7 +20,8 @@ class Window;
 // Nothing is laid out here: lay the tree out first.
 class Renderer {
 public:
-    // The main screen (Screen::main()) with the window on it, black where the window leaves it.
+    // The main screen (Screen::main()) with the window on it, black where the window leaves it,
+    // and the on-screen keyboard over it while it is up.
     static std::shared_ptr<Image> renderWindowToImage(const Window& window, double scale = 2);
     static bool renderWindowToPNG(const Window& window, const std::string& path, double scale = 2);
     // The view alone, at its own size and origin, on a clear background. Null (or false) for an

@@ -13,6 +13,19 @@ namespace {
 // Page arithmetic tolerates the rounding of offsets that were computed, not typed.
 constexpr double pageEpsilon = 1e-6;
 
+// A released view glides as the device's do: its velocity keeps 0.998 of itself each
+// millisecond, far less once past an end; it stops below a few points a second. Moves to a page,
+// and back from past an end, ease out over a third of a second. One step per frame.
+constexpr double kDecelerationPerMs = 0.998;
+constexpr double kOvershootPerMs = 0.96;
+constexpr double kStopSpeed = 15;
+constexpr double kSettleSeconds = 0.3;
+constexpr double kGlideStepSeconds = 1.0 / 60;
+// Slower lifts of a paging view go to the nearest page; faster ones turn it on.
+constexpr double kPageFlickSpeed = 300;
+
+double easeOut(double t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
+
 double pageAlong(double offset, double page, double direction)
 {
     if (page <= 0)
@@ -36,6 +49,8 @@ ScrollView::ScrollView(Rect frame) : View(frame)
 ScrollView::~ScrollView()
 {
     cancelScrollAnimation();
+    if (glide_)
+        glide_->invalidate();
 }
 
 Point ScrollView::minimumContentOffset() const
@@ -72,6 +87,11 @@ void ScrollView::setContentSize(Size size)
 void ScrollView::setContentOffset(Point offset)
 {
     cancelScrollAnimation();
+    // The code's offset wins over a glide under way.
+    if (stopDecelerating()) {
+        if (auto d = delegate())
+            d->scrollViewDidEndDecelerating(*this);
+    }
     Rect b = bounds();
     b.origin = offset;
     setBounds(b);
@@ -130,6 +150,7 @@ bool ScrollView::dragBegan()
     if (!scrollEnabled_ || !isUserInteractionEnabled())
         return false;
     cancelScrollAnimation();
+    stopDecelerating();
     tracking_ = true;
     dragging_ = true;
     if (auto d = delegate())
@@ -176,6 +197,114 @@ void ScrollView::dragEnded(Point direction)
     decelerating_ = false;
     if (auto d = delegate())
         d->scrollViewDidEndDecelerating(*this);
+}
+
+void ScrollView::releaseDrag(Point velocity)
+{
+    if (!dragging_)
+        return;
+    auto keep = weak_from_this().lock();
+    tracking_ = false;
+    dragging_ = false;
+    const double now = RunLoop::main().now();
+    const Point offset = contentOffset();
+    settle_.reset();
+    glideVelocity_ = {};
+    if (pagingEnabled_) {
+        auto turn = [](double v) { return std::fabs(v) < kPageFlickSpeed ? 0.0 : v > 0 ? 1.0 : -1.0; };
+        settle_ = Settle{offset, pageTarget(offset, {turn(velocity.x), turn(velocity.y)}), now};
+    } else if (clamped(offset) != offset) {
+        settle_ = Settle{offset, clamped(offset), now};
+    } else {
+        // Only along an axis the content can move.
+        const Point low = minimumContentOffset();
+        const Point high = maximumContentOffset();
+        glideVelocity_ = {high.x > low.x || alwaysBounceHorizontal_ ? velocity.x : 0,
+                          high.y > low.y || alwaysBounceVertical_ ? velocity.y : 0};
+        if (std::hypot(glideVelocity_.x, glideVelocity_.y) < kStopSpeed)
+            glideVelocity_ = {};
+    }
+    // A paging view always glides to its page, as after a finger's drag.
+    const bool decelerate = settle_ ? (pagingEnabled_ || settle_->to != offset) : glideVelocity_ != Point{};
+    if (!decelerate)
+        settle_.reset();
+    if (auto d = delegate())
+        d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
+    if (!decelerate || dragging_)
+        return;
+    decelerating_ = true;
+    if (auto d = delegate())
+        d->scrollViewWillBeginDecelerating(*this);
+    if (!decelerating_)
+        return;
+    glideLastStep_ = now;
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    glide_ = RunLoop::main().scheduleTimer(kGlideStepSeconds, true, [weakSelf](Timer&) {
+        if (auto self = std::static_pointer_cast<ScrollView>(weakSelf.lock()))
+            self->glideStep();
+    });
+}
+
+void ScrollView::glideStep()
+{
+    auto keep = weak_from_this().lock();
+    const double now = RunLoop::main().now();
+    Rect b = bounds();
+    if (settle_) {
+        const double t = std::clamp((now - settle_->start) / kSettleSeconds, 0.0, 1.0);
+        const double e = easeOut(t);
+        b.origin = {settle_->from.x + (settle_->to.x - settle_->from.x) * e,
+                    settle_->from.y + (settle_->to.y - settle_->from.y) * e};
+        if (t >= 1)
+            b.origin = settle_->to;
+        setBounds(b);
+        if (t >= 1 && glide_)
+            finishGlide();
+        return;
+    }
+    const double dt = std::max(0.0, now - glideLastStep_);
+    glideLastStep_ = now;
+    Point offset{b.origin.x + glideVelocity_.x * dt, b.origin.y + glideVelocity_.y * dt};
+    const Point inRange = clamped(offset);
+    const double ms = dt * 1000;
+    glideVelocity_.x *= std::pow(offset.x != inRange.x ? kOvershootPerMs : kDecelerationPerMs, ms);
+    glideVelocity_.y *= std::pow(offset.y != inRange.y ? kOvershootPerMs : kDecelerationPerMs, ms);
+    if (!bounces_) {
+        if (offset.x != inRange.x)
+            glideVelocity_.x = 0;
+        if (offset.y != inRange.y)
+            glideVelocity_.y = 0;
+        offset = inRange;
+    }
+    b.origin = offset;
+    setBounds(b);
+    if (!glide_ || std::hypot(glideVelocity_.x, glideVelocity_.y) >= kStopSpeed)
+        return;
+    glideVelocity_ = {};
+    const Point here = contentOffset();
+    if (clamped(here) != here)
+        settle_ = Settle{here, clamped(here), now};
+    else
+        finishGlide();
+}
+
+void ScrollView::finishGlide()
+{
+    stopDecelerating();
+    if (auto d = delegate())
+        d->scrollViewDidEndDecelerating(*this);
+}
+
+bool ScrollView::stopDecelerating()
+{
+    if (!glide_)
+        return false;
+    glide_->invalidate();
+    glide_.reset();
+    settle_.reset();
+    glideVelocity_ = {};
+    decelerating_ = false;
+    return true;
 }
 
 void ScrollView::setZoomScale(double scale)

@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -19,6 +20,9 @@ class Timer;
 // offset goes out of range as on the device, without rubber-band damping) and settles back
 // when the finger lifts; with paging it settles on a page boundary in the drag's direction.
 // Settling happens at once, inside did-end-dragging's deceleration callbacks.
+// A live finger (Touch, from the desktop window's pointer) lets go with releaseDrag instead: the
+// content glides on with its velocity, slowing as on the device, springs back from past an end
+// and glides to its page, over time on the main loop's clock; a new touch stops it there.
 class ScrollView : public View {
 public:
     // How long an animated offset change takes, as the platform's.
@@ -88,6 +92,13 @@ public:
     bool dragBegan();
     void dragMoved(Point offset);
     void dragEnded(Point direction);
+    // The live finger lifts, the content moving at the velocity (points per second of the
+    // offset). The delegate hears did-end-dragging (decelerating unless the view is at rest in
+    // range), will-begin-decelerating, did-scroll at each step and did-end-decelerating once
+    // the view has settled.
+    void releaseDrag(Point velocity);
+    // A finger on a gliding view holds it where it is; true when it was gliding.
+    bool stopDecelerating();
     // A pinch on the zooming view: false when there is none. Past the limits only with bouncesZoom,
     // settling back when the fingers lift.
     bool zoomBegan();
@@ -109,6 +120,8 @@ private:
     Point pageTarget(Point offset, Point direction) const;
     void applyZoom(double scale);
     void cancelScrollAnimation();
+    void glideStep();
+    void finishGlide();
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
     Size contentSize_;
@@ -131,6 +144,17 @@ private:
     bool bouncesZoom_ = true;
     bool zooming_ = false;
     std::shared_ptr<Timer> scrollAnimationEnd_;
+    // The glide after a live release: its timer, the velocity, the time of the last step, and
+    // the eased move to a page or back from past an end once the velocity is spent.
+    std::shared_ptr<Timer> glide_;
+    Point glideVelocity_;
+    double glideLastStep_ = 0;
+    struct Settle {
+        Point from;
+        Point to;
+        double start = 0;
+    };
+    std::optional<Settle> settle_;
 };
 
 } // namespace platform

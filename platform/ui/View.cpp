@@ -14,7 +14,7 @@ View::View(Rect frame) : frame_(frame), bounds_(0, 0, frame.width(), frame.heigh
 View::~View()
 {
     for (auto& child : subviews_)
-        child->superview_.reset();
+        child->superview_ = nullptr;
 }
 
 Rect View::frame() const
@@ -104,17 +104,17 @@ void View::resizeSubviews(Size oldSize)
 
 void View::detachFromSuperview()
 {
-    auto parent = superview_.lock();
+    View* parent = superview_;
     if (!parent)
         return;
     auto self = shared_from_this();
+    superview_ = nullptr;
     std::erase(parent->subviews_, self);
-    superview_.reset();
 }
 
 void View::addSubview(const std::shared_ptr<View>& view)
 {
-    insertSubviewAtIndex(view, subviews_.size() + (view && view->superview_.lock().get() == this ? 0 : 0));
+    insertSubviewAtIndex(view, subviews_.size() + (view && view->superview_ == this ? 0 : 0));
 }
 
 void View::insertSubviewAtIndex(const std::shared_ptr<View>& view, size_t index)
@@ -123,12 +123,12 @@ void View::insertSubviewAtIndex(const std::shared_ptr<View>& view, size_t index)
         return;
     auto keep = view;
     Window* oldWindow = view->window();
-    if (view->superview_.lock().get() != this)
+    if (view->superview_ != this)
         view->willMoveToSuperview(this);
     view->detachFromSuperview();
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
-    view->superview_ = weak_from_this();
+    view->superview_ = this;
     view->didMoveToSuperview();
     if (view->window() != oldWindow)
         view->notifyMovedToWindow();
@@ -139,7 +139,7 @@ void View::insertSubviewBelowSubview(const std::shared_ptr<View>& view, const Vi
     if (!view)
         return;
     // Moving within the same parent: take it out first so the sibling's index is current.
-    if (view->superview_.lock().get() == this)
+    if (view->superview_ == this)
         std::erase(subviews_, view);
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == &sibling; });
     insertSubviewAtIndex(view, it == subviews_.end() ? subviews_.size() : size_t(it - subviews_.begin()));
@@ -149,7 +149,7 @@ void View::insertSubviewAboveSubview(const std::shared_ptr<View>& view, const Vi
 {
     if (!view)
         return;
-    if (view->superview_.lock().get() == this)
+    if (view->superview_ == this)
         std::erase(subviews_, view);
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == &sibling; });
     insertSubviewAtIndex(view, it == subviews_.end() ? subviews_.size() : size_t(it - subviews_.begin()) + 1);
@@ -177,8 +177,7 @@ void View::sendSubviewToBack(const View& view)
 
 void View::removeFromSuperview()
 {
-    auto parent = superview_.lock();
-    if (!parent)
+    if (!superview_)
         return;
     auto keep = shared_from_this();
     Window* oldWindow = window();
@@ -212,7 +211,7 @@ std::shared_ptr<View> View::viewWithTag(int tag)
 
 bool View::isDescendantOfView(const View& view) const
 {
-    for (const View* v = this; v; v = v->superview_.lock().get()) {
+    for (const View* v = this; v; v = v->superview_) {
         if (v == &view)
             return true;
     }
@@ -225,8 +224,8 @@ Window* View::window() const
     while (v) {
         if (v->isWindow())
             return static_cast<Window*>(const_cast<View*>(v));
-        auto parent = v->superview_.lock();
-        v = parent.get();
+        const View* parent = v->superview_;
+        v = parent;
     }
     return nullptr;
 }
@@ -253,14 +252,14 @@ Point View::originInWindow() const
     Point p{0, 0};
     const View* v = this;
     while (v) {
-        auto parent = v->superview_.lock();
+        const View* parent = v->superview_;
         p.x += v->frame_.x();
         p.y += v->frame_.y();
         if (parent) {
             p.x -= parent->bounds_.x();
             p.y -= parent->bounds_.y();
         }
-        v = parent.get();
+        v = parent;
     }
     // Offsets are measured from this view's bounds origin.
     p.x -= bounds_.x();
@@ -349,7 +348,7 @@ Responder* View::nextResponder() const
 {
     if (viewController_)
         return viewController_;
-    return superview_.lock().get();
+    return superview_;
 }
 
 void View::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion)

@@ -74,7 +74,7 @@ public:
 
     // Tree.
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    std::shared_ptr<View> superview() const { return superview_ ? superview_->weak_from_this().lock() : nullptr; }
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubviewAtIndex(const std::shared_ptr<View>& view, size_t index);
     void insertSubviewBelowSubview(const std::shared_ptr<View>& view, const View& sibling);
@@ -160,7 +160,9 @@ private:
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     std::shared_ptr<Layer> layer_;
     std::vector<std::shared_ptr<View>> subviews_;
-    std::weak_ptr<View> superview_;
+    // Plain, so that subviews a view adds while it is being made (before anything owns it) still
+    // know it: a view lets go of its subviews' link when it goes.
+    View* superview_ = nullptr;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     Responder* viewController_ = nullptr;
 };

@@ -248,7 +248,7 @@ TEST_F(ActivityDetailsTest, TheTrainingTabWalkJoinsTheMorningPractice)
             settle();
         }
     };
-    walk({"tap #11", "wait 1", "tap 奥森公园晨练八段锦", "wait 1", "tap 参加活动"});
+    walk({"tap #11", "wait 1", "scroll 1500", "tap 奥森公园晨练八段锦", "wait 1", "tap 参加活动"});
     ASSERT_TRUE(std::dynamic_pointer_cast<QXLoginViewController>(top(1)));
     walk({"tap 输入手机号码", "type 13800000001", "tap 输入密码", "type person123", "tap 登录", "wait 1"});
     screen = std::dynamic_pointer_cast<Details>(top(1));

@@ -285,7 +285,7 @@ TEST_F(OfflineDetailsTest, TheTrainingTabWalkJoinsTheWeekendClass)
             settle();
         }
     };
-    walk({"tap #11", "wait 1", "tap 少儿长拳周末班", "wait 1", "scroll 600", "tap 加入课程"});
+    walk({"tap #11", "wait 1", "scroll 1100", "tap 少儿长拳周末班", "wait 1", "scroll 600", "tap 加入课程"});
     ASSERT_TRUE(std::dynamic_pointer_cast<QXLoginViewController>(top(1)));
     walk({"tap 输入手机号码", "type 13800000001", "tap 输入密码", "type person123", "tap 登录", "wait 1"});
     screen = std::dynamic_pointer_cast<Screen>(top(1));

@@ -1,5 +1,8 @@
 #include "platform/av/AudioPlayer.h"
+#include <cmath>
 #include "platform/av/MediaPlayer.h"
+#include "platform/av/FrameDecoder.h"
+#include "platform/av/PlaybackEngine.h"
 #include "platform/av/MusicPlayer.h"
 #include "platform/av/PlayerLayer.h"
 
@@ -80,6 +83,32 @@ TEST_F(MediaPlayerTest, TheLayerFitsThePictureAndDrawsTheFrameOfTheCurrentSecond
     const platform::Color middle = drawn->pixelAt(187, 333);
     EXPECT_GT(middle.red + middle.green + middle.blue, 0.1) << "the picture is there";
     EXPECT_EQ(drawn->pixelAt(187, 20), platform::Color::blackColor()) << "black above the fitted picture";
+}
+
+TEST_F(MediaPlayerTest, APlayingLayerMovesOnWithinTheSecond)
+{
+    auto player = MediaPlayer::playerWithPlayerItem(MediaPlayerItem::playerItemWithURL(platform::Paths::sampleMedia() + "/clip-360.mp4"));
+    auto layer = platform::PlayerLayer::playerLayerWithPlayer(player);
+    layer->frame = platform::Rect(0, 0, 320, 180);
+    auto view = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 180));
+    view->layer().addSublayer(layer);
+    ASSERT_TRUE(runUntil([&] { return player->engine()->isReady(); }));
+    // A draw asks for the frame at the playing position and shows the last one ready, as a
+    // window drawing each frame does.
+    auto drawAt = [&](double time) {
+        platform::Renderer::renderViewToImage(*view, 1);
+        EXPECT_TRUE(runUntil([&] { return std::abs(player->engine()->frameDecoder()->lastFrameTime() - time) < 0.05; })) << time;
+        return platform::Renderer::renderViewToImage(*view, 1);
+    };
+    player->play();
+    auto first = drawAt(0);
+    advance(0.5);
+    ASSERT_EQ(player->currentTime(), 0) << "still within the first second";
+    auto half = drawAt(0.5);
+    ASSERT_TRUE(first && half);
+    EXPECT_NE(first->pixels(), half->pixels()) << "the picture moves with the clip, not a second at a time";
+    player->pause();
+    EXPECT_EQ(drawAt(0)->pixels(), first->pixels()) << "paused, it stands on its second";
 }
 
 TEST_F(MediaPlayerTest, AnAudioPlayerRepeatsAsAskedAndTellsItsDelegateAtTheEnd)

@@ -1,5 +1,6 @@
 #include "platform/av/PlaybackEngine.h"
 
+#include "platform/av/AudioOutput.h"
 #include "platform/av/FrameDecoder.h"
 #include "platform/av/PlayerLayer.h"
 #include "platform/av/VideoFrame.h"
@@ -355,7 +356,7 @@ TEST_F(PlaybackEngineTest, TheLayerDrawsTheLastReadyFrameDecodedAtItsOwnSize)
 
     engine->play();
     advance(3);
-    ASSERT_TRUE(runUntil([&] { return engine->frameDecoder()->lastFrameSecond() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return engine->frameDecoder()->lastFrameTime() == 3; }));
     EXPECT_NEAR(grey(*engine->frame()), countingGrey(3), 12);
     auto drawn = platform::Renderer::renderViewToImage(*view, 2);
     ASSERT_TRUE(drawn);
@@ -367,3 +368,47 @@ TEST_F(PlaybackEngineTest, TheLayerDrawsTheLastReadyFrameDecodedAtItsOwnSize)
 }
 
 } // namespace
+
+// Writes down what the engines ask of the speakers.
+class SpeakerLog : public platform::AudioOutput {
+public:
+    void play(uint64_t id, const std::string& path, double from) override
+    {
+        calls.push_back("play " + std::to_string(id == 0 ? 0 : 1) + " " + platform::FileManager::lastPathComponent(path) +
+                        " from " + std::to_string(int(from)));
+        lastId = id;
+    }
+    void stop(uint64_t id) override { calls.push_back(id == lastId ? "stop" : "stop another"); }
+
+    std::vector<std::string> calls;
+    uint64_t lastId = 0;
+};
+
+TEST_F(PlaybackEngineTest, TheSoundPlaysFromWhereTheClockStandsAndStopsWithIt)
+{
+    auto speakers = std::make_shared<SpeakerLog>();
+    platform::AudioOutput::install(speakers);
+    struct Uninstall {
+        ~Uninstall() { platform::AudioOutput::install(nullptr); }
+    } uninstall;
+    const std::string movie = makeTestMovie(home() + "/movies", "six.mp4", 6);
+    engine->load(movie);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    const int runningBefore = PlaybackEngine::runningCount();
+
+    engine->play();
+    EXPECT_EQ(PlaybackEngine::runningCount(), runningBefore + 1);
+    advance(2.25);
+    EXPECT_NEAR(engine->playbackTime(), 2.25, 1e-6) << "between the seconds, to the frame";
+    engine->seek(4);
+    advance(0.5);
+    EXPECT_NEAR(engine->playbackTime(), 4.5, 1e-6);
+    engine->pause();
+    EXPECT_EQ(PlaybackEngine::runningCount(), runningBefore);
+    EXPECT_EQ(engine->playbackTime(), 4) << "a paused engine stands on its second";
+    engine->play();
+    advance(5);
+    EXPECT_EQ(speakers->calls, (std::vector<std::string>{"play 1 six.mp4 from 0", "stop", "play 1 six.mp4 from 4", "stop",
+                                                         "play 1 six.mp4 from 4", "stop"}));
+    EXPECT_EQ(PlaybackEngine::runningCount(), runningBefore) << "the end stops the clock and the sound";
+}

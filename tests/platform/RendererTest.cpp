@@ -1,10 +1,13 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/foundation/Paths.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PangoTextMeasure.h"
 #include "platform/ui/Screen.h"
@@ -663,6 +666,30 @@ TEST(RendererTest, WindowsRenderAtTheScreenSizeToPNG)
     EXPECT_TRUE(near(at(*Renderer::renderWindowToImage(*window), 10, 10), Color::blackColor())) << "an unshown window";
     EXPECT_FALSE(Renderer::renderWindowToPNG(*window, home / "missing-folder/screen.png"));
     EXPECT_FALSE(Renderer::renderViewToImage(*std::make_shared<View>(Rect(0, 0, 0, 10))));
+}
+
+TEST(RendererTest, TheKeyboardShowsAsAPanelWhereItsModelPutsIt)
+{
+    Screen::main().resetForTesting();
+    Application::shared().resetForTesting();
+    Keyboard::shared().resetForTesting();
+    auto window = std::make_shared<Window>();
+    window->setBackgroundColor(kWhite);
+    window->makeKeyAndVisible();
+    auto field = std::make_shared<TextField>(Rect(20, 100, 300, 44));
+    window->addSubview(field);
+    const Color panel = Color::rgb255(0xD1, 0xD4, 0xDA);
+
+    EXPECT_TRUE(near(at(*Renderer::renderWindowToImage(*window), 100, 600), kWhite)) << "no keyboard while nothing is edited";
+    ASSERT_TRUE(finger::tap(*field));
+    Keyboard::shared().setHeight(250);
+    auto image = Renderer::renderWindowToImage(*window);
+    EXPECT_TRUE(near(at(*image, 100, 667 - 249), panel));
+    EXPECT_TRUE(near(at(*image, 100, 667 - 251), kWhite));
+    field->resignFirstResponder();
+    EXPECT_TRUE(near(at(*Renderer::renderWindowToImage(*window), 100, 600), kWhite));
+    Keyboard::shared().resetForTesting();
+    Application::shared().resetForTesting();
 }
 
 TEST(RendererTest, BundlePlaceholdersComeAtTheSizesTheScreensShowThem)

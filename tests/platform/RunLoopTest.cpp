@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,3 +98,24 @@ TEST_F(RunLoopTest, PostAndWaitBlocksTheCallerUntilTheMainLoopRanTheTask)
 }
 
 } // namespace
+
+TEST_F(RunLoopTest, TheTurnObserverHearsEachTurnThatRanSomethingBeforeTheLoopWaits)
+{
+    std::vector<std::string> log;
+    loop.post([&] {
+        log.push_back("first");
+        loop.post([&] { log.push_back("second"); });
+    });
+    int turns = 0;
+    loop.setTurnObserver([&] {
+        log.push_back("drawn");
+        if (++turns == 2) {
+            // Work from another thread wakes the idle loop for one more turn.
+            std::thread([&] { loop.post([&] { log.push_back("from afar"); }); }).detach();
+        } else if (turns == 3) {
+            loop.stop();
+        }
+    });
+    loop.run();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "drawn", "second", "drawn", "from afar", "drawn"}));
+}

@@ -1,5 +1,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +128,34 @@ TEST(ViewTest, ATransformedViewsFrameIsTheBoxAroundItsTransformedBounds)
 
     view->setTransform(AffineTransform::identity());
     EXPECT_EQ(view->frame(), Rect(-20, -10, 50, 30));
+}
+
+namespace {
+
+// A card that builds its inside while it is being made, before anything owns it.
+class CardBuiltInItsConstructor : public View {
+public:
+    explicit CardBuiltInItsConstructor(Rect frame) : View(frame)
+    {
+        inside->setFrame(Rect(10, 20, 100, 40));
+        addSubview(inside);
+    }
+    std::shared_ptr<View> inside = std::make_shared<View>();
+};
+
+} // namespace
+
+TEST(ViewTest, SubviewsAddedWhileTheirParentIsMadeKnowIt)
+{
+    auto window = std::make_shared<Window>();
+    auto card = std::make_shared<CardBuiltInItsConstructor>(Rect(0, 100, 375, 200));
+    window->addSubview(card);
+    EXPECT_EQ(card->inside->superview(), card);
+    EXPECT_EQ(card->inside->window(), window.get());
+    const Point inWindow = card->inside->convertPointToView({1, 1}, nullptr);
+    EXPECT_EQ(inWindow, Point(11, 121));
+    auto detached = card->inside;
+    card.reset();
+    window.reset();
+    EXPECT_EQ(detached->superview(), nullptr) << "a parent that went lets go of its subviews";
 }

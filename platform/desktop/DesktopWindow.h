@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Image;
+class Timer;
+class Touch;
+
+// The phone's screen in a desktop window (SDL2, whose library loads only once a window is asked
+// for): the key window as the renderer draws it, the pointer as the user's finger (press, drag
+// and release are one Touch), the wheel as ScrollWheel, and the keyboard, with the desktop's
+// input method, as HardwareKeyboard for the input being edited (Ctrl+V pastes the desktop's
+// clipboard through the platform's pasteboard).
+// SDL runs on a thread of its own: what it hears reaches the main loop as posted tasks, so it
+// waits its turn behind whatever runs there (a driver's command). The main loop draws after
+// each turn that ran something, at most at the display's rate, and on every frame while a
+// movie plays; the picture goes to that thread to be shown. A window the desktop resizes shows
+// the screen as large as fits, keeping its shape, and maps clicks through the same scale.
+// Main thread only, but for the SDL thread's own side.
+class DesktopWindow : public std::enable_shared_from_this<DesktopWindow> {
+public:
+    struct Options {
+        // Window pixels per point at first.
+        double scale = 2;
+        std::string title = "qxapp";
+    };
+
+    // Null, with SDL's reason in error, when no display can be opened.
+    static std::shared_ptr<DesktopWindow> open(const Options& options, std::string& error);
+    ~DesktopWindow();
+
+    // The user closed the window (on the main loop). Without one the app ends.
+    void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+    // Takes the window down; nothing more is drawn or heard.
+    void close();
+    // Frames drawn so far.
+    int framesDrawn() const { return framesDrawn_; }
+
+private:
+    struct Host;
+
+    DesktopWindow();
+    // Main loop side.
+    void turnEnded();
+    void drawFrame();
+    void wakeForFrame(double delay);
+    void updateTextInput();
+    void pointerDown(Point point);
+    void pointerMoved(Point point);
+    void pointerUp(Point point);
+    void closedByUser();
+
+    std::unique_ptr<Host> host_;
+    std::function<void()> onClose_;
+    std::shared_ptr<Touch> touch_;
+    std::shared_ptr<Timer> wake_;
+    double lastFrame_ = -1;
+    int framesDrawn_ = 0;
+    bool textInput_ = false;
+    Rect textRect_;
+    bool closed_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,294 @@
+// The app in a real desktop window: Xvfb plays the display, xdotool the person's mouse and
+// keyboard (real X events), xwd reads the window's pixels back from the X server. What the
+// window shows is compared with the renderer's picture of the same state (the driver's shot),
+// and the driver's dump tells which screen it is.
+#include "platform/desktop/Viewport.h"
+#include "platform/ui/Image.h"
+#include "tests/desktop/ChildProcess.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+using platform::Viewport;
+
+namespace {
+
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+// Generous bounds: the app may be built with sanitizers on a busy machine.
+constexpr double kStartSeconds = 60;
+constexpr double kStepSeconds = 30;
+
+// An XWD dump of a 24-bit TrueColor window (what Xvfb gives), as RGB rows.
+struct WindowPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+uint32_t bigEndian(const std::string& data, size_t at)
+{
+    return uint32_t(uint8_t(data[at])) << 24 | uint32_t(uint8_t(data[at + 1])) << 16 | uint32_t(uint8_t(data[at + 2])) << 8 |
+           uint32_t(uint8_t(data[at + 3]));
+}
+
+std::optional<WindowPixels> readXwd(const std::string& data)
+{
+    if (data.size() < 100)
+        return std::nullopt;
+    const uint32_t headerSize = bigEndian(data, 0);
+    const uint32_t width = bigEndian(data, 16);
+    const uint32_t height = bigEndian(data, 20);
+    const uint32_t byteOrder = bigEndian(data, 28);
+    const uint32_t bitsPerPixel = bigEndian(data, 44);
+    const uint32_t bytesPerLine = bigEndian(data, 48);
+    const uint32_t colours = bigEndian(data, 76);
+    const size_t start = size_t(headerSize) + size_t(colours) * 12;
+    if (bitsPerPixel != 32 || data.size() < start + size_t(bytesPerLine) * height)
+        return std::nullopt;
+    WindowPixels pixels{int(width), int(height), {}};
+    pixels.rgb.reserve(size_t(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = start + size_t(y) * bytesPerLine + size_t(x) * 4;
+            uint32_t v = 0;
+            for (int i = 0; i < 4; ++i) {
+                const uint32_t byte = uint8_t(data[at + size_t(i)]);
+                v |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
+            }
+            pixels.rgb.push_back(uint8_t(v >> 16));
+            pixels.rgb.push_back(uint8_t(v >> 8));
+            pixels.rgb.push_back(uint8_t(v));
+        }
+    }
+    return pixels;
+}
+
+// The share of pixels whose colour differs by more than a little from the picture's: the
+// window shows the picture pixel for pixel, but for a text caret that may blink in between.
+double mismatch(const WindowPixels& window, const platform::Image& picture)
+{
+    if (window.width != picture.pixelWidth() || window.height != picture.pixelHeight())
+        return 1;
+    size_t differing = 0;
+    const auto& rgba = picture.pixels();
+    for (size_t i = 0, j = 0; i < window.rgb.size(); i += 3, j += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(window.rgb[i + size_t(c)]) - int(rgba[j + size_t(c)])) > 12) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return double(differing) / double(size_t(window.width) * size_t(window.height));
+}
+
+// One X display for the suite's tests: Xvfb on a number it finds free itself.
+class Display {
+public:
+    Display()
+    {
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "800x1400x24", "-nolisten", "tcp"},
+            Environment{});
+        if (server_->waitForOutput([](const std::string& out) { return out.find('\n') != std::string::npos; }, kStartSeconds))
+            name_ = ":" + server_->output().substr(0, server_->output().find('\n'));
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    std::unique_ptr<ChildProcess> server_;
+    std::string name_;
+};
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display = new Display(); }
+    static void TearDownTestSuite()
+    {
+        delete display;
+        display = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
+        app = std::make_unique<ChildProcess>(std::vector<std::string>{QX_APP_BINARY, "--window", "--scale", "2"},
+                                             Environment{{"DISPLAY", display->name()},
+                                                         {"WAYLAND_DISPLAY", std::nullopt},
+                                                         {"QX_HOME", home.path()},
+                                                         {"SDL_AUDIODRIVER", "dummy"}});
+        ASSERT_TRUE(app->waitForOutput([](const std::string& out) { return out.find("== dump") != std::string::npos; },
+                                       kStartSeconds))
+            << app->errors();
+        // The window is there once the X server names it.
+        for (int tries = 0; tries < 200 && windowId.empty(); ++tries) {
+            windowId = x({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^qxapp$"});
+            windowId = windowId.substr(0, windowId.find('\n'));
+        }
+        ASSERT_FALSE(windowId.empty()) << app->errors();
+    }
+    void TearDown() override
+    {
+        if (app) {
+            app->write("quit\n");
+            const auto code = app->waitForExit(kStepSeconds);
+            const std::string errors = app->errors();
+            EXPECT_EQ(code, 0) << "quit ends the app with its window\n" << errors.substr(errors.size() > 4000 ? errors.size() - 4000 : 0);
+        }
+    }
+
+    std::string x(const std::vector<std::string>& argv)
+    {
+        return ChildProcess::capture(argv, Environment{{"DISPLAY", display->name()}}, kStepSeconds);
+    }
+    // A point of the phone's screen, as the pointer reaches it in the window (scale 2).
+    void click(Point at)
+    {
+        x({"xdotool", "mousemove", "--window", windowId, std::to_string(int(at.x * 2)), std::to_string(int(at.y * 2)), "click",
+           "1"});
+    }
+
+    // Runs a driver command and returns what it printed: the text up to a fence command after it.
+    std::string drive(const std::string& command)
+    {
+        const std::string fence = "== post qx-fence-" + std::to_string(++fences);
+        const size_t from = app->output().size();
+        app->write(command + "\npost qx-fence-" + std::to_string(fences) + "\n");
+        EXPECT_TRUE(app->waitForOutput([&](const std::string& out) { return out.find(fence, from) != std::string::npos; },
+                                       kStepSeconds))
+            << command;
+        const std::string out = app->output();
+        const size_t end = out.find(fence, from);
+        return end == std::string::npos ? std::string() : out.substr(from, end - from);
+    }
+    // Asks for the screen until it shows the text (the window's events run on the app's own time).
+    bool screenShows(const std::string& text)
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (drive("dump").find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    // The renderer's picture of the state the app is in, and then the window's pixels until they
+    // show the same (the window draws on its own frame after the state changed).
+    void expectWindowShowsTheScreen(const std::string& name)
+    {
+        const std::string path = home.path() + "/" + name + ".png";
+        ASSERT_NE(drive("shot " + path).find("saved " + path), std::string::npos);
+        auto picture = platform::Image::imageWithContentsOfFile(path, 2);
+        ASSERT_TRUE(picture);
+        double best = 1;
+        for (int tries = 0; tries < 100 && best > 0.002; ++tries) {
+            auto pixels = readXwd(x({"xwd", "-silent", "-id", windowId}));
+            if (pixels)
+                best = std::min(best, mismatch(*pixels, *picture));
+        }
+        EXPECT_LE(best, 0.002) << name << ": the window differs from the renderer's picture";
+    }
+
+    static Display* display;
+    TemporaryHome home;
+    std::unique_ptr<ChildProcess> app;
+    std::string windowId;
+    int fences = 0;
+};
+
+Display* DesktopWindowTest::display = nullptr;
+
+TEST_F(DesktopWindowTest, ClicksWalkFromTheGuideToTheTrainingTabWhoseListTheWheelScrolls)
+{
+    expectWindowShowsTheScreen("guide");
+    // 跳过 sits at the guide's top right.
+    click({345, 42});
+    ASSERT_TRUE(screenShows("background=tabbar_2"));
+    expectWindowShowsTheScreen("home");
+    // The training tab.
+    click({118, 642});
+    ASSERT_TRUE(screenShows("我的课程"));
+    expectWindowShowsTheScreen("training");
+
+    x({"xdotool", "mousemove", "--window", windowId, "375", "800", "click", "--repeat", "3", "5"});
+    ASSERT_TRUE(screenShows("offset=(0,120)"));
+    expectWindowShowsTheScreen("training-scrolled");
+}
+
+TEST_F(DesktopWindowTest, DigitsTypedOnTheKeyboardGoIntoTheLoginField)
+{
+    click({345, 42});
+    ASSERT_TRUE(screenShows("background=tabbar_4"));
+    // The me tab asks a logged-out user to log in.
+    click({335, 642});
+    ASSERT_TRUE(screenShows("输入手机号码"));
+    click({227, 162});
+    ASSERT_TRUE(screenShows("placeholder=\"输入手机号码\" font=15 editing"));
+    x({"xdotool", "type", "--window", windowId, "13800000001"});
+    ASSERT_TRUE(screenShows("\"13800000001\""));
+    x({"xdotool", "key", "--window", windowId, "BackSpace"});
+    ASSERT_TRUE(screenShows("\"1380000000\""));
+    expectWindowShowsTheScreen("login-typed");
+}
+
+TEST(DesktopFallbackTest, WithoutADisplayTheAppSaysSoOnceAndRunsHeadless)
+{
+    TemporaryHome home;
+    ChildProcess app({QX_APP_BINARY, "--window"},
+                     {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QX_HOME", home.path()}});
+    app.write("tap 跳过\nquit\n");
+    ASSERT_EQ(app.waitForExit(kStartSeconds), 0) << app.errors();
+    const std::string errors = app.errors();
+    const std::string said = "qxapp: no window (";
+    const size_t at = errors.find(said);
+    ASSERT_NE(at, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(said, at + 1), std::string::npos) << "one line";
+    EXPECT_NE(errors.find("running headless\n", at), std::string::npos);
+    const std::string out = app.output();
+    EXPECT_NE(out.find("== tap 跳过"), std::string::npos);
+    EXPECT_NE(out.find("background=tabbar_2", out.find("== tap 跳过")), std::string::npos) << "the driver went on as headless";
+}
+
+TEST(ViewportTest, TheScreenFillsAsMuchOfTheWindowAsItsShapeAllowsAndClicksMapBack)
+{
+    const Size phone{375, 667};
+    struct Case {
+        int width;
+        int height;
+        Rect area;
+        double scale;
+    };
+    const std::vector<Case> cases = {
+        {750, 1334, Rect(0, 0, 750, 1334), 2},
+        {375, 667, Rect(0, 0, 375, 667), 1},
+        // Wider than the phone: black at the sides.
+        {1000, 667, Rect(312, 0, 375, 667), 1},
+        // Taller: black above and below.
+        {375, 1000, Rect(0, 166, 375, 667), 1},
+        {1500, 2668, Rect(0, 0, 1500, 2668), 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto viewport = Viewport::fit(phone, c.width, c.height);
+        EXPECT_EQ(viewport.area, c.area);
+        EXPECT_DOUBLE_EQ(viewport.scale, c.scale);
+        const Point corner = viewport.pointAt(c.area.maxX(), c.area.maxY());
+        EXPECT_NEAR(corner.x, 375, 1e-9);
+        EXPECT_NEAR(corner.y, 667, 1e-9);
+        const Rect back = viewport.pixelsOf(Rect(10, 20, 30, 40));
+        EXPECT_NEAR(viewport.pointAt(back.x(), back.y()).x, 10, 1e-9);
+        EXPECT_NEAR(viewport.pointAt(back.x(), back.y()).y, 20, 1e-9);
+    }
+    EXPECT_LT(Viewport::fit(phone, 1000, 667).pointAt(100, 300).x, 0) << "a click in the black lies off the screen";
+    EXPECT_EQ(Viewport::fit(phone, 0, 0).scale, 1) << "a window of no size";
+}
+
+} // namespace
