@@ -3,6 +3,8 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCoaches.h"
 
+#include <httplib.h>
+
 #include <gtest/gtest.h>
 
 using platform::Json;
@@ -136,7 +138,7 @@ TEST_F(SampleCoachesTest, AnUpdateNeverWritesWhatTheServerHolds)
         {"coin", "99999"},       {"praiseNum", "100"}, {"fans", "9999"},         {"numberOf", "1"},
         {"Certifications", "[]"}, {"imgs", "[]"},      {"headUrl", "http://elsewhere/me.png"},
     };
-    const std::string user = harness.get("/wapi/user/userInfo", {{"accessToken", venue}}).dump();
+    const Json user = harness.get("/wapi/user/userInfo", {{"accessToken", venue}})["data"];
     for (const auto& c : forged) {
         const Json before = profile(venue);
         const Json reply = harness.postForm("/wapi/user/updateUserInfo",
@@ -148,7 +150,45 @@ TEST_F(SampleCoachesTest, AnUpdateNeverWritesWhatTheServerHolds)
         if (before.contains(c.field))
             EXPECT_EQ(after[c.field], before[c.field]) << c.field;
     }
-    EXPECT_EQ(harness.get("/wapi/user/userInfo", {{"accessToken", venue}}).dump(), user) << "the account is the server's";
+    const Json account = harness.get("/wapi/user/userInfo", {{"accessToken", venue}})["data"];
+    for (const auto& c : forged) {
+        if (user.contains(c.field))
+            EXPECT_EQ(account[c.field], user[c.field]) << c.field << ": the account's is the server's";
+    }
+    EXPECT_EQ(account["sign"], "改过 headUrl") << "the form's own fields reach the user's dictionary";
 }
 
 } // namespace
+
+// A new head photo is the picture sent, shown from then on by the profile and by the user's own
+// dictionary (the me page); a file that is no picture changes neither.
+TEST_F(SampleCoachesTest, ANewHeadPhotoIsThePictureSentEverywhereTheUserIsShown)
+{
+    const auto sendHead = [&](const std::string& bytes) {
+        const std::string body = "--b\r\nContent-Disposition: form-data; name=\"accessToken\"\r\n\r\n" + personToken +
+                                 "\r\n--b\r\nContent-Disposition: form-data; name=\"headUrl\"; filename=\"head.jpg\"\r\n"
+                                 "Content-Type: image/jpeg\r\n\r\n" + bytes + "\r\n--b--\r\n";
+        return harness.post("/wapi/user/updateUserInfo", body, "multipart/form-data; boundary=b");
+    };
+    const auto headOf = [&] {
+        return platform::stringValue(harness.get("/wapi/user/userInfo", {{"accessToken", personToken}})["data"]["headUrl"]);
+    };
+    const std::string sampleHead = headOf();
+    EXPECT_EQ(sampleHead, harness.url("/media/head-10001.jpg")) << "the sample person wears the sample data's picture";
+
+    const std::string photo = std::string("\xff\xd8\xff\xe0", 4) + "my own photo";
+    ASSERT_EQ(sendHead(photo)["errcode"], 0);
+    const std::string head = headOf();
+    EXPECT_NE(head, sampleHead);
+    EXPECT_EQ(platform::stringValue(profile(personToken)["headUrl"]), head);
+    ASSERT_TRUE(head.starts_with(harness.baseUrl()));
+    httplib::Client http("127.0.0.1", harness.server().port());
+    auto served = http.Get(head.substr(harness.baseUrl().size()));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->body, photo);
+
+    ASSERT_EQ(sendHead("<html>no picture</html>")["errcode"], 0);
+    EXPECT_EQ(headOf(), head) << "what is no picture is not kept";
+    const std::string again = platform::stringValue(harness.logInPayload(SampleUser::Person)["userInfo"]["headUrl"]);
+    EXPECT_EQ(again, head) << "the next login brings it too";
+}

@@ -103,7 +103,7 @@ TEST_F(SampleCoachDataTest, TermsAreKeptPerCoachAndBookingsGoToTheCoachBooked)
               0);
     const Json booked = harness.get("/wapi/private/AppointmentList", {{"accessToken", coachToken}, {"page", "1"}, {"pageSize", "20"}})["data"];
     ASSERT_EQ(booked["pageList"].size(), 3u);
-    EXPECT_EQ(booked["pageList"][0], (Json{{"headUrl", ""}, {"userName", "馆长"}, {"time", "2016-06-01  09:00至10:00"},
+    EXPECT_EQ(booked["pageList"][0], (Json{{"headUrl", harness.url("/media/head-10003.jpg")}, {"userName", "馆长"}, {"time", "2016-06-01  09:00至10:00"},
                                            {"userId", "10003"}, {"userType", 2}, {"phone", "+86 1"}}));
     EXPECT_EQ(harness.get("/wapi/private/AppointmentList", {{"accessToken", venueToken}})["data"]["pageList"], Json::array());
 }

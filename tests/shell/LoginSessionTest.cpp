@@ -101,7 +101,7 @@ TEST_F(LoginSessionTest, AnAcceptedLoginWritesFirstThenLogsInToChatAndFetchesThe
     EXPECT_EQ(chat().control().loginPasswords(), std::vector<std::string>{"d89f3a35931c386956c1a402a8e09941"});
 
     ASSERT_TRUE(runUntil([&] { return !defaults().dictionaryForKey("QX_userinfo").is_null(); }));
-    EXPECT_EQ(defaults().dictionaryForKey("QX_userinfo"), person.userInfo);
+    EXPECT_EQ(defaults().dictionaryForKey("QX_userinfo"), server().server().withBaseUrl(person.userInfo));
     const auto requests = server().server().requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/wapi/user/userInfo");

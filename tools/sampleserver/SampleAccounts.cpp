@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace sampleserver {
 
@@ -17,10 +18,10 @@ namespace {
 
 platform::Json userInfo(const std::string& userId, const std::string& name, const std::string& nickname,
                         const std::string& phone, int type, const std::string& sign, const std::string& address,
-                        int coin = 30)
+                        int coin = 30, const std::string& headUrl = {})
 {
     return platform::Json{
-        {"userId", userId},   {"name", name},      {"nickname", nickname}, {"headUrl", ""},
+        {"userId", userId},   {"name", name},      {"nickname", nickname}, {"headUrl", headUrl},
         {"sign", sign},       {"phone", phone},    {"type", type},         {"praiseNum", 12},
         {"numberOf", userId}, {"address", address}, {"coin", coin},        {"showNum", 3},
         {"videoNum", 2},      {"fans", 18},        {"focus", 6},           {"credits", 120},
@@ -55,6 +56,9 @@ struct Kept {
 };
 
 enum class PassWordCheck { Accepted, Wrong, Locked };
+
+// What a profile form may change of the user's own dictionary; the rest is the server's.
+const std::set<std::string> kUserInfoProfileKeys{"headUrl", "name", "nickname", "sign", "sex", "address"};
 
 // Every account, its sessions and tries, behind one lock.
 struct AccountBook {
@@ -184,12 +188,16 @@ AccountBook& book()
     return accountBook;
 }
 
-SampleReply accepted(const SampleAccount& account, const std::string& token)
+// The head picture the sample data draws for the user, served by whichever server answers.
+std::string sampleHead(const std::string& userId) { return "{{server}}/media/head-" + userId + ".jpg"; }
+
+SampleReply accepted(const SampleServer& server, const SampleAccount& account, const std::string& token)
 {
-    return SampleReply::json(platform::Json{{"errcode", 0}, {"message", "登录成功"}, {"data", sampleLoginPayload(account, token)}});
+    return SampleReply::json(
+        platform::Json{{"errcode", 0}, {"message", "登录成功"}, {"data", server.withBaseUrl(sampleLoginPayload(account, token))}});
 }
 
-SampleReply tokenLogin(const SampleRequest& request)
+SampleReply tokenLogin(const SampleServer& server, const SampleRequest& request)
 {
     AccountBook& accounts = book();
     std::lock_guard lock(accounts.mutex);
@@ -204,10 +212,10 @@ SampleReply tokenLogin(const SampleRequest& request)
     }
     if (std::to_string(kept->account.type) != request.queryValue("type"))
         return SampleReply::json(refusal(2, "用户类型不正确"));
-    return accepted(kept->account, accounts.open(*kept));
+    return accepted(server, kept->account, accounts.open(*kept));
 }
 
-SampleReply socialLogin(const SampleRequest& request)
+SampleReply socialLogin(const SampleServer& server, const SampleRequest& request)
 {
     if (request.queryValue("openId").empty())
         return SampleReply::json(refusal(4, "授权信息不完整"));
@@ -218,7 +226,7 @@ SampleReply socialLogin(const SampleRequest& request)
     Kept* kept = accounts.byUserId(userIdOf(sampleSocialAccount()));
     if (!kept)
         return SampleReply::json(refusal(4, "授权信息不完整"));
-    return accepted(kept->account, accounts.open(*kept));
+    return accepted(server, kept->account, accounts.open(*kept));
 }
 
 SampleReply logout(const SampleRequest& request)
@@ -228,14 +236,14 @@ SampleReply logout(const SampleRequest& request)
     return SampleReply::answer(0, "已退出登录");
 }
 
-SampleReply currentUser(const SampleRequest& request)
+SampleReply currentUser(const SampleServer& server, const SampleRequest& request)
 {
     const auto account = sampleAccountForToken(request.queryValue("accessToken"));
     if (!account)
         return SampleReply::json(refusal(5, "登录已失效，请重新登录"));
     platform::Json info = account->userInfo;
     info["coin"] = sampleCoinValue(platform::stringValue(info["userId"]));
-    return SampleReply::json(platform::Json{{"errcode", 0}, {"message", "成功"}, {"data", info}});
+    return SampleReply::json(platform::Json{{"errcode", 0}, {"message", "成功"}, {"data", server.withBaseUrl(info)}});
 }
 
 } // namespace
@@ -243,16 +251,16 @@ SampleReply currentUser(const SampleRequest& request)
 const std::vector<SampleAccount>& sampleAccounts()
 {
     static const std::vector<SampleAccount> accounts{
-        {"86-13800000001", "person123", 0, userInfo("10001", "张三", "小龙", "13800000001", 0, "每天练一练", "北京", 100)},
-        {"86-13800000002", "coach123", 1, userInfo("10002", "李教练", "李师傅", "13800000002", 1, "咏春拳二十年", "广州")},
-        {"86-13800000003", "venue123", 2, userInfo("10003", "精武武馆", "精武", "13800000003", 2, "欢迎来馆体验", "上海")},
+        {"86-13800000001", "person123", 0, userInfo("10001", "张三", "小龙", "13800000001", 0, "每天练一练", "北京", 100, sampleHead("10001"))},
+        {"86-13800000002", "coach123", 1, userInfo("10002", "李教练", "李师傅", "13800000002", 1, "咏春拳二十年", "广州", 30, sampleHead("10002"))},
+        {"86-13800000003", "venue123", 2, userInfo("10003", "精武武馆", "精武", "13800000003", 2, "欢迎来馆体验", "上海", 30, sampleHead("10003"))},
     };
     return accounts;
 }
 
 const SampleAccount& sampleSocialAccount()
 {
-    static const SampleAccount account{"", "", 0, userInfo("10004", "王五", "社交达人", "", 0, "", "深圳")};
+    static const SampleAccount account{"", "", 0, userInfo("10004", "王五", "社交达人", "", 0, "", "深圳", 30, sampleHead("10004"))};
     return account;
 }
 
@@ -262,9 +270,12 @@ void installSampleAccounts(SampleServer& server)
         std::lock_guard lock(book().mutex);
         book().reset();
     }
-    server.setRoute("GET", "/wapi/login/token", tokenLogin);
-    server.setRoute("GET", "/wapi/user/third_partyLogin", socialLogin);
-    server.setRoute("GET", "/wapi/user/userInfo", currentUser);
+    auto on = [&server](SampleReply (*answer)(const SampleServer&, const SampleRequest&)) {
+        return [&server, answer](const SampleRequest& request) { return answer(server, request); };
+    };
+    server.setRoute("GET", "/wapi/login/token", on(tokenLogin));
+    server.setRoute("GET", "/wapi/user/third_partyLogin", on(socialLogin));
+    server.setRoute("GET", "/wapi/user/userInfo", on(currentUser));
     for (const char* method : {"GET", "POST"})
         server.setRoute(method, "/wapi/login/logout", logout);
 }
@@ -362,6 +373,20 @@ bool endSampleSession(const std::string& accessToken)
     if (!kept)
         return false;
     accounts.end(*kept, accessToken);
+    return true;
+}
+
+bool updateSampleUserInfo(const std::string& userId, const platform::Json& fields)
+{
+    AccountBook& accounts = book();
+    std::lock_guard lock(accounts.mutex);
+    Kept* kept = accounts.byUserId(userId);
+    if (!kept || !fields.is_object())
+        return false;
+    for (const auto& [key, value] : fields.items()) {
+        if (kUserInfoProfileKeys.contains(key))
+            kept->account.userInfo[key] = value;
+    }
     return true;
 }
 

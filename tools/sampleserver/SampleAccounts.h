@@ -70,6 +70,10 @@ SamplePhoneChange moveSamplePhone(const std::string& accessToken, const std::str
 std::string openSampleSession(const SampleAccount& account);
 // False when no session has the token.
 bool endSampleSession(const std::string& accessToken);
+// A profile form's new head picture, names, sign, sex or address, kept in the user's own
+// dictionary as /wapi/user/userInfo and the next login answer it; other fields are ignored.
+// False when no account has the user id.
+bool updateSampleUserInfo(const std::string& userId, const platform::Json& fields);
 // The account (registered ones and the social-platform user included) whose session this is.
 std::optional<SampleAccount> sampleAccountForToken(const std::string& accessToken);
 // The user id of the request's "accessToken"; empty text for no session.

@@ -3,6 +3,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleStore.h"
+#include "tools/sampleserver/SampleUploads.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,7 +58,8 @@ bool hasFile(const SampleRequest& request, const std::string& name)
 
 class Coaches {
 public:
-    explicit Coaches(SampleServer& server) : server_(server), users_(SampleStore::of(server, SampleKind::Users))
+    explicit Coaches(SampleServer& server)
+        : server_(server), users_(SampleStore::of(server, SampleKind::Users)), uploads_(SampleUploads::of(server))
     {
         const Json data = server.dataFile("coaches/users.json");
         for (const char* part : {"students", "follows"}) {
@@ -182,12 +184,14 @@ public:
         std::lock_guard lock(mutex_);
         // Checked whole before anything is kept: a refused update changes nothing.
         Json changes = Json::object();
-        int newImages = 0;
+        std::vector<const SampleRequest::Part*> newImages;
         for (const SampleRequest::Part& part : request.parts) {
             if (part.isFile() && isGalleryPart(part.name)) {
-                ++newImages;
+                newImages.push_back(&part);
             } else if (part.isFile() && isProfilePicture(part.name)) {
-                changes[part.name] = "{{server}}/images/head1.png";
+                // The picture sent is the one shown from now on; what is no picture changes nothing.
+                if (std::string kept = uploads_->keepPicture(part); !kept.empty())
+                    changes[part.name] = kept;
             } else if (part.isFile()) {
                 continue;
             } else if (isProfileList(part.name)) {
@@ -203,11 +207,16 @@ public:
         }
         Json& profile = profileOf(*account);
         profile.update(changes);
+        // The user's own dictionary (the me page, the next login) shows the new head and names too.
+        updateSampleUserInfo(coachText(account->userInfo, "userId"), changes);
         // The gallery's new pictures join it under ids of their own.
-        for (int n = 0; n < newImages; ++n) {
+        for (const SampleRequest::Part* image : newImages) {
+            const std::string kept = uploads_->keepPicture(*image);
+            if (kept.empty())
+                continue;
             if (!profile["imgs"].is_array())
                 profile["imgs"] = Json::array();
-            profile["imgs"].push_back(Json{{"id", std::to_string(nextImageId_++)}, {"img", "{{server}}/images/course.png"}});
+            profile["imgs"].push_back(Json{{"id", std::to_string(nextImageId_++)}, {"img", kept}});
         }
         return SampleReply::answer(0, "修改成功");
     }
@@ -282,6 +291,7 @@ private:
 
     SampleServer& server_;
     std::shared_ptr<SampleStore> users_;
+    std::shared_ptr<SampleUploads> uploads_;
     std::mutex mutex_;
     std::map<std::string, std::vector<std::string>> students_;
     std::map<std::string, std::vector<std::string>> follows_;

@@ -44,4 +44,16 @@ std::string SampleUploads::keepJpeg(const SampleRequest& request, std::string_vi
     return jpeg ? keep("picture", *jpeg, "image/jpeg", "jpeg") : std::string();
 }
 
+std::string SampleUploads::keepPicture(const SampleRequest::Part& file)
+{
+    if (!file.isFile())
+        return {};
+    const std::string head = file.head(8);
+    if (head.starts_with("\xff\xd8"))
+        return keep("picture", file, "image/jpeg", "jpeg");
+    if (head == "\x89PNG\r\n\x1a\n")
+        return keep("picture", file, "image/png", "png");
+    return {};
+}
+
 } // namespace sampleserver

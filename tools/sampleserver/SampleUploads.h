@@ -29,6 +29,8 @@ public:
     static const SampleRequest::Part* jpegPart(const SampleRequest& request, std::string_view name);
     // A picture the form sent as a JPEG part of the name, kept; empty when it sent none.
     std::string keepJpeg(const SampleRequest& request, std::string_view name);
+    // A file part that is a JPEG or PNG picture, kept; empty when it is neither.
+    std::string keepPicture(const SampleRequest::Part& file);
 
 private:
     SampleServer& server_;
