@@ -226,7 +226,8 @@ TEST_F(SampleShowsTest, AUserHasAtMostFiftyShowsInTheFeedEachPublishedOnTopUnder
     const Json seeded = ownShows();
     ASSERT_FALSE(seeded.empty());
     std::set<long long> ids;
-    for (const Json& show : feedPage(1)["data"]["pageList"])
+    const Json firstPage = feedPage(1);
+    for (const Json& show : firstPage["data"]["pageList"])
         ids.insert(platform::longLongValue(show["id"]));
     for (size_t count = seeded.size(); count < 50; ++count) {
         ASSERT_EQ(publish("第" + std::to_string(count) + "条", coachToken)["errcode"], 0) << count;
