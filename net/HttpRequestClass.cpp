@@ -38,6 +38,8 @@ void HttpRequestClass::start(platform::URLRequest request)
     // The running connection holds this object until the request ends; holding it back would
     // make a cycle that outlives a request whose reply is never delivered.
     sizeLimit_ = QXServer::replySizeLimit();
+    // The network thread stops there too, whatever the main loop is busy with.
+    request.maximumBodyLength = static_cast<long long>(sizeLimit_);
     connection_ = platform::URLConnection::start(std::move(request), shared_from_this());
 }
 

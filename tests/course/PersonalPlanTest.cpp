@@ -271,6 +271,8 @@ TEST_F(PersonalPlanTest, ABouncePastARulersEndCarriesOnlyWhatItShowsAtRest)
 
 TEST_F(PersonalPlanTest, WithNothingTappedTheFirstMartialArtGoesOnToItsQuestions)
 {
+    // The launch's own requests are in before the log starts over.
+    settle();
     server().server().clearLog();
     walkToInterests(true);
     auto interests = topAs<QXChooseInterestViewController>();

@@ -1,4 +1,5 @@
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleApp.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -612,6 +613,38 @@ TEST_F(SampleServerTest, BodiesUpToTheLimitsArriveAndUploadedFilesWaitOnDisk)
     kept.clear();
     bounded.clearLog();
     EXPECT_TRUE(fs::is_empty(folder)) << "an upload goes with the requests that hold it";
+}
+
+// qxapp's own server and qx-sampleserver take their bounds from the settings, where a person
+// running one can change them.
+TEST_F(SampleServerTest, TheBoundsComeFromTheSettingsWhereSet)
+{
+    const struct {
+        const char* uploadLimit;
+        const char* formLimit;
+        size_t formTaken; // the largest form body answered
+    } cases[] = {
+        {"", "", SampleServer::kFormLimit},
+        {"4096", "64", 64},
+        {"4096", "no number", SampleServer::kFormLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.uploadLimit) + " / " + c.formLimit);
+        platform::Settings::set("server_upload_limit", c.uploadLimit);
+        platform::Settings::set("server_form_limit", c.formLimit);
+        SampleServer configured(data.path());
+        sampleserver::applySampleServerSettings(configured);
+        ASSERT_TRUE(configured.start());
+        auto http = client(configured);
+        const std::string taken = "a=" + std::string(c.formTaken - 2, 'f');
+        auto answered = http.Post("/wapi/course/list_1", taken, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(answered->status, 200);
+        auto refused = http.Post("/wapi/course/list_1", taken + "g", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 413);
+        configured.stop();
+    }
 }
 
 TEST_F(SampleServerTest, EightSlowClientsLeaveANormalRequestAnswered)

@@ -53,6 +53,14 @@ void installSampleApp(SampleServer& server, bool printCodes)
     SampleRegistration::install(server, codes);
 }
 
+void applySampleServerSettings(SampleServer& server)
+{
+    using platform::Settings;
+    server.setBodyLimits(size_t(Settings::positiveNumber("server_upload_limit", double(SampleServer::kUploadLimit))),
+                         size_t(Settings::positiveNumber("server_form_limit", double(SampleServer::kFormLimit))));
+    server.setReadDeadline(Settings::positiveNumber("server_read_deadline", SampleServer::kReadDeadlineSeconds));
+}
+
 void pointAppAt(const SampleServer& server)
 {
     const auto url = server.baseUrl();
@@ -80,6 +88,7 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog)
     server->setPrintLog(printLog);
     // It runs as long as the app: what it received is not kept.
     server->setKeepLog(false);
+    applySampleServerSettings(*server);
     if (!server->start())
         return nullptr;
     pointAppAt(*server);

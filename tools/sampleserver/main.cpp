@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     sampleserver::SampleServer server(dataDir);
     server.setPrintLog(true);
     server.setKeepLog(false);
+    sampleserver::applySampleServerSettings(server);
     sampleserver::installSampleApp(server, true);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
