@@ -64,7 +64,10 @@ TEST_F(SampleCodesTest, FiveWrongGuessesUseTheCodeUp)
     EXPECT_EQ(errcode(registerWith("86-13900000001", code)), 3) << "the right code comes too late";
     EXPECT_EQ(codes->issuedCode("86-13900000001", 0), "");
 
-    // A new code is the way on.
+    // A new code is the way on, once the app's countdown has run.
+    const Json tooSoon = harness.get("/wapi/user/sendCode", {{"type", "0"}, {"phoneNum", "86-13900000001"}});
+    EXPECT_EQ(errcode(tooSoon), 7) << "asking again at once would give tries without end";
+    now += sampleserver::SampleCodes::kResendSeconds;
     const std::string again = textCode("0", "86-13900000001");
     EXPECT_EQ(errcode(registerWith("86-13900000001", again)), 0);
 }
@@ -101,8 +104,10 @@ TEST_F(SampleCodesTest, ANewCodeReplacesTheOneWaiting)
     registerWith("86-13900000006", otherThan(first, 1));
     now += 200;
     std::string second = textCode("0", "86-13900000006");
-    if (second == first)
+    if (second == first) {
+        now += sampleserver::SampleCodes::kResendSeconds;
         second = textCode("0", "86-13900000006");
+    }
     ASSERT_NE(second, first);
     EXPECT_EQ(errcode(registerWith("86-13900000006", first)), 3);
     // Wrong tries of the first code and its time do not weigh on the second.

@@ -1,3 +1,4 @@
+#include <atomic>
 #include "tests/shell/LaunchedAppTest.h"
 
 #include "account/QXSmsCode.h"
@@ -117,6 +118,13 @@ TEST_F(SmsCodeTest, EachScreenAsksWithItsPurposeAndTheCallingCodeJoinedToTheNumb
 
 TEST_F(SmsCodeTest, CountsDownFromSixtyAndOnlyThenTakesTapsAgain)
 {
+    // The server counts the minute between codes on a clock that keeps up with the app's.
+    static std::atomic<long long> serverNow;
+    serverNow = 1700000000;
+    sampleserver::setSampleClock([] { return serverNow.load(); });
+    struct Restore {
+        ~Restore() { sampleserver::setSampleClock({}); }
+    } restore;
     auto screen = open(QXSmsCodeTypeLoginPasswordReset);
     auto& button = *screen->sms->codeBut();
     EXPECT_EQ(button.currentTitle(), "请输入验证码");
@@ -146,6 +154,7 @@ TEST_F(SmsCodeTest, CountsDownFromSixtyAndOnlyThenTakesTapsAgain)
     advance(5);
     EXPECT_EQ(button.currentTitle(), "获取验证码") << "the count stopped";
 
+    serverNow += 65;
     requestCode(*screen->sms);
     EXPECT_EQ(codeRequests().size(), 2u);
     EXPECT_EQ(button.currentTitle(), "重新发送(60s)");

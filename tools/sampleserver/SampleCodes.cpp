@@ -78,11 +78,16 @@ SampleReply SampleCodes::sendCode(const SampleRequest& request)
     if (type == kPhoneChange && !loggedIn(request))
         return notLoggedIn();
 
-    // A new code replaces the one waiting, with tries and time of its own.
+    // A new code replaces the one waiting, with tries and time of its own; but not sooner than
+    // the app's countdown allows, or asking again and again would give tries without end.
     const std::string code = newCode();
     {
+        const long long now = sampleNowSeconds();
         std::lock_guard lock(mutex_);
-        codes_[{type, phone}] = Issued{code, sampleNowSeconds() + kLifetimeSeconds, 0};
+        Issued& issued = codes_[{type, phone}];
+        if (issued.sent > 0 && now < issued.sent + kResendSeconds)
+            return SampleReply::answer(7, "验证码已发送，请稍后再试");
+        issued = Issued{code, now + kLifetimeSeconds, 0, now};
     }
     // Stands in for the text message, for a person trying the app; the reply never holds it.
     if (printCodes_)
@@ -114,12 +119,10 @@ std::string SampleCodes::take(const std::string& phone, int type, const std::str
         }
     }
     // A wrong guess counts against every code waiting for the phone; one guessed at too often
-    // proves nothing any more.
-    for (auto it = codes_.begin(); it != codes_.end();) {
-        if (forPhone(it->first) && ++it->second.wrongTries >= kTries)
-            it = codes_.erase(it);
-        else
-            ++it;
+    // proves nothing any more (it stays, to keep the time it was sent).
+    for (auto& [key, issued] : codes_) {
+        if (forPhone(key) && !issued.code.empty() && ++issued.wrongTries >= kTries)
+            issued.code.clear();
     }
     return {};
 }

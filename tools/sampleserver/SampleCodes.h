@@ -20,7 +20,7 @@ class SampleServer;
 // /wapi/me/changePassword changes the token's user's password (the old one proving it), and
 // /wapi/ad/Feedback takes a logged-in user's text.
 // A code lives kLifetimeSeconds and takes kTries wrong guesses; then only a new one proves the
-// phone. There is no SMS here: the code goes to the printed log when asked, and never into a
+// phone, which is sent no sooner than kResendSeconds after the last. There is no SMS here: the code goes to the printed log when asked, and never into a
 // reply. Thread-safe: the server's threads call the routes.
 class SampleCodes : public std::enable_shared_from_this<SampleCodes> {
 public:
@@ -28,6 +28,8 @@ public:
     static constexpr int kPayPassword = 2;
     static constexpr long long kLifetimeSeconds = 5 * 60;
     static constexpr int kTries = 5;
+    // A phone gets another code of the same purpose only this long after the last one.
+    static constexpr long long kResendSeconds = 60;
 
     // Adds the routes (GET and POST) to the server, which keeps the codes alive.
     static std::shared_ptr<SampleCodes> install(SampleServer& server, bool printCodes = false);
@@ -51,6 +53,7 @@ private:
         std::string code;
         long long expires = 0;
         int wrongTries = 0;
+        long long sent = 0; // when it was sent; a code used up or guessed at too often keeps it
     };
 
     explicit SampleCodes(bool printCodes) : printCodes_(printCodes) {}
