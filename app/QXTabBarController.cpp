@@ -393,4 +393,4 @@ void QXTabBarController::didUpdateConversationList(const std::vector<std::shared
 
 void QXTabBarController::didUnreadMessagesCountChanged() { setupUnreadMessageCount(); }
 
-void QXTabBarController::didFinishedReceiveOfflineMessages(const std::vector<platform::ChatMessage>&) { setupUnreadMessageCount(); }
+void QXTabBarController::didFinishedReceiveOfflineMessages(const std::vector<platform::ChatMessagePtr>&) { setupUnreadMessageCount(); }

@@ -72,7 +72,7 @@ public:
     void setupUntreatedApplyCount();
     void didUpdateConversationList(const std::vector<std::shared_ptr<platform::ChatConversation>>& list) override;
     void didUnreadMessagesCountChanged() override;
-    void didFinishedReceiveOfflineMessages(const std::vector<platform::ChatMessage>& messages) override;
+    void didFinishedReceiveOfflineMessages(const std::vector<platform::ChatMessagePtr>& messages) override;
 
 private:
     void build();

@@ -3,6 +3,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleAppointments.h"
+#include "tools/sampleserver/SampleChat.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
@@ -46,6 +47,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleUserLists(server);
     installSampleReviews(server);
     SampleRegistration::install(server, codes);
+    SampleChat::install(server, SampleChat::defaultFolder());
 }
 
 std::unique_ptr<SampleServer> startSampleApp(bool printLog)
@@ -71,6 +73,14 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog)
     // It takes lesson uploads signed with any key: a throw-away one for this run.
     if (platform::Settings::get("video_cloud_upload_key").empty())
         platform::Settings::set("video_cloud_upload_key", randomWord());
+    // It relays chat and keeps the chat profiles: the chat and backend clients talk to it, with
+    // keys made up for this run (the clients only need them not empty).
+    platform::Settings::set("chat_server_url", url);
+    platform::Settings::set("backend_server_url", url);
+    for (const char* key : {"chat_app_key", "backend_app_id", "backend_client_key"}) {
+        if (platform::Settings::get(key).empty())
+            platform::Settings::set(key, randomWord());
+    }
     // Reading the sample data takes a while: the app starts meanwhile, its first requests waiting.
     server->installInBackground([printLog](SampleServer& server) { installSampleApp(server, printLog); });
     return server;
