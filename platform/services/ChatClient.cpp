@@ -173,19 +173,27 @@ std::optional<ChatError> ChatClient::registerSDKWithAppKeyApnsCertName(const std
 
 void ChatClient::autoLogin(const std::string& username)
 {
-    notifyDelegates([info = infoFor(username)](ChatManagerDelegate& delegate) {
-        delegate.willAutoLoginWithInfoError(info, std::nullopt);
-    });
-    if (!relayUrl().empty()) {
-        relayResume(username);
-        return;
-    }
+    autoLoginUser_ = username;
+    // Begins on the next turn: the app adds its delegates right after registering, and they
+    // hear the automatic login from its start.
     post([this, username] {
-        const auto error = takeLoginOutcome();
-        if (!error)
-            startSession(username, {});
-        notifyDelegates([info = error ? Json() : infoFor(username), error](ChatManagerDelegate& delegate) {
-            delegate.didAutoLoginWithInfoError(info, error);
+        notifyDelegates([info = infoFor(username)](ChatManagerDelegate& delegate) {
+            delegate.willAutoLoginWithInfoError(info, std::nullopt);
+        });
+        if (!relayUrl().empty()) {
+            relayResume(username);
+            return;
+        }
+        post([this, username] {
+            const auto error = takeLoginOutcome();
+            autoLoginUser_.clear();
+            if (!error)
+                startSession(username, {});
+            else
+                autoLoginFailed();
+            notifyDelegates([info = error ? Json() : infoFor(username), error](ChatManagerDelegate& delegate) {
+                delegate.didAutoLoginWithInfoError(info, error);
+            });
         });
     });
 }
@@ -206,17 +214,24 @@ void ChatClient::relayResume(const std::string& username)
             std::optional<ChatError> error = answer.error;
             if (error && isConnectionFailure(*error))
                 error.reset();
-            if (!error) {
+            autoLoginUser_.clear();
+            if (!error)
                 startSession(username, token);
-            } else {
-                store()->removeSetting(RelayTokenSetting);
-                store()->removeSetting(LastUserSetting);
-            }
+            else
+                autoLoginFailed();
             notifyDelegates([info = error ? Json() : infoFor(username), error](ChatManagerDelegate& delegate) {
                 delegate.didAutoLoginWithInfoError(info, error);
             });
         });
     });
+}
+
+void ChatClient::autoLoginFailed()
+{
+    // Without a password nothing can log the user in again: the login screens must.
+    store()->removeSetting(RelayTokenSetting);
+    store()->removeSetting(LastUserSetting);
+    setIsAutoLoginEnabled(false);
 }
 
 void ChatClient::addDelegate(const std::shared_ptr<ChatManagerDelegate>& delegate)
@@ -650,20 +665,27 @@ bool ChatClient::removeConversationsByChatters(const std::vector<std::string>& c
     return removed;
 }
 
+std::string ChatClient::localOwner() const { return isLoggedIn() ? username_ : autoLoginUser_; }
+
 void ChatClient::importDataToNewDatabase()
 {
-    if (!isLoggedIn())
+    const std::string owner = localOwner();
+    if (owner.empty())
         return;
-    databaseLoads_.push_back("import " + username_);
-    store()->importOlderMessages(username_);
+    databaseLoads_.push_back("import " + owner);
+    store()->importOlderMessages(owner);
 }
 
 void ChatClient::loadDataFromDatabase()
 {
-    if (!isLoggedIn())
+    const std::string owner = localOwner();
+    if (owner.empty())
         return;
-    databaseLoads_.push_back("load " + username_);
-    announceConversations();
+    databaseLoads_.push_back("load " + owner);
+    std::vector<std::shared_ptr<ChatConversation>> list;
+    for (const auto& [chatter, type] : store()->conversations(owner))
+        list.push_back(std::make_shared<ChatConversation>(owner, chatter, type));
+    notifyDelegates([list](ChatManagerDelegate& delegate) { delegate.didUpdateConversationList(list); });
 }
 
 void ChatClient::asyncFetchMyGroupList(GroupsCompletion onGroups)
@@ -939,6 +961,8 @@ ChatMessageBody ChatClient::videoBody(const std::string& path, const std::string
     return body;
 }
 
+std::string ChatClient::sessionToken() const { return relay_ ? relay_->token : std::string(); }
+
 ChatClientControl ChatClient::control()
 {
     return ChatClientControl(*this);
@@ -957,6 +981,7 @@ void ChatClient::resetForTesting()
     autoFetchBuddyList_ = false;
     delegates_.clear();
     username_.clear();
+    autoLoginUser_.clear();
     {
         std::lock_guard lock(sessionMutex_);
         sessionOwner_.clear();

@@ -96,9 +96,10 @@ public:
     bool removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat);
     bool removeConversationsByChatters(const std::vector<std::string>& chatters, bool deleteMessages, bool append2Chat);
 
-    // Local data after a login: the import moves messages kept in the store's first format into
-    // the current one; loading tells the delegates the user's conversation list. Both do
-    // nothing while logged out.
+    // Local data after a login (or while an automatic login runs, for its user): the import moves
+    // messages kept in the store's first format into the current one; loading tells the
+    // delegates the user's conversation list. Both do nothing otherwise. A failed automatic
+    // login turns automatic login off: only the login screens can log the user in then.
     void importDataToNewDatabase();
     void loadDataFromDatabase();
 
@@ -137,6 +138,10 @@ public:
     ChatMessageBody voiceBody(const std::string& path, const std::string& displayName, int duration);
     ChatMessageBody videoBody(const std::string& path, const std::string& displayName);
 
+    // The relay session of the chat login, by which the backend knows its current user; empty
+    // without one.
+    std::string sessionToken() const;
+
     // The service's side, for tests.
     ChatClientControl control();
     // Tests: forgets everything in memory (a restart); the chat store's files stay.
@@ -160,6 +165,8 @@ private:
     void startSession(const std::string& username, const std::string& relayToken);
     void endSession(bool forgetUser);
     void autoLogin(const std::string& username);
+    void autoLoginFailed();
+    std::string localOwner() const;
     void relayLogin(const std::string& username, const std::string& password, Completion onLogin);
     void relayResume(const std::string& username);
     void startPolling(const std::string& username, const std::string& token);
@@ -184,6 +191,7 @@ private:
     bool autoFetchBuddyList_ = false;
     std::vector<std::weak_ptr<ChatManagerDelegate>> delegates_;
     std::string username_;
+    std::string autoLoginUser_;
     std::string deviceToken_;
     bool deviceTokenBound_ = false;
     std::shared_ptr<Relay> relay_;

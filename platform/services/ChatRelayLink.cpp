@@ -11,9 +11,9 @@ namespace platform {
 
 namespace {
 
-constexpr double kRequestTimeout = 15;
+constexpr double kRelayRequestTimeout = 15;
 
-ChatRelayLink::Answer answerOf(const URLConnection::SynchronousReply& reply)
+ChatRelayLink::Answer relayAnswerOf(const URLConnection::SynchronousReply& reply)
 {
     ChatRelayLink::Answer answer;
     if (reply.error) {
@@ -46,8 +46,8 @@ ChatRelayLink::Answer ChatRelayLink::post(const std::string& path, const std::st
     request.url = baseUrl_ + path;
     request.method = "POST";
     request.body = body;
-    request.timeoutInterval = kRequestTimeout;
-    return answerOf(URLConnection::sendSynchronousRequest(request));
+    request.timeoutInterval = kRelayRequestTimeout;
+    return relayAnswerOf(URLConnection::sendSynchronousRequest(request));
 }
 
 ChatRelayLink::Answer ChatRelayLink::login(const std::string& username, const std::string& password,
@@ -81,7 +81,7 @@ ChatRelayLink::Answer ChatRelayLink::uploadFile(const std::string& token, const 
     URLRequest request;
     request.url = baseUrl_ + "/chat/file";
     request.method = "POST";
-    request.timeoutInterval = kRequestTimeout;
+    request.timeoutInterval = kRelayRequestTimeout;
     URLFormPart tokenPart;
     tokenPart.name = "token";
     tokenPart.data = token;
@@ -91,18 +91,18 @@ ChatRelayLink::Answer ChatRelayLink::uploadFile(const std::string& token, const 
     filePart.contentType = "application/octet-stream";
     filePart.filePath = path;
     request.multipartForm = std::vector<URLFormPart>{tokenPart, filePart};
-    return answerOf(URLConnection::sendSynchronousRequest(request));
+    return relayAnswerOf(URLConnection::sendSynchronousRequest(request));
 }
 
 ChatRelayLink::Answer ChatRelayLink::downloadFile(const std::string& token, const std::string& fileId, const std::string& path) const
 {
     URLRequest request;
     request.url = baseUrl_ + "/chat/file?" + buildQuery({{"token", token}, {"id", fileId}});
-    request.timeoutInterval = kRequestTimeout;
+    request.timeoutInterval = kRelayRequestTimeout;
     const auto reply = URLConnection::sendSynchronousRequest(request);
     Answer answer;
     if (reply.error || !reply.response || reply.response->statusCode != 200) {
-        answer = reply.error ? answerOf(reply) : Answer{ChatError{ChatError::FileNotFound, "no such attachment"}, {}};
+        answer = reply.error ? relayAnswerOf(reply) : Answer{ChatError{ChatError::FileNotFound, "no such attachment"}, {}};
         if (!answer.error)
             answer.error = ChatError{ChatError::FileNotFound, "no such attachment"};
         return answer;
@@ -131,8 +131,8 @@ ChatRelayLink::Answer ChatRelayLink::poll(const std::string& token, long long af
     request.url = baseUrl_ + "/chat/poll?" +
                   buildQuery({{"token", token}, {"after", std::to_string(after)}, {"wait", shortestNumberText(wait)}});
     // The relay is silent while it waits: only a longer silence is a lost connection.
-    request.timeoutInterval = wait + kRequestTimeout;
-    return answerOf(URLConnection::sendSynchronousRequest(request, {}, cancellation));
+    request.timeoutInterval = wait + kRelayRequestTimeout;
+    return relayAnswerOf(URLConnection::sendSynchronousRequest(request, {}, cancellation));
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleChat.h"
+#include "tools/sampleserver/SampleChatProfiles.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
@@ -47,7 +48,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleUserLists(server);
     installSampleReviews(server);
     SampleRegistration::install(server, codes);
-    SampleChat::install(server, SampleChat::defaultFolder());
+    SampleChatProfiles::install(server, SampleChat::install(server, SampleChat::defaultFolder()));
 }
 
 std::unique_ptr<SampleServer> startSampleApp(bool printLog)

@@ -97,6 +97,12 @@ void SampleChat::wakePolls()
     changed_.notify_all();
 }
 
+std::optional<std::string> SampleChat::sessionUser(const std::string& token)
+{
+    std::lock_guard lock(mutex_);
+    return token.empty() ? std::nullopt : store_->userOfSession(token);
+}
+
 void SampleChat::removeUser(const std::string& user)
 {
     {

@@ -56,6 +56,9 @@ public:
     SampleChat(std::unique_ptr<SampleChatStore> store, Limits limits);
     ~SampleChat();
 
+    // The user of a live session; none for an ended or unknown one. Other services of the chat
+    // (the profile records) know their caller by it.
+    std::optional<std::string> sessionUser(const std::string& token);
     // The service removes a user: the user's sessions end with the reason "removed".
     void removeUser(const std::string& user);
     // Wakes every waiting poll, which answers at once; later polls wait as before.
