@@ -101,6 +101,19 @@ struct ChatClient::Relay {
     std::thread poller;
 };
 
+ChatClient::ChatClient()
+{
+    // Made first, so that it outlives the client at exit.
+    RunLoop::main();
+}
+
+ChatClient::~ChatClient()
+{
+    ++generation_;
+    stopPolling();
+    workQueue_.reset();
+}
+
 ChatClient& ChatClient::shared()
 {
     static ChatClient client;

@@ -156,7 +156,9 @@ private:
     };
     struct Relay;
 
-    ChatClient() = default;
+    ChatClient();
+    // At exit: the poll thread and the queued work end before the main loop goes.
+    ~ChatClient();
     std::shared_ptr<ChatStore> store();
     void post(std::function<void()> task);
     void notifyDelegates(std::function<void(ChatManagerDelegate&)> event);
