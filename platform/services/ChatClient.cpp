@@ -18,6 +18,7 @@
 #include "platform/ui/ImageContext.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -107,7 +108,7 @@ ChatClient::ChatClient()
     RunLoop::main();
 }
 
-ChatClient::~ChatClient()
+void ChatClient::shutdown()
 {
     ++generation_;
     stopPolling();
@@ -116,8 +117,12 @@ ChatClient::~ChatClient()
 
 ChatClient& ChatClient::shared()
 {
-    static ChatClient client;
-    return client;
+    static ChatClient* client = [] {
+        auto* made = new ChatClient;
+        std::atexit(+[] { ChatClient::shared().shutdown(); });
+        return made;
+    }();
+    return *client;
 }
 
 std::shared_ptr<ChatStore> ChatClient::store()

@@ -157,8 +157,9 @@ private:
     struct Relay;
 
     ChatClient();
-    // At exit: the poll thread and the queued work end before the main loop goes.
-    ~ChatClient();
+    // At exit, before the main loop goes: the poll thread and the queued work end. The client
+    // itself stays, so that delegates that go later can still leave it.
+    void shutdown();
     std::shared_ptr<ChatStore> store();
     void post(std::function<void()> task);
     void notifyDelegates(std::function<void(ChatManagerDelegate&)> event);

@@ -18,14 +18,30 @@
 #include "platform/services/ChatClient.h"
 #include "platform/services/ChatManagerDelegate.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 namespace {
+
+// Commands wait for the chat login: what is sent before it would only fail.
+std::mutex readyMutex;
+std::condition_variable readyChanged;
+bool readyOrFailed = false;
+
+void settled()
+{
+    {
+        std::lock_guard lock(readyMutex);
+        readyOrFailed = true;
+    }
+    readyChanged.notify_all();
+}
 
 void say(const std::string& line)
 {
@@ -47,6 +63,7 @@ public:
             say("login failed " + std::to_string(error->code));
         else
             say("ready " + platform::stringValue(platform::valueForKey(info, "username")));
+        settled();
     }
     void didReceiveMessage(const platform::ChatMessagePtr& message) override
     {
@@ -125,15 +142,21 @@ int main(int argc, char** argv)
         chat.asyncLoginWithUsernamePassword(userId, platform::md5Hex(userId), [&chat](const platform::Json& info, const auto& error) {
             if (error) {
                 say("login failed " + std::to_string(error->code));
+                settled();
                 return;
             }
             chat.setIsAutoLoginEnabled(true);
             say("ready " + platform::stringValue(platform::valueForKey(info, "username")));
+            settled();
         });
     }
 
     auto& loop = platform::RunLoop::main();
     std::thread input([&loop] {
+        {
+            std::unique_lock lock(readyMutex);
+            readyChanged.wait(lock, [] { return readyOrFailed; });
+        }
         std::string line;
         while (std::getline(std::cin, line)) {
             if (line == "quit")
