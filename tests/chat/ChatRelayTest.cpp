@@ -6,7 +6,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 using platform::ChatDeliveryState;
@@ -242,4 +244,88 @@ TEST_F(ChatRelayTest, AttachmentsReachTheAddresseeAndNobodyElse)
     auto forCoach = fetch(coachToken);
     ASSERT_TRUE(forCoach);
     EXPECT_EQ(forCoach->body, bytes);
+}
+
+TEST_F(ChatRelayTest, WhatAPeerSendsArrivesSafelyWhateverItsNamesAndExtension)
+{
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    const std::string coachToken = peerLogin(coach());
+    // The peer's voice file goes up first; its display name tries to climb out of any folder.
+    const std::string bytes = std::string("#!AMR\n") + std::string(64, '\x11');
+    const Json upload = [&] {
+        httplib::Client http("127.0.0.1", server().server().port());
+        httplib::MultipartFormDataItems items{{"token", coachToken, "", ""}, {"file", bytes, "../../escape.amr", "audio/amr"}};
+        auto reply = http.Post("/chat/file", items);
+        return reply ? platform::parseJson(reply->body).value_or(Json()) : Json();
+    }();
+    const std::string fileId = platform::stringValue(platform::valueForKey(upload, "id"));
+    ASSERT_FALSE(fileId.empty());
+    Json voice{{"messageId", "v1"}, {"to", me.userId}, {"chatType", 0}, {"ext", "no dictionary"},
+               {"bodies", Json::array({Json{{"type", 5}, {"fileId", fileId}, {"displayName", "../../escape.amr"}, {"duration", 2},
+                                            {"localPath", "/etc/passwd"}}})}};
+    ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(coachToken, voice), "code")), 0);
+    ASSERT_TRUE(runUntil([&] {
+        return !listener_->received.empty() &&
+               listener_->received[0]->firstBody()->downloadStatus == platform::ChatDownloadState::Successed;
+    }, 15)) << (listener_->received.empty() ? -1 : static_cast<int>(listener_->received[0]->firstBody()->downloadStatus));
+    const auto& message = listener_->received[0];
+    EXPECT_TRUE(message->ext.is_null()) << "an extension that is no dictionary reads as none";
+    const std::string local = message->firstBody()->localPath;
+    EXPECT_EQ(local, home() + "/Library/chat/files/v1.amr") << "named by the message, not by the sender";
+    std::ifstream file(local, std::ios::binary);
+    std::stringstream kept;
+    kept << file.rdbuf();
+    EXPECT_EQ(kept.str(), bytes);
+}
+
+TEST_F(ChatRelayTest, BadRelayAnswersFailTheSendAfterItsRetries)
+{
+    ASSERT_TRUE(clientLogin(person()));
+    server().server().setReply("POST", "/chat/send", sampleserver::SampleReply::text("<html>busy</html>", 502, "text/html"));
+    auto message = client().asyncSendMessage(ChatMessage::create("10002", {ChatMessageBody::textBody("在吗")}));
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }, 10));
+    EXPECT_EQ(message->deliveryState, ChatDeliveryState::Failed);
+    EXPECT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " failed 1004"});
+    EXPECT_EQ(server().server().requestsTo("/chat/send").size(), 3u) << "tried again, a bounded number of times";
+}
+
+TEST_F(ChatRelayTest, AStoppingServerEndsAWaitingPollAtOnce)
+{
+    const std::string token = peerLogin(person());
+    auto waiting = std::async(std::launch::async, [&] {
+        httplib::Client http("127.0.0.1", server().server().port());
+        return http.Get("/chat/poll?" + SampleServerHarness::queryText({{"token", token}, {"after", "0"}, {"wait", "20"}}));
+    });
+    ASSERT_TRUE(server().server().waitForRequestCount(server().server().requests().size() + 1, 5));
+    server().server().stop();
+    EXPECT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "not the poll's twenty seconds";
+}
+
+TEST_F(ChatRelayTest, ExtensionsAreSavedFromAnotherThreadWhileTheMainLoopWorks)
+{
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    auto conversation = client().conversationForChatter("10002", platform::ChatType::Chat);
+    std::vector<ChatMessage> copies;
+    for (int i = 0; i < 20; ++i) {
+        auto message = ChatMessage::create("10002", {ChatMessageBody::textBody(std::to_string(i))});
+        conversation->addMessage(message);
+        ChatMessage copy = *message;
+        copy.ext = Json{{"isPlayed", true}};
+        copies.push_back(copy);
+    }
+    auto saving = std::async(std::launch::async, [&] {
+        for (const auto& copy : copies)
+            client().updateMessageExtToDB(copy);
+    });
+    // Meanwhile the main loop reads the same store.
+    for (int round = 0; round < 20; ++round)
+        conversation->loadNumbersOfMessages(20, 0);
+    saving.wait();
+    // Read back from the store: no record of them is held any more.
+    const auto stored = conversation->loadNumbersOfMessages(20, 0);
+    ASSERT_EQ(stored.size(), 20u);
+    for (const auto& message : stored)
+        EXPECT_EQ(message->ext, (Json{{"isPlayed", true}})) << message->messageId;
 }
