@@ -81,6 +81,30 @@ void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(pl
     platform::ChatClient::shared().applicationDidFailToRegisterForRemoteNotificationsWithError(application, error);
 }
 
+std::shared_ptr<platform::ViewController> AppDelegate::getCurrentVC()
+{
+    constexpr double kNormalLevel = 0;
+    auto& application = platform::Application::shared();
+    auto window = application.keyWindow();
+    if (!window || window->windowLevel() != kNormalLevel) {
+        window.reset();
+        for (const auto& candidate : application.windows()) {
+            if (candidate->windowLevel() == kNormalLevel) {
+                window = candidate;
+                break;
+            }
+        }
+    }
+    if (!window)
+        return nullptr;
+    const auto& subviews = window->subviews();
+    if (!subviews.empty()) {
+        if (auto* owner = dynamic_cast<platform::ViewController*>(subviews.back()->nextResponder()))
+            return owner->shared_from_this();
+    }
+    return window->rootViewController();
+}
+
 std::optional<std::string> AppDelegate::logDic(const platform::Json& dictionary)
 {
     if (!dictionary.is_object() || dictionary.empty())

@@ -137,3 +137,19 @@ TEST_F(ChatStartUpTest, PushPayloadsOnlyReachTheLogMasked)
     EXPECT_TRUE(completed);
     EXPECT_TRUE(platform::Log::capturedContains("收到通知:(null)"));
 }
+
+TEST_F(ChatStartUpTest, TheCurrentControllerIsTheOneInFrontOfTheNormalWindow)
+{
+    launch();
+    EXPECT_EQ(AppDelegate::getCurrentVC(), tabs) << "the root's view is the window's last subview";
+    // A window above the normal level (an alert's) is passed over for the first normal one.
+    auto raised = std::make_shared<platform::Window>(platform::Rect(0, 0, 375, 667));
+    raised->setWindowLevel(2000);
+    auto owner = std::make_shared<platform::ViewController>();
+    raised->setRootViewController(owner);
+    raised->makeKeyAndVisible();
+    EXPECT_EQ(platform::Application::shared().keyWindow(), raised);
+    EXPECT_EQ(AppDelegate::getCurrentVC(), tabs);
+    raised->setWindowLevel(0);
+    EXPECT_EQ(AppDelegate::getCurrentVC(), owner);
+}
