@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/services/ChatConversation.h"
 #include "platform/services/ChatMessage.h"
+#include "platform/ui/Image.h"
 
 #include <httplib.h>
 
@@ -328,4 +329,36 @@ TEST_F(ChatRelayTest, ExtensionsAreSavedFromAnotherThreadWhileTheMainLoopWorks)
     ASSERT_EQ(stored.size(), 20u);
     for (const auto& message : stored)
         EXPECT_EQ(message->ext, (Json{{"isPlayed", true}})) << message->messageId;
+}
+
+TEST_F(ChatRelayTest, APictureGoesUpWithItsThumbnailAndTheReceiverFetchesBoth)
+{
+    const Account me = person();
+    const Account addressee = coach();
+    ASSERT_TRUE(clientLogin(me));
+    auto picture = platform::Image::solidColor(platform::Color::rgb(0.1, 0.5, 0.3), platform::Size(400, 300));
+    auto message = client().asyncSendMessage(ChatMessage::create(addressee.userId, {client().imageBody(*picture, "image", 0.6)}));
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }, 15));
+    ASSERT_EQ(message->deliveryState, ChatDeliveryState::Delivered);
+    const auto* body = message->firstBody();
+    ASSERT_FALSE(body->fileId.empty());
+    ASSERT_FALSE(body->thumbnailFileId.empty());
+
+    // The coach's side, as the coach's own client would fetch them.
+    const std::string coachToken = peerLogin(addressee);
+    const Json poll = peerPoll(coachToken);
+    ASSERT_EQ(platform::valueForKey(poll, "entries").size(), 1u);
+    const Json& entry = platform::valueAtIndex(platform::valueForKey(poll, "entries"), 0);
+    const Json& sentBody = platform::valueAtIndex(platform::valueForKey(platform::valueForKey(entry, "message"), "bodies"), 0);
+    EXPECT_EQ(platform::intValue(platform::valueForKey(sentBody, "type")), 2);
+    EXPECT_EQ(platform::valueForKey(platform::valueForKey(sentBody, "size"), "width"), Json(400.0));
+    httplib::Client http("127.0.0.1", server().server().port());
+    for (const char* key : {"fileId", "thumbnailFileId"}) {
+        auto fetched = http.Get("/chat/file?" + SampleServerHarness::queryText({{"token", coachToken},
+                                                                                {"id", platform::stringValue(platform::valueForKey(sentBody, key))}}));
+        ASSERT_TRUE(fetched) << key;
+        auto decoded = platform::Image::imageWithData(fetched->body);
+        ASSERT_TRUE(decoded) << key;
+        EXPECT_EQ(decoded->pixelWidth(), std::string(key) == "fileId" ? 400 : 200) << key;
+    }
 }
