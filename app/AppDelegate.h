@@ -52,6 +52,17 @@ public:
                                                                      const std::string& deviceToken) override;
     void applicationDidFailToRegisterForRemoteNotificationsWithError(platform::Application& application,
                                                                      const std::string& error) override;
+    // Push payloads are only written to the log, credentials masked.
+    void applicationDidReceiveRemoteNotification(platform::Application& application, const platform::Json& userInfo) override;
+    void applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+        platform::Application& application, const platform::Json& userInfo,
+        const std::function<void(platform::BackgroundFetchResult)>& completion) override;
+    // The controller in front of the normal-level window (the key window, else the first normal
+    // one): the owner of the window's last subview, else the window's root. Nothing calls it.
+    static std::shared_ptr<platform::ViewController> getCurrentVC();
+    // The payload as readable text (its escapes turned into characters); none for an empty one.
+    static std::optional<std::string> logDic(const platform::Json& dictionary);
+    void didBindDeviceWithError(const std::optional<platform::ChatError>& error) override;
     void willAutoLoginWithInfoError(const platform::Json& loginInfo, const std::optional<platform::ChatError>& error) override;
     void didAutoLoginWithInfoError(const platform::Json& loginInfo, const std::optional<platform::ChatError>& error) override;
     void didConnectionStateChanged(platform::ChatConnectionState state) override;

@@ -11,6 +11,10 @@ void AppDelegate::backendStoreApplicationDidFinishLaunchingWithOptions(platform:
     backend.enableLocalDatastore();
     backend.setApplicationIdClientKey(platform::Settings::get("backend_app_id"), platform::Settings::get("backend_client_key"));
     backend.trackAppOpenedWithLaunchOptions(launchOptions);
+    // Everybody reads a profile; its owner, the chat user, also writes it.
+    platform::BackendACL acl;
+    acl.setPublicReadAccess(true);
+    backend.setDefaultACLWithAccessForCurrentUser(acl, true);
 }
 
 void AppDelegate::initProfileStore() { UserProfileManager::sharedInstance().initProfileStore(); }

@@ -2,6 +2,10 @@
 // registration and delegate, and the forwarding of the application's life-cycle events.
 #include "app/AppDelegate.h"
 
+#include "chat/UIViewControllerHUD.h"
+#include "net/QXServer.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/ChatClient.h"
@@ -77,16 +81,87 @@ void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(pl
     platform::ChatClient::shared().applicationDidFailToRegisterForRemoteNotificationsWithError(application, error);
 }
 
-void AppDelegate::willAutoLoginWithInfoError(const platform::Json&, const std::optional<platform::ChatError>& error)
+std::shared_ptr<platform::ViewController> AppDelegate::getCurrentVC()
+{
+    constexpr double kNormalLevel = 0;
+    auto& application = platform::Application::shared();
+    auto window = application.keyWindow();
+    if (!window || window->windowLevel() != kNormalLevel) {
+        window.reset();
+        for (const auto& candidate : application.windows()) {
+            if (candidate->windowLevel() == kNormalLevel) {
+                window = candidate;
+                break;
+            }
+        }
+    }
+    if (!window)
+        return nullptr;
+    const auto& subviews = window->subviews();
+    if (!subviews.empty()) {
+        if (auto* owner = dynamic_cast<platform::ViewController*>(subviews.back()->nextResponder()))
+            return owner->shared_from_this();
+    }
+    return window->rootViewController();
+}
+
+std::optional<std::string> AppDelegate::logDic(const platform::Json& dictionary)
+{
+    if (!dictionary.is_object() || dictionary.empty())
+        return std::nullopt;
+    return QXServer::logText(dictionary);
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotification(platform::Application&, const platform::Json& userInfo)
+{
+    const auto readable = logDic(userInfo);
+    platform::log(platform::format("收到通知:%@", readable ? *readable : std::string("(null)")));
+    // As it came: its escapes kept, its credentials masked all the same.
+    const std::string masked = QXServer::logText(userInfo);
+    const auto parsed = platform::parseJson(masked);
+    platform::log(platform::format("-----%@", parsed ? parsed->dump(-1, ' ', true) : masked));
+    const platform::Json& aps = platform::valueForKey(userInfo, "aps");
+    const auto asText = [](const platform::Json& value) { return value.is_null() ? std::string("(null)") : platform::stringValue(value); };
+    platform::log(platform::format("content =[%@], badge=[%ld], sound=[%@], customize field =[%@]",
+                                   asText(platform::valueForKey(aps, "alert")),
+                                   static_cast<long>(platform::intValue(platform::valueForKey(aps, "badge"))),
+                                   asText(platform::valueForKey(aps, "sound")),
+                                   asText(platform::valueForKey(userInfo, "customizeField1"))));
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+    platform::Application&, const platform::Json& userInfo, const std::function<void(platform::BackgroundFetchResult)>& completion)
+{
+    const auto readable = logDic(userInfo);
+    platform::log(platform::format("收到通知:%@", readable ? *readable : std::string("(null)")));
+    if (completion)
+        completion(platform::BackgroundFetchResult::NoData);
+}
+
+void AppDelegate::didBindDeviceWithError(const std::optional<platform::ChatError>& error)
 {
     if (error)
+        ShowOkAlert(platform::Bundle::localizedStringForKey("apns.failToBindDeviceToken"));
+}
+
+void AppDelegate::willAutoLoginWithInfoError(const platform::Json&, const std::optional<platform::ChatError>& error)
+{
+    if (error) {
         platform::NotificationCenter::defaultCenter().post("loginStateChange", false);
+        return;
+    }
+    auto& chat = platform::ChatClient::shared();
+    chat.importDataToNewDatabase();
+    chat.loadDataFromDatabase();
 }
 
 void AppDelegate::didAutoLoginWithInfoError(const platform::Json&, const std::optional<platform::ChatError>& error)
 {
-    if (error)
+    if (error) {
         platform::NotificationCenter::defaultCenter().post("loginStateChange", false);
+        return;
+    }
+    platform::ChatClient::shared().asyncFetchMyGroupList(nullptr);
 }
 
 void AppDelegate::didConnectionStateChanged(platform::ChatConnectionState state) { connectionState_ = static_cast<unsigned>(state); }

@@ -62,7 +62,11 @@ std::shared_ptr<QXTabBarController> QXTabBarController::init()
 
 std::shared_ptr<QXTabBarController> QXTabBarController::share() { return sharedInstance.lock(); }
 
-QXTabBarController::~QXTabBarController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+QXTabBarController::~QXTabBarController()
+{
+    unregisterNotifications();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void QXTabBarController::build()
 {
@@ -359,38 +363,3 @@ void QXTabBarController::sendVideoPathAndzTime(const std::string& path, int seco
     pushOnLastScreen(compose, true);
 }
 
-void QXTabBarController::chatInformation()
-{
-    platform::ChatClient::shared().addDelegate(std::dynamic_pointer_cast<platform::ChatManagerDelegate>(shared_from_this()));
-    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    platform::NotificationCenter::defaultCenter().addObserver(this, "setupUntreatedApplyCount", [weakSelf](const platform::Notification&) {
-        if (auto self = std::static_pointer_cast<QXTabBarController>(weakSelf.lock()))
-            self->setupUntreatedApplyCount();
-    });
-    setupUnreadMessageCount();
-    setupUntreatedApplyCount();
-}
-
-void QXTabBarController::setupUnreadMessageCount()
-{
-    if (auto messages = QXMessageViewController::share())
-        messages->refreshDataSource();
-    if (!userLoggedIn())
-        return;
-    int unread = 0;
-    for (const auto& conversation : platform::ChatClient::shared().conversations())
-        unread += conversation->unreadMessagesCount();
-    tabBar_->setMsgNum(unread);
-    platform::Application::shared().setApplicationIconBadgeNumber(std::min(unread, 99));
-}
-
-void QXTabBarController::setupUntreatedApplyCount() { platform::log("setupUntreatedApplyCount"); }
-
-void QXTabBarController::didUpdateConversationList(const std::vector<std::shared_ptr<platform::ChatConversation>>&)
-{
-    setupUnreadMessageCount();
-}
-
-void QXTabBarController::didUnreadMessagesCountChanged() { setupUnreadMessageCount(); }
-
-void QXTabBarController::didFinishedReceiveOfflineMessages(const std::vector<platform::ChatMessage>&) { setupUnreadMessageCount(); }

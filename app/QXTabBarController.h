@@ -5,11 +5,14 @@
 #include "media/CaptureViewControllerDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ChatManagerDelegate.h"
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QXNavigationController;
@@ -19,12 +22,14 @@ class liftView;
 // The app's root: four navigation stacks swapped in a content view, the custom tab bar with its
 // publish button, the left drawer under the content, the login gate in front of the messages
 // tab, the me tab and the publish button, and the publish flow. It also carries the chat
-// session's app-wide duties (unread badge).
+// session's app-wide duties: the unread badge, new-message sounds, vibration and local
+// notifications, buddy and group notices, and the lost chat login with its alert.
 class QXTabBarController : public platform::ViewController,
                            public TabBarDelegate,
                            public CaptureViewControllerDelegate,
                            public platform::ImagePickerControllerDelegate,
-                           public platform::ChatManagerDelegate {
+                           public platform::ChatManagerDelegate,
+                           public platform::AlertViewDelegate {
 public:
     // Creates the controller with everything it holds and makes it the one share() returns.
     static std::shared_ptr<QXTabBarController> init();
@@ -67,12 +72,45 @@ public:
     void sendVideoPathAndzTime(const std::string& path, int seconds) override;
 
     // Chat duties.
+    static constexpr int kLostLoginAlertTag = 1232;
+    // Sounds, vibrations and notification sounds keep at least this far apart.
+    static constexpr double kSoundFloor = 3.0;
     void chatInformation();
+    void registerNotifications();
+    void unregisterNotifications();
     void setupUnreadMessageCount();
     void setupUntreatedApplyCount();
+    void networkChanged(unsigned connectionState);
+    bool needShowNotification(const std::string& chatter) const;
+    void playSoundAndVibration();
+    void showNotificationWithMessage(const platform::ChatMessage& message);
+    void _removeBuddies(const std::vector<std::string>& usernames);
+    void loginWithUsernamePassword(const std::string& username, const std::string& password);
+    void alertViewClickedButtonAtIndex(platform::AlertView& alertView, int buttonIndex) override;
+    std::optional<double> lastPlaySoundDate() const { return lastPlaySoundDate_; }
+
     void didUpdateConversationList(const std::vector<std::shared_ptr<platform::ChatConversation>>& list) override;
     void didUnreadMessagesCountChanged() override;
-    void didFinishedReceiveOfflineMessages(const std::vector<platform::ChatMessage>& messages) override;
+    void didFinishedReceiveOfflineMessages(const std::vector<platform::ChatMessagePtr>& messages) override;
+    void didReceiveMessage(const platform::ChatMessagePtr& message) override;
+    void didReceiveCmdMessage(const platform::ChatMessagePtr& message) override;
+    void didReceiveBuddyRequest(const std::string& username, const std::string& message) override;
+    void didUpdateBuddyList(const std::vector<std::string>& buddyList, const std::vector<std::string>& changedBuddies,
+                            bool isAdd) override;
+    void didRemovedByBuddy(const std::string& username) override;
+    void didRejectedByBuddy(const std::string& username) override;
+    void didReceiveGroupInvitationFrom(const std::string& groupId, const std::string& inviter, const std::string& message) override;
+    void didReceiveApplyToJoinGroup(const std::string& groupId, const std::string& applicant,
+                                    const std::optional<platform::ChatError>& error) override;
+    void didReceiveGroupRejectFrom(const std::string& groupId, const std::string& invitee, const std::string& reason) override;
+    void didReceiveAcceptApplyToJoinGroup(const std::string& groupId, const std::string& groupName) override;
+    void didReceiveChatroomInvitation(const std::string& chatroomId, const std::string& inviter, const std::string& message) override;
+    void didLoginFromOtherDevice() override;
+    void didRemovedFromServer() override;
+    void didServersChanged() override;
+    void didAppkeyChanged() override;
+    void willAutoReconnect() override;
+    void didAutoReconnectFinishedWithError(const std::optional<platform::ChatError>& error) override;
 
 private:
     void build();
@@ -80,6 +118,9 @@ private:
     void closeDrawer();
     void pushOnLastScreen(const std::shared_ptr<platform::ViewController>& screen, bool animated);
     void pushBehindLogin(const std::shared_ptr<platform::ViewController>& screen);
+    void lostChatLogin();
+    // Whether the floor lets a sound through now; moves the floor when it does.
+    bool passSoundFloor();
 
     std::vector<std::shared_ptr<QXNavigationController>> arrayView_;
     int selectedIndex_ = 0;
@@ -90,6 +131,6 @@ private:
     std::shared_ptr<platform::View> dangView_;
     bool isYd_ = false;
     std::weak_ptr<MyTabBarControllerDelegate> delegate_;
-    double lastPlaySoundDate_ = 0;
-    int connectionState_ = 0;
+    std::optional<double> lastPlaySoundDate_;
+    unsigned connectionState_ = 0;
 };

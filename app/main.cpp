@@ -85,6 +85,11 @@ int main(int argc, char** argv)
         platform::log("sample server at " + serverUrl);
     }
     platform::Settings::set("server_url", serverUrl);
+    // The chat relay and the chat profiles live on the app server unless set apart.
+    for (const char* key : {"chat_server_url", "backend_server_url"}) {
+        if (platform::Settings::get(key).empty())
+            platform::Settings::set(key, serverUrl);
+    }
 
     auto& loop = platform::RunLoop::main();
     if (platform::applicationMain(std::make_shared<AppDelegate>(), platform::Json::object()) != 0)

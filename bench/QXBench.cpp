@@ -7,6 +7,7 @@
 //   page/*       a 20-row course page decoded and its table reloaded and laid out
 //   shot/*       the whole screen drawn and saved as PNG
 #include "app/AppDelegate.h"
+#include "bench/ChatBench.h"
 #include "app/QXDriver.h"
 #include "app/QXLogViewController.h"
 #include "app/QXNavigationController.h"
@@ -493,6 +494,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("dump/drawer", drawerDumped)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("page/decode_reload_20_rows", pageReloaded)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("shot/png", shotSaved)->Unit(benchmark::kMillisecond);
+    registerChatBenchmarks();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

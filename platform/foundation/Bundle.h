@@ -13,6 +13,9 @@ public:
     static std::string bundleIdentifier();
     // Where the store keeps the app's receipt: home/StoreKit/receipt. The file may be missing.
     static std::string appStoreReceiptURL();
+    // The app's text for a key, from the bundle's Localizable.json; a key without a text (or a
+    // bundle without the table) gives the key itself.
+    static std::string localizedStringForKey(const std::string& key);
 };
 
 } // namespace platform

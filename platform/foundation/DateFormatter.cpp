@@ -2,6 +2,9 @@
 
 #include "platform/foundation/TimeZone.h"
 
+#include <mutex>
+
+#include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -32,9 +35,44 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, co
 DateFormatter::DateFormatter(std::string pattern, std::string timeZoneName, std::string locale)
     : pattern_(std::move(pattern))
     , timeZoneName_(timeZoneName.empty() ? TimeZone::defaultName() : std::move(timeZoneName))
-    , locale_(std::move(locale))
+    , locale_(locale.empty() ? defaultLocale() : std::move(locale))
     , engine_(std::make_unique<Engine>(Engine{makeFormat(pattern_, timeZoneName_, locale_)}))
 {
+}
+
+namespace {
+
+std::mutex localeMutex;
+std::string deviceLocale = "zh_CN";
+
+} // namespace
+
+std::string DateFormatter::defaultLocale()
+{
+    std::lock_guard lock(localeMutex);
+    return deviceLocale;
+}
+
+void DateFormatter::setDefaultLocale(const std::string& locale)
+{
+    std::lock_guard lock(localeMutex);
+    deviceLocale = locale.empty() ? "zh_CN" : locale;
+}
+
+std::string DateFormatter::dateFormatFromTemplate(std::string_view skeleton, const std::string& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale((locale.empty() ? defaultLocale() : locale).c_str());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+    if (U_FAILURE(status) || !generator)
+        return {};
+    const icu::UnicodeString pattern =
+        generator->getBestPattern(icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
+    if (U_FAILURE(status))
+        return {};
+    std::string text;
+    pattern.toUTF8String(text);
+    return text;
 }
 
 DateFormatter::~DateFormatter() = default;

@@ -8,11 +8,12 @@
 namespace platform {
 
 // Dates to text and back with a UTS-35 pattern ("yyyy-MM-dd", "HH:mm", "yyyy年MM月dd日",
-// "ah:mm") in the Gregorian calendar. Dates are seconds since 1970. The zone defaults to the
-// device's at the time the formatter is made; the locale to zh_CN.
+// "ah:mm") in the Gregorian calendar. Dates are seconds since 1970. The zone and the locale
+// default to the device's at the time the formatter is made (the locale zh_CN unless a test
+// sets another).
 class DateFormatter {
 public:
-    explicit DateFormatter(std::string pattern, std::string timeZoneName = {}, std::string locale = "zh_CN");
+    explicit DateFormatter(std::string pattern, std::string timeZoneName = {}, std::string locale = {});
     ~DateFormatter();
     DateFormatter(const DateFormatter& other);
     DateFormatter& operator=(const DateFormatter& other);
@@ -23,6 +24,13 @@ public:
     // Strict: the whole text must match the pattern, and every field must be in range.
     // Fields the pattern lacks take their values from 1970-01-01 00:00 in the zone.
     std::optional<double> parse(std::string_view text) const;
+
+    // The pattern the locale uses for a skeleton ("j": the hour as the user's clock shows it,
+    // with "a" in it for a 12-hour clock).
+    static std::string dateFormatFromTemplate(std::string_view skeleton, const std::string& locale = {});
+    // The device's locale; empty goes back to zh_CN.
+    static std::string defaultLocale();
+    static void setDefaultLocale(const std::string& locale);
 
     const std::string& pattern() const { return pattern_; }
     const std::string& timeZoneName() const { return timeZoneName_; }

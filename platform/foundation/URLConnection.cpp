@@ -71,9 +71,10 @@ void URLConnection::shutdown()
 }
 
 URLConnection::SynchronousReply URLConnection::sendSynchronousRequest(const URLRequest& request,
-                                                                     const SendProgress& onSendProgress)
+                                                                     const SendProgress& onSendProgress,
+                                                                     const std::shared_ptr<URLCancellation>& cancellation)
 {
-    return URLWorker::perform(request, onSendProgress);
+    return URLWorker::perform(request, onSendProgress, cancellation);
 }
 
 void URLConnection::sendBodyData(long long totalBytesSent, long long totalBytesExpectedToSend)

@@ -14,6 +14,7 @@
 namespace platform {
 
 class Timer;
+class URLCancellation;
 
 // An asynchronous HTTP(S) request. The transfer runs on the network thread; every callback
 // reaches the delegate on the main loop, never inside start(), so a caller can finish its own
@@ -32,8 +33,10 @@ public:
     // How much of the body has gone out; false stops the request, which then fails as cancelled.
     using SendProgress = std::function<bool(long long totalBytesSent, long long totalBytesExpectedToSend)>;
     // Sends the request on the calling thread and blocks until it ends; for a service client's
-    // own thread, never the main one. The idle time-out counts in real time.
-    static SynchronousReply sendSynchronousRequest(const URLRequest& request, const SendProgress& onSendProgress = {});
+    // own thread, never the main one. The idle time-out counts in real time. A cancellation
+    // ends it from another thread at once, as cancelled.
+    static SynchronousReply sendSynchronousRequest(const URLRequest& request, const SendProgress& onSendProgress = {},
+                                                   const std::shared_ptr<URLCancellation>& cancellation = nullptr);
 
     // Ends the connection with no further callback and lets go of the delegate.
     void cancel();

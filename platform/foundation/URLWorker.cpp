@@ -1,6 +1,7 @@
 #include "platform/foundation/URLWorker.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLCancellation.h"
 #include "platform/foundation/URLConnection.h"
 
 #include <curl/curl.h>
@@ -384,7 +385,42 @@ std::optional<URLError> URLWorker::check(const URLRequest& request)
     return std::nullopt;
 }
 
-URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, const URLConnection::SendProgress& onSendProgress)
+int URLWorker::performCancellable(void* handle, URLCancellation& cancellation)
+{
+    CURL* easy = static_cast<CURL*>(handle);
+    CURLM* multi = curl_multi_init();
+    curl_multi_add_handle(multi, easy);
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    if (cancellation.attach(multi)) {
+        for (;;) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            bool done = false;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    result = message->data.result;
+                    done = true;
+                }
+            }
+            if (done)
+                break;
+            if (cancellation.isCancelled()) {
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            // Sleeps until the socket is ready, a curl timer is due, or cancel() wakes us.
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        cancellation.detach();
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
+URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, const URLConnection::SendProgress& onSendProgress,
+                                                   const std::shared_ptr<URLCancellation>& cancellation)
 {
     URLConnection::SynchronousReply reply;
     if (auto problem = check(request)) {
@@ -432,7 +468,7 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
     }
     if (request.timeoutIntervalForResource > 0)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.timeoutIntervalForResource * 1000)));
-    const CURLcode result = curl_easy_perform(easy);
+    const CURLcode result = cancellation ? static_cast<CURLcode>(performCancellable(easy, *cancellation)) : curl_easy_perform(easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status != 0)

@@ -29,13 +29,17 @@ public:
     // Why a request cannot go out at all, before it reaches the thread.
     static std::optional<URLError> check(const URLRequest& request);
     // One request on the calling thread, outside the shared thread.
-    static URLConnection::SynchronousReply perform(const URLRequest& request, const URLConnection::SendProgress& onSendProgress);
+    static URLConnection::SynchronousReply perform(const URLRequest& request, const URLConnection::SendProgress& onSendProgress,
+                                                   const std::shared_ptr<URLCancellation>& cancellation = nullptr);
 
     ~URLWorker();
     void add(std::shared_ptr<URLConnection> connection);
 
 private:
     struct Transfer;
+
+    // curl_easy_perform, but woken at once when the cancellation is cancelled.
+    static int performCancellable(void* easy, URLCancellation& cancellation);
 
     URLWorker();
     void run();

@@ -1,12 +1,102 @@
 #include "platform/services/BackendStore.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PersistentStore.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/URLConnection.h"
+#include "platform/foundation/URLQuery.h"
+#include "platform/services/BackendObject.h"
+#include "platform/services/ChatClient.h"
 
 namespace platform {
+
+namespace {
+
+constexpr double kBackendRequestTimeout = 15;
+
+struct RemoteAnswer {
+    std::optional<BackendError> error;
+    Json body;
+};
+
+RemoteAnswer backendAnswerOf(const URLConnection::SynchronousReply& reply)
+{
+    RemoteAnswer answer;
+    if (reply.error) {
+        answer.error = BackendError{BackendError::ConnectionFailed, reply.error->description};
+        return answer;
+    }
+    const auto parsed = parseJson(reply.body);
+    if (!parsed || !parsed->is_object() || !isNumeric(valueForKey(*parsed, "code"))) {
+        answer.error = BackendError{BackendError::ConnectionFailed, "the backend's answer is not one"};
+        return answer;
+    }
+    answer.body = *parsed;
+    if (const int code = intValue(valueForKey(answer.body, "code")); code != 0)
+        answer.error = BackendError{code, stringValue(valueForKey(answer.body, "message"))};
+    return answer;
+}
+
+struct Remote {
+    std::string baseUrl;
+    std::string applicationId;
+    std::string clientKey;
+
+    URLRequest request(const std::string& path) const
+    {
+        URLRequest request;
+        request.url = baseUrl + path;
+        request.method = "POST";
+        request.timeoutInterval = kBackendRequestTimeout;
+        request.headers = {{"X-Backend-Application-Id", applicationId}, {"X-Backend-Client-Key", clientKey}};
+        return request;
+    }
+    RemoteAnswer post(const std::string& path, const QueryPairs& form) const
+    {
+        URLRequest call = request(path);
+        call.body = buildQuery(form);
+        return backendAnswerOf(URLConnection::sendSynchronousRequest(call));
+    }
+};
+
+Json objectJson(const BackendObject& object)
+{
+    return Json{{"className", object.className()}, {"objectId", object.objectId()}, {"fields", object.fields()},
+                {"acl", object.ACL().toJson()}};
+}
+
+std::shared_ptr<BackendObject> objectFromJson(const std::string& className, const Json& value)
+{
+    auto object = BackendObject::objectWithoutDataWithClassNameObjectId(className, stringValue(valueForKey(value, "objectId")));
+    const Json& fields = valueForKey(value, "fields");
+    object->setFields(fields.is_object() ? fields : Json::object());
+    object->setACL(BackendACL::fromJson(valueForKey(value, "acl")));
+    return object;
+}
+
+} // namespace
+
+BackendStore::BackendStore() = default;
+BackendStore::~BackendStore() = default;
+
+void BackendStore::post(std::function<void()> task)
+{
+    RunLoop::main().post([this, generation = generation_, task = std::move(task)] {
+        if (generation == generation_)
+            task();
+    });
+}
+
+DispatchQueue& BackendStore::queue()
+{
+    if (!queue_)
+        queue_ = std::make_unique<DispatchQueue>("backend.store");
+    return *queue_;
+}
 
 BackendStore& BackendStore::shared()
 {
@@ -29,6 +119,8 @@ bool BackendStore::setApplicationIdClientKey(const std::string& applicationId, c
         log("backend: no application id or client key is set, the backend is unavailable");
         return false;
     }
+    applicationId_ = applicationId;
+    clientKey_ = clientKey;
     if (store_)
         return true;
     const std::string folder = FileManager::stringByAppendingPathComponent(Paths::library(), "backend");
@@ -69,10 +161,151 @@ int BackendStore::appOpenedCount()
     return rows && !rows->empty() ? intValue(valueForKey(rows->front(), "count")) : 0;
 }
 
+void BackendStore::setDefaultACLWithAccessForCurrentUser(BackendACL acl, bool currentUserAccess)
+{
+    defaultACL_ = std::move(acl);
+    defaultACLForCurrentUser_ = currentUserAccess;
+}
+
+BackendACL BackendStore::defaultACL() const
+{
+    BackendACL acl = defaultACL_;
+    const std::string user = currentUser();
+    if (defaultACLForCurrentUser_ && !user.empty()) {
+        acl.setReadAccessForUser(user, true);
+        acl.setWriteAccessForUser(user, true);
+    }
+    return acl;
+}
+
+std::string BackendStore::currentUser() const
+{
+    return stringValue(valueForKey(ChatClient::shared().loginInfo(), "username"));
+}
+
+void BackendStore::findObjectsInBackground(const std::string& className, const std::string& key,
+                                           const std::vector<std::string>& values, ObjectsCompletion completion)
+{
+    const Remote remote{Settings::get("backend_server_url"), applicationId_, clientKey_};
+    if (!store_ || remote.baseUrl.empty()) {
+        post([completion] {
+            if (completion)
+                completion({}, BackendError{BackendError::Unavailable, "the backend is unavailable"});
+        });
+        return;
+    }
+    Json list = Json::array();
+    for (const auto& value : values)
+        list.push_back(value);
+    queue().async([this, remote, className, key, list, completion, generation = generation_] {
+        const auto answer = remote.post("/backend/query", {{"className", className}, {"key", key}, {"values", toJsonString(list)}});
+        std::vector<std::shared_ptr<BackendObject>> objects;
+        for (const auto& result : valueForKey(answer.body, "results"))
+            objects.push_back(objectFromJson(className, result));
+        RunLoop::main().post([this, objects, answer, completion, generation] {
+            if (generation == generation_ && completion)
+                completion(objects, answer.error);
+        });
+    });
+}
+
+void BackendStore::saveInBackground(const std::shared_ptr<BackendObject>& object, SaveCompletion completion)
+{
+    const Remote remote{Settings::get("backend_server_url"), applicationId_, clientKey_};
+    const std::string token = ChatClient::shared().sessionToken();
+    if (!store_ || remote.baseUrl.empty() || !object) {
+        post([completion] {
+            if (completion)
+                completion(false, BackendError{BackendError::Unavailable, "the backend is unavailable"});
+        });
+        return;
+    }
+    if (object->objectId().empty() && object->ACL().toJson().empty())
+        object->setACL(defaultACL());
+    auto files = object->pendingFiles();
+    Json sent = objectJson(*object);
+    queue().async([this, remote, token, object, files, sent, completion, generation = generation_]() mutable {
+        RemoteAnswer answer;
+        for (const auto& [key, file] : files) {
+            URLRequest upload = remote.request("/backend/file");
+            URLFormPart tokenPart;
+            tokenPart.name = "token";
+            tokenPart.data = token;
+            URLFormPart filePart;
+            filePart.name = "file";
+            filePart.fileName = file.first;
+            filePart.contentType = "image/jpeg";
+            filePart.data = file.second;
+            upload.multipartForm = std::vector<URLFormPart>{tokenPart, filePart};
+            answer = backendAnswerOf(URLConnection::sendSynchronousRequest(upload));
+            if (answer.error)
+                break;
+            sent["fields"][key] = Json{{"__type", "File"}, {"name", file.first}, {"url", stringValue(valueForKey(answer.body, "url"))}};
+        }
+        if (!answer.error)
+            answer = remote.post("/backend/save", {{"token", token}, {"object", toJsonString(sent)}});
+        RunLoop::main().post([this, object, answer, completion, generation] {
+            if (generation != generation_)
+                return;
+            if (!answer.error) {
+                const Json& saved = valueForKey(answer.body, "object");
+                object->setObjectId(stringValue(valueForKey(saved, "objectId")));
+                object->setFields(valueForKey(saved, "fields").is_object() ? valueForKey(saved, "fields") : Json::object());
+                object->pendingFiles().clear();
+            }
+            if (completion)
+                completion(!answer.error, answer.error);
+        });
+    });
+}
+
+bool BackendStore::pinAll(const std::vector<std::shared_ptr<BackendObject>>& objects, const std::string& pinName)
+{
+    if (!store_ || !localDatastore_)
+        return false;
+    bool all = true;
+    for (const auto& object : objects) {
+        if (!object || object->objectId().empty())
+            continue;
+        all = store_->execute("INSERT OR REPLACE INTO pins (pin, class_name, object_id, object) VALUES (?, ?, ?, ?)",
+                              Json::array({pinName, object->className(), object->objectId(), toJsonString(objectJson(*object))})) &&
+              all;
+    }
+    return all;
+}
+
+void BackendStore::findObjectsInLocalDatastoreInBackground(const std::string& className, const std::string& pinName,
+                                                           ObjectsCompletion completion)
+{
+    std::vector<std::shared_ptr<BackendObject>> objects;
+    std::optional<BackendError> error;
+    if (!store_ || !localDatastore_) {
+        error = BackendError{BackendError::Unavailable, "no local datastore"};
+    } else if (const auto rows = store_->query("SELECT object FROM pins WHERE pin = ? AND class_name = ? ORDER BY rowid",
+                                               Json::array({pinName, className}))) {
+        for (const auto& row : *rows) {
+            const auto value = parseJson(stringValue(valueForKey(row, "object")));
+            if (value && value->is_object())
+                objects.push_back(objectFromJson(className, *value));
+        }
+    }
+    // Read here, handed over later, as a background query answers.
+    post([objects, error, completion] {
+        if (completion)
+            completion(objects, error);
+    });
+}
+
 void BackendStore::resetForTesting()
 {
+    ++generation_;
+    queue_.reset();
     localDatastore_ = false;
     store_.reset();
+    applicationId_.clear();
+    clientKey_.clear();
+    defaultACL_ = {};
+    defaultACLForCurrentUser_ = false;
 }
 
 } // namespace platform

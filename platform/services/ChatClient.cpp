@@ -1,12 +1,29 @@
 #include "platform/services/ChatClient.h"
 
+#include "platform/av/Asset.h"
+#include "platform/av/AssetImageGenerator.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/URLCancellation.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClientControl.h"
 #include "platform/services/ChatConversation.h"
+#include "platform/services/ChatRelayLink.h"
 #include "platform/services/ChatStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageContext.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace platform {
 
@@ -14,25 +31,120 @@ namespace {
 
 constexpr const char* AutoLoginSetting = "auto_login";
 constexpr const char* LastUserSetting = "last_username";
+constexpr const char* RelayTokenSetting = "relay_token";
+// Seconds the relay may hold a poll, and the pauses after a failed one (doubling up to the last).
+constexpr double kPollWait = 20;
+constexpr double kFirstRetryPause = 0.1;
+constexpr double kLongestRetryPause = 2;
+constexpr int kSendAttempts = 3;
+constexpr double kThumbnailSide = 200;
 
 Json infoFor(const std::string& username)
 {
     return Json{{"username", username}};
 }
 
+std::string cursorKey(const std::string& owner) { return "relay_cursor:" + owner; }
+
+bool isConnectionFailure(const ChatError& error)
+{
+    return error.code == ChatError::ServerNotReachable || error.code == ChatError::ServerTimeout;
+}
+
+std::string relayUrl() { return Settings::get("chat_server_url"); }
+
+bool hasAttachment(ChatBodyType type)
+{
+    return type == ChatBodyType::Image || type == ChatBodyType::Video || type == ChatBodyType::Voice;
+}
+
 } // namespace
+
+// The session with the relay: its token and the thread that polls for it. The thread stops
+// when asked, at once, also in the middle of a poll.
+struct ChatClient::Relay {
+    Relay(std::string baseUrl, std::string username, std::string token, std::shared_ptr<ChatStore> store)
+        : link(std::move(baseUrl)), username(std::move(username)), token(std::move(token)), store(std::move(store))
+    {
+    }
+
+    // False when the relay is stopping.
+    bool pause(double seconds)
+    {
+        std::unique_lock lock(mutex);
+        return !wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+    }
+    bool isStopping()
+    {
+        std::lock_guard lock(mutex);
+        return stopping;
+    }
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        cancellation->cancel();
+        if (poller.joinable() && poller.get_id() != std::this_thread::get_id())
+            poller.join();
+    }
+
+    const ChatRelayLink link;
+    const std::string username;
+    const std::string token;
+    const std::shared_ptr<ChatStore> store;
+    const std::shared_ptr<URLCancellation> cancellation = std::make_shared<URLCancellation>();
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread poller;
+};
+
+ChatClient::ChatClient()
+{
+    // Made first, so that it outlives the client at exit.
+    RunLoop::main();
+}
+
+void ChatClient::shutdown()
+{
+    ++generation_;
+    stopPolling();
+    workQueue_.reset();
+}
 
 ChatClient& ChatClient::shared()
 {
-    static ChatClient client;
-    return client;
+    static ChatClient* client = [] {
+        auto* made = new ChatClient;
+        std::atexit(+[] { ChatClient::shared().shutdown(); });
+        return made;
+    }();
+    return *client;
 }
 
-ChatStore& ChatClient::store()
+std::shared_ptr<ChatStore> ChatClient::store()
 {
     if (!store_)
         store_ = ChatStore::open();
-    return *store_;
+    return store_;
+}
+
+DispatchQueue& ChatClient::workQueue()
+{
+    if (!workQueue_)
+        workQueue_ = std::make_unique<DispatchQueue>("chat.client");
+    return *workQueue_;
+}
+
+bool ChatClient::isConsoleLogEnabled() const { return boolValue(std::string_view(Settings::get("chat_console_log"))); }
+
+void ChatClient::consoleLog(const std::string& line) const
+{
+    if (isConsoleLogEnabled())
+        log("chat: " + line);
 }
 
 void ChatClient::post(std::function<void()> task)
@@ -70,7 +182,7 @@ std::optional<ChatError> ChatClient::registerSDKWithAppKeyApnsCertName(const std
         return ChatError{ChatError::InvalidAppKey, "no app key: the chat service is unavailable"};
     }
     if (!isLoggedIn() && isAutoLoginEnabled()) {
-        const auto remembered = store().setting(LastUserSetting);
+        const auto remembered = store()->setting(LastUserSetting);
         if (remembered && !remembered->empty())
             autoLogin(*remembered);
     }
@@ -79,17 +191,65 @@ std::optional<ChatError> ChatClient::registerSDKWithAppKeyApnsCertName(const std
 
 void ChatClient::autoLogin(const std::string& username)
 {
-    notifyDelegates([info = infoFor(username)](ChatManagerDelegate& delegate) {
-        delegate.willAutoLoginWithInfoError(info, std::nullopt);
-    });
+    autoLoginUser_ = username;
+    // Begins on the next turn: the app adds its delegates right after registering, and they
+    // hear the automatic login from its start.
     post([this, username] {
-        const auto error = takeLoginOutcome();
-        if (!error)
-            startSession(username);
-        notifyDelegates([info = error ? Json() : infoFor(username), error](ChatManagerDelegate& delegate) {
-            delegate.didAutoLoginWithInfoError(info, error);
+        notifyDelegates([info = infoFor(username)](ChatManagerDelegate& delegate) {
+            delegate.willAutoLoginWithInfoError(info, std::nullopt);
+        });
+        if (!relayUrl().empty()) {
+            relayResume(username);
+            return;
+        }
+        post([this, username] {
+            const auto error = takeLoginOutcome();
+            autoLoginUser_.clear();
+            if (!error)
+                startSession(username, {});
+            else
+                autoLoginFailed();
+            notifyDelegates([info = error ? Json() : infoFor(username), error](ChatManagerDelegate& delegate) {
+                delegate.didAutoLoginWithInfoError(info, error);
+            });
         });
     });
+}
+
+void ChatClient::relayResume(const std::string& username)
+{
+    const std::string token = store()->setting(RelayTokenSetting).value_or("");
+    const std::string accessToken = UserDefaults::standardUserDefaults().stringForKey("accessToken");
+    const std::string base = relayUrl();
+    const unsigned generation = generation_;
+    workQueue().async([this, base, token, accessToken, username, generation] {
+        auto answer = token.empty() ? ChatRelayLink::Answer{ChatError{ChatError::AuthenticationFailure, "no session"}, {}}
+                                    : ChatRelayLink(base).resume(token, accessToken);
+        RunLoop::main().post([this, answer, username, token, generation] {
+            if (generation != generation_)
+                return;
+            // Unreachable now is no refusal: the session goes on and the poll reconnects.
+            std::optional<ChatError> error = answer.error;
+            if (error && isConnectionFailure(*error))
+                error.reset();
+            autoLoginUser_.clear();
+            if (!error)
+                startSession(username, token);
+            else
+                autoLoginFailed();
+            notifyDelegates([info = error ? Json() : infoFor(username), error](ChatManagerDelegate& delegate) {
+                delegate.didAutoLoginWithInfoError(info, error);
+            });
+        });
+    });
+}
+
+void ChatClient::autoLoginFailed()
+{
+    // Without a password nothing can log the user in again: the login screens must.
+    store()->removeSetting(RelayTokenSetting);
+    store()->removeSetting(LastUserSetting);
+    setIsAutoLoginEnabled(false);
 }
 
 void ChatClient::addDelegate(const std::shared_ptr<ChatManagerDelegate>& delegate)
@@ -147,8 +307,12 @@ void ChatClient::applicationDidRegisterForRemoteNotificationsWithDeviceToken(App
 {
     recordApplicationEvent("applicationDidRegisterForRemoteNotificationsWithDeviceToken");
     deviceToken_ = deviceToken;
+    auto error = bindOutcome_;
+    if (!error && deviceToken.empty())
+        error = ChatError{ChatError::BadRequest, "no device token"};
     // Bound to the user of the session; a later login binds it then.
-    deviceTokenBound_ = isLoggedIn() && !deviceToken.empty();
+    deviceTokenBound_ = !error && isLoggedIn();
+    notifyDelegates([error](ChatManagerDelegate& delegate) { delegate.didBindDeviceWithError(error); });
 }
 
 void ChatClient::applicationDidFailToRegisterForRemoteNotificationsWithError(Application&, const std::string&)
@@ -163,12 +327,12 @@ void ChatClient::applicationDidReceiveRemoteNotification(Application&, const Jso
 
 bool ChatClient::isAutoLoginEnabled()
 {
-    return store().setting(AutoLoginSetting) == "1";
+    return store()->setting(AutoLoginSetting) == "1";
 }
 
 void ChatClient::setIsAutoLoginEnabled(bool enabled)
 {
-    store().setSetting(AutoLoginSetting, enabled ? "1" : "0");
+    store()->setSetting(AutoLoginSetting, enabled ? "1" : "0");
 }
 
 Json ChatClient::loginInfo() const
@@ -185,12 +349,22 @@ std::optional<ChatError> ChatClient::takeLoginOutcome()
     return outcome;
 }
 
-void ChatClient::startSession(const std::string& username)
+void ChatClient::startSession(const std::string& username, const std::string& relayToken)
 {
+    stopPolling();
     username_ = username;
+    {
+        std::lock_guard lock(sessionMutex_);
+        sessionOwner_ = username;
+        sessionStore_ = store();
+    }
     // The user, never the password, is what an automatic login needs.
-    store().setSetting(LastUserSetting, username);
-    deviceTokenBound_ = !deviceToken_.empty();
+    store()->setSetting(LastUserSetting, username);
+    deviceTokenBound_ = !deviceToken_.empty() && !bindOutcome_;
+    if (!relayToken.empty()) {
+        store()->setSetting(RelayTokenSetting, relayToken);
+        startPolling(username, relayToken);
+    }
     notifyDelegates([](ChatManagerDelegate& delegate) {
         delegate.didConnectionStateChanged(ChatConnectionState::Connected);
     });
@@ -198,9 +372,17 @@ void ChatClient::startSession(const std::string& username)
 
 void ChatClient::endSession(bool forgetUser)
 {
+    stopPolling();
     username_.clear();
-    if (forgetUser)
-        store().removeSetting(LastUserSetting);
+    {
+        std::lock_guard lock(sessionMutex_);
+        sessionOwner_.clear();
+        sessionStore_.reset();
+    }
+    if (forgetUser) {
+        store()->removeSetting(LastUserSetting);
+        store()->removeSetting(RelayTokenSetting);
+    }
     notifyDelegates([](ChatManagerDelegate& delegate) {
         delegate.didConnectionStateChanged(ChatConnectionState::Disconnected);
     });
@@ -210,6 +392,10 @@ void ChatClient::asyncLoginWithUsernamePassword(const std::string& username, con
                                                 Completion onLogin)
 {
     loginAttempts_.push_back({username, password});
+    if (registered_ && !username.empty() && !relayUrl().empty()) {
+        relayLogin(username, password, std::move(onLogin));
+        return;
+    }
     post([this, username, onLogin = std::move(onLogin)] {
         std::optional<ChatError> error;
         if (!registered_)
@@ -219,7 +405,7 @@ void ChatClient::asyncLoginWithUsernamePassword(const std::string& username, con
         else
             error = takeLoginOutcome();
         if (!error)
-            startSession(username);
+            startSession(username, {});
         const Json info = error ? Json() : infoFor(username);
         if (onLogin)
             onLogin(info, error);
@@ -227,9 +413,40 @@ void ChatClient::asyncLoginWithUsernamePassword(const std::string& username, con
     });
 }
 
+void ChatClient::relayLogin(const std::string& username, const std::string& password, Completion onLogin)
+{
+    const std::string accessToken = UserDefaults::standardUserDefaults().stringForKey("accessToken");
+    const std::string base = relayUrl();
+    const unsigned generation = generation_;
+    consoleLog("login " + username);
+    workQueue().async([this, base, username, password, accessToken, generation, onLogin = std::move(onLogin)] {
+        const auto answer = ChatRelayLink(base).login(username, password, accessToken);
+        RunLoop::main().post([this, answer, username, generation, onLogin] {
+            if (generation != generation_)
+                return;
+            std::optional<ChatError> error = answer.error;
+            const std::string token = stringValue(valueForKey(answer.body, "token"));
+            if (!error && token.empty())
+                error = ChatError{ChatError::ServerTimeout, "the relay gave no session"};
+            if (!error)
+                startSession(username, token);
+            consoleLog("login " + username + (error ? " failed: " + std::to_string(error->code) : " done"));
+            const Json info = error ? Json() : infoFor(username);
+            if (onLogin)
+                onLogin(info, error);
+            notifyDelegates([info, error](ChatManagerDelegate& delegate) { delegate.didLoginWithInfoError(info, error); });
+        });
+    });
+}
+
 void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, Completion onLogoff)
 {
     logoffs_.push_back(unbindDeviceToken);
+    if (relay_) {
+        // The relay forgets the session in the background; here it ends at once.
+        const std::string token = relay_->token;
+        workQueue().async([base = relay_->link.baseUrl(), token] { ChatRelayLink(base).logoff(token); });
+    }
     post([this, unbindDeviceToken, onLogoff = std::move(onLogoff)] {
         std::optional<ChatError> error;
         if (!isLoggedIn()) {
@@ -244,25 +461,249 @@ void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, Comple
     });
 }
 
+void ChatClient::startPolling(const std::string& username, const std::string& token)
+{
+    relay_ = std::make_shared<Relay>(relayUrl(), username, token, store());
+    relay_->poller = std::thread([this, relay = relay_] { pollLoop(relay); });
+}
+
+void ChatClient::stopPolling()
+{
+    if (!relay_)
+        return;
+    auto relay = std::move(relay_);
+    relay_.reset();
+    relay->stop();
+}
+
+void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
+{
+    // The backlog waiting at login comes first, as one offline batch; then one message at a time.
+    bool offline = true;
+    std::vector<ChatMessage> batch;
+    std::vector<std::pair<std::string, std::string>> batchReceipts;
+    double retryPause = kFirstRetryPause;
+    bool reconnecting = false;
+    auto toMain = [this, weak = std::weak_ptr<Relay>(relay)](std::function<void()> task) {
+        RunLoop::main().post([this, weak, task = std::move(task)] {
+            auto alive = weak.lock();
+            if (alive && alive == relay_)
+                task();
+        });
+    };
+    while (!relay->isStopping()) {
+        const long long cursor = longLongValue(std::string_view(relay->store->setting(cursorKey(relay->username)).value_or("0")));
+        const auto answer = relay->link.poll(relay->token, cursor, offline ? 0 : kPollWait, relay->cancellation);
+        if (relay->isStopping())
+            return;
+        if (answer.error) {
+            if (answer.error->code == ChatError::SessionEnded || answer.error->code == ChatError::AuthenticationFailure) {
+                const std::string reason = stringValue(valueForKey(answer.body, "reason"));
+                toMain([this, reason] { sessionEnded(reason); });
+                return;
+            }
+            // A lost connection or a bad answer: asked again after a pause that grows.
+            if (!reconnecting) {
+                reconnecting = true;
+                toMain([this] { notifyDelegates([](ChatManagerDelegate& delegate) { delegate.willAutoReconnect(); }); });
+            }
+            if (!relay->pause(retryPause))
+                return;
+            retryPause = std::min(retryPause * 2, kLongestRetryPause);
+            continue;
+        }
+        retryPause = kFirstRetryPause;
+        if (reconnecting) {
+            reconnecting = false;
+            toMain([this] {
+                notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didAutoReconnectFinishedWithError(std::nullopt); });
+            });
+        }
+        const Json& entries = valueForKey(answer.body, "entries");
+        if (!entries.is_array() || entries.empty()) {
+            if (offline) {
+                offline = false;
+                if (!batch.empty() || !batchReceipts.empty())
+                    toMain([this, batch = std::move(batch), receipts = std::move(batchReceipts)] { deliver(batch, receipts, true); });
+                batch.clear();
+                batchReceipts.clear();
+            } else if (const double later = doubleValue(valueForKey(answer.body, "retryAfter")); later > 0) {
+                if (!relay->pause(later))
+                    return;
+            }
+            continue;
+        }
+        // Kept before anyone hears of them, with how far the queue was read, in one step: a
+        // process killed anywhere here asks again from what it kept, and keeps nothing twice.
+        std::vector<ChatMessage> arrived;
+        std::vector<std::pair<std::string, std::string>> receipts;
+        long long last = cursor;
+        relay->store->transaction([&] {
+            for (const Json& entry : entries) {
+                last = std::max(last, longLongValue(valueForKey(entry, "seq")));
+                const std::string kind = stringValue(valueForKey(entry, "kind"));
+                if (kind == "message") {
+                    ChatMessage message = chatMessageFromJson(valueForKey(entry, "message"));
+                    if (message.messageId.empty() || message.to != relay->username)
+                        continue;
+                    message.isRead = false;
+                    message.deliveryState = ChatDeliveryState::Delivered;
+                    for (auto& body : message.bodies) {
+                        // The sender's files are the sender's: this side downloads its own.
+                        body.localPath.clear();
+                        body.thumbnailLocalPath.clear();
+                        body.downloadStatus = ChatDownloadState::Pending;
+                        body.thumbnailDownloadStatus = ChatDownloadState::Pending;
+                        if (!body.fileId.empty())
+                            body.remotePath = relay->link.baseUrl() + "/chat/file?id=" + body.fileId;
+                        if (!body.thumbnailFileId.empty())
+                            body.thumbnailRemotePath = relay->link.baseUrl() + "/chat/file?id=" + body.thumbnailFileId;
+                    }
+                    if (relay->store->addMessage(relay->username, message).newMessage)
+                        arrived.push_back(std::move(message));
+                } else if (kind == "receipt") {
+                    const std::string messageId = stringValue(valueForKey(entry, "messageId"));
+                    if (auto sent = relay->store->message(relay->username, messageId)) {
+                        sent->isReadAcked = true;
+                        relay->store->updateMessage(relay->username, *sent);
+                        receipts.emplace_back(messageId, stringValue(valueForKey(entry, "from")));
+                    }
+                }
+            }
+            relay->store->setSetting(cursorKey(relay->username), std::to_string(last));
+            return true;
+        });
+        if (offline) {
+            batch.insert(batch.end(), arrived.begin(), arrived.end());
+            batchReceipts.insert(batchReceipts.end(), receipts.begin(), receipts.end());
+        } else if (!arrived.empty() || !receipts.empty()) {
+            toMain([this, arrived = std::move(arrived), receipts = std::move(receipts)] { deliver(arrived, receipts, false); });
+        }
+    }
+}
+
+void ChatClient::deliver(const std::vector<ChatMessage>& messages, const std::vector<std::pair<std::string, std::string>>& receipts,
+                         bool offline)
+{
+    for (const auto& receipt : receipts) {
+        const std::string messageId = receipt.first;
+        const std::string from = receipt.second;
+        if (auto found = records_.find(messageId); found != records_.end()) {
+            if (auto live = found->second.lock())
+                live->isReadAcked = true;
+        }
+        notifyDelegates([messageId, from](ChatManagerDelegate& delegate) { delegate.didReceiveHasReadResponse(messageId, from); });
+    }
+    if (messages.empty())
+        return;
+    std::vector<ChatMessagePtr> records;
+    for (const auto& message : messages) {
+        records.push_back(recordFor(message));
+        consoleLog("received " + message.messageId + " from " + message.from);
+    }
+    if (offline) {
+        notifyDelegates([records](ChatManagerDelegate& delegate) { delegate.didFinishedReceiveOfflineMessages(records); });
+    } else {
+        for (const auto& record : records)
+            notifyDelegates([record](ChatManagerDelegate& delegate) { delegate.didReceiveMessage(record); });
+    }
+    announceConversations();
+    notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didUnreadMessagesCountChanged(); });
+    // Thumbnails and voice files come down by themselves, as a receiver expects to see them.
+    for (const auto& record : records) {
+        const ChatMessageBody* body = record->firstBody();
+        if (!body)
+            continue;
+        if (!body->thumbnailFileId.empty())
+            fetchAttachment(record, true, nullptr);
+        else if (body->type == ChatBodyType::Voice && !body->fileId.empty())
+            fetchAttachment(record, false, nullptr);
+    }
+}
+
+void ChatClient::announceConversations()
+{
+    notifyDelegates([list = conversations()](ChatManagerDelegate& delegate) { delegate.didUpdateConversationList(list); });
+}
+
+void ChatClient::sessionEnded(const std::string& reason)
+{
+    consoleLog("session ended: " + reason);
+    endSession(true);
+    if (reason == "removed")
+        notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didRemovedFromServer(); });
+    else if (reason == "other_device")
+        notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didLoginFromOtherDevice(); });
+}
+
 std::vector<std::shared_ptr<ChatConversation>> ChatClient::conversations()
 {
+    std::vector<std::shared_ptr<ChatConversation>> list;
     if (!isLoggedIn())
-        return {};
-    return store().conversations(username_);
+        return list;
+    for (const auto& [chatter, type] : store()->conversations(username_))
+        list.push_back(std::make_shared<ChatConversation>(username_, chatter, type));
+    return list;
 }
+
+std::vector<std::shared_ptr<ChatConversation>> ChatClient::loadAllConversationsFromDatabaseWithAppend2Chat(bool)
+{
+    return conversations();
+}
+
+std::shared_ptr<ChatConversation> ChatClient::conversationForChatter(const std::string& chatter, ChatType type)
+{
+    if (!isLoggedIn() || chatter.empty())
+        return nullptr;
+    if (store()->addConversation(username_, chatter, type))
+        announceConversations();
+    return std::make_shared<ChatConversation>(username_, chatter, type);
+}
+
+bool ChatClient::removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat)
+{
+    return removeConversationsByChatters({chatter}, deleteMessages, append2Chat);
+}
+
+bool ChatClient::removeConversationsByChatters(const std::vector<std::string>& chatters, bool deleteMessages, bool)
+{
+    if (!isLoggedIn())
+        return false;
+    bool removed = false;
+    for (const auto& [chatter, type] : store()->conversations(username_)) {
+        if (std::find(chatters.begin(), chatters.end(), chatter) == chatters.end())
+            continue;
+        store()->removeConversation(username_, chatter, deleteMessages);
+        removed = true;
+    }
+    if (removed) {
+        announceConversations();
+        notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didUnreadMessagesCountChanged(); });
+    }
+    return removed;
+}
+
+std::string ChatClient::localOwner() const { return isLoggedIn() ? username_ : autoLoginUser_; }
 
 void ChatClient::importDataToNewDatabase()
 {
-    if (isLoggedIn())
-        databaseLoads_.push_back("import " + username_);
+    const std::string owner = localOwner();
+    if (owner.empty())
+        return;
+    databaseLoads_.push_back("import " + owner);
+    store()->importOlderMessages(owner);
 }
 
 void ChatClient::loadDataFromDatabase()
 {
-    if (!isLoggedIn())
+    const std::string owner = localOwner();
+    if (owner.empty())
         return;
-    databaseLoads_.push_back("load " + username_);
-    notifyDelegates([list = conversations()](ChatManagerDelegate& delegate) { delegate.didUpdateConversationList(list); });
+    databaseLoads_.push_back("load " + owner);
+    std::vector<std::shared_ptr<ChatConversation>> list;
+    for (const auto& [chatter, type] : store()->conversations(owner))
+        list.push_back(std::make_shared<ChatConversation>(owner, chatter, type));
+    notifyDelegates([list](ChatManagerDelegate& delegate) { delegate.didUpdateConversationList(list); });
 }
 
 void ChatClient::asyncFetchMyGroupList(GroupsCompletion onGroups)
@@ -281,6 +722,265 @@ void ChatClient::asyncFetchMyGroupList(GroupsCompletion onGroups)
     });
 }
 
+std::vector<ChatGroup> ChatClient::groupList() const { return groupList_; }
+std::vector<std::string> ChatClient::ignoredGroupIds() const { return ignoredGroupIds_; }
+std::vector<ChatRobot> ChatClient::robotList() const { return robots_; }
+std::vector<std::string> ChatClient::buddyList() const { return buddies_; }
+
+ChatMessagePtr ChatClient::recordFor(const ChatMessage& message)
+{
+    std::erase_if(records_, [](const auto& entry) { return entry.second.expired(); });
+    if (auto found = records_.find(message.messageId); found != records_.end()) {
+        if (auto live = found->second.lock())
+            return live;
+    }
+    auto record = std::make_shared<ChatMessage>(message);
+    records_[message.messageId] = record;
+    return record;
+}
+
+ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
+{
+    if (!message)
+        return nullptr;
+    message->from = username_;
+    if (message->chatType == ChatType::Chat && message->conversationChatter.empty())
+        message->conversationChatter = message->to;
+    message->isRead = true;
+    message->deliveryState = ChatDeliveryState::Delivering;
+    records_[message->messageId] = message;
+    if (!isLoggedIn()) {
+        post([this, message] { finishSend(message, *message, ChatError{ChatError::NotLoggedIn, "not logged in"}); });
+        return message;
+    }
+    const auto added = store()->addMessage(username_, *message);
+    if (!added.newMessage)
+        store()->updateMessage(username_, *message);
+    if (added.newConversation)
+        announceConversations();
+    if (!relay_) {
+        post([this, message] {
+            std::optional<ChatError> error;
+            if (!sendOutcomes_.empty()) {
+                error = sendOutcomes_.front();
+                sendOutcomes_.pop_front();
+            }
+            finishSend(message, *message, error);
+        });
+        return message;
+    }
+    consoleLog("send " + message->messageId + " to " + message->to);
+    std::weak_ptr<Relay> weak = relay_;
+    const unsigned generation = generation_;
+    workQueue().async([this, weak, message, sent = *message, generation]() mutable {
+        auto relay = weak.lock();
+        std::optional<ChatError> error;
+        if (!relay)
+            error = ChatError{ChatError::NotLoggedIn, "not logged in"};
+        // Attachments first: the message names them by the relay's ids.
+        for (auto& body : sent.bodies) {
+            if (error || !hasAttachment(body.type))
+                continue;
+            auto upload = [&](const std::string& path, std::string& fileId, std::string& remote, const std::string& name) {
+                if (path.empty() || !fileId.empty() || error)
+                    return;
+                const auto answer = relay->link.uploadFile(relay->token, path, name);
+                if (answer.error) {
+                    error = answer.error;
+                    return;
+                }
+                fileId = stringValue(valueForKey(answer.body, "id"));
+                remote = relay->link.baseUrl() + "/chat/file?id=" + fileId;
+            };
+            upload(body.localPath, body.fileId, body.remotePath, "file");
+            upload(body.thumbnailLocalPath, body.thumbnailFileId, body.thumbnailRemotePath, "thumbnail");
+        }
+        for (int attempt = 0; !error || isConnectionFailure(*error); ++attempt) {
+            if (!relay || attempt >= kSendAttempts)
+                break;
+            if (attempt > 0 && !relay->pause(kFirstRetryPause * (1 << attempt)))
+                break;
+            error = relay->link.send(relay->token, chatMessageToJson(sent)).error;
+            if (!error)
+                break;
+        }
+        RunLoop::main().post([this, message, sent, error, generation] {
+            if (generation == generation_)
+                finishSend(message, sent, error);
+        });
+    });
+    return message;
+}
+
+void ChatClient::finishSend(const ChatMessagePtr& message, const ChatMessage& sent, const std::optional<ChatError>& error)
+{
+    message->deliveryState = error ? ChatDeliveryState::Failed : ChatDeliveryState::Delivered;
+    for (size_t i = 0; i < message->bodies.size() && i < sent.bodies.size(); ++i) {
+        message->bodies[i].fileId = sent.bodies[i].fileId;
+        message->bodies[i].remotePath = sent.bodies[i].remotePath;
+        message->bodies[i].thumbnailFileId = sent.bodies[i].thumbnailFileId;
+        message->bodies[i].thumbnailRemotePath = sent.bodies[i].thumbnailRemotePath;
+    }
+    if (isLoggedIn())
+        store()->updateMessage(username_, *message);
+    consoleLog("sent " + message->messageId + (error ? " failed: " + std::to_string(error->code) : ""));
+    notifyDelegates([message, error](ChatManagerDelegate& delegate) { delegate.didSendMessage(message, error); });
+}
+
+ChatMessagePtr ChatClient::asyncResendMessage(const ChatMessagePtr& message)
+{
+    return asyncSendMessage(message);
+}
+
+void ChatClient::sendReadAckForMessage(const ChatMessagePtr& message)
+{
+    if (!message || message->isAcked || !isLoggedIn() || message->from == username_)
+        return;
+    message->isAcked = true;
+    store()->updateMessage(username_, *message);
+    readAcks_.push_back(message->messageId);
+    if (!relay_)
+        return;
+    workQueue().async([weak = std::weak_ptr<Relay>(relay_), id = message->messageId, sender = message->from] {
+        if (auto relay = weak.lock())
+            relay->link.ack(relay->token, id, sender);
+    });
+}
+
+bool ChatClient::updateMessageExtToDB(const ChatMessage& message)
+{
+    std::string owner;
+    std::shared_ptr<ChatStore> store;
+    {
+        std::lock_guard lock(sessionMutex_);
+        owner = sessionOwner_;
+        store = sessionStore_;
+    }
+    if (owner.empty() || !store)
+        return false;
+    store->updateMessageExt(owner, message.messageId, message.ext);
+    return true;
+}
+
+std::string ChatClient::attachmentFolder()
+{
+    const std::string folder = FileManager::stringByAppendingPathComponent(Paths::library(), "chat/files");
+    FileManager::createDirectory(folder);
+    return folder;
+}
+
+void ChatClient::asyncFetchMessageThumbnail(const ChatMessagePtr& message, MessageCompletion completion)
+{
+    fetchAttachment(message, true, std::move(completion));
+}
+
+void ChatClient::asyncFetchMessage(const ChatMessagePtr& message, MessageCompletion completion)
+{
+    fetchAttachment(message, false, std::move(completion));
+}
+
+void ChatClient::fetchAttachment(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion)
+{
+    ChatMessageBody* body = message ? message->firstBody() : nullptr;
+    const std::string fileId = body ? (thumbnail ? body->thumbnailFileId : body->fileId) : std::string();
+    if (!body || fileId.empty() || !relay_) {
+        post([message, completion] {
+            const ChatError error{ChatError::FileNotFound, "nothing to fetch"};
+            if (completion)
+                completion(message, error);
+        });
+        return;
+    }
+    (thumbnail ? body->thumbnailDownloadStatus : body->downloadStatus) = ChatDownloadState::Downloading;
+    // Named by the message, never by the sender's display name.
+    static const char* const extensions[] = {"", "", "jpg", "mp4", "", "amr"};
+    const std::string extension = thumbnail ? "jpg" : extensions[static_cast<int>(body->type) % 6];
+    const std::string path = attachmentFolder() + "/" + message->messageId + (thumbnail ? "_thumb" : "") + "." + extension;
+    workQueue().async([this, weak = std::weak_ptr<Relay>(relay_), message, fileId, path, thumbnail, completion,
+                       generation = generation_] {
+        auto relay = weak.lock();
+        const auto answer = relay ? relay->link.downloadFile(relay->token, fileId, path)
+                                  : ChatRelayLink::Answer{ChatError{ChatError::NotLoggedIn, "not logged in"}, {}};
+        RunLoop::main().post([this, message, path, thumbnail, completion, answer, generation] {
+            if (generation != generation_)
+                return;
+            ChatMessageBody* body = message->firstBody();
+            if (!body)
+                return;
+            (thumbnail ? body->thumbnailDownloadStatus : body->downloadStatus) =
+                answer.error ? ChatDownloadState::Failed : ChatDownloadState::Successed;
+            if (!answer.error)
+                (thumbnail ? body->thumbnailLocalPath : body->localPath) = path;
+            if (isLoggedIn())
+                store()->updateMessage(username_, *message);
+            if (completion)
+                completion(message, answer.error);
+            notifyDelegates([message, error = answer.error](ChatManagerDelegate& delegate) {
+                delegate.didMessageAttachmentsStatusChanged(message, error);
+            });
+        });
+    });
+}
+
+ChatMessageBody ChatClient::imageBody(const Image& image, const std::string& displayName, double compressionQuality)
+{
+    ChatMessageBody body;
+    body.type = ChatBodyType::Image;
+    body.displayName = displayName;
+    body.size = {image.size().width, image.size().height};
+    const std::string base = attachmentFolder() + "/" + ChatMessage::create({}, {})->messageId;
+    const std::string data = image.jpegData(compressionQuality);
+    body.localPath = base + ".jpg";
+    body.fileLength = static_cast<long long>(data.size());
+    std::ofstream(body.localPath, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+    if (auto thumbnail = ImageContext::scaledToFit(image, kThumbnailSide)) {
+        body.thumbnailLocalPath = base + "_thumb.jpg";
+        body.thumbnailSize = {thumbnail->size().width, thumbnail->size().height};
+        const std::string bytes = thumbnail->jpegData(compressionQuality);
+        std::ofstream(body.thumbnailLocalPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    body.downloadStatus = ChatDownloadState::Successed;
+    body.thumbnailDownloadStatus = ChatDownloadState::Successed;
+    return body;
+}
+
+ChatMessageBody ChatClient::voiceBody(const std::string& path, const std::string& displayName, int duration)
+{
+    ChatMessageBody body;
+    body.type = ChatBodyType::Voice;
+    body.localPath = path;
+    body.displayName = displayName;
+    body.duration = duration;
+    body.downloadStatus = ChatDownloadState::Successed;
+    return body;
+}
+
+ChatMessageBody ChatClient::videoBody(const std::string& path, const std::string& displayName)
+{
+    ChatMessageBody body;
+    body.type = ChatBodyType::Video;
+    body.localPath = path;
+    body.displayName = displayName;
+    body.downloadStatus = ChatDownloadState::Successed;
+    if (auto asset = Asset::assetWithURL(path)) {
+        auto generator = AssetImageGenerator::assetImageGeneratorWithAsset(asset);
+        generator->setAppliesPreferredTrackTransform(true);
+        if (auto frame = generator->copyCGImageAtTimeActualTimeError(MediaTime::zero())) {
+            body.size = {frame->size().width, frame->size().height};
+            if (auto thumbnail = ImageContext::scaledToFit(*frame, kThumbnailSide)) {
+                body.thumbnailLocalPath = attachmentFolder() + "/" + ChatMessage::create({}, {})->messageId + "_thumb.jpg";
+                body.thumbnailSize = {thumbnail->size().width, thumbnail->size().height};
+                const std::string bytes = thumbnail->jpegData(0.6);
+                std::ofstream(body.thumbnailLocalPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                body.thumbnailDownloadStatus = ChatDownloadState::Successed;
+            }
+        }
+    }
+    return body;
+}
+
+std::string ChatClient::sessionToken() const { return relay_ ? relay_->token : std::string(); }
+
 ChatClientControl ChatClient::control()
 {
     return ChatClientControl(*this);
@@ -289,6 +989,9 @@ ChatClientControl ChatClient::control()
 void ChatClient::resetForTesting()
 {
     ++generation_;
+    stopPolling();
+    // Work already queued finishes against the old generation and posts nothing that runs.
+    workQueue_.reset();
     store_.reset();
     registered_ = false;
     appKey_.clear();
@@ -296,15 +999,30 @@ void ChatClient::resetForTesting()
     autoFetchBuddyList_ = false;
     delegates_.clear();
     username_.clear();
+    autoLoginUser_.clear();
+    {
+        std::lock_guard lock(sessionMutex_);
+        sessionOwner_.clear();
+        sessionStore_.reset();
+    }
     deviceToken_.clear();
     deviceTokenBound_ = false;
+    records_.clear();
+    pushOptions_ = {};
     loginOutcomes_.clear();
+    sendOutcomes_.clear();
+    bindOutcome_.reset();
     loginAttempts_.clear();
     applicationEvents_.clear();
     launchOptions_ = Json();
     logoffs_.clear();
     databaseLoads_.clear();
     groups_.clear();
+    groupList_.clear();
+    ignoredGroupIds_.clear();
+    robots_.clear();
+    buddies_.clear();
+    readAcks_.clear();
 }
 
 } // namespace platform

@@ -2,12 +2,16 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/services/ChatError.h"
+#include "platform/services/ChatGroup.h"
 #include "platform/services/ChatManagerDelegate.h"
+#include "platform/services/ChatPushOptions.h"
+#include "platform/services/ChatRobot.h"
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,15 +22,21 @@ class Application;
 class ChatClientControl;
 class ChatConversation;
 class ChatStore;
+class DispatchQueue;
+class Image;
 
-// The chat service's client, simulated in process. Everything it reports (delegate events,
-// login and logoff completions) arrives on the main loop, never inside the call that caused it.
-// Its settings and each user's conversations live in SQLite under <home>/Library/chat/, so
-// they survive a restart. Tests drive the service's side through control().
-// Main thread only.
+// The chat service's client. With the setting "chat_server_url" it talks to the chat relay
+// there (the sample server plays it): logins, sends and attachments go over HTTP on the client's
+// own threads, and one thread keeps a bounded long poll open for what the relay hands it, which
+// it stores before anyone hears of it. Without that setting the service is simulated in process,
+// and tests drive its side through control(). Either way everything it reports (delegate
+// events, completions) arrives on the main loop, never inside the call that caused it. Its
+// settings and each user's conversations live in SQLite under <home>/Library/chat/, so they
+// survive a restart. Main thread only, but for updateMessageExtToDB.
 class ChatClient {
 public:
     using Completion = std::function<void(const Json& info, const std::optional<ChatError>& error)>;
+    using MessageCompletion = std::function<void(const ChatMessagePtr& message, const std::optional<ChatError>& error)>;
 
     static ChatClient& shared();
 
@@ -38,6 +48,9 @@ public:
     bool isRegistered() const { return registered_; }
     bool isAutoFetchBuddyList() const { return autoFetchBuddyList_; }
     void setIsAutoFetchBuddyList(bool on) { autoFetchBuddyList_ = on; }
+    // The client's console log (the setting "chat_console_log", off by default): what it sends
+    // and hears, credentials masked.
+    bool isConsoleLogEnabled() const;
 
     // Delegates are held weakly; adding one twice keeps one registration.
     void addDelegate(const std::shared_ptr<ChatManagerDelegate>& delegate);
@@ -53,7 +66,7 @@ public:
     void applicationDidReceiveMemoryWarning(Application& application);
     void applicationProtectedDataWillBecomeUnavailable(Application& application);
     void applicationProtectedDataDidBecomeAvailable(Application& application);
-    // Binds the push token to this device's chat user.
+    // Binds the push token to this device's chat user; delegates hear didBindDeviceWithError.
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application& application,
                                                                      const std::string& deviceToken);
     void applicationDidFailToRegisterForRemoteNotificationsWithError(Application& application,
@@ -66,7 +79,8 @@ public:
     bool isLoggedIn() const { return !username_.empty(); }
     // {"username": ...} while logged in, else null.
     Json loginInfo() const;
-    // The password goes to the service only: it is neither stored nor logged.
+    // The password goes to the service only: it is neither stored nor logged. Against the relay
+    // the app's session token ("accessToken" of the user defaults) goes beside it.
     void asyncLoginWithUsernamePassword(const std::string& username, const std::string& password,
                                         Completion onLogin);
     // Ends the session and forgets the user, so no automatic login follows. Fails with
@@ -75,10 +89,17 @@ public:
 
     // The logged-in user's conversations, in the order they began; none while logged out.
     std::vector<std::shared_ptr<ChatConversation>> conversations();
+    std::vector<std::shared_ptr<ChatConversation>> loadAllConversationsFromDatabaseWithAppend2Chat(bool append2Chat);
+    // The conversation with the chatter, made when missing; null while logged out.
+    std::shared_ptr<ChatConversation> conversationForChatter(const std::string& chatter, ChatType type);
+    // Removes conversations, with their messages when asked; true when any was there.
+    bool removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat);
+    bool removeConversationsByChatters(const std::vector<std::string>& chatters, bool deleteMessages, bool append2Chat);
 
-    // Local data after a login. The store has had one format from the start, so the import
-    // finds nothing older to move; loading tells the delegates the user's conversation list.
-    // Both do nothing while logged out.
+    // Local data after a login (or while an automatic login runs, for its user): the import moves
+    // messages kept in the store's first format into the current one; loading tells the
+    // delegates the user's conversation list. Both do nothing otherwise. A failed automatic
+    // login turns automatic login off: only the login screens can log the user in then.
     void importDataToNewDatabase();
     void loadDataFromDatabase();
 
@@ -87,6 +108,39 @@ public:
     using GroupsCompletion = std::function<void(const std::vector<std::string>& groups,
                                                 const std::optional<ChatError>& error)>;
     void asyncFetchMyGroupList(GroupsCompletion onGroups);
+    // What the client holds now: the groups (with their subjects), the groups whose pushes the
+    // user ignores, the robots, the buddies. The app's users are no buddies and join no groups.
+    std::vector<ChatGroup> groupList() const;
+    std::vector<std::string> ignoredGroupIds() const;
+    std::vector<ChatRobot> robotList() const;
+    std::vector<std::string> buddyList() const;
+    ChatPushOptions pushNotificationOptions() const { return pushOptions_; }
+    void updatePushOptions(const ChatPushOptions& options) { pushOptions_ = options; }
+
+    // Messages. A send returns at once with the message delivering (1); the delegates then hear
+    // didSendMessage, the message delivered (2) or failed (3). Attachments go up first.
+    ChatMessagePtr asyncSendMessage(const ChatMessagePtr& message);
+    ChatMessagePtr asyncResendMessage(const ChatMessagePtr& message);
+    // Tells the sender the user read the message (once); marks it acknowledged.
+    void sendReadAckForMessage(const ChatMessagePtr& message);
+    // Saves the message's extension to the store. Safe from any thread.
+    bool updateMessageExtToDB(const ChatMessage& message);
+    // Downloads a received attachment's thumbnail, or the attachment itself, to a local file
+    // named by the message (never by a display name); the completion runs on the main loop.
+    void asyncFetchMessageThumbnail(const ChatMessagePtr& message, MessageCompletion completion);
+    void asyncFetchMessage(const ChatMessagePtr& message, MessageCompletion completion);
+    // The client's record of a stored message: the same object for as long as someone holds it.
+    ChatMessagePtr recordFor(const ChatMessage& message);
+
+    // Attachment bodies made from the app's media: the picture encoded as JPEG at the quality
+    // with a thumbnail beside it, a voice file with its length, a movie with a thumbnail.
+    ChatMessageBody imageBody(const Image& image, const std::string& displayName, double compressionQuality);
+    ChatMessageBody voiceBody(const std::string& path, const std::string& displayName, int duration);
+    ChatMessageBody videoBody(const std::string& path, const std::string& displayName);
+
+    // The relay session of the chat login, by which the backend knows its current user; empty
+    // without one.
+    std::string sessionToken() const;
 
     // The service's side, for tests.
     ChatClientControl control();
@@ -95,41 +149,78 @@ public:
 
 private:
     friend class ChatClientControl;
+    friend class ChatConversation;
     struct LoginAttempt {
         std::string username;
         std::string password;
     };
+    struct Relay;
 
-    ChatClient() = default;
-    ChatStore& store();
+    ChatClient();
+    // At exit, before the main loop goes: the poll thread and the queued work end. The client
+    // itself stays, so that delegates that go later can still leave it.
+    void shutdown();
+    std::shared_ptr<ChatStore> store();
     void post(std::function<void()> task);
     void notifyDelegates(std::function<void(ChatManagerDelegate&)> event);
     void recordApplicationEvent(std::string name);
     std::optional<ChatError> takeLoginOutcome();
-    void startSession(const std::string& username);
+    void startSession(const std::string& username, const std::string& relayToken);
     void endSession(bool forgetUser);
     void autoLogin(const std::string& username);
+    void autoLoginFailed();
+    std::string localOwner() const;
+    void relayLogin(const std::string& username, const std::string& password, Completion onLogin);
+    void relayResume(const std::string& username);
+    void startPolling(const std::string& username, const std::string& token);
+    void stopPolling();
+    void pollLoop(std::shared_ptr<Relay> relay);
+    void deliver(const std::vector<ChatMessage>& messages, const std::vector<std::pair<std::string, std::string>>& receipts,
+                 bool offline);
+    void sessionEnded(const std::string& reason);
+    void finishSend(const ChatMessagePtr& message, const ChatMessage& sent, const std::optional<ChatError>& error);
+    void fetchAttachment(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion);
+    DispatchQueue& workQueue();
+    std::string attachmentFolder();
+    void consoleLog(const std::string& line) const;
+    void announceConversations();
 
     // Bumped by resetForTesting, so that work posted before a reset does nothing after it.
     unsigned generation_ = 0;
-    std::unique_ptr<ChatStore> store_;
+    std::shared_ptr<ChatStore> store_;
     bool registered_ = false;
     std::string appKey_;
     std::string apnsCertName_;
     bool autoFetchBuddyList_ = false;
     std::vector<std::weak_ptr<ChatManagerDelegate>> delegates_;
     std::string username_;
+    std::string autoLoginUser_;
     std::string deviceToken_;
     bool deviceTokenBound_ = false;
+    std::shared_ptr<Relay> relay_;
+    std::unique_ptr<DispatchQueue> workQueue_;
+    std::map<std::string, std::weak_ptr<ChatMessage>> records_;
+    // The session's user and store, for saves from other threads.
+    mutable std::mutex sessionMutex_;
+    std::string sessionOwner_;
+    std::shared_ptr<ChatStore> sessionStore_;
+    ChatPushOptions pushOptions_;
 
     // What the service side saw and will answer; read and set through ChatClientControl.
     std::deque<std::optional<ChatError>> loginOutcomes_;
+    std::deque<std::optional<ChatError>> sendOutcomes_;
+    std::optional<ChatError> bindOutcome_;
     std::vector<LoginAttempt> loginAttempts_;
     std::vector<std::string> applicationEvents_;
     Json launchOptions_;
     std::vector<bool> logoffs_;
     std::vector<std::string> databaseLoads_;
     std::map<std::string, std::vector<std::string>> groups_;
+    std::vector<ChatGroup> groupList_;
+    std::vector<std::string> ignoredGroupIds_;
+    std::vector<ChatRobot> robots_;
+    std::vector<std::string> buddies_;
+    std::vector<std::string> readAcks_;
 };
 
 } // namespace platform

@@ -5,22 +5,8 @@
 #include "platform/services/ChatStore.h"
 
 #include <cmath>
-#include <cstdio>
-#include <random>
 
 namespace platform {
-
-namespace {
-
-std::string newMessageId()
-{
-    static std::mt19937_64 generator{std::random_device{}()};
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
-    return text;
-}
-
-} // namespace
 
 void ChatClientControl::failNextLogin(int code, std::string description)
 {
@@ -48,10 +34,20 @@ std::vector<std::string> ChatClientControl::loginPasswords() const
     return passwords;
 }
 
+void ChatClientControl::failNextSend(int code, std::string description)
+{
+    client_.sendOutcomes_.push_back(ChatError{code, std::move(description)});
+}
+
+void ChatClientControl::failDeviceBinding(int code)
+{
+    client_.bindOutcome_ = ChatError{code, "the push token cannot be bound"};
+}
+
 ChatMessage ChatClientControl::deliver(ChatMessage message) const
 {
     if (message.messageId.empty())
-        message.messageId = newMessageId();
+        message.messageId = ChatMessage::create({}, {})->messageId;
     if (message.timestamp == 0)
         message.timestamp = std::llround(RunLoop::main().now() * 1000);
     if (message.to.empty())
@@ -60,6 +56,9 @@ ChatMessage ChatClientControl::deliver(ChatMessage message) const
         message.conversationChatter = message.chatType == ChatType::Chat ? message.from : message.to;
     if (message.from.empty())
         message.from = message.conversationChatter;
+    if (message.bodies.empty())
+        message.bodies.push_back(ChatMessageBody::textBody({}));
+    message.deliveryState = ChatDeliveryState::Delivered;
     return message;
 }
 
@@ -68,17 +67,15 @@ bool ChatClientControl::addConversation(const std::string& chatter, ChatType typ
     if (!client_.isLoggedIn() || chatter.empty())
         return false;
     const std::string& owner = client_.username_;
-    bool isNew = client_.store().addConversation(owner, chatter, type);
+    bool isNew = client_.store()->addConversation(owner, chatter, type);
     for (int i = 0; i < unreadMessages; ++i) {
         ChatMessage message;
         message.conversationChatter = chatter;
         message.chatType = type;
-        client_.store().addMessage(owner, deliver(message));
+        client_.store()->addMessage(owner, deliver(message));
     }
     if (isNew)
-        client_.notifyDelegates([conversations = client_.conversations()](ChatManagerDelegate& delegate) {
-            delegate.didUpdateConversationList(conversations);
-        });
+        client_.announceConversations();
     client_.notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didUnreadMessagesCountChanged(); });
     return true;
 }
@@ -88,12 +85,11 @@ bool ChatClientControl::receiveMessage(ChatMessage message)
     if (!client_.isLoggedIn())
         return false;
     const ChatMessage delivered = deliver(std::move(message));
-    const bool isNew = client_.store().addMessage(client_.username_, delivered);
-    client_.notifyDelegates([delivered](ChatManagerDelegate& delegate) { delegate.didReceiveMessage(delivered); });
+    const bool isNew = client_.store()->addMessage(client_.username_, delivered).newConversation;
+    auto record = client_.recordFor(delivered);
+    client_.notifyDelegates([record](ChatManagerDelegate& delegate) { delegate.didReceiveMessage(record); });
     if (isNew)
-        client_.notifyDelegates([conversations = client_.conversations()](ChatManagerDelegate& delegate) {
-            delegate.didUpdateConversationList(conversations);
-        });
+        client_.announceConversations();
     client_.notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didUnreadMessagesCountChanged(); });
     return true;
 }
@@ -103,18 +99,26 @@ bool ChatClientControl::receiveOfflineMessages(std::vector<ChatMessage> messages
     if (!client_.isLoggedIn())
         return false;
     bool anyNew = false;
+    std::vector<ChatMessagePtr> records;
     for (auto& message : messages) {
         message = deliver(std::move(message));
-        anyNew = client_.store().addMessage(client_.username_, message) || anyNew;
+        anyNew = client_.store()->addMessage(client_.username_, message).newConversation || anyNew;
+        records.push_back(client_.recordFor(message));
     }
-    client_.notifyDelegates([messages](ChatManagerDelegate& delegate) {
-        delegate.didFinishedReceiveOfflineMessages(messages);
-    });
+    client_.notifyDelegates([records](ChatManagerDelegate& delegate) { delegate.didFinishedReceiveOfflineMessages(records); });
     if (anyNew)
-        client_.notifyDelegates([conversations = client_.conversations()](ChatManagerDelegate& delegate) {
-            delegate.didUpdateConversationList(conversations);
-        });
+        client_.announceConversations();
     client_.notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didUnreadMessagesCountChanged(); });
+    return true;
+}
+
+bool ChatClientControl::receiveCmdMessage(ChatMessage message)
+{
+    if (!client_.isLoggedIn())
+        return false;
+    // Commands are not kept: they tell the app something and go.
+    auto record = std::make_shared<ChatMessage>(deliver(std::move(message)));
+    client_.notifyDelegates([record](ChatManagerDelegate& delegate) { delegate.didReceiveCmdMessage(record); });
     return true;
 }
 
@@ -123,11 +127,27 @@ void ChatClientControl::setGroups(const std::string& username, std::vector<std::
     client_.groups_[username] = std::move(groups);
 }
 
+void ChatClientControl::setGroupList(std::vector<ChatGroup> groups) { client_.groupList_ = std::move(groups); }
+void ChatClientControl::setIgnoredGroupIds(std::vector<std::string> groupIds) { client_.ignoredGroupIds_ = std::move(groupIds); }
+void ChatClientControl::setRobots(std::vector<ChatRobot> robots) { client_.robots_ = std::move(robots); }
+void ChatClientControl::setBuddies(std::vector<std::string> buddies) { client_.buddies_ = std::move(buddies); }
+
 const std::vector<std::string>& ChatClientControl::databaseLoads() const { return client_.databaseLoads_; }
+const std::vector<std::string>& ChatClientControl::readAcks() const { return client_.readAcks_; }
 
 void ChatClientControl::changeConnectionState(ChatConnectionState state)
 {
     client_.notifyDelegates([state](ChatManagerDelegate& delegate) { delegate.didConnectionStateChanged(state); });
+}
+
+void ChatClientControl::willAutoReconnect()
+{
+    client_.notifyDelegates([](ChatManagerDelegate& delegate) { delegate.willAutoReconnect(); });
+}
+
+void ChatClientControl::finishAutoReconnect(std::optional<ChatError> error)
+{
+    client_.notifyDelegates([error](ChatManagerDelegate& delegate) { delegate.didAutoReconnectFinishedWithError(error); });
 }
 
 void ChatClientControl::loginFromOtherDevice()
@@ -154,6 +174,62 @@ void ChatClientControl::changeServers()
 void ChatClientControl::changeAppKey()
 {
     client_.notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didAppkeyChanged(); });
+}
+
+void ChatClientControl::receiveBuddyRequest(const std::string& username, const std::string& message)
+{
+    client_.notifyDelegates([username, message](ChatManagerDelegate& delegate) { delegate.didReceiveBuddyRequest(username, message); });
+}
+
+void ChatClientControl::updateBuddyList(std::vector<std::string> buddies, std::vector<std::string> changed, bool isAdd)
+{
+    client_.buddies_ = buddies;
+    client_.notifyDelegates([buddies, changed, isAdd](ChatManagerDelegate& delegate) {
+        delegate.didUpdateBuddyList(buddies, changed, isAdd);
+    });
+}
+
+void ChatClientControl::removedByBuddy(const std::string& username)
+{
+    client_.notifyDelegates([username](ChatManagerDelegate& delegate) { delegate.didRemovedByBuddy(username); });
+}
+
+void ChatClientControl::rejectedByBuddy(const std::string& username)
+{
+    client_.notifyDelegates([username](ChatManagerDelegate& delegate) { delegate.didRejectedByBuddy(username); });
+}
+
+void ChatClientControl::receiveGroupInvitation(const std::string& groupId, const std::string& inviter)
+{
+    client_.notifyDelegates([groupId, inviter](ChatManagerDelegate& delegate) { delegate.didReceiveGroupInvitationFrom(groupId, inviter, {}); });
+}
+
+void ChatClientControl::receiveApplyToJoinGroup(const std::string& groupId, const std::string& applicant, std::optional<ChatError> error)
+{
+    client_.notifyDelegates([groupId, applicant, error](ChatManagerDelegate& delegate) {
+        delegate.didReceiveApplyToJoinGroup(groupId, applicant, error);
+    });
+}
+
+void ChatClientControl::receiveGroupReject(const std::string& groupId, const std::string& invitee, const std::string& reason)
+{
+    client_.notifyDelegates([groupId, invitee, reason](ChatManagerDelegate& delegate) {
+        delegate.didReceiveGroupRejectFrom(groupId, invitee, reason);
+    });
+}
+
+void ChatClientControl::receiveAcceptApplyToJoinGroup(const std::string& groupId, const std::string& groupName)
+{
+    client_.notifyDelegates([groupId, groupName](ChatManagerDelegate& delegate) {
+        delegate.didReceiveAcceptApplyToJoinGroup(groupId, groupName);
+    });
+}
+
+void ChatClientControl::receiveChatroomInvitation(const std::string& chatroomId, const std::string& inviter, const std::string& message)
+{
+    client_.notifyDelegates([chatroomId, inviter, message](ChatManagerDelegate& delegate) {
+        delegate.didReceiveChatroomInvitation(chatroomId, inviter, message);
+    });
 }
 
 const std::string& ChatClientControl::appKey() const { return client_.appKey_; }

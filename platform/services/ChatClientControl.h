@@ -2,9 +2,12 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/services/ChatError.h"
+#include "platform/services/ChatGroup.h"
 #include "platform/services/ChatManagerDelegate.h"
 #include "platform/services/ChatMessage.h"
+#include "platform/services/ChatRobot.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +15,10 @@ namespace platform {
 
 class ChatClient;
 
-// The chat service's side of ChatClient, for tests: what the next logins answer, messages and
-// conversations arriving, the session ending from afar, and what the app asked of the client.
-// Events it causes reach the delegates on the main loop.
+// The chat service's side of ChatClient, for tests: what the next logins and sends answer,
+// messages and conversations arriving, buddy, group and chat room events, the session ending
+// from afar, and what the app asked of the client. Events it causes reach the delegates on
+// the main loop.
 class ChatClientControl {
 public:
     explicit ChatClientControl(ChatClient& client) : client_(client) {}
@@ -26,6 +30,10 @@ public:
     // User names tried, in order (the passwords stay in memory, see loginPasswords()).
     std::vector<std::string> loginUsernames() const;
     std::vector<std::string> loginPasswords() const;
+    // Sends of the simulated service: the next one fails with the code.
+    void failNextSend(int code, std::string description = {});
+    // The next push token handed over cannot be bound.
+    void failDeviceBinding(int code);
 
     // A conversation of the logged-in user with that many unread messages from the chatter.
     // False, and nothing happens, while no one is logged in.
@@ -33,18 +41,39 @@ public:
     // A message from the service to the logged-in user; the conversation is made when missing.
     bool receiveMessage(ChatMessage message);
     bool receiveOfflineMessages(std::vector<ChatMessage> messages);
+    bool receiveCmdMessage(ChatMessage message);
 
     // The groups the service lists for a user, whoever is logged in.
     void setGroups(const std::string& username, std::vector<std::string> groups);
+    // What the client holds: groups with subjects, ignored groups, robots, buddies.
+    void setGroupList(std::vector<ChatGroup> groups);
+    void setIgnoredGroupIds(std::vector<std::string> groupIds);
+    void setRobots(std::vector<ChatRobot> robots);
+    void setBuddies(std::vector<std::string> buddies);
     // The local-data calls the app made, in order: "import <user>" and "load <user>".
     const std::vector<std::string>& databaseLoads() const;
+    // The messages the app acknowledged as read, in order.
+    const std::vector<std::string>& readAcks() const;
 
     void changeConnectionState(ChatConnectionState state);
+    void willAutoReconnect();
+    void finishAutoReconnect(std::optional<ChatError> error);
     // The service ends the session: the user is forgotten, so no automatic login follows.
     void loginFromOtherDevice();
     void removeFromServer();
     void changeServers();
     void changeAppKey();
+
+    // Buddy, group and chat room events, as the service reports them.
+    void receiveBuddyRequest(const std::string& username, const std::string& message);
+    void updateBuddyList(std::vector<std::string> buddies, std::vector<std::string> changed, bool isAdd);
+    void removedByBuddy(const std::string& username);
+    void rejectedByBuddy(const std::string& username);
+    void receiveGroupInvitation(const std::string& groupId, const std::string& inviter);
+    void receiveApplyToJoinGroup(const std::string& groupId, const std::string& applicant, std::optional<ChatError> error);
+    void receiveGroupReject(const std::string& groupId, const std::string& invitee, const std::string& reason);
+    void receiveAcceptApplyToJoinGroup(const std::string& groupId, const std::string& groupName);
+    void receiveChatroomInvitation(const std::string& chatroomId, const std::string& inviter, const std::string& message);
 
     // What the app handed the client.
     const std::string& appKey() const;

@@ -2,27 +2,35 @@
 
 #include "platform/services/ChatMessage.h"
 
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// One conversation of the logged-in user, as the chat store knew it when asked.
+// One conversation of a user. Reads go to the client's store each time, so the counts and the
+// latest message are those of the moment asked. Main thread.
 class ChatConversation {
 public:
-    ChatConversation(std::string chatter, ChatType type, int unreadMessagesCount,
-                     std::optional<ChatMessage> latestMessage);
+    ChatConversation(std::string owner, std::string chatter, ChatType type);
 
     const std::string& chatter() const { return chatter_; }
     ChatType conversationType() const { return type_; }
-    int unreadMessagesCount() const { return unreadMessagesCount_; }
-    const std::optional<ChatMessage>& latestMessage() const { return latestMessage_; }
+    int unreadMessagesCount() const;
+    // Null when the conversation has no message.
+    ChatMessagePtr latestMessage() const;
+    // Up to count messages older than the time (ms; 0: the newest), oldest first.
+    std::vector<ChatMessagePtr> loadNumbersOfMessages(int count, long long before) const;
+    void markAllMessagesAsRead(bool isRead);
+    void markMessageWithIdAsRead(const std::string& messageId);
+    void removeMessage(const ChatMessagePtr& message);
+    void removeAllMessages();
+    // Keeps a message made here (a notice the app inserts) in the conversation.
+    void addMessage(const ChatMessagePtr& message);
 
 private:
+    std::string owner_;
     std::string chatter_;
     ChatType type_;
-    int unreadMessagesCount_;
-    std::optional<ChatMessage> latestMessage_;
 };
 
 } // namespace platform

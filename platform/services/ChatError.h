@@ -5,7 +5,7 @@
 namespace platform {
 
 // A chat service failure. The codes are the service's own; the app reads a few of them
-// (no network, retry) and is silent about the rest.
+// (no network, retry, forbidden words) and is silent about the rest.
 struct ChatError {
     enum : int {
         // Not registered, or registered with an empty key: the service is unavailable.
@@ -14,6 +14,13 @@ struct ChatError {
         NotLoggedIn = 1002,
         ServerNotReachable = 1003,
         ServerTimeout = 1004,
+        // The relay refused: a wrong password or session token, a message not the sender's.
+        AuthenticationFailure = 1005,
+        // The session was ended (by a login elsewhere, a removal, a logoff).
+        SessionEnded = 1006,
+        BadRequest = 1007,
+        FileNotFound = 1008,
+        ForbiddenWords = 1014,
         NetworkNotConnected = 1036,
     };
 

@@ -24,20 +24,46 @@ public:
     virtual void willAutoLoginWithInfoError(const Json& loginInfo, const std::optional<ChatError>& error) {}
     virtual void didAutoLoginWithInfoError(const Json& loginInfo, const std::optional<ChatError>& error) {}
     virtual void didLoginWithInfoError(const Json& loginInfo, const std::optional<ChatError>& error) {}
+    virtual void didBindDeviceWithError(const std::optional<ChatError>& error) {}
     virtual void didLoginFromOtherDevice() {}
     virtual void didRemovedFromServer() {}
     virtual void didServersChanged() {}
     virtual void didAppkeyChanged() {}
     virtual void didConnectionStateChanged(ChatConnectionState connectionState) {}
+    virtual void willAutoReconnect() {}
+    virtual void didAutoReconnectFinishedWithError(const std::optional<ChatError>& error) {}
 
     // Conversations and messages.
     virtual void didUpdateConversationList(const std::vector<std::shared_ptr<ChatConversation>>& conversationList) {}
     virtual void didUnreadMessagesCountChanged() {}
-    virtual void didFinishedReceiveOfflineMessages(const std::vector<ChatMessage>& offlineMessages) {}
-    virtual void didReceiveMessage(const ChatMessage& message) {}
+    virtual void didReceiveMessage(const ChatMessagePtr& message) {}
+    virtual void didReceiveCmdMessage(const ChatMessagePtr& cmdMessage) {}
+    virtual void didFinishedReceiveOfflineMessages(const std::vector<ChatMessagePtr>& offlineMessages) {}
+    virtual void didFinishedReceiveOfflineCmdMessages(const std::vector<ChatMessagePtr>& offlineCmdMessages) {}
+    // A message handed to asyncSendMessage has reached the service (no error) or failed.
+    virtual void didSendMessage(const ChatMessagePtr& message, const std::optional<ChatError>& error) {}
+    // The receiver of the message read it.
+    virtual void didReceiveHasReadResponse(const std::string& messageId, const std::string& from) {}
+    // An attachment (thumbnail, file) finished downloading or failed.
+    virtual void didMessageAttachmentsStatusChanged(const ChatMessagePtr& message, const std::optional<ChatError>& error) {}
 
-    // Groups: the logged-in user's list after a fetch.
+    // Buddies.
+    virtual void didReceiveBuddyRequest(const std::string& username, const std::string& message) {}
+    virtual void didUpdateBuddyList(const std::vector<std::string>& buddyList, const std::vector<std::string>& changedBuddies,
+                                    bool isAdd) {}
+    virtual void didRemovedByBuddy(const std::string& username) {}
+    virtual void didRejectedByBuddy(const std::string& username) {}
+    virtual void didAcceptedByBuddy(const std::string& username) {}
+    virtual void didAcceptBuddySucceed(const std::string& username) {}
+
+    // Groups and chat rooms.
     virtual void didUpdateGroupList(const std::vector<std::string>& groupList, const std::optional<ChatError>& error) {}
+    virtual void didReceiveGroupInvitationFrom(const std::string& groupId, const std::string& inviter, const std::string& message) {}
+    virtual void didReceiveApplyToJoinGroup(const std::string& groupId, const std::string& applicant,
+                                            const std::optional<ChatError>& error) {}
+    virtual void didReceiveGroupRejectFrom(const std::string& groupId, const std::string& invitee, const std::string& reason) {}
+    virtual void didReceiveAcceptApplyToJoinGroup(const std::string& groupId, const std::string& groupName) {}
+    virtual void didReceiveChatroomInvitation(const std::string& chatroomId, const std::string& inviter, const std::string& message) {}
 };
 
 } // namespace platform

@@ -2,7 +2,9 @@
 
 #include "platform/services/ChatMessage.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,17 +12,18 @@
 
 namespace platform {
 
-class ChatConversation;
 class PersistentStore;
 
 // The chat client's local data, in one SQLite file under <home>/Library/chat/: its settings
-// (automatic login, the user to log in again) and each user's conversations and messages, so
-// that they survive a restart. No password is ever written here.
+// (automatic login, the user to log in again, the relay session and how far its queue was
+// read) and each user's conversations and messages, rows kept by owner, so that they survive
+// a restart. No password is ever written here. Safe from any thread: the poll thread stores
+// what arrives, a chat screen's queue saves extensions.
 class ChatStore {
 public:
     // The store of the current home. When the file cannot be used (damaged, no room) the data
     // lives in memory for this run, and the log says so.
-    static std::unique_ptr<ChatStore> open();
+    static std::shared_ptr<ChatStore> open();
     ~ChatStore();
 
     std::optional<std::string> setting(std::string_view key);
@@ -29,17 +32,40 @@ public:
 
     // Adds the conversation when it is missing; true when it is new.
     bool addConversation(const std::string& owner, const std::string& chatter, ChatType type);
-    // Keeps a message in its conversation, which is made when missing; true when the
-    // conversation is new. A message id already stored is not stored twice.
-    bool addMessage(const std::string& owner, const ChatMessage& message);
-    // The owner's conversations in the order they began, with their unread counts.
-    std::vector<std::shared_ptr<ChatConversation>> conversations(const std::string& owner);
+    struct Added {
+        bool newConversation = false;
+        bool newMessage = false;
+    };
+    // Keeps a message in its conversation, which is made when missing. A message id already
+    // stored is not stored twice.
+    Added addMessage(const std::string& owner, const ChatMessage& message);
+    // Writes the message's state, flags, extension and bodies over the stored row.
+    void updateMessage(const std::string& owner, const ChatMessage& message);
+    void updateMessageExt(const std::string& owner, const std::string& messageId, const Json& ext);
+    std::optional<ChatMessage> message(const std::string& owner, const std::string& messageId);
+    // Up to count messages of the conversation older than the time (ms; 0 or less: the newest),
+    // oldest first.
+    std::vector<ChatMessage> messages(const std::string& owner, const std::string& chatter, long long before, int count);
+    std::optional<ChatMessage> latestMessage(const std::string& owner, const std::string& chatter);
+    int unreadCount(const std::string& owner, const std::string& chatter);
+    void markAllRead(const std::string& owner, const std::string& chatter);
+    void markRead(const std::string& owner, const std::string& messageId);
+    void removeMessage(const std::string& owner, const std::string& messageId);
+    void removeAllMessages(const std::string& owner, const std::string& chatter);
+    void removeConversation(const std::string& owner, const std::string& chatter, bool deleteMessages);
+    // The owner's conversations in the order they began, with their types.
+    std::vector<std::pair<std::string, ChatType>> conversations(const std::string& owner);
+    // Moves the owner's rows of the first format (text only) into the current one.
+    int importOlderMessages(const std::string& owner);
+
+    // Runs the body as one transaction, under the store's lock (the body may call the store).
+    bool transaction(const std::function<bool()>& body);
 
 private:
     explicit ChatStore(std::shared_ptr<PersistentStore> store);
     bool createTables();
-    std::optional<ChatMessage> latestMessage(const std::string& owner, const std::string& chatter);
 
+    std::recursive_mutex mutex_;
     std::shared_ptr<PersistentStore> store_;
 };
 

@@ -4,7 +4,7 @@
 // and the driver's dump tells which screen it is.
 #include "platform/desktop/Viewport.h"
 #include "platform/ui/Image.h"
-#include "tests/desktop/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

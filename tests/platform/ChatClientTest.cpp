@@ -57,9 +57,9 @@ public:
         events.push_back("conversations " + std::to_string(list.size()));
     }
     void didUnreadMessagesCountChanged() override { events.push_back("unread"); }
-    void didReceiveMessage(const ChatMessage& message) override
+    void didReceiveMessage(const platform::ChatMessagePtr& message) override
     {
-        events.push_back("message " + message.from + " " + message.text);
+        events.push_back("message " + message->from + " " + message->firstBody()->text);
     }
     void didUpdateGroupList(const std::vector<std::string>& groups, const std::optional<ChatError>& error) override
     {
@@ -314,7 +314,7 @@ TEST_F(ChatClientTest, UnreadCountsAreKeptPerUserAcrossRestarts)
     delegate->events.clear();
     ChatMessage message;
     message.from = "coach";
-    message.text = "明天上课";
+    message.bodies = {platform::ChatMessageBody::textBody("明天上课")};
     ASSERT_TRUE(client.control().receiveMessage(message));
     RunLoop::main().drain();
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"message coach 明天上课", "unread"}));
@@ -329,7 +329,7 @@ TEST_F(ChatClientTest, UnreadCountsAreKeptPerUserAcrossRestarts)
     EXPECT_EQ(conversations[0]->chatter(), "coach");
     EXPECT_EQ(conversations[0]->unreadMessagesCount(), 3);
     ASSERT_TRUE(conversations[0]->latestMessage());
-    EXPECT_EQ(conversations[0]->latestMessage()->text, "明天上课");
+    EXPECT_EQ(conversations[0]->latestMessage()->firstBody()->text, "明天上课");
     EXPECT_EQ(conversations[1]->conversationType(), ChatType::GroupChat);
 
     restart();

@@ -3,6 +3,7 @@
 #include "platform/av/AudioSession.h"
 #include "platform/av/MusicPlayer.h"
 #include "platform/av/CaptureControl.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Random.h"
@@ -77,6 +78,7 @@ void resetPlatform()
     platform::MapView::resetForTesting();
     platform::StoreControl::resetForTesting();
     platform::setRandomSourceForTesting(nullptr);
+    platform::DateFormatter::setDefaultLocale("");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleAppointments.h"
+#include "tools/sampleserver/SampleChat.h"
+#include "tools/sampleserver/SampleChatProfiles.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleCourseLists.h"
@@ -51,6 +53,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleDiscover(server);
     installSampleTraining(server);
     SampleRegistration::install(server, codes);
+    SampleChatProfiles::install(server, SampleChat::install(server, SampleChat::defaultFolder()));
 }
 
 void applySampleServerSettings(SampleServer& server)
@@ -92,6 +95,14 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog)
     if (!server->start())
         return nullptr;
     pointAppAt(*server);
+    // It relays chat and keeps the chat profiles: the chat and backend clients talk to it, with
+    // keys made up for this run (the clients only need them not empty).
+    platform::Settings::set("chat_server_url", server->baseUrl());
+    platform::Settings::set("backend_server_url", server->baseUrl());
+    for (const char* key : {"chat_app_key", "backend_app_id", "backend_client_key"}) {
+        if (platform::Settings::get(key).empty())
+            platform::Settings::set(key, platform::format("%08x%08x", platform::randomUInt32(), platform::randomUInt32()));
+    }
     // The app keeps its login between runs, so its server keeps the sessions beside it.
     const std::string sessions = platform::Paths::library() + "/SampleServer/sessions.json";
     // Reading the sample data takes a while: the app starts meanwhile, its first requests waiting.

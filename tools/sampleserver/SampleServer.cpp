@@ -529,11 +529,15 @@ void SampleServer::stop()
         installer_.join();
     if (!http_)
         return;
+    std::vector<std::function<void()>> observers;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        observers = stopObservers_;
     }
     changed_.notify_all();
+    for (const auto& observer : observers)
+        observer();
     static_cast<DeadlineServer&>(*http_).wakeConnections();
     http_->stop();
     if (listener_.joinable())
@@ -789,13 +793,28 @@ SampleReply SampleServer::mediaReply(const SampleRequest& request) const
 
 void SampleServer::record(const SampleRequest& request)
 {
-    if (keepLog_) {
+    bool printed = printLog_;
+    {
         std::lock_guard lock(mutex_);
-        log_.push_back(request);
+        if (keepLog_)
+            log_.push_back(request);
+        printed = printed && std::find(unprintedPaths_.begin(), unprintedPaths_.end(), request.path) == unprintedPaths_.end();
     }
     changed_.notify_all();
-    if (printLog_)
+    if (printed)
         platform::log(printedLine(request));
+}
+
+void SampleServer::setUnprintedPath(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    unprintedPaths_.push_back(path);
+}
+
+void SampleServer::addStopObserver(std::function<void()> observer)
+{
+    std::lock_guard lock(mutex_);
+    stopObservers_.push_back(std::move(observer));
 }
 
 bool SampleServer::waitForRelease()

@@ -88,6 +88,11 @@ public:
     void setKeepLog(bool keep) { keepLog_ = keep; }
     // The line the printed log shows for the request.
     static std::string printedLine(const SampleRequest& request);
+    // Requests of the path are kept in the log but never printed (a poll asked again and again).
+    void setUnprintedPath(const std::string& path);
+    // Called at the start of stop(), before the server waits for its requests to end: a route
+    // that holds a request open (a long poll) lets it go here.
+    void addStopObserver(std::function<void()> observer);
 
     static std::string defaultDataDir();
     // The sample cloud's account (from <dataDir>/vod/videos.json), which owns its first videos.
@@ -140,6 +145,8 @@ private:
     std::map<std::pair<std::string, std::string>, Handler> routes_;
     std::map<std::string, std::shared_ptr<void>> sharedStates_;
     std::vector<SampleRequest> log_;
+    std::vector<std::string> unprintedPaths_;
+    std::vector<std::function<void()>> stopObservers_;
     int releases_ = 0;
     struct CloudVideo {
         std::string owner;

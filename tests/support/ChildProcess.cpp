@@ -1,4 +1,4 @@
-#include "tests/desktop/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <chrono>
 #include <csignal>
@@ -14,7 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> environmentWith(const std::map<std::string, std::optional<std::string>>& changes)
+std::vector<std::string> environmentWith(const ChildProcess::Environment& changes)
 {
     std::vector<std::string> result;
     for (char** entry = environ; *entry; ++entry) {
@@ -41,8 +41,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::map<std::string, std::optional<std::string>>& environment, bool keepsInputOpen)
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& environment, bool keepsInputOpen)
 {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -63,6 +62,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
         exitCode_ = 127;
     }
     posix_spawn_file_actions_destroy(&actions);
+    // A child that is gone must not take the test with it through SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -77,9 +78,9 @@ ChildProcess::~ChildProcess()
 {
     closeInput();
     if (pid_ > 0 && !waitForExit(0)) {
-        kill(pid_, SIGTERM);
+        ::kill(pid_, SIGTERM);
         if (!waitForExit(5)) {
-            kill(pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
             waitForExit(5);
         }
     }
@@ -122,6 +123,14 @@ void ChildProcess::write(const std::string& text)
     }
 }
 
+bool ChildProcess::writeLine(const std::string& line)
+{
+    if (input_ < 0)
+        return false;
+    write(line + "\n");
+    return input_ >= 0;
+}
+
 void ChildProcess::closeInput()
 {
     if (input_ >= 0) {
@@ -149,6 +158,54 @@ std::string ChildProcess::errors()
     return err_;
 }
 
+std::optional<std::string> ChildProcess::readLine(double boundSeconds)
+{
+    std::unique_lock lock(mutex_);
+    size_t newline = std::string::npos;
+    changed_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] {
+        newline = out_.find('\n', readUpTo_);
+        return newline != std::string::npos || outClosed_;
+    });
+    if (newline == std::string::npos)
+        return std::nullopt;
+    std::string line = out_.substr(readUpTo_, newline - readUpTo_);
+    readUpTo_ = newline + 1;
+    lines_.push_back(line);
+    return line;
+}
+
+std::optional<std::string> ChildProcess::waitForLine(const std::function<bool(const std::string&)>& matches, double boundSeconds)
+{
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(boundSeconds));
+    for (;;) {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return std::nullopt;
+        auto line = readLine(left);
+        if (!line)
+            return std::nullopt;
+        if (matches(*line))
+            return line;
+    }
+}
+
+int ChildProcess::kill(int signal)
+{
+    if (pid_ <= 0 || exitCode_)
+        return exitCode_.value_or(-1);
+    ::kill(pid_, signal);
+    return waitForExit(10).value_or(-1);
+}
+
+int ChildProcess::finish(double boundSeconds)
+{
+    closeInput();
+    if (auto code = waitForExit(boundSeconds))
+        return *code;
+    kill(SIGKILL);
+    return -1;
+}
+
 std::optional<int> ChildProcess::waitForExit(double seconds)
 {
     if (exitCode_ || pid_ <= 0)
@@ -169,8 +226,7 @@ std::optional<int> ChildProcess::waitForExit(double seconds)
     }
 }
 
-std::string ChildProcess::capture(const std::vector<std::string>& argv,
-                                  const std::map<std::string, std::optional<std::string>>& environment, double seconds,
+std::string ChildProcess::capture(const std::vector<std::string>& argv, const Environment& environment, double seconds,
                                   int* exitCode)
 {
     ChildProcess child(argv, environment, false);

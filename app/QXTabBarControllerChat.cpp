@@ -1,0 +1,325 @@
+// The tab bar controller's chat duties: it listens to the chat client for as long as the app
+// runs, keeps the unread badges, rings, vibrates or notifies on new messages, passes on buddy
+// and group notices, and handles the loss of the chat login.
+#include "app/QXTabBarController.h"
+
+#include "account/QXLoginSession.h"
+#include "account/QXLoginViewController.h"
+#include "app/AppDelegate.h"
+#include "app/QXTabBar.h"
+#include "chat/IMCDDeviceManager.h"
+#include "chat/UIViewControllerHUD.h"
+#include "chat/UserProfileManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kits/ProgressHUD.h"
+#include "platform/services/ChatClient.h"
+#include "platform/services/ChatConversation.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "social/QXMessageViewController.h"
+
+#include <algorithm>
+
+namespace {
+
+bool chatUserLoggedIn() { return !platform::UserDefaults::standardUserDefaults().stringForKey("accessToken").empty(); }
+
+std::string dateText(double date) { return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").format(date); }
+
+std::string digestOf(const platform::ChatMessage& message)
+{
+    const platform::ChatMessageBody* body = message.firstBody();
+    if (!body)
+        return {};
+    switch (body->type) {
+    case platform::ChatBodyType::Text: return body->text;
+    case platform::ChatBodyType::Image: return "[图片]";
+    case platform::ChatBodyType::Video: return "[多媒体]";
+    case platform::ChatBodyType::Location: return "[位置消息]";
+    case platform::ChatBodyType::Voice: return "[语言消息]";
+    }
+    return {};
+}
+
+// "MSG_g" as the Parts read it: missing means on, and is written so.
+bool newMessageAlertsOn()
+{
+    auto& defaults = platform::UserDefaults::standardUserDefaults();
+    if (!defaults.objectForKey("MSG_g")) {
+        defaults.setBool("MSG_g", true);
+        defaults.synchronize();
+    }
+    return defaults.boolForKey("MSG_g");
+}
+
+} // namespace
+
+void QXTabBarController::chatInformation()
+{
+    registerNotifications();
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, "setupUntreatedApplyCount", [weakSelf](const platform::Notification&) {
+        if (auto self = std::static_pointer_cast<QXTabBarController>(weakSelf.lock()))
+            self->setupUntreatedApplyCount();
+    });
+    // Nothing in the app places calls: the two call notices are observed and lead nowhere.
+    center.addObserver(this, "callOutWithChatter", [](const platform::Notification&) {});
+    center.addObserver(this, "callControllerClose", [](const platform::Notification&) {});
+    setupUnreadMessageCount();
+    setupUntreatedApplyCount();
+}
+
+void QXTabBarController::registerNotifications()
+{
+    unregisterNotifications();
+    platform::ChatClient::shared().addDelegate(std::dynamic_pointer_cast<platform::ChatManagerDelegate>(shared_from_this()));
+}
+
+void QXTabBarController::unregisterNotifications() { platform::ChatClient::shared().removeDelegate(this); }
+
+void QXTabBarController::setupUnreadMessageCount()
+{
+    if (auto messages = QXMessageViewController::share())
+        messages->refreshDataSource();
+    if (!chatUserLoggedIn())
+        return;
+    int unread = 0;
+    for (const auto& conversation : platform::ChatClient::shared().conversations())
+        unread += conversation->unreadMessagesCount();
+    tabBar()->setMsgNum(unread);
+    platform::Application::shared().setApplicationIconBadgeNumber(std::min(unread, 99));
+}
+
+void QXTabBarController::setupUntreatedApplyCount() { platform::log("好友信息数变化"); }
+
+void QXTabBarController::networkChanged(unsigned connectionState) { connectionState_ = connectionState; }
+
+bool QXTabBarController::needShowNotification(const std::string& chatter) const
+{
+    const auto ignored = platform::ChatClient::shared().ignoredGroupIds();
+    return std::find(ignored.begin(), ignored.end(), chatter) == ignored.end();
+}
+
+bool QXTabBarController::passSoundFloor()
+{
+    const double now = platform::RunLoop::main().now();
+    if (lastPlaySoundDate_ && now - *lastPlaySoundDate_ < kSoundFloor) {
+        platform::log(platform::format("skip ringing & vibration %@, %@", dateText(now), dateText(*lastPlaySoundDate_)));
+        return false;
+    }
+    lastPlaySoundDate_ = now;
+    return true;
+}
+
+void QXTabBarController::playSoundAndVibration()
+{
+    if (!passSoundFloor())
+        return;
+    if (!newMessageAlertsOn())
+        return;
+    IMCDDeviceManager::sharedInstance().playNewMessageSound();
+    IMCDDeviceManager::sharedInstance().playVibration();
+}
+
+void QXTabBarController::showNotificationWithMessage(const platform::ChatMessage& message)
+{
+    auto& chat = platform::ChatClient::shared();
+    platform::LocalNotification notification;
+    notification.fireDate = platform::RunLoop::main().now();
+    if (chat.pushNotificationOptions().displayStyle == platform::ChatPushOptions::MessageSummary) {
+        std::string name = UserProfileManager::sharedInstance().getNickNameWithUsername(message.from);
+        if (message.chatType == platform::ChatType::GroupChat) {
+            for (const auto& group : chat.groupList()) {
+                if (group.groupId == message.conversationChatter) {
+                    name = platform::format("%@(%@)", message.groupSenderName, group.groupSubject);
+                    break;
+                }
+            }
+        } else if (message.chatType == platform::ChatType::ChatRoom) {
+            const std::string user = platform::stringValue(platform::valueForKey(chat.loginInfo(), "username"));
+            const platform::Json rooms = platform::UserDefaults::standardUserDefaults().objectForKey("OnceJoinedChatrooms_" + user).value_or(platform::Json());
+            const platform::Json& subject = platform::valueForKey(rooms, message.conversationChatter);
+            if (subject.is_string())
+                name = platform::format("%@(%@)", message.groupSenderName, subject.get<std::string>());
+        }
+        notification.alertBody = platform::format("%@:%@", name, digestOf(message));
+    } else {
+        notification.alertBody = "Vellin者-您有新消息到！";
+    }
+    notification.alertAction = "打开";
+    notification.timeZone = platform::TimeZone::defaultName();
+    if (passSoundFloor())
+        notification.soundName = platform::LocalNotificationDefaultSoundName;
+    notification.userInfo = {{"MessageType", static_cast<int>(message.chatType)}, {"ConversationChatter", message.conversationChatter}};
+    if (newMessageAlertsOn())
+        platform::Application::shared().scheduleLocalNotification(notification);
+}
+
+void QXTabBarController::_removeBuddies(const std::vector<std::string>& usernames)
+{
+    platform::ChatClient::shared().removeConversationsByChatters(usernames, true, true);
+    if (auto messages = QXMessageViewController::share())
+        messages->refreshDataSource();
+}
+
+void QXTabBarController::didUpdateConversationList(const std::vector<std::shared_ptr<platform::ChatConversation>>&)
+{
+    setupUnreadMessageCount();
+    if (auto messages = QXMessageViewController::share())
+        messages->refreshDataSource();
+}
+
+void QXTabBarController::didUnreadMessagesCountChanged() { setupUnreadMessageCount(); }
+
+void QXTabBarController::didFinishedReceiveOfflineMessages(const std::vector<platform::ChatMessagePtr>&) { setupUnreadMessageCount(); }
+
+void QXTabBarController::didReceiveMessage(const platform::ChatMessagePtr& message)
+{
+    if (!message)
+        return;
+    if (message->chatType != platform::ChatType::Chat && !needShowNotification(message->conversationChatter))
+        return;
+    if (platform::Application::shared().applicationState() == platform::ApplicationState::Active)
+        playSoundAndVibration();
+    else
+        showNotificationWithMessage(*message);
+}
+
+void QXTabBarController::didReceiveCmdMessage(const platform::ChatMessagePtr&) { UIViewControllerHUD::showHint("收到推送消息！"); }
+
+void QXTabBarController::didReceiveBuddyRequest(const std::string& username, const std::string&)
+{
+    playSoundAndVibration();
+    if (platform::Application::shared().applicationState() == platform::ApplicationState::Active)
+        return;
+    platform::LocalNotification notification;
+    notification.fireDate = platform::RunLoop::main().now();
+    notification.alertBody = platform::format("%@ 给您发送了新消息！", username);
+    notification.alertAction = "打开";
+    notification.timeZone = platform::TimeZone::defaultName();
+    platform::Application::shared().scheduleLocalNotification(notification);
+}
+
+void QXTabBarController::didUpdateBuddyList(const std::vector<std::string>&, const std::vector<std::string>& changedBuddies, bool isAdd)
+{
+    // The app's conversations are with people who are no buddies: a buddy added changes none.
+    if (isAdd)
+        return;
+    std::vector<std::string> names;
+    std::copy_if(changedBuddies.begin(), changedBuddies.end(), std::back_inserter(names), [](const auto& name) { return !name.empty(); });
+    if (!names.empty())
+        _removeBuddies(names);
+}
+
+void QXTabBarController::didRemovedByBuddy(const std::string& username) { _removeBuddies({username}); }
+
+void QXTabBarController::didRejectedByBuddy(const std::string& username)
+{
+    ShowOkAlert(platform::format(platform::Bundle::localizedStringForKey("friend.beRefusedToAdd"), username));
+}
+
+void QXTabBarController::didReceiveGroupInvitationFrom(const std::string&, const std::string&, const std::string&)
+{
+    playSoundAndVibration();
+}
+
+void QXTabBarController::didReceiveApplyToJoinGroup(const std::string&, const std::string&, const std::optional<platform::ChatError>& error)
+{
+    if (!error)
+        playSoundAndVibration();
+}
+
+void QXTabBarController::didReceiveGroupRejectFrom(const std::string&, const std::string& invitee, const std::string&)
+{
+    ShowOkAlert(platform::format(platform::Bundle::localizedStringForKey("friend.beRefusedToAdd"), invitee));
+}
+
+void QXTabBarController::didReceiveAcceptApplyToJoinGroup(const std::string&, const std::string& groupName)
+{
+    UIViewControllerHUD::showHint(platform::format(platform::Bundle::localizedStringForKey("group.agreedAndJoined"), groupName));
+}
+
+void QXTabBarController::didReceiveChatroomInvitation(const std::string& chatroomId, const std::string& inviter, const std::string&)
+{
+    UIViewControllerHUD::showHint(platform::format(platform::Bundle::localizedStringForKey("chatroom.somebodyInvite"), inviter, chatroomId));
+}
+
+void QXTabBarController::didLoginFromOtherDevice() { lostChatLogin(); }
+
+void QXTabBarController::didRemovedFromServer() { lostChatLogin(); }
+
+void QXTabBarController::lostChatLogin()
+{
+    std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
+    platform::ChatClient::shared().asyncLogoffWithUnbindDeviceToken(
+        false, [weakSelf](const platform::Json&, const std::optional<platform::ChatError>&) {
+            auto self = std::dynamic_pointer_cast<QXTabBarController>(weakSelf.lock());
+            if (!self)
+                return;
+            auto alert = platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+                "提示", "您的账号在其他设备上登录！", std::dynamic_pointer_cast<platform::AlertViewDelegate>(self), "重新登录", {"退出"});
+            alert->setTag(kLostLoginAlertTag);
+            alert->show();
+        });
+}
+
+void QXTabBarController::alertViewClickedButtonAtIndex(platform::AlertView& alertView, int buttonIndex)
+{
+    if (alertView.tag() != kLostLoginAlertTag)
+        return;
+    platform::log(platform::format("=====%ld", buttonIndex));
+    if (buttonIndex == 0) {
+        const std::string userId = platform::UserDefaults::standardUserDefaults().stringForKey("userId");
+        loginWithUsernamePassword(userId, userId);
+        return;
+    }
+    if (buttonIndex != 1)
+        return;
+    // What the settings' logout does, then the login screen on the current stack.
+    auto hud = platform::ProgressHUD::showHUDAddedTo(view().get(), true);
+    std::weak_ptr<platform::ProgressHUD> weakHud = hud;
+    platform::ChatClient::shared().asyncLogoffWithUnbindDeviceToken(true, [weakHud](const platform::Json&, const std::optional<platform::ChatError>&) {
+        if (auto shown = weakHud.lock())
+            shown->hide(true);
+        auto& defaults = platform::UserDefaults::standardUserDefaults();
+        defaults.setString("accessToken", "");
+        defaults.synchronize();
+        auto delegate = AppDelegate::sharedAppDelegate();
+        auto current = delegate ? delegate->dqViewController() : nullptr;
+        if (auto navigation = current ? current->navigationController() : nullptr)
+            navigation->pushViewController(std::make_shared<QXLoginViewController>(), true);
+    });
+}
+
+void QXTabBarController::loginWithUsernamePassword(const std::string& username, const std::string& password)
+{
+    QXLoginSession::loginWithUsernamePassword(username, password);
+}
+
+void QXTabBarController::didServersChanged() { platform::NotificationCenter::defaultCenter().post("loginStateChange", false); }
+
+void QXTabBarController::didAppkeyChanged() { platform::NotificationCenter::defaultCenter().post("loginStateChange", false); }
+
+void QXTabBarController::willAutoReconnect()
+{
+    if (!platform::UserDefaults::standardUserDefaults().boolForKey("identifier_showreconnect_enable"))
+        return;
+    UIViewControllerHUD::hideHud(*this);
+    UIViewControllerHUD::showHint(platform::Bundle::localizedStringForKey("reconnection.ongoing"));
+}
+
+void QXTabBarController::didAutoReconnectFinishedWithError(const std::optional<platform::ChatError>& error)
+{
+    if (!platform::UserDefaults::standardUserDefaults().boolForKey("identifier_showreconnect_enable"))
+        return;
+    UIViewControllerHUD::hideHud(*this);
+    UIViewControllerHUD::showHint(platform::Bundle::localizedStringForKey(error ? "reconnection.fail" : "reconnection.success"));
+}

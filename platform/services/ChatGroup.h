@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// A group the logged-in user belongs to, as the service lists it.
+struct ChatGroup {
+    std::string groupId;
+    std::string groupSubject;
+};
+
+} // namespace platform

@@ -1,0 +1,138 @@
+#include "platform/services/ChatRelayLink.h"
+
+#include "platform/foundation/URLCancellation.h"
+#include "platform/foundation/URLConnection.h"
+#include "platform/foundation/URLQuery.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace platform {
+
+namespace {
+
+constexpr double kRelayRequestTimeout = 15;
+
+ChatRelayLink::Answer relayAnswerOf(const URLConnection::SynchronousReply& reply)
+{
+    ChatRelayLink::Answer answer;
+    if (reply.error) {
+        const bool timedOut = reply.error->code == URLError::TimedOut;
+        answer.error = ChatError{timedOut ? ChatError::ServerTimeout : ChatError::ServerNotReachable, reply.error->description};
+        return answer;
+    }
+    const auto parsed = parseJson(reply.body);
+    if (!parsed || !parsed->is_object() || !isNumeric(valueForKey(*parsed, "code"))) {
+        answer.error = ChatError{ChatError::ServerTimeout, "the relay's answer is not one"};
+        return answer;
+    }
+    answer.body = *parsed;
+    if (const int code = intValue(valueForKey(answer.body, "code")); code != 0)
+        answer.error = ChatError{code, stringValue(valueForKey(answer.body, "message"))};
+    return answer;
+}
+
+} // namespace
+
+ChatRelayLink::ChatRelayLink(std::string baseUrl) : baseUrl_(std::move(baseUrl))
+{
+    while (!baseUrl_.empty() && baseUrl_.back() == '/')
+        baseUrl_.pop_back();
+}
+
+ChatRelayLink::Answer ChatRelayLink::post(const std::string& path, const std::string& body) const
+{
+    URLRequest request;
+    request.url = baseUrl_ + path;
+    request.method = "POST";
+    request.body = body;
+    request.timeoutInterval = kRelayRequestTimeout;
+    return relayAnswerOf(URLConnection::sendSynchronousRequest(request));
+}
+
+ChatRelayLink::Answer ChatRelayLink::login(const std::string& username, const std::string& password,
+                                           const std::string& accessToken) const
+{
+    return post("/chat/login", buildQuery({{"username", username}, {"passWord", password}, {"accessToken", accessToken}}));
+}
+
+ChatRelayLink::Answer ChatRelayLink::resume(const std::string& token, const std::string& accessToken) const
+{
+    return post("/chat/resume", buildQuery({{"token", token}, {"accessToken", accessToken}}));
+}
+
+ChatRelayLink::Answer ChatRelayLink::logoff(const std::string& token) const
+{
+    return post("/chat/logoff", buildQuery({{"token", token}}));
+}
+
+ChatRelayLink::Answer ChatRelayLink::send(const std::string& token, const Json& message) const
+{
+    return post("/chat/send", buildQuery({{"token", token}, {"message", toJsonString(message)}}));
+}
+
+ChatRelayLink::Answer ChatRelayLink::ack(const std::string& token, const std::string& messageId, const std::string& sender) const
+{
+    return post("/chat/ack", buildQuery({{"token", token}, {"messageId", messageId}, {"to", sender}}));
+}
+
+ChatRelayLink::Answer ChatRelayLink::uploadFile(const std::string& token, const std::string& path, const std::string& name) const
+{
+    URLRequest request;
+    request.url = baseUrl_ + "/chat/file";
+    request.method = "POST";
+    request.timeoutInterval = kRelayRequestTimeout;
+    URLFormPart tokenPart;
+    tokenPart.name = "token";
+    tokenPart.data = token;
+    URLFormPart filePart;
+    filePart.name = "file";
+    filePart.fileName = name.empty() ? "file" : name;
+    filePart.contentType = "application/octet-stream";
+    filePart.filePath = path;
+    request.multipartForm = std::vector<URLFormPart>{tokenPart, filePart};
+    return relayAnswerOf(URLConnection::sendSynchronousRequest(request));
+}
+
+ChatRelayLink::Answer ChatRelayLink::downloadFile(const std::string& token, const std::string& fileId, const std::string& path) const
+{
+    URLRequest request;
+    request.url = baseUrl_ + "/chat/file?" + buildQuery({{"token", token}, {"id", fileId}});
+    request.timeoutInterval = kRelayRequestTimeout;
+    const auto reply = URLConnection::sendSynchronousRequest(request);
+    Answer answer;
+    if (reply.error || !reply.response || reply.response->statusCode != 200) {
+        answer = reply.error ? relayAnswerOf(reply) : Answer{ChatError{ChatError::FileNotFound, "no such attachment"}, {}};
+        if (!answer.error)
+            answer.error = ChatError{ChatError::FileNotFound, "no such attachment"};
+        return answer;
+    }
+    const std::string partial = path + ".part";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file.write(reply.body.data(), static_cast<std::streamsize>(reply.body.size()));
+        if (!file) {
+            std::remove(partial.c_str());
+            answer.error = ChatError{ChatError::FileNotFound, "the attachment cannot be written"};
+            return answer;
+        }
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        answer.error = ChatError{ChatError::FileNotFound, "the attachment cannot be written"};
+    }
+    return answer;
+}
+
+ChatRelayLink::Answer ChatRelayLink::poll(const std::string& token, long long after, double wait,
+                                          const std::shared_ptr<URLCancellation>& cancellation) const
+{
+    URLRequest request;
+    request.url = baseUrl_ + "/chat/poll?" +
+                  buildQuery({{"token", token}, {"after", std::to_string(after)}, {"wait", shortestNumberText(wait)}});
+    // The relay is silent while it waits: only a longer silence is a lost connection.
+    request.timeoutInterval = wait + kRelayRequestTimeout;
+    return relayAnswerOf(URLConnection::sendSynchronousRequest(request, {}, cancellation));
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/services/ChatError.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class URLCancellation;
+
+// The chat client's wire to the chat relay (the sample server plays it): one blocking HTTP
+// request per call, for the client's own threads, never the main one. Each call answers the
+// relay's JSON, or the failure as a chat error: no connection 1003, a time-out or a reply that
+// is no relay answer 1004, and the relay's own codes (1005 refused, 1006 session ended).
+// The chat password and the app's session token go out in the request only; nothing is logged.
+class ChatRelayLink {
+public:
+    struct Answer {
+        std::optional<ChatError> error;
+        Json body;
+        bool ok() const { return !error; }
+    };
+
+    explicit ChatRelayLink(std::string baseUrl);
+    const std::string& baseUrl() const { return baseUrl_; }
+
+    Answer login(const std::string& username, const std::string& password, const std::string& accessToken) const;
+    Answer resume(const std::string& token, const std::string& accessToken) const;
+    Answer logoff(const std::string& token) const;
+    Answer send(const std::string& token, const Json& message) const;
+    Answer ack(const std::string& token, const std::string& messageId, const std::string& sender) const;
+    // The file's id on the relay in body["id"].
+    Answer uploadFile(const std::string& token, const std::string& path, const std::string& name) const;
+    // Writes the attachment to the path (atomically: a failed download leaves no file).
+    Answer downloadFile(const std::string& token, const std::string& fileId, const std::string& path) const;
+    // The entries after the sequence number; waits up to wait seconds for one to come. The
+    // cancellation ends the wait at once.
+    Answer poll(const std::string& token, long long after, double wait, const std::shared_ptr<URLCancellation>& cancellation) const;
+
+private:
+    Answer post(const std::string& path, const std::string& body) const;
+
+    std::string baseUrl_;
+};
+
+} // namespace platform

@@ -1,0 +1,364 @@
+#include "tests/chat/ChatRelayFixture.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/services/ChatConversation.h"
+#include "platform/services/ChatMessage.h"
+#include "platform/ui/Image.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+using platform::ChatDeliveryState;
+using platform::ChatMessage;
+using platform::ChatMessageBody;
+using platform::Json;
+
+namespace {
+
+std::vector<std::string> textsOf(const std::vector<platform::ChatMessagePtr>& messages)
+{
+    std::vector<std::string> texts;
+    for (const auto& message : messages)
+        texts.push_back(message->from + ":" + message->firstBody()->text);
+    return texts;
+}
+
+std::vector<std::string> entryTexts(const Json& poll)
+{
+    std::vector<std::string> texts;
+    for (const auto& entry : platform::valueForKey(poll, "entries")) {
+        const Json& message = platform::valueForKey(entry, "message");
+        texts.push_back(platform::stringValue(platform::valueForKey(entry, "kind")) + " " +
+                        platform::stringValue(platform::valueForKey(message, "from")) + ":" +
+                        platform::stringValue(platform::valueForKey(platform::valueAtIndex(platform::valueForKey(message, "bodies"), 0), "text")));
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(ChatRelayTest, LoginAsksForTheChatPasswordAndTheUsersOwnAppSession)
+{
+    const Account me = person();
+    const Account other = coach();
+    struct Case {
+        const char* what;
+        std::string username;
+        std::string password;
+        std::string accessToken;
+        int code;
+    };
+    const Case cases[] = {
+        {"the id, its password and its own session", me.userId, platform::md5Hex(me.userId), me.accessToken, 0},
+        {"a wrong password", me.userId, platform::md5Hex("x"), me.accessToken, 1005},
+        {"the password in capitals", me.userId, platform::md5HexUpper(me.userId), me.accessToken, 1005},
+        {"another user's id with its password but my session", other.userId, platform::md5Hex(other.userId), me.accessToken, 1005},
+        {"no app session", me.userId, platform::md5Hex(me.userId), "", 1005},
+        {"no user name", "", platform::md5Hex(""), me.accessToken, 1005},
+    };
+    for (const Case& c : cases) {
+        const Json reply = post("/chat/login", {{"username", c.username}, {"passWord", c.password}, {"accessToken", c.accessToken}});
+        EXPECT_EQ(platform::intValue(platform::valueForKey(reply, "code")), c.code) << c.what;
+        EXPECT_EQ(platform::stringValue(platform::valueForKey(reply, "token")).empty(), c.code != 0) << c.what;
+    }
+}
+
+TEST_F(ChatRelayTest, TheClientLogsInWithTheAppSessionAndTheRelayLogShowsNoCredential)
+{
+    platform::Log::startCapture();
+    server().server().setPrintLog(true);
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    EXPECT_EQ(platform::stringValue(platform::valueForKey(client().loginInfo(), "username")), me.userId);
+    std::string printed;
+    for (const auto& line : platform::Log::captured())
+        printed += line + "\n";
+    EXPECT_NE(printed.find("/chat/login"), std::string::npos);
+    EXPECT_EQ(printed.find(platform::md5Hex(me.userId)), std::string::npos) << "the chat password reached the log";
+    EXPECT_EQ(printed.find(me.accessToken), std::string::npos);
+    EXPECT_EQ(printed.find("/chat/poll"), std::string::npos) << "polls are not printed";
+
+    client().asyncLogoffWithUnbindDeviceToken(false, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !client().isLoggedIn(); }));
+    EXPECT_FALSE(clientLogin({me.userId, coach().accessToken})) << "the app session is the coach's";
+}
+
+TEST_F(ChatRelayTest, ASendReturnsDeliveringAndReachesTheAddresseeOnly)
+{
+    const Account me = person();
+    const Account addressee = coach();
+    const Account bystander = venue();
+    ASSERT_TRUE(clientLogin(me));
+    const std::string coachToken = peerLogin(addressee);
+    const std::string venueToken = peerLogin(bystander);
+
+    auto message = ChatMessage::create(addressee.userId, {ChatMessageBody::textBody("周六练拳")});
+    auto sent = client().asyncSendMessage(message);
+    EXPECT_EQ(sent, message);
+    EXPECT_EQ(sent->deliveryState, ChatDeliveryState::Delivering);
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }));
+    EXPECT_EQ(sent->deliveryState, ChatDeliveryState::Delivered);
+    EXPECT_EQ(listener_->sent, std::vector<std::string>{sent->messageId + " ok"});
+
+    EXPECT_EQ(entryTexts(peerPoll(coachToken)), std::vector<std::string>{"message " + me.userId + ":周六练拳"});
+    EXPECT_TRUE(entryTexts(peerPoll(venueToken)).empty());
+    const auto stored = client().conversationForChatter(addressee.userId, platform::ChatType::Chat)->latestMessage();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->deliveryState, ChatDeliveryState::Delivered);
+}
+
+TEST_F(ChatRelayTest, MessagesArriveOnceInOrderAndTheReadReceiptGoesBackToTheSenderOnly)
+{
+    const Account me = person();
+    const Account sender = coach();
+    ASSERT_TRUE(clientLogin(me));
+    const std::string coachToken = peerLogin(sender);
+    for (const char* id : {"m1", "m2", "m3"})
+        ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(coachToken, textMessage(id, me.userId, id)), "code")), 0);
+    // A send whose answer was lost comes again: accepted once.
+    const Json again = peerSend(coachToken, textMessage("m2", me.userId, "m2"));
+    EXPECT_TRUE(platform::boolValue(platform::valueForKey(again, "duplicate")));
+
+    ASSERT_TRUE(runUntil([&] { return listener_->received.size() + (listener_->offlineBatches.empty() ? 0 : listener_->offlineBatches[0].size()) >= 3; }));
+    std::vector<platform::ChatMessagePtr> arrived = listener_->received;
+    for (const auto& batch : listener_->offlineBatches)
+        arrived.insert(arrived.begin(), batch.begin(), batch.end());
+    const std::string from = sender.userId + ":";
+    EXPECT_EQ(textsOf(arrived), (std::vector<std::string>{from + "m1", from + "m2", from + "m3"}));
+    auto conversation = client().conversationForChatter(sender.userId, platform::ChatType::Chat);
+    EXPECT_EQ(conversation->loadNumbersOfMessages(20, 0).size(), 3u);
+    EXPECT_EQ(conversation->unreadMessagesCount(), 3);
+
+    client().sendReadAckForMessage(arrived[1]);
+    client().sendReadAckForMessage(arrived[1]);
+    Json receipts;
+    ASSERT_TRUE(runUntil([&] {
+        receipts = peerPoll(coachToken);
+        return !platform::valueForKey(receipts, "entries").empty();
+    }));
+    ASSERT_EQ(platform::valueForKey(receipts, "entries").size(), 1u) << "one receipt for two acks";
+    const Json& receipt = platform::valueAtIndex(platform::valueForKey(receipts, "entries"), 0);
+    EXPECT_EQ(platform::stringValue(platform::valueForKey(receipt, "kind")), "receipt");
+    EXPECT_EQ(platform::stringValue(platform::valueForKey(receipt, "messageId")), "m2");
+    EXPECT_EQ(platform::stringValue(platform::valueForKey(receipt, "from")), me.userId);
+
+    // Nobody but the receiver can say a message was read.
+    const std::string venueToken = peerLogin(venue());
+    const Json forged = post("/chat/ack", {{"token", venueToken}, {"messageId", "m1"}, {"to", sender.userId}});
+    EXPECT_EQ(platform::intValue(platform::valueForKey(forged, "code")), 1005);
+}
+
+TEST_F(ChatRelayTest, TheSendersReceiptReachesItsClient)
+{
+    const Account me = person();
+    const Account reader = coach();
+    ASSERT_TRUE(clientLogin(me));
+    auto message = client().asyncSendMessage(ChatMessage::create(reader.userId, {ChatMessageBody::textBody("到了吗")}));
+    ASSERT_TRUE(runUntil([&] { return message->deliveryState == ChatDeliveryState::Delivered; }));
+    const std::string readerToken = peerLogin(reader);
+    ASSERT_EQ(entryTexts(peerPoll(readerToken)).size(), 1u);
+    const Json ack = post("/chat/ack", {{"token", readerToken}, {"messageId", message->messageId}, {"to", me.userId}});
+    ASSERT_EQ(platform::intValue(platform::valueForKey(ack, "code")), 0);
+    ASSERT_TRUE(runUntil([&] { return !listener_->receipts.empty(); }));
+    EXPECT_EQ(listener_->receipts, std::vector<std::string>{message->messageId + " " + reader.userId});
+    EXPECT_TRUE(message->isReadAcked);
+}
+
+TEST_F(ChatRelayTest, MessagesWaitingAtLoginComeAsOneOfflineBatch)
+{
+    const Account me = person();
+    const std::string coachToken = peerLogin(coach());
+    for (const char* id : {"a", "b"})
+        peerSend(coachToken, textMessage(id, me.userId, id));
+    ASSERT_TRUE(clientLogin(me));
+    ASSERT_TRUE(runUntil([&] { return !listener_->offlineBatches.empty(); }));
+    ASSERT_EQ(listener_->offlineBatches.size(), 1u);
+    EXPECT_EQ(listener_->offlineBatches[0].size(), 2u);
+    EXPECT_TRUE(listener_->received.empty());
+
+    peerSend(coachToken, textMessage("c", me.userId, "c"));
+    ASSERT_TRUE(runUntil([&] { return !listener_->received.empty(); }));
+    EXPECT_EQ(listener_->received[0]->messageId, "c");
+    EXPECT_EQ(listener_->offlineBatches.size(), 1u);
+}
+
+TEST_F(ChatRelayTest, ALoginElsewhereEndsTheOlderSessionAtOnce)
+{
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    ASSERT_FALSE(peerLogin(me).empty());
+    ASSERT_TRUE(runUntil([&] { return !listener_->sessionEnds.empty(); }));
+    EXPECT_EQ(listener_->sessionEnds, std::vector<std::string>{"other_device"});
+    EXPECT_FALSE(client().isLoggedIn());
+
+    ASSERT_TRUE(clientLogin(me));
+    relay().removeUser(me.userId);
+    ASSERT_TRUE(runUntil([&] { return listener_->sessionEnds.size() == 2; }));
+    EXPECT_EQ(listener_->sessionEnds[1], "removed");
+}
+
+TEST_F(ChatRelayTest, ASessionSpeaksOnlyForItsOwnUser)
+{
+    const Account me = person();
+    const std::string token = peerLogin(me);
+    Json forged = textMessage("x1", "10002", "hi");
+    forged["from"] = "10003";
+    EXPECT_EQ(platform::intValue(platform::valueForKey(peerSend(token, forged), "code")), 1005);
+    EXPECT_EQ(platform::intValue(platform::valueForKey(peerSend("no-such-session", textMessage("x2", "10002", "hi")), "code")), 1006);
+    Json group = textMessage("x3", "10002", "hi");
+    group["chatType"] = 1;
+    EXPECT_EQ(platform::intValue(platform::valueForKey(peerSend(token, group), "code")), 1005);
+    Json noBody = textMessage("x4", "10002", "hi");
+    noBody["bodies"] = Json::array();
+    EXPECT_EQ(platform::intValue(platform::valueForKey(peerSend(token, noBody), "code")), 1005);
+    EXPECT_EQ(platform::intValue(platform::valueForKey(post("/chat/send", {{"token", token}, {"message", "{not json"}}), "code")), 1007);
+    EXPECT_EQ(platform::intValue(platform::valueForKey(peerPoll("no-such-session"), "code")), 1006);
+}
+
+TEST_F(ChatRelayTest, AttachmentsReachTheAddresseeAndNobodyElse)
+{
+    const Account me = person();
+    const Account addressee = coach();
+    ASSERT_TRUE(clientLogin(me));
+    const std::string path = home() + "/voice.amr";
+    const std::string bytes = std::string("#!AMR\n") + std::string(320, '\x3c');
+    std::ofstream(path, std::ios::binary) << bytes;
+    auto message = client().asyncSendMessage(ChatMessage::create(addressee.userId, {client().voiceBody(path, "../../etc/passwd", 3)}));
+    ASSERT_TRUE(runUntil([&] { return message->deliveryState != ChatDeliveryState::Delivering; }));
+    ASSERT_EQ(message->deliveryState, ChatDeliveryState::Delivered);
+    const std::string fileId = message->firstBody()->fileId;
+    ASSERT_FALSE(fileId.empty());
+
+    const std::string coachToken = peerLogin(addressee);
+    const std::string venueToken = peerLogin(venue());
+    auto fetch = [&](const std::string& token) {
+        httplib::Client http("127.0.0.1", server().server().port());
+        return http.Get("/chat/file?" + SampleServerHarness::queryText({{"token", token}, {"id", fileId}}));
+    };
+    auto forVenue = fetch(venueToken);
+    ASSERT_TRUE(forVenue);
+    EXPECT_EQ(forVenue->status, 404);
+    auto forCoach = fetch(coachToken);
+    ASSERT_TRUE(forCoach);
+    EXPECT_EQ(forCoach->body, bytes);
+}
+
+TEST_F(ChatRelayTest, WhatAPeerSendsArrivesSafelyWhateverItsNamesAndExtension)
+{
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    const std::string coachToken = peerLogin(coach());
+    // The peer's voice file goes up first; its display name tries to climb out of any folder.
+    const std::string bytes = std::string("#!AMR\n") + std::string(64, '\x11');
+    const Json upload = [&] {
+        httplib::Client http("127.0.0.1", server().server().port());
+        httplib::MultipartFormDataItems items{{"token", coachToken, "", ""}, {"file", bytes, "../../escape.amr", "audio/amr"}};
+        auto reply = http.Post("/chat/file", items);
+        return reply ? platform::parseJson(reply->body).value_or(Json()) : Json();
+    }();
+    const std::string fileId = platform::stringValue(platform::valueForKey(upload, "id"));
+    ASSERT_FALSE(fileId.empty());
+    Json voice{{"messageId", "v1"}, {"to", me.userId}, {"chatType", 0}, {"ext", "no dictionary"},
+               {"bodies", Json::array({Json{{"type", 5}, {"fileId", fileId}, {"displayName", "../../escape.amr"}, {"duration", 2},
+                                            {"localPath", "/etc/passwd"}}})}};
+    ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(coachToken, voice), "code")), 0);
+    ASSERT_TRUE(runUntil([&] {
+        return !listener_->received.empty() &&
+               listener_->received[0]->firstBody()->downloadStatus == platform::ChatDownloadState::Successed;
+    }, 15)) << (listener_->received.empty() ? -1 : static_cast<int>(listener_->received[0]->firstBody()->downloadStatus));
+    const auto& message = listener_->received[0];
+    EXPECT_TRUE(message->ext.is_null()) << "an extension that is no dictionary reads as none";
+    const std::string local = message->firstBody()->localPath;
+    EXPECT_EQ(local, home() + "/Library/chat/files/v1.amr") << "named by the message, not by the sender";
+    std::ifstream file(local, std::ios::binary);
+    std::stringstream kept;
+    kept << file.rdbuf();
+    EXPECT_EQ(kept.str(), bytes);
+}
+
+TEST_F(ChatRelayTest, BadRelayAnswersFailTheSendAfterItsRetries)
+{
+    ASSERT_TRUE(clientLogin(person()));
+    server().server().setReply("POST", "/chat/send", sampleserver::SampleReply::text("<html>busy</html>", 502, "text/html"));
+    auto message = client().asyncSendMessage(ChatMessage::create("10002", {ChatMessageBody::textBody("在吗")}));
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }, 10));
+    EXPECT_EQ(message->deliveryState, ChatDeliveryState::Failed);
+    EXPECT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " failed 1004"});
+    EXPECT_EQ(server().server().requestsTo("/chat/send").size(), 3u) << "tried again, a bounded number of times";
+}
+
+TEST_F(ChatRelayTest, AStoppingServerEndsAWaitingPollAtOnce)
+{
+    const std::string token = peerLogin(person());
+    auto waiting = std::async(std::launch::async, [&] {
+        httplib::Client http("127.0.0.1", server().server().port());
+        return http.Get("/chat/poll?" + SampleServerHarness::queryText({{"token", token}, {"after", "0"}, {"wait", "20"}}));
+    });
+    ASSERT_TRUE(server().server().waitForRequestCount(server().server().requests().size() + 1, 5));
+    server().server().stop();
+    EXPECT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "not the poll's twenty seconds";
+}
+
+TEST_F(ChatRelayTest, ExtensionsAreSavedFromAnotherThreadWhileTheMainLoopWorks)
+{
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    auto conversation = client().conversationForChatter("10002", platform::ChatType::Chat);
+    std::vector<ChatMessage> copies;
+    for (int i = 0; i < 20; ++i) {
+        auto message = ChatMessage::create("10002", {ChatMessageBody::textBody(std::to_string(i))});
+        conversation->addMessage(message);
+        ChatMessage copy = *message;
+        copy.ext = Json{{"isPlayed", true}};
+        copies.push_back(copy);
+    }
+    auto saving = std::async(std::launch::async, [&] {
+        for (const auto& copy : copies)
+            client().updateMessageExtToDB(copy);
+    });
+    // Meanwhile the main loop reads the same store.
+    for (int round = 0; round < 20; ++round)
+        conversation->loadNumbersOfMessages(20, 0);
+    saving.wait();
+    // Read back from the store: no record of them is held any more.
+    const auto stored = conversation->loadNumbersOfMessages(20, 0);
+    ASSERT_EQ(stored.size(), 20u);
+    for (const auto& message : stored)
+        EXPECT_EQ(message->ext, (Json{{"isPlayed", true}})) << message->messageId;
+}
+
+TEST_F(ChatRelayTest, APictureGoesUpWithItsThumbnailAndTheReceiverFetchesBoth)
+{
+    const Account me = person();
+    const Account addressee = coach();
+    ASSERT_TRUE(clientLogin(me));
+    auto picture = platform::Image::solidColor(platform::Color::rgb(0.1, 0.5, 0.3), platform::Size(400, 300));
+    auto message = client().asyncSendMessage(ChatMessage::create(addressee.userId, {client().imageBody(*picture, "image", 0.6)}));
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }, 15));
+    ASSERT_EQ(message->deliveryState, ChatDeliveryState::Delivered);
+    const auto* body = message->firstBody();
+    ASSERT_FALSE(body->fileId.empty());
+    ASSERT_FALSE(body->thumbnailFileId.empty());
+
+    // The coach's side, as the coach's own client would fetch them.
+    const std::string coachToken = peerLogin(addressee);
+    const Json poll = peerPoll(coachToken);
+    ASSERT_EQ(platform::valueForKey(poll, "entries").size(), 1u);
+    const Json& entry = platform::valueAtIndex(platform::valueForKey(poll, "entries"), 0);
+    const Json& sentBody = platform::valueAtIndex(platform::valueForKey(platform::valueForKey(entry, "message"), "bodies"), 0);
+    EXPECT_EQ(platform::intValue(platform::valueForKey(sentBody, "type")), 2);
+    EXPECT_EQ(platform::valueForKey(platform::valueForKey(sentBody, "size"), "width"), Json(400.0));
+    httplib::Client http("127.0.0.1", server().server().port());
+    for (const char* key : {"fileId", "thumbnailFileId"}) {
+        auto fetched = http.Get("/chat/file?" + SampleServerHarness::queryText({{"token", coachToken},
+                                                                                {"id", platform::stringValue(platform::valueForKey(sentBody, key))}}));
+        ASSERT_TRUE(fetched) << key;
+        auto decoded = platform::Image::imageWithData(fetched->body);
+        ASSERT_TRUE(decoded) << key;
+        EXPECT_EQ(decoded->pixelWidth(), std::string(key) == "fileId" ? 400 : 200) << key;
+    }
+}

@@ -1,0 +1,338 @@
+#include "tools/sampleserver/SampleChat.h"
+
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleChatStore.h"
+#include "tools/sampleserver/SampleServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace sampleserver {
+
+namespace {
+
+constexpr int kFine = 0;
+constexpr int kRefused = 1005;
+constexpr int kSessionEnded = 1006;
+constexpr int kBadRequest = 1007;
+
+SampleReply relayAnswer(int code, platform::Json fields = platform::Json::object())
+{
+    fields["code"] = code;
+    return SampleReply::json(fields);
+}
+
+SampleReply refused(const std::string& why) { return relayAnswer(kRefused, {{"message", why}}); }
+
+SampleReply badRequest(const std::string& why) { return relayAnswer(kBadRequest, {{"message", why}}); }
+
+// User names and ids travel in paths and file names nowhere here, but they must still be plain.
+bool isPlainName(const std::string& text)
+{
+    return !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-' || c == '.';
+    });
+}
+
+long long numberOf(const std::string& text)
+{
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0' && value > 0 ? value : 0;
+}
+
+} // namespace
+
+std::string SampleChat::defaultFolder()
+{
+    const std::string configured = platform::Settings::get("chat_relay_dir");
+    return configured.empty() ? platform::FileManager::stringByAppendingPathComponent(platform::Paths::library(), "chatrelay")
+                              : configured;
+}
+
+std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std::string& folder)
+{
+    return install(server, folder, Limits{});
+}
+
+std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std::string& folder, Limits limits)
+{
+    auto relay = std::make_shared<SampleChat>(SampleChatStore::open(folder), limits);
+    auto route = [&server, relay](const std::string& method, const std::string& path, SampleReply (SampleChat::*handler)(const SampleRequest&)) {
+        server.setRoute(method, path, [relay, handler](const SampleRequest& request) { return ((*relay).*handler)(request); });
+    };
+    route("POST", "/chat/login", &SampleChat::login);
+    route("POST", "/chat/resume", &SampleChat::resume);
+    route("POST", "/chat/logoff", &SampleChat::logoff);
+    route("POST", "/chat/send", &SampleChat::send);
+    route("POST", "/chat/ack", &SampleChat::ack);
+    route("POST", "/chat/file", &SampleChat::upload);
+    route("GET", "/chat/file", &SampleChat::download);
+    route("GET", "/chat/poll", &SampleChat::poll);
+    // Clients poll all the time: the log would be nothing else.
+    server.setUnprintedPath("/chat/poll");
+    std::weak_ptr<SampleChat> weak = relay;
+    server.addStopObserver([weak] {
+        if (auto alive = weak.lock())
+            alive->wakePolls();
+    });
+    return relay;
+}
+
+SampleChat::SampleChat(std::unique_ptr<SampleChatStore> store, Limits limits) : store_(std::move(store)), limits_(limits) {}
+
+SampleChat::~SampleChat() = default;
+
+void SampleChat::wakePolls()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++wakeGeneration_;
+    }
+    changed_.notify_all();
+}
+
+std::optional<std::string> SampleChat::sessionUser(const std::string& token)
+{
+    std::lock_guard lock(mutex_);
+    return token.empty() ? std::nullopt : store_->userOfSession(token);
+}
+
+void SampleChat::removeUser(const std::string& user)
+{
+    {
+        std::lock_guard lock(mutex_);
+        store_->endSessionsOf(user, "removed");
+    }
+    changed_.notify_all();
+}
+
+std::optional<std::string> SampleChat::userOf(const std::string& token, SampleReply& refusal)
+{
+    std::string reason;
+    auto user = token.empty() ? std::nullopt : store_->userOfSession(token, &reason);
+    if (!user)
+        refusal = relayAnswer(kSessionEnded, {{"reason", token.empty() ? "unknown" : reason}});
+    return user;
+}
+
+SampleReply SampleChat::login(const SampleRequest& request)
+{
+    const std::string username = request.value("username");
+    const std::string password = request.value("passWord");
+    // Anyone can work out the chat password from an id, so the app server's live session of the
+    // same user is asked for too: an id alone opens nobody's chat.
+    const auto account = sampleAccountForToken(request.value("accessToken"));
+    if (!isPlainName(username) || password != platform::md5Hex(username) || !account ||
+        platform::stringValue(platform::valueForKey(account->userInfo, "userId")) != username)
+        return refused("用户名或密码错误");
+    std::string token;
+    {
+        std::lock_guard lock(mutex_);
+        token = store_->startSession(username);
+    }
+    // The older session's poll hears at once that it has ended.
+    changed_.notify_all();
+    return relayAnswer(kFine, {{"token", token}});
+}
+
+SampleReply SampleChat::resume(const SampleRequest& request)
+{
+    const auto account = sampleAccountForToken(request.value("accessToken"));
+    std::lock_guard lock(mutex_);
+    SampleReply refusal;
+    const auto user = userOf(request.value("token"), refusal);
+    if (!user)
+        return refusal;
+    if (!account || platform::stringValue(platform::valueForKey(account->userInfo, "userId")) != *user)
+        return refused("会话已失效");
+    return relayAnswer(kFine);
+}
+
+SampleReply SampleChat::logoff(const SampleRequest& request)
+{
+    {
+        std::lock_guard lock(mutex_);
+        SampleReply refusal;
+        if (!userOf(request.value("token"), refusal))
+            return refusal;
+        store_->endSession(request.value("token"), "logoff");
+    }
+    changed_.notify_all();
+    return relayAnswer(kFine);
+}
+
+platform::Json SampleChat::checkedMessage(const platform::Json& message, const std::string& user, std::string& why)
+{
+    if (!message.is_object()) {
+        why = "message is no object";
+        return nullptr;
+    }
+    const std::string id = platform::stringValue(platform::valueForKey(message, "messageId"));
+    const std::string to = platform::stringValue(platform::valueForKey(message, "to"));
+    const std::string from = platform::stringValue(platform::valueForKey(message, "from"));
+    if (!isPlainName(id) || !isPlainName(to)) {
+        why = "message id or receiver missing";
+        return nullptr;
+    }
+    if (!from.empty() && from != user) {
+        why = "not the sender's own session";
+        return nullptr;
+    }
+    // Only one-to-one chats exist between the app's users.
+    if (platform::intValue(platform::valueForKey(message, "chatType")) != 0) {
+        why = "only one-to-one chats are relayed";
+        return nullptr;
+    }
+    const platform::Json& bodies = platform::valueForKey(message, "bodies");
+    if (!bodies.is_array() || bodies.empty()) {
+        why = "message without a body";
+        return nullptr;
+    }
+    for (const auto& body : bodies) {
+        const int type = platform::intValue(platform::valueForKey(body, "type"));
+        if (type < 1 || type > 5) {
+            why = "unknown body kind";
+            return nullptr;
+        }
+        for (const char* key : {"fileId", "thumbnailFileId"}) {
+            const std::string file = platform::stringValue(platform::valueForKey(body, key));
+            if (!file.empty() && !store_->ownsFile(file, user)) {
+                why = "attachment is not the sender's";
+                return nullptr;
+            }
+        }
+    }
+    platform::Json relayed = message;
+    relayed["from"] = user;
+    relayed["conversationChatter"] = user;
+    relayed["isRead"] = false;
+    relayed["deliveryState"] = 2;
+    return relayed;
+}
+
+SampleReply SampleChat::send(const SampleRequest& request)
+{
+    const std::string text = request.value("message");
+    if (text.size() > limits_.largestMessage)
+        return badRequest("message too large");
+    const auto message = platform::parseJson(text);
+    bool accepted = false;
+    {
+        std::lock_guard lock(mutex_);
+        SampleReply refusal;
+        const auto user = userOf(request.value("token"), refusal);
+        if (!user)
+            return refusal;
+        if (!message)
+            return badRequest("message is no JSON");
+        std::string why;
+        const platform::Json relayed = checkedMessage(*message, *user, why);
+        if (relayed.is_null())
+            return refused(why);
+        const std::string to = platform::stringValue(relayed["to"]);
+        for (const auto& body : relayed["bodies"]) {
+            for (const char* key : {"fileId", "thumbnailFileId"}) {
+                const std::string file = platform::stringValue(platform::valueForKey(body, key));
+                if (!file.empty())
+                    store_->allowReader(file, to);
+            }
+        }
+        accepted = store_->acceptMessage(*user, platform::stringValue(relayed["messageId"]), to, relayed);
+    }
+    if (accepted)
+        changed_.notify_all();
+    // A message sent again after a lost answer is accepted once: the sender hears yes either way.
+    return relayAnswer(kFine, {{"duplicate", !accepted}});
+}
+
+SampleReply SampleChat::ack(const SampleRequest& request)
+{
+    {
+        std::lock_guard lock(mutex_);
+        SampleReply refusal;
+        const auto user = userOf(request.value("token"), refusal);
+        if (!user)
+            return refusal;
+        const std::string messageId = request.value("messageId");
+        const std::string sender = request.value("to");
+        // Only the receiver of a message can tell its sender it was read.
+        if (!store_->wasSentTo(sender, messageId, *user))
+            return refused("no such message");
+        store_->enqueue(sender, {{"kind", "receipt"}, {"messageId", messageId}, {"from", *user}});
+    }
+    changed_.notify_all();
+    return relayAnswer(kFine);
+}
+
+SampleReply SampleChat::upload(const SampleRequest& request)
+{
+    const SampleRequest::Part* file = request.part("file");
+    const SampleRequest::Part* token = request.part("token");
+    if (!file || !token)
+        return badRequest("token and file expected");
+    if (file->size() > limits_.largestFile)
+        return badRequest("file too large");
+    std::lock_guard lock(mutex_);
+    SampleReply refusal;
+    const auto user = userOf(token->content, refusal);
+    if (!user)
+        return refusal;
+    return relayAnswer(kFine, {{"id", store_->addFile(*user, file->fileName, file->bytes())}});
+}
+
+SampleReply SampleChat::download(const SampleRequest& request)
+{
+    std::lock_guard lock(mutex_);
+    SampleReply refusal;
+    const auto user = userOf(request.value("token"), refusal);
+    if (!user)
+        return refusal;
+    const auto file = store_->fileFor(request.value("id"), *user);
+    if (!file)
+        return SampleReply::json({{"code", kRefused}, {"message", "no such file"}}, 404);
+    return SampleReply::text(file->data, 200, "application/octet-stream");
+}
+
+SampleReply SampleChat::poll(const SampleRequest& request)
+{
+    const long long after = numberOf(request.value("after"));
+    const double wait = std::clamp(std::atof(request.value("wait").c_str()), 0.0, limits_.longestPoll);
+    const std::string token = request.value("token");
+    std::unique_lock lock(mutex_);
+    SampleReply refusal;
+    auto user = userOf(token, refusal);
+    if (!user)
+        return refusal;
+    // What the client keeps it acknowledges with its next poll.
+    store_->dropThrough(*user, after);
+    platform::Json entries = store_->entriesAfter(*user, after, limits_.entriesPerPoll);
+    if (entries.empty() && wait > 0 && heldPolls_ >= limits_.heldPolls) {
+        // Every waiting place is taken: the client asks again a little later.
+        return relayAnswer(kFine, {{"entries", std::move(entries)}, {"retryAfter", 0.2}});
+    }
+    if (entries.empty() && wait > 0) {
+        ++heldPolls_;
+        const auto generation = wakeGeneration_;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
+        while (entries.empty() && generation == wakeGeneration_) {
+            if (changed_.wait_until(lock, deadline) == std::cv_status::timeout)
+                break;
+            user = userOf(token, refusal);
+            if (!user) {
+                --heldPolls_;
+                return refusal;
+            }
+            entries = store_->entriesAfter(*user, after, limits_.entriesPerPoll);
+        }
+        --heldPolls_;
+    }
+    return relayAnswer(kFine, {{"entries", std::move(entries)}});
+}
+
+} // namespace sampleserver

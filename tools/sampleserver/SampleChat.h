@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "tools/sampleserver/SampleReply.h"
+#include "tools/sampleserver/SampleRequest.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace sampleserver {
+
+class SampleChatStore;
+class SampleServer;
+
+// The chat relay between app instances. A client logs in with the chat user name (the app's
+// user id), the chat password (lowercase hex MD5 of that id) and the app server's live session
+// token of the same user; a new login ends the user's older session. Under its session token it
+// sends messages of the five body kinds (attachments uploaded first, named by id), sends read
+// receipts, and polls: one bounded long poll that hands it, in order, the messages addressed to
+// it, the receipts of the messages it sent and the reports about its session. What a poll hands
+// out stays queued until the next poll acknowledges it, and accepted messages, queues, sessions
+// and attachments live in SQLite in the relay's folder: nothing accepted is lost by a client
+// or a relay that dies, and nothing is handed twice to a client that keeps what it got.
+//
+//   POST /chat/login   username, passWord, accessToken        -> {"code", "token"}
+//   POST /chat/resume  token, accessToken                     -> {"code"}
+//   POST /chat/logoff  token                                  -> {"code"}
+//   POST /chat/send    token, message (JSON)                  -> {"code", "duplicate"}
+//   POST /chat/ack     token, messageId, to                   -> {"code"}
+//   POST /chat/file    token, file (multipart)                -> {"code", "id"}
+//   GET  /chat/file    token, id                              -> the bytes
+//   GET  /chat/poll    token, after, wait                     -> {"code", "entries"}
+//
+// Codes: 0 fine, 1005 refused (wrong password or token, a message that is not the sender's),
+// 1006 the session ended ("reason": "other_device", "removed", "logoff"), 1007 bad request.
+class SampleChat {
+public:
+    struct Limits {
+        double longestPoll = 20;     // seconds a poll waits at most
+        int heldPolls = 4;           // polls waiting at once; more answer at once, so ordinary requests keep workers
+        int entriesPerPoll = 100;
+        size_t largestFile = 10 * 1024 * 1024;
+        size_t largestMessage = 64 * 1024;
+    };
+
+    // Installs the routes on the server with the relay's data in the folder (made when missing).
+    static std::shared_ptr<SampleChat> install(SampleServer& server, const std::string& folder, Limits limits);
+    static std::shared_ptr<SampleChat> install(SampleServer& server, const std::string& folder);
+    // The folder qxapp's and qx-sampleserver's relay keep their data in: the setting
+    // "chat_relay_dir", else <home>/Library/chatrelay.
+    static std::string defaultFolder();
+
+    SampleChat(std::unique_ptr<SampleChatStore> store, Limits limits);
+    ~SampleChat();
+
+    // The user of a live session; none for an ended or unknown one. Other services of the chat
+    // (the profile records) know their caller by it.
+    std::optional<std::string> sessionUser(const std::string& token);
+    // The service removes a user: the user's sessions end with the reason "removed".
+    void removeUser(const std::string& user);
+    // Wakes every waiting poll, which answers at once; later polls wait as before.
+    void wakePolls();
+
+    SampleReply login(const SampleRequest& request);
+    SampleReply resume(const SampleRequest& request);
+    SampleReply logoff(const SampleRequest& request);
+    SampleReply send(const SampleRequest& request);
+    SampleReply ack(const SampleRequest& request);
+    SampleReply upload(const SampleRequest& request);
+    SampleReply download(const SampleRequest& request);
+    SampleReply poll(const SampleRequest& request);
+
+private:
+    // The session's user, or the reply that refuses the request. Under the lock.
+    std::optional<std::string> userOf(const std::string& token, SampleReply& refusal);
+    // Null when the message is not one the user may send; fills why.
+    platform::Json checkedMessage(const platform::Json& message, const std::string& user, std::string& why);
+
+    std::unique_ptr<SampleChatStore> store_;
+    Limits limits_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    unsigned long long wakeGeneration_ = 0;
+    int heldPolls_ = 0;
+};
+
+} // namespace sampleserver

@@ -1,0 +1,185 @@
+#include "tools/sampleserver/SampleChatStore.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PersistentStore.h"
+#include "platform/foundation/Random.h"
+
+#include <cstdio>
+
+namespace sampleserver {
+
+namespace {
+
+std::string randomId()
+{
+    char text[33];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", platform::randomUInt32(), platform::randomUInt32(),
+                  platform::randomUInt32(), platform::randomUInt32());
+    return text;
+}
+
+} // namespace
+
+std::unique_ptr<SampleChatStore> SampleChatStore::open(const std::string& folder)
+{
+    platform::PersistentStoreError error;
+    std::shared_ptr<platform::PersistentStore> store;
+    if (!folder.empty() && platform::FileManager::createDirectory(folder))
+        store = platform::PersistentStore::openSQLite(folder + "/chat-relay.sqlite", error);
+    std::unique_ptr<SampleChatStore> relay(new SampleChatStore(store));
+    if (store && relay->createTables())
+        return relay;
+    platform::log("chat relay: no usable store in '" + folder + "', keeping messages in memory (" +
+                  error.localizedDescription() + ")");
+    relay.reset(new SampleChatStore(platform::PersistentStore::openInMemory()));
+    relay->createTables();
+    return relay;
+}
+
+SampleChatStore::SampleChatStore(std::shared_ptr<platform::PersistentStore> store) : store_(std::move(store)) {}
+
+SampleChatStore::~SampleChatStore() = default;
+
+bool SampleChatStore::createTables()
+{
+    return store_ && store_->execute("PRAGMA journal_mode=WAL") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, user TEXT NOT NULL, "
+                           "ended TEXT NOT NULL DEFAULT '')") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS accepted (sender TEXT NOT NULL, message_id TEXT NOT NULL, "
+                           "receiver TEXT NOT NULL, PRIMARY KEY (sender, message_id))") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT NOT NULL, "
+                           "entry TEXT NOT NULL)") &&
+           store_->execute("CREATE INDEX IF NOT EXISTS queue_user ON queue (user, seq)") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY, owner TEXT NOT NULL, "
+                           "name TEXT NOT NULL, data BLOB NOT NULL)") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS readers (file_id TEXT NOT NULL, user TEXT NOT NULL, "
+                           "PRIMARY KEY (file_id, user))");
+}
+
+std::string SampleChatStore::startSession(const std::string& user)
+{
+    endSessionsOf(user, "other_device");
+    const std::string token = randomId();
+    store_->execute("INSERT INTO sessions (token, user) VALUES (?, ?)", platform::Json::array({token, user}));
+    return token;
+}
+
+std::optional<std::string> SampleChatStore::userOfSession(const std::string& token, std::string* endedReason)
+{
+    const auto rows = store_->query("SELECT user, ended FROM sessions WHERE token = ?", platform::Json::array({token}));
+    if (!rows || rows->empty()) {
+        if (endedReason)
+            *endedReason = "unknown";
+        return std::nullopt;
+    }
+    const std::string ended = platform::stringValue(platform::valueForKey(rows->front(), "ended"));
+    if (!ended.empty()) {
+        if (endedReason)
+            *endedReason = ended;
+        return std::nullopt;
+    }
+    return platform::stringValue(platform::valueForKey(rows->front(), "user"));
+}
+
+void SampleChatStore::endSession(const std::string& token, const std::string& reason)
+{
+    store_->execute("UPDATE sessions SET ended = ? WHERE token = ? AND ended = ''", platform::Json::array({reason, token}));
+}
+
+void SampleChatStore::endSessionsOf(const std::string& user, const std::string& reason)
+{
+    store_->execute("UPDATE sessions SET ended = ? WHERE user = ? AND ended = ''", platform::Json::array({reason, user}));
+}
+
+bool SampleChatStore::acceptMessage(const std::string& sender, const std::string& messageId, const std::string& receiver,
+                                    const platform::Json& message)
+{
+    bool accepted = false;
+    store_->transaction([&] {
+        const auto seen = store_->query("SELECT 1 FROM accepted WHERE sender = ? AND message_id = ?",
+                                        platform::Json::array({sender, messageId}));
+        if (!seen)
+            return false;
+        if (!seen->empty())
+            return true;
+        accepted = store_->execute("INSERT INTO accepted (sender, message_id, receiver) VALUES (?, ?, ?)",
+                                   platform::Json::array({sender, messageId, receiver})) &&
+                   store_->execute("INSERT INTO queue (user, entry) VALUES (?, ?)",
+                                   platform::Json::array({receiver, platform::toJsonString(platform::Json{
+                                                                         {"kind", "message"}, {"message", message}})}));
+        return accepted;
+    });
+    return accepted;
+}
+
+bool SampleChatStore::wasSentTo(const std::string& sender, const std::string& messageId, const std::string& reader)
+{
+    const auto rows = store_->query("SELECT 1 FROM accepted WHERE sender = ? AND message_id = ? AND receiver = ?",
+                                    platform::Json::array({sender, messageId, reader}));
+    return rows && !rows->empty();
+}
+
+void SampleChatStore::enqueue(const std::string& user, const platform::Json& entry)
+{
+    store_->execute("INSERT INTO queue (user, entry) VALUES (?, ?)", platform::Json::array({user, platform::toJsonString(entry)}));
+}
+
+platform::Json SampleChatStore::entriesAfter(const std::string& user, long long after, int limit)
+{
+    platform::Json entries = platform::Json::array();
+    const auto rows = store_->query("SELECT seq, entry FROM queue WHERE user = ? AND seq > ? ORDER BY seq LIMIT ?",
+                                    platform::Json::array({user, after, limit}));
+    if (!rows)
+        return entries;
+    for (const auto& row : *rows) {
+        auto entry = platform::parseJson(platform::stringValue(platform::valueForKey(row, "entry")));
+        if (!entry || !entry->is_object())
+            continue;
+        (*entry)["seq"] = platform::longLongValue(platform::valueForKey(row, "seq"));
+        entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+void SampleChatStore::dropThrough(const std::string& user, long long seq)
+{
+    if (seq > 0)
+        store_->execute("DELETE FROM queue WHERE user = ? AND seq <= ?", platform::Json::array({user, seq}));
+}
+
+std::string SampleChatStore::addFile(const std::string& owner, const std::string& name, const std::string& data)
+{
+    const std::string id = randomId();
+    // Bound with its length, so any bytes go in and come back as they were.
+    store_->execute("INSERT INTO files (id, owner, name, data) VALUES (?, ?, ?, ?)", platform::Json::array({id, owner, name, data}));
+    return id;
+}
+
+void SampleChatStore::allowReader(const std::string& fileId, const std::string& reader)
+{
+    store_->execute("INSERT OR IGNORE INTO readers (file_id, user) VALUES (?, ?)", platform::Json::array({fileId, reader}));
+}
+
+bool SampleChatStore::ownsFile(const std::string& fileId, const std::string& user)
+{
+    const auto rows = store_->query("SELECT 1 FROM files WHERE id = ? AND owner = ?", platform::Json::array({fileId, user}));
+    return rows && !rows->empty();
+}
+
+std::optional<SampleChatStore::File> SampleChatStore::fileFor(const std::string& fileId, const std::string& user)
+{
+    const auto rows = store_->query("SELECT owner, name, data FROM files f WHERE id = ? AND (owner = ? OR EXISTS "
+                                    "(SELECT 1 FROM readers r WHERE r.file_id = f.id AND r.user = ?))",
+                                    platform::Json::array({fileId, user, user}));
+    if (!rows || rows->empty())
+        return std::nullopt;
+    const auto& row = rows->front();
+    File file{platform::stringValue(platform::valueForKey(row, "owner")), platform::stringValue(platform::valueForKey(row, "name")), {}};
+    const auto& data = platform::valueForKey(row, "data");
+    if (data.is_string())
+        file.data = data.get<std::string>();
+    return file;
+}
+
+} // namespace sampleserver

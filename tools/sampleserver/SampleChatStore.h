@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class PersistentStore;
+}
+
+namespace sampleserver {
+
+// What the chat relay must not lose: sessions, the messages it accepted and has not yet seen
+// acknowledged by their receiver (with the receipts and reports queued beside them), and the
+// attachments. One SQLite file in the relay's folder, so a restart between a send and its
+// receipt loses nothing. Not thread-safe: the relay calls it under its own lock.
+class SampleChatStore {
+public:
+    // <folder>/chat-relay.sqlite; a file that cannot be used leaves the relay in memory, logged.
+    static std::unique_ptr<SampleChatStore> open(const std::string& folder);
+    ~SampleChatStore();
+
+    // A new session of the user; the user's other sessions end with the reason "other_device".
+    std::string startSession(const std::string& user);
+    // The user of a live session; for an ended one, empty with the reason it ended.
+    std::optional<std::string> userOfSession(const std::string& token, std::string* endedReason = nullptr);
+    void endSession(const std::string& token, const std::string& reason);
+    // Ends every live session of the user.
+    void endSessionsOf(const std::string& user, const std::string& reason);
+
+    // Keeps a message for its receiver once: false when the sender already had it accepted.
+    bool acceptMessage(const std::string& sender, const std::string& messageId, const std::string& receiver,
+                       const platform::Json& message);
+    // Whether the reader received that message from its sender.
+    bool wasSentTo(const std::string& sender, const std::string& messageId, const std::string& reader);
+    // Queues an entry (a receipt, a report) for the user.
+    void enqueue(const std::string& user, const platform::Json& entry);
+    // The user's entries after the sequence number, oldest first, each with its "seq".
+    platform::Json entriesAfter(const std::string& user, long long after, int limit);
+    // Forgets what the user has acknowledged.
+    void dropThrough(const std::string& user, long long seq);
+
+    std::string addFile(const std::string& owner, const std::string& name, const std::string& data);
+    void allowReader(const std::string& fileId, const std::string& reader);
+    struct File {
+        std::string owner;
+        std::string name;
+        std::string data;
+    };
+    // The file when the user may read it: its owner or a receiver of a message naming it.
+    std::optional<File> fileFor(const std::string& fileId, const std::string& user);
+    bool ownsFile(const std::string& fileId, const std::string& user);
+
+private:
+    explicit SampleChatStore(std::shared_ptr<platform::PersistentStore> store);
+    bool createTables();
+
+    std::shared_ptr<platform::PersistentStore> store_;
+};
+
+} // namespace sampleserver
