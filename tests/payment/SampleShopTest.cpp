@@ -274,7 +274,7 @@ TEST_F(SampleShopTest, APaidLessonsSourcesPlayOnlyForItsMembersAndItsPublisher)
         auto reply = client.Get("/wapi/videoCourse/videoData?classId=10332" + query);
         return reply ? platform::parseJson(reply->body).value_or(Json()) : Json();
     };
-    for (const std::string query : {std::string(), "&accessToken=" + personToken, std::string("&accessToken=forged")}) {
+    for (const std::string& query : {std::string(), "&accessToken=" + personToken, std::string("&accessToken=forged")}) {
         const Json refused = sources(query);
         EXPECT_FALSE(refused.is_array()) << query;
         EXPECT_EQ(errcode(refused), 403) << query;
