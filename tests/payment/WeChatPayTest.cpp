@@ -273,9 +273,9 @@ TEST_F(UnifiedOrderTest, NeitherTheNotesNorTheLogCarryTheKeyTheXmlOrASignature)
     EXPECT_NE(notes.find("获取预支付交易标示成功！"), std::string::npos) << notes;
     const std::string requestSign = platform::md5HexUpper(std::string("total_fee=1&key=") + kPayKey);
     for (const std::string& line : platform::Log::captured())
-        for (const std::string secret : {std::string(kPayKey), std::string("<xml>"), std::string("key="), requestSign})
+        for (const std::string& secret : {std::string(kPayKey), std::string("<xml>"), std::string("key="), requestSign})
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
-    for (const std::string secret : {std::string(kPayKey), std::string("<xml>"), std::string("key="), requestSign})
+    for (const std::string& secret : {std::string(kPayKey), std::string("<xml>"), std::string("key="), requestSign})
         EXPECT_EQ(notes.find(secret), std::string::npos) << notes;
 }
 
