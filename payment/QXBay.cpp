@@ -124,15 +124,15 @@ void QXBay::sendTreasure(const Params& params)
         return;
     }
 
-    const std::string orderSpec = order.description();
+    const std::string orderText = order.description();
     const auto signer = RSADataSigner::initWithPrivateKey(privateKey);
-    const std::optional<std::string> signedString = signer->signString(orderSpec);
+    const std::optional<std::string> signedString = signer->signString(orderText);
     if (!signedString) {
         platform::log("alipay: the order could not be signed, nothing is paid");
         failure();
         return;
     }
-    const std::string orderString = orderSpec + "&sign=\"" + *signedString + "\"&sign_type=\"" + signer->algorithmName() + "\"";
+    const std::string orderString = orderText + "&sign=\"" + *signedString + "\"&sign_type=\"" + signer->algorithmName() + "\"";
     std::weak_ptr<QXBay> weakSelf = weak_from_this();
     platform::AlipayKit::payOrder(orderString, kAlipayScheme, [weakSelf](const platform::Json& resultDic) {
         if (auto self = weakSelf.lock())

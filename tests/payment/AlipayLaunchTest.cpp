@@ -55,17 +55,17 @@ TEST_F(AlipayLaunchTest, TheOrderGoesSignedWithItsSignatureAndTypeAndTheScheme)
     ASSERT_EQ(AlipayKitControl::payments().size(), 1u);
     const auto& payment = AlipayKitControl::payments()[0];
     EXPECT_EQ(payment.scheme, "QvoApp");
-    const std::string orderSpec =
+    const std::string orderText =
         "partner=\"2088101568358171\"&seller_id=\"pay@vellin.test\"&out_trade_no=\"QX20161001\"&subject=\"Vellin者充值\""
         "&body=\"Vellin者余额充值12.35元\"&total_fee=\"12.35\"&notify_url=\"http://127.0.0.1:8700/wapi/pay/alipayNotify\""
         "&service=\"mobile.securitypay.pay\"&payment_type=\"1\"&_input_charset=\"utf-8\"&it_b_pay=\"30m\"&show_url=\"m.alipay.com\"";
-    ASSERT_EQ(payment.orderString.substr(0, orderSpec.size()), orderSpec);
-    const std::string rest = payment.orderString.substr(orderSpec.size());
+    ASSERT_EQ(payment.orderString.substr(0, orderText.size()), orderText);
+    const std::string rest = payment.orderString.substr(orderText.size());
     ASSERT_TRUE(rest.starts_with("&sign=\"")) << rest;
     ASSERT_TRUE(rest.ends_with("\"&sign_type=\"RSA\"")) << rest;
     const std::string signature = rest.substr(7, rest.size() - 7 - 17);
     EXPECT_EQ(signature.find_first_of("+/=\""), std::string::npos);
-    EXPECT_TRUE(RsaVerifyText(orderSpec, platform::percentDecode(signature), key.publicKeyPath()));
+    EXPECT_TRUE(RsaVerifyText(orderText, platform::percentDecode(signature), key.publicKeyPath()));
     EXPECT_TRUE(listener->heard.empty()) << "the payment waits for Alipay";
     for (const std::string& line : platform::Log::captured())
         EXPECT_EQ(line.find(signature.substr(0, 20)), std::string::npos) << "nothing signed is logged: " << line;
