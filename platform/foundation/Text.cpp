@@ -241,4 +241,43 @@ std::string uppercase(std::string_view text)
     return out;
 }
 
+int compareNumeric(std::string_view a, std::string_view b)
+{
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            // Two runs of digits: without their leading zeros, the longer is the larger.
+            size_t runA = i;
+            size_t runB = j;
+            while (runA < a.size() && a[runA] == '0')
+                ++runA;
+            while (runB < b.size() && b[runB] == '0')
+                ++runB;
+            size_t endA = runA;
+            size_t endB = runB;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            if (endA - runA != endB - runB)
+                return endA - runA < endB - runB ? -1 : 1;
+            if (const int order = a.substr(runA, endA - runA).compare(b.substr(runB, endB - runB)); order != 0)
+                return order < 0 ? -1 : 1;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    const int bytes = a.compare(b);
+    return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+}
+
 } // namespace platform

@@ -145,4 +145,21 @@ TEST(TextTest, CaseMappingTouchesOnlyAsciiLetters)
     EXPECT_EQ(uppercase("abc-Zz 中文"), "ABC-ZZ 中文");
 }
 
+TEST(TextTest, NumericOrderComparesRunsOfDigitsByValue)
+{
+    const struct {
+        const char* lower;
+        const char* higher;
+    } cases[] = {
+        {"a2", "a10"},     {"key9", "key10"}, {"appid", "noncestr"}, {"partnerid", "prepayid"},
+        {"x1y2", "x1y10"}, {"01", "1"},       {"a", "a1"},           {"9", "a"},
+        {"B", "a"},        {"10", "10a"},     {"099", "100"},        {"", "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(platform::compareNumeric(c.lower, c.higher), 0) << c.lower << " < " << c.higher;
+        EXPECT_GT(platform::compareNumeric(c.higher, c.lower), 0) << c.higher << " > " << c.lower;
+    }
+    EXPECT_EQ(platform::compareNumeric("sign10", "sign10"), 0);
+}
+
 } // namespace
