@@ -89,6 +89,8 @@ private:
     static std::shared_ptr<platform::View> reachableWithTag(platform::View& root, int tag, std::string& why);
     std::string back();
     std::string post(const std::string& argument);
+    // A sample screen by name (and id), in a navigation stack presented over the front screen.
+    std::string open(const std::string& argument);
     std::string locate(const std::string& argument);
     std::string shot(const std::string& path);
     void autoShot(const std::string& command);

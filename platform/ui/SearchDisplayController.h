@@ -26,7 +26,7 @@ public:
                                                                   std::weak_ptr<ViewController> contentsController)
     {
         auto controller = std::make_shared<T>(std::move(searchBar), std::move(contentsController));
-        controller->connect();
+        static_cast<SearchDisplayController&>(*controller).connect();
         return controller;
     }
 
