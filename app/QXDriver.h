@@ -37,6 +37,9 @@ class ViewController;
 //                                            when nothing covers it
 //   post <name> [json]                       posts an in-app notification with that user info, as a
 //                                            screen not built yet would (post fabiaozhanshi {"tag":0})
+//   open <name>[:<id>]                       a sample chat screen no screen opens, by its class name (an
+//                                            unknown one lists the known), in a navigation stack whose bar
+//                                            shows, presented over the front screen; back closes it
 //   locate <lat>,<lon> <name>                the device finds itself there, and the place is named so
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default

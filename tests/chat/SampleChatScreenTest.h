@@ -44,7 +44,11 @@ protected:
     std::shared_ptr<T> open(std::shared_ptr<T> screen)
     {
         stack_ = platform::NavigationController::initWithRootViewController(screen);
-        window().rootViewController()->presentViewController(stack_, false);
+        // Over whatever is in front, as the driver's open does.
+        auto front = window().rootViewController();
+        while (front->presentedViewController())
+            front = front->presentedViewController();
+        front->presentViewController(stack_, false);
         platform::RunLoop::main().drain();
         window().layoutIfNeeded();
         return screen;

@@ -1,0 +1,48 @@
+#include "tests/chat/SampleChatScreenTest.h"
+
+#include "app/QXDriver.h"
+#include "chat/ChatListViewController.h"
+#include "chat/contacts/UserProfileViewController.h"
+
+namespace {
+
+class SampleScreensDriverTest : public SampleChatScreenTest {
+protected:
+    std::shared_ptr<QXDriver> driver = std::make_shared<QXDriver>();
+};
+
+} // namespace
+
+TEST_F(SampleScreensDriverTest, OpenPresentsTheNamedScreenInAStackWhoseBarShowsAndBackClosesIt)
+{
+    driver->run("tap 跳过");
+    const std::string unknown = driver->run("open ContactsViewController");
+    EXPECT_NE(unknown.find("no sample screen ContactsViewController (known: ChatListViewController, RobotListViewController, "
+                           "UserProfileViewController, UserProfileEditViewController)"),
+              std::string::npos)
+        << unknown;
+    EXPECT_FALSE(window().rootViewController()->presentedViewController());
+
+    driver->run("open UserProfileViewController:10003");
+    auto stack = std::dynamic_pointer_cast<platform::NavigationController>(window().rootViewController()->presentedViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_FALSE(stack->isNavigationBarHidden());
+    auto viewer = std::dynamic_pointer_cast<UserProfileViewController>(stack->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->username(), "10003");
+    // One over the other: the next opens over the front one.
+    driver->run("open ChatListViewController");
+    auto second = std::dynamic_pointer_cast<platform::NavigationController>(stack->presentedViewController());
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ChatListViewController>(second->topViewController()));
+
+    driver->run("back");
+    EXPECT_FALSE(stack->presentedViewController());
+    driver->run("back");
+    EXPECT_FALSE(window().rootViewController()->presentedViewController());
+    driver->run("open UserProfileViewController");
+    auto own = std::dynamic_pointer_cast<platform::NavigationController>(window().rootViewController()->presentedViewController());
+    ASSERT_TRUE(own);
+    EXPECT_EQ(std::dynamic_pointer_cast<UserProfileViewController>(own->topViewController())->username(), "10001")
+        << "no id: the logged-in chat user";
+}
