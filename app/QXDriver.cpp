@@ -1,6 +1,7 @@
 #include "app/QXDriver.h"
 
 #include "app/QXSampleScreens.h"
+#include "chat/contacts/RealtimeSearchUtil.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -260,7 +261,10 @@ std::string QXDriver::run(const std::string& line)
         quitAsked_ = true;
     } else if (command != "dump")
         out << "unknown command: " << command << " (tap, type, scroll, drag, pinch, swipe, pick, back, post, open, keyboard, locate, dump, wait, shot, quit)\n";
-    // What the action posted runs before the screen is shown.
+    // What the action posted runs before the screen is shown, with the results of a search the
+    // typing started (they are matched off the main loop, and come back to it).
+    platform::RunLoop::main().drain();
+    RealtimeSearchUtil::currentUtil().waitUntilIdle();
     platform::RunLoop::main().drain();
     const auto& opened = platform::Application::shared().openedURLs();
     for (size_t i = openedBefore; i < opened.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include "app/QXDriver.h"
 #include "chat/ChatListViewController.h"
+#include "chat/contacts/IMSearchDisplayController.h"
 #include "chat/contacts/UserProfileViewController.h"
 
 namespace {
@@ -45,4 +46,25 @@ TEST_F(SampleScreensDriverTest, OpenPresentsTheNamedScreenInAStackWhoseBarShowsA
     ASSERT_TRUE(own);
     EXPECT_EQ(std::dynamic_pointer_cast<UserProfileViewController>(own->topViewController())->username(), "10001")
         << "no id: the logged-in chat user";
+}
+
+TEST_F(SampleScreensDriverTest, TypingASearchShowsItsResultsWithTheScreenItPrints)
+{
+    platform::ChatMessage message;
+    message.from = "10002";
+    message.bodies = {platform::ChatMessageBody::textBody("你好")};
+    ASSERT_TRUE(service().receiveMessage(message));
+    platform::RunLoop::main().drain();
+    driver->run("tap 跳过");
+    driver->run("open ChatListViewController");
+    driver->run("tap 搜索");
+    const std::string typed = driver->run("type 1000");
+    auto stack = std::dynamic_pointer_cast<platform::NavigationController>(window().rootViewController()->presentedViewController());
+    ASSERT_TRUE(stack);
+    auto list = std::dynamic_pointer_cast<ChatListViewController>(stack->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->searchController()->resultsSource().size(), 1u) << "in before the screen was printed";
+    const size_t results = typed.find("TableView", typed.find("TableView") + 1);
+    ASSERT_NE(results, std::string::npos) << typed;
+    EXPECT_NE(typed.find("text=\"10002\"", results), std::string::npos) << "the results table shows the row";
 }
