@@ -213,7 +213,7 @@ TEST_F(ProfileScreensTest, APhotoFromTheAlbumBecomesTheAvatar)
     EXPECT_EQ(platform::ProgressHUD::history().front()->labelText(), "正在上传...");
     const auto own = UserProfileManager::sharedInstance().getCurUserProfile();
     ASSERT_TRUE(own);
-    ASSERT_FALSE(own->imageUrl.empty());
+    EXPECT_NE(own->imageUrl.find("/uploads/"), std::string::npos) << "kept on disk as other uploads are: " << own->imageUrl;
     EXPECT_EQ(platform::ImageCache::urlForView(*editor->headImageView()), own->imageUrl);
 }
 
