@@ -322,7 +322,8 @@ void ChatListViewController::openConversation(const std::shared_ptr<platform::Ch
     } else if (conversation->conversationType() == platform::ChatType::Chat) {
         title = UserProfileManager::sharedInstance().getNickNameWithUsername(chatter);
     } else {
-        const platform::Json& subject = platform::valueForKey(conversation->ext(), "groupSubject");
+        const platform::Json ext = conversation->ext();
+        const platform::Json& subject = platform::valueForKey(ext, "groupSubject");
         if (subject.is_string() && !subject.get<std::string>().empty())
             title = subject.get<std::string>();
         else if (const auto group = chatListGroup(chatter))
