@@ -45,5 +45,11 @@ int compareNumeric(std::string_view a, std::string_view b);
 // ASCII letters only; every other byte stays as it is.
 std::string lowercase(std::string_view text);
 std::string uppercase(std::string_view text);
+// The whole text through Unicode's lower-case mapping, as the platform's lowercaseString does
+// (no locale's rules): "ÀÉ" gives "àé", "ＡＢ" gives "ａｂ".
+std::string lowercaseString(std::string_view text);
+// The text's bytes in GB18030 (GB 18030-2000): ASCII as it is, GB2312 characters as two bytes of
+// 0xA1 or more, the rest as two or four bytes. Empty when the text cannot be encoded.
+std::string gb18030Bytes(std::string_view text);
 
 } // namespace platform
