@@ -1,4 +1,5 @@
 #include "tests/chat/ChatRelayFixture.h"
+#include "tests/chat/SampleScreenTesting.h"
 
 #include "app/AppDelegate.h"
 #include "chat/UserProfileEntity.h"
@@ -50,40 +51,16 @@ protected:
     template <class T>
     std::shared_ptr<T> open(std::shared_ptr<T> screen)
     {
-        stack_ = platform::NavigationController::initWithRootViewController(screen);
-        // Over whatever is in front, as the driver's open does.
-        auto front = window().rootViewController();
-        while (front->presentedViewController())
-            front = front->presentedViewController();
-        front->presentViewController(stack_, false);
-        platform::RunLoop::main().drain();
-        window().layoutIfNeeded();
+        stack_ = sampleScreenTesting::present(window(), screen);
         return screen;
     }
-    bool tapText(const std::string& text)
-    {
-        window().layoutIfNeeded();
-        auto view = platform::finger::findViewWithText(window(), text, platform::finger::Search::Reachable);
-        if (!view)
-            return false;
-        platform::finger::tap(*view);
-        platform::RunLoop::main().drain();
-        return true;
-    }
+    bool tapText(const std::string& text) { return sampleScreenTesting::tapText(window(), text); }
     static std::string nicknameRow(UserProfileTableViewController& screen)
     {
         auto cell = screen.tableView()->cellForRowAtIndexPath({0, 1});
         return cell ? cell->detailTextLabel()->text() : "(no row)";
     }
-    static std::vector<std::string> hints()
-    {
-        std::vector<std::string> texts;
-        for (const auto& hud : platform::ProgressHUD::history()) {
-            if (hud->mode() == platform::ProgressHUDMode::Text)
-                texts.push_back(hud->labelText());
-        }
-        return texts;
-    }
+    static std::vector<std::string> hints() { return sampleScreenTesting::hints(); }
     static bool overlayGone() { return platform::ProgressHUD::visibleHUDs().empty(); }
     // The nickname alert, answered with the text and the button.
     void answerNicknameAlert(const std::string& text, const std::string& button)
