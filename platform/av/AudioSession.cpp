@@ -60,7 +60,7 @@ void AudioSession::requestRecordPermission(std::function<void(bool granted)> res
         pending_.push_back(std::move(response));
         return;
     }
-    RunLoop::main().post([response = std::move(response), granted = permission == RecordPermission::Granted] { response(granted); });
+    response(permission == RecordPermission::Granted);
 }
 
 void AudioSession::answerRecordPermission(bool granted)

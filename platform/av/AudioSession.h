@@ -36,8 +36,8 @@ public:
     unsigned lastDeactivationOptions() const { return lastDeactivationOptions_; }
 
     RecordPermission recordPermission() const;
-    // The answer comes on a later turn of the main loop: at once when the user has answered
-    // before, else once they answer the prompt.
+    // When the user has answered before, the answer comes at once, within the call; else the
+    // prompt shows and the answer comes on the main loop once they give it.
     void requestRecordPermission(std::function<void(bool granted)> response);
     // Requests waiting for the user's answer.
     size_t pendingRecordPermissionRequests() const { return pending_.size(); }

@@ -50,9 +50,7 @@ TEST_F(AudioSessionTest, TheMicrophoneAnswerComesLaterAndIsKept)
         EXPECT_EQ(session.recordPermission(), c.permission);
         std::vector<bool> answers;
         session.requestRecordPermission([&answers](bool granted) { answers.push_back(granted); });
-        EXPECT_TRUE(answers.empty()) << "never within the request";
-        platform::RunLoop::main().drain();
-        EXPECT_EQ(answers, std::vector<bool>{c.granted});
+        EXPECT_EQ(answers, std::vector<bool>{c.granted}) << "answered before: at once";
     }
 
     CaptureAuthorization::setAuthorizationStatus(CaptureAuthorization::MediaType::Audio, AuthorizationStatus::NotDetermined);
@@ -65,12 +63,12 @@ TEST_F(AudioSessionTest, TheMicrophoneAnswerComesLaterAndIsKept)
     EXPECT_EQ(session.pendingRecordPermissionRequests(), 2u);
 
     session.answerRecordPermission(false);
+    EXPECT_TRUE(answers.empty()) << "the answer reaches the app on the main loop";
     platform::RunLoop::main().drain();
     EXPECT_EQ(answers, (std::vector<bool>{false, false}));
     EXPECT_EQ(CaptureAuthorization::authorizationStatusForMediaType(CaptureAuthorization::MediaType::Audio),
               AuthorizationStatus::Denied);
     session.requestRecordPermission([&answers](bool granted) { answers.push_back(granted); });
-    platform::RunLoop::main().drain();
     EXPECT_EQ(answers, (std::vector<bool>{false, false, false})) << "the answer given is kept";
 }
 
