@@ -61,7 +61,7 @@ std::vector<unsigned char> recorderHeader(const AudioRecorderSettings& settings,
     return header;
 }
 
-bool supported(const AudioRecorderSettings& settings)
+bool recordable(const AudioRecorderSettings& settings)
 {
     return settings.formatID == AudioRecorderSettings::FormatLinearPCM && settings.linearPCMBitDepth == 16
         && (settings.numberOfChannels == 1 || settings.numberOfChannels == 2) && settings.sampleRate >= 1
@@ -73,7 +73,7 @@ bool supported(const AudioRecorderSettings& settings)
 std::shared_ptr<AudioRecorder> AudioRecorder::initWithURL(const std::string& pathOrFileURL, const AudioRecorderSettings& settings,
                                                           std::string& error)
 {
-    if (!supported(settings)) {
+    if (!recordable(settings)) {
         error = "unsupported recording settings";
         return nullptr;
     }

@@ -30,7 +30,7 @@ public:
     std::vector<std::shared_ptr<PhotoBrowserPhoto>> photos;
 };
 
-std::shared_ptr<PhotoBrowserPhoto> colour(platform::Color color)
+std::shared_ptr<PhotoBrowserPhoto> photoOfColour(platform::Color color)
 {
     return PhotoBrowserPhoto::photoWithImage(platform::Image::solidColor(color, platform::Size(300, 200)));
 }
@@ -43,8 +43,8 @@ protected:
         window = std::make_shared<platform::Window>(platform::Rect(0, 0, kScreenWidth, kScreenHeight));
         window->setRootViewController(root);
         window->makeKeyAndVisible();
-        list->photos = {colour(platform::Color::redColor()), colour(platform::Color::greenColor()),
-                        colour(platform::Color::blueColor())};
+        list->photos = {photoOfColour(platform::Color::redColor()), photoOfColour(platform::Color::greenColor()),
+                        photoOfColour(platform::Color::blueColor())};
         browser = PhotoBrowser::initWithDelegate(list);
     }
     void open()
