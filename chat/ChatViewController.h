@@ -2,6 +2,8 @@
 
 #include "app/QXLogViewController.h"
 #include "app/QXPlainScreen.h"
+#include "chat/ChatViewControllerDelegate.h"
+#include "platform/foundation/Json.h"
 
 #include <memory>
 #include <string>
@@ -12,12 +14,14 @@
 class ChatViewController : public QXPlainScreen<QXLogViewController> {
 public:
     // conversationType 0: a one-to-one chat.
-    static std::shared_ptr<ChatViewController> initWithChatterConversationType(const std::string& chatter,
-                                                                               int conversationType)
+    // T: a chat screen of another kind (the robots').
+    template <class T = ChatViewController>
+    static std::shared_ptr<T> initWithChatterConversationType(const std::string& chatter, int conversationType)
     {
-        auto chat = std::make_shared<ChatViewController>();
-        chat->chatter_ = chatter;
-        chat->conversationType_ = conversationType;
+        auto chat = std::make_shared<T>();
+        ChatViewController& base = *chat;
+        base.chatter_ = chatter;
+        base.conversationType_ = conversationType;
         return chat;
     }
 
@@ -56,7 +60,14 @@ public:
     const std::string& appointment() const { return appointment_; }
     void setAppointment(std::string value) { appointment_ = std::move(value); }
 
+    // Asked for the names and pictures of the messages' senders; optional.
+    std::shared_ptr<ChatViewControllerDelegate> delelgate() const { return delelgate_.lock(); }
+    void setDelelgate(std::weak_ptr<ChatViewControllerDelegate> delegate) { delelgate_ = std::move(delegate); }
+    // The extension every message this screen sends carries; none here.
+    virtual platform::Json outgoingMessageExt() const { return platform::Json(); }
+
 private:
+    std::weak_ptr<ChatViewControllerDelegate> delelgate_;
     std::string chatter_;
     int conversationType_ = 0;
     std::string titStr_;

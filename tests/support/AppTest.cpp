@@ -17,6 +17,7 @@
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
 #include "platform/av/CaptureAuthorization.h"
+#include "platform/services/AlipayKit.h"
 #include "platform/services/BackendStore.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/Geocoder.h"
@@ -78,6 +79,7 @@ void resetPlatform()
     platform::Microphone::resetForTesting();
     platform::MusicPlayer::applicationMusicPlayer().resetForTesting();
     platform::WeChatKit::resetForTesting();
+    platform::AlipayKit::resetForTesting();
     platform::LocationManager::resetForTesting();
     platform::Geocoder::resetForTesting();
     platform::MapView::resetForTesting();
