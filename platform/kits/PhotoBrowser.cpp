@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -96,6 +97,9 @@ void PhotoBrowser::buildBars()
 
 void PhotoBrowser::viewWillAppear(bool animated)
 {
+    // The browser's own bars stand in for the navigation bar, which would cover them.
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, false);
     setControlsHidden(false);
     showPage(currentIndex_);
 }

@@ -121,7 +121,7 @@ TEST_F(PhotoBrowserTest, TheSettingsShapeTheControlsAndThePhotos)
         EXPECT_EQ(browser->photoViews()[0]->contentMode(),
                   c.fill ? platform::ContentMode::ScaleAspectFill : platform::ContentMode::ScaleAspectFit);
         platform::finger::tap(*browser->doneButton());
-        EXPECT_FALSE(isOpen()) << "完成 closes it";
+        ASSERT_FALSE(isOpen()) << "完成 closes it";
     }
 }
 
