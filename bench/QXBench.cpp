@@ -6,8 +6,12 @@
 //   dump/*       the shown screen as qxapp's driver prints it
 //   page/*       a 20-row course page decoded and its table reloaded and laid out
 //   shot/*       the whole screen drawn and saved as PNG
+//   scroll/*     a frame of a list scrolled by 40 points: the offset moved, laid out and drawn
+//   floor/*      the same screen's rects, pictures and texts drawn straight with Cairo and Pango
+//   memory/*     qxapp's peak resident memory over the longest walk of the README
 #include "app/AppDelegate.h"
 #include "bench/ChatBench.h"
+#include "bench/DisplayList.h"
 #include "bench/VoiceBench.h"
 #include "app/QXDriver.h"
 #include "app/QXLogViewController.h"
@@ -47,6 +51,7 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -219,10 +224,15 @@ void settle()
     }
 }
 
+// The driver's commands; "wait" lets the app run on the real clock (replies, animations, toasts).
 void drive(const std::vector<std::string>& lines)
 {
     for (const auto& line : lines) {
-        app().driver->run(line);
+        if (line.rfind("wait", 0) == 0) {
+            const double seconds = line.size() > 5 ? std::atof(line.c_str() + 5) : 1.0;
+            platform::RunLoop::main().runUntil([] { return false; }, seconds);
+        } else
+            app().driver->run(line);
         settle();
     }
 }
@@ -256,7 +266,7 @@ bool prepareScreens()
 {
     auto& a = app();
     a.driver = std::make_shared<QXDriver>();
-    drive({"tap 跳过", "tap #13", "tap 输入手机号码", "type 13800000001", "tap 输入密码", "type person123", "tap 登录"});
+    drive({"tap 跳过", "tap #13", "tap 输入手机号码", "type 13800000001", "tap 输入密码", "type person123", "tap 登录", "wait 1"});
 
     httplib::Client client("127.0.0.1", a.server->port());
     auto reply = client.Get("/wapi/hot/course?page=1&pageSize=20");
@@ -268,11 +278,23 @@ bool prepareScreens()
     a.server->setReply("GET", "/wapi/search/schKeyword",
                        sampleserver::SampleReply::json({{"errcode", 0}, {"message", "成功"}, {"data", platform::Json::array()}}));
 
-    a.window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
-    a.navigation = platform::NavigationController::initWithRootViewController<QXNavigationController>(std::make_shared<QXLogViewController>());
-    a.window->setRootViewController(a.navigation);
-    a.window->layoutIfNeeded();
     return true;
+}
+
+// The bench's own window for the screens it builds, made when first needed: its navigation
+// stack hides the app's tab bar as any of the app's stacks does, so the walks through the app's
+// own window run before it exists.
+BenchApp& benchWindow()
+{
+    auto& a = app();
+    if (!a.window) {
+        a.window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+        a.navigation = platform::NavigationController::initWithRootViewController<QXNavigationController>(
+            std::make_shared<QXLogViewController>());
+        a.window->setRootViewController(a.navigation);
+        a.window->layoutIfNeeded();
+    }
+    return a;
 }
 
 constexpr const char* kFirstLaunch = "--first-launch";
@@ -343,7 +365,7 @@ std::vector<ScreenCase> screenCases()
 
 void showScreen(const ScreenCase& screen)
 {
-    auto& a = app();
+    auto& a = benchWindow();
     auto controller = screen.make();
     a.navigation->pushViewController(controller, false);
     if (screen.act)
@@ -362,7 +384,7 @@ void leaveScreen()
 
 void screenBuilt(benchmark::State& state, const ScreenCase& screen)
 {
-    auto& a = app();
+    auto& a = benchWindow();
     a.window->makeKeyAndVisible();
     for (auto _ : state) {
         showScreen(screen);
@@ -376,7 +398,7 @@ void screenBuilt(benchmark::State& state, const ScreenCase& screen)
 
 void screenDumped(benchmark::State& state, const ScreenCase& screen)
 {
-    auto& a = app();
+    auto& a = benchWindow();
     a.window->makeKeyAndVisible();
     showScreen(screen);
     for (auto _ : state)
@@ -452,6 +474,106 @@ void shotSaved(benchmark::State& state)
     drive({"tap #10"});
 }
 
+
+// ---- Scrolling ---------------------------------------------------------------------------------
+
+// The tallest list on show: the one a finger scrolls.
+std::shared_ptr<platform::TableView> mainList(platform::Window& window)
+{
+    std::shared_ptr<platform::TableView> found;
+    for (auto& table : platform::finger::findViewsOfType<platform::TableView>(window, platform::finger::Search::VisibleOnly)) {
+        if (!platform::finger::isWithinReach(*table))
+            continue;
+        if (!found || table->frame().height() > found->frame().height())
+            found = table;
+    }
+    return found;
+}
+
+// A frame of a list scrolled by 40 points. The list goes down its loaded rows and starts again
+// at the top before it comes near the end, where the next page would load.
+void scrollFrame(benchmark::State& state, std::vector<std::string> setup, std::vector<std::string> teardown)
+{
+    auto window = appWindow();
+    window->makeKeyAndVisible();
+    drive(setup);
+    window->layoutIfNeeded();
+    auto table = mainList(*window);
+    if (!table || table->contentSize().height < table->frame().height() + 600) {
+        state.SkipWithError("no list long enough to scroll");
+        drive(teardown);
+        return;
+    }
+    const double last = table->contentSize().height - table->frame().height() - 400;
+    benchmark::DoNotOptimize(drawWindow(*window));
+    double y = 0;
+    for (auto _ : state) {
+        y += 40;
+        if (y > last) {
+            state.PauseTiming();
+            y = 0;
+            table->setContentOffset(platform::Point(0, y));
+            window->layoutIfNeeded();
+            benchmark::DoNotOptimize(drawWindow(*window));
+            y = 40;
+            state.ResumeTiming();
+        }
+        table->setContentOffset(platform::Point(0, y));
+        window->layoutIfNeeded();
+        benchmark::DoNotOptimize(drawWindow(*window));
+    }
+    table->setContentOffset(platform::Point(0, 0));
+    settle();
+    drive(teardown);
+}
+
+// ---- Floors ------------------------------------------------------------------------------------
+
+void floorDrawn(benchmark::State& state, const std::function<DisplayList()>& capture)
+{
+    const DisplayList list = capture();
+    if (list.size() == 0) {
+        state.SkipWithError("the screen showed nothing");
+        return;
+    }
+    const platform::Size screen = platform::Screen::main().bounds().size;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.draw(screen, platform::Screen::main().scale()));
+    state.counters["items"] = double(list.size());
+}
+
+// ---- Memory ------------------------------------------------------------------------------------
+
+// The README's longest walk: logged in, the shows feed to its second page, a joined course and
+// one of its lessons playing. Reports qxapp's peak resident set in MiB.
+void peakMemory(benchmark::State& state)
+{
+    const std::string walk =
+        "tap 跳过\ntap #13\ntap 输入手机号码\ntype 13800000001\ntap 输入密码\ntype person123\ntap 登录\nwait 1\n"
+        "tap 展示\nwait 1\nscroll 8000\nwait 1\ntap #11\nwait 1\ntap 太极拳入门二十四式\nwait 1\nscroll 600\n"
+        "tap 1、起势\nwait 2\nquit\n";
+    double peak = 0;
+    for (auto _ : state) {
+        const std::string home = makeTemporaryFolder();
+        Child child = spawnChild({kApp}, home);
+        if (::write(child.input, walk.data(), walk.size()) != ssize_t(walk.size()))
+            state.SkipWithError("qxapp took no walk");
+        ::close(child.input);
+        child.input = -1;
+        char buffer[65536];
+        while (::read(child.output, buffer, sizeof buffer) > 0) {
+        }
+        ::close(child.output);
+        int status = 0;
+        struct rusage usage {};
+        if (::wait4(child.pid, &status, 0, &usage) != child.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("qxapp failed on the walk");
+        peak = std::max(peak, double(usage.ru_maxrss) / 1024.0);
+        platform::FileManager::removeItem(home);
+    }
+    state.counters["peak_MiB"] = peak;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -476,6 +598,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // First what runs in the app's own window, before the bench makes a window of its own.
+    benchmark::RegisterBenchmark("scroll/course_list", scrollFrame,
+                                 std::vector<std::string>{"tap #1", "tap 热门课程", "wait 1"}, std::vector<std::string>{"back"})
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("floor/shows_feed", floorDrawn, std::function<DisplayList()>([] {
+                                     drive({"tap 展示", "wait 1"});
+                                     appWindow()->layoutIfNeeded();
+                                     auto list = DisplayList::capture(*appWindow());
+                                     drive({"tap 发现"});
+                                     return list;
+                                 }))
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("launch/true", processTrue)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("launch/process_to_ready", processToReady)
         ->ArgName("returning")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -489,6 +623,21 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("screen/") + screen.name).c_str(), screenBuilt, screen)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("screen/drawer", drawerBuilt)->Unit(benchmark::kMillisecond);
+    // The floors of three screens: two the bench builds, and the shows feed in the app.
+    for (size_t i : {size_t(0), size_t(1)}) {
+        benchmark::RegisterBenchmark((std::string("floor/") + cases[i].name).c_str(), floorDrawn,
+                                     std::function<DisplayList()>([i] {
+                                         auto& a = benchWindow();
+                                         a.window->makeKeyAndVisible();
+                                         showScreen(cases[i]);
+                                         auto list = DisplayList::capture(*a.window);
+                                         leaveScreen();
+                                         appWindow()->makeKeyAndVisible();
+                                         return list;
+                                     }))
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("memory/longest_walk", peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
     for (const auto& screen : cases)
         benchmark::RegisterBenchmark((std::string("dump/") + screen.name).c_str(), screenDumped, screen)
             ->Unit(benchmark::kMillisecond);

@@ -41,6 +41,8 @@ public:
     double scale() const { return scale_; }
     ImageOrientation orientation() const { return orientation_; }
     const std::vector<uint8_t>& pixels() const { return *pixels_; }
+    // The pixels as shared between this image and its copies: what drawings of it are kept by.
+    const std::shared_ptr<const std::vector<uint8_t>>& pixelStore() const { return pixels_; }
     // The stored pixel at (x, y); clear outside the bitmap.
     Color pixelAt(int x, int y) const;
     // The bundle name it was loaded by (empty for other images), for dumps.

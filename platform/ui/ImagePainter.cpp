@@ -1,6 +1,7 @@
 #include "platform/ui/ImagePainter.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/PictureCache.h"
 
 #include <cairo.h>
 
@@ -125,12 +126,9 @@ cairo_matrix_t orientationMatrix(ImageOrientation orientation, double pw, double
     return m;
 }
 
-} // namespace
-
-void ImagePainter::draw(cairo_t* cairo, const Image& image, Rect rect)
+// The picture converted and resampled into the rect, as nothing kept it.
+void drawDirectly(cairo_t* cairo, const Image& image, Rect rect)
 {
-    if (rect.isEmpty() || image.pixelWidth() <= 0 || image.pixelHeight() <= 0)
-        return;
     Surface surface = surfaceOf(image);
     if (!surface)
         return;
@@ -159,6 +157,19 @@ void ImagePainter::draw(cairo_t* cairo, const Image& image, Rect rect)
     cairo_fill(cairo);
     cairo_restore(cairo);
     cairo_pattern_destroy(pattern);
+}
+
+} // namespace
+
+void ImagePainter::draw(cairo_t* cairo, const Image& image, Rect rect)
+{
+    if (rect.isEmpty() || image.pixelWidth() <= 0 || image.pixelHeight() <= 0)
+        return;
+    const bool kept = PictureCache::shared().draw(cairo, image, rect, [&image](cairo_t* into, Rect at) {
+        drawDirectly(into, image, at);
+    });
+    if (!kept)
+        drawDirectly(cairo, image, rect);
 }
 
 Rect ImagePainter::placement(Size image, Rect bounds, ContentMode mode)

@@ -11,6 +11,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -211,8 +213,12 @@ Surface renderWindow(const Window& window, double scale)
     return surface;
 }
 
+// Premultiplied native ARGB to straight RGBA bytes. A window's frame lies on black and is opaque
+// throughout, where a pixel only trades its red and blue places; a row with any see-through pixel
+// is gone over again, dividing those.
 std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
 {
+    static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
     if (!surface)
         return nullptr;
     const int width = cairo_image_surface_get_width(surface);
@@ -220,25 +226,28 @@ std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    uint8_t* out = pixels.data();
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        for (int x = 0; x < width; ++x, out += 4) {
+        uint8_t* out = pixels.data() + size_t(y) * size_t(width) * 4;
+        uint32_t opaque = 0xFF000000u;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t argb = row[x];
+            opaque &= argb;
+            const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+            std::memcpy(out + 4 * size_t(x), &rgba, 4);
+        }
+        if (opaque == 0xFF000000u)
+            continue;
+        for (int x = 0; x < width; ++x) {
             const uint32_t argb = row[x];
             const uint32_t a = argb >> 24;
-            // Most of a screen is opaque, where the colour stands as stored; only the rest divides.
-            if (a == 255) {
-                out[0] = uint8_t(argb >> 16);
-                out[1] = uint8_t(argb >> 8);
-                out[2] = uint8_t(argb);
-                out[3] = 255;
+            if (a == 255)
                 continue;
-            }
             auto straight = [a](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
-            out[0] = straight((argb >> 16) & 0xFF);
-            out[1] = straight((argb >> 8) & 0xFF);
-            out[2] = straight(argb & 0xFF);
-            out[3] = uint8_t(a);
+            uint8_t* pixel = out + 4 * size_t(x);
+            pixel[0] = straight((argb >> 16) & 0xFF);
+            pixel[1] = straight((argb >> 8) & 0xFF);
+            pixel[2] = straight(argb & 0xFF);
         }
     }
     return Image::create(width, height, scale, ImageOrientation::Up, std::move(pixels));

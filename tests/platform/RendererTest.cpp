@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace platform;
 
@@ -722,6 +723,114 @@ TEST(RendererTest, BundlePlaceholdersComeAtTheSizesTheScreensShowThem)
     auto image = Renderer::renderViewToImage(*root, kScale);
     EXPECT_TRUE(hasInk(*image, menu->frame(), kWhite));
     EXPECT_FALSE(hasInk(*image, missing->frame(), kWhite));
+}
+
+// ---- Kept drawings: a picture drawn once is kept at its size on screen; nothing kept may show
+// once what it was drawn from has changed.
+
+// w x 1 pixels at 1 pixel per point: red on the left half, blue on the right.
+std::shared_ptr<Image> halves(int width = 2)
+{
+    std::vector<uint8_t> pixels;
+    for (int x = 0; x < width; ++x)
+        pixels.insert(pixels.end(), {uint8_t(x < width / 2 ? 255 : 0), 0, uint8_t(x < width / 2 ? 0 : 255), 255});
+    return Image::create(width, 1, 1, ImageOrientation::Up, pixels);
+}
+
+TEST(RendererTest, AnImageViewShowsItsNewPictureOnceChanged)
+{
+    auto view = std::make_shared<ImageView>(Rect(0, 0, 40, 20));
+    view->setImage(halves());
+    auto first = Renderer::renderViewToImage(*view, kScale);
+    EXPECT_TRUE(near(at(*first, 5, 10), kRed));
+    EXPECT_TRUE(near(at(*first, 35, 10), kBlue));
+
+    // Each picture in turn, some of them made where the one before was freed.
+    const Color colours[] = {kGreen, kRed, kBlue, kGreen, kWhite};
+    for (const Color& colour : colours) {
+        view->setImage(Image::solidColor(colour, {4, 2}, 1));
+        auto shown = Renderer::renderViewToImage(*view, kScale);
+        EXPECT_TRUE(near(at(*shown, 5, 10), colour)) << colour.hexDescription();
+        EXPECT_TRUE(near(at(*shown, 35, 10), colour)) << colour.hexDescription();
+    }
+    view->setHighlightedImage(Image::solidColor(kRed, {4, 2}, 1));
+    view->setHighlighted(true);
+    EXPECT_TRUE(near(at(*Renderer::renderViewToImage(*view, kScale), 35, 10), kRed)) << "the highlighted picture";
+}
+
+TEST(RendererTest, AKeptPictureFollowsItsViewsSizeModeAndScale)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ImageView&)> change;
+        double scale;
+        Point red;
+        Point blue;
+        Point green; // the background, where the picture no longer reaches
+    };
+    const Case cases[] = {
+        {"wider", [](ImageView& v) { v.setFrame(Rect(0, 0, 80, 20)); }, kScale, {30, 10}, {70, 10}, {90, 10}},
+        {"narrower", [](ImageView& v) { v.setFrame(Rect(0, 0, 20, 20)); }, kScale, {5, 10}, {15, 10}, {30, 10}},
+        {"moved", [](ImageView& v) { v.setFrame(Rect(10.5, 5, 40, 20)); }, kScale, {14, 10}, {46, 10}, {5, 10}},
+        {"centred at its own size", [](ImageView& v) { v.setContentMode(ContentMode::Center); }, kScale, {15, 10},
+         {25, 10}, {5, 3}},
+        {"at three pixels a point", [](ImageView&) {}, 3, {5, 10}, {35, 10}, {45, 10}},
+        {"at one pixel a point", [](ImageView&) {}, 1, {5, 10}, {35, 10}, {45, 10}},
+    };
+    for (const auto& c : cases) {
+        auto root = canvas(100, 30, kGreen);
+        auto view = std::make_shared<ImageView>(Rect(0, 0, 40, 20));
+        view->setImage(halves(40));
+        root->addSubview(view);
+        Renderer::renderViewToImage(*root, kScale);
+        c.change(*view);
+        auto shown = Renderer::renderViewToImage(*root, c.scale);
+        ASSERT_EQ(shown->pixelWidth(), int(100 * c.scale)) << c.name;
+        EXPECT_TRUE(near(at(*shown, c.red.x, c.red.y), kRed)) << c.name;
+        EXPECT_TRUE(near(at(*shown, c.blue.x, c.blue.y), kBlue)) << c.name;
+        EXPECT_TRUE(near(at(*shown, c.green.x, c.green.y), kGreen)) << c.name;
+    }
+
+    // Moved by half a pixel, its left edge covers half of the pixel it starts in.
+    auto root = canvas(100, 30, kGreen);
+    auto view = std::make_shared<ImageView>(Rect(10, 5, 40, 20));
+    view->setImage(halves(40));
+    root->addSubview(view);
+    Renderer::renderViewToImage(*root, kScale);
+    view->setFrame(Rect(10.25, 5, 40, 20));
+    auto shown = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*shown, 10, 10), Color::rgb(0.5, 0.5, 0), 0.05)) << "half red, half green";
+}
+
+TEST(RendererTest, KeptPicturesDrawAsTheFirstDrawingDid)
+{
+    // A picture kept from one frame is put down again, pixel for pixel, in the next, and a
+    // stretched bubble keeps its caps when its button grows.
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const bool frame = x < 4 || y < 4 || x >= 8 || y >= 8;
+            pixels.insert(pixels.end(), {uint8_t(frame ? 0 : 255), 0, uint8_t(frame ? 255 : 0), 255});
+        }
+    }
+    auto bubble = Image::create(12, 12, 1, ImageOrientation::Up, pixels)->resizableImageWithCapInsets({4, 4, 4, 4});
+    auto root = canvas(200, 100);
+    auto button = std::make_shared<Button>(Rect(10, 10, 60, 30));
+    button->setBackgroundImage(bubble);
+    root->addSubview(button);
+    auto picture = std::make_shared<ImageView>(Rect(100, 10, 33, 17));
+    picture->setImage(halves(6));
+    root->addSubview(picture);
+
+    auto first = Renderer::renderViewToImage(*root, kScale);
+    auto second = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_EQ(first->pixels(), second->pixels());
+
+    button->setFrame(Rect(10, 10, 120, 60));
+    auto grown = Renderer::renderViewToImage(*root, kScale);
+    EXPECT_TRUE(near(at(*grown, 12, 12), kBlue)) << "the corner cap keeps its size";
+    EXPECT_TRUE(near(at(*grown, 70, 40), kRed)) << "the middle stretches over the new size";
+    EXPECT_TRUE(near(at(*grown, 128, 40), kBlue)) << "the right cap moves out";
 }
 
 } // namespace
