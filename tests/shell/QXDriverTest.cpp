@@ -424,8 +424,9 @@ TEST_F(QXDriverTest, OnlyWhatTheTabInFrontShowsIsWithinReach)
 {
     logIn();
     driver->run("tap 跳过");
-    // Every tab root is built and waits behind the one in front.
-    for (const char* tab : {"#13", "#11", "#12", "#10"})
+    // Every tab root is built and waits behind the one in front. (The training and messages
+    // tabs' search buttons are #10s too: in front, each is the #10 a finger reaches first.)
+    for (const char* tab : {"#11", "#12", "#13", "#10"})
         driver->run(std::string("tap ") + tab);
     struct Case {
         const char* tab;
