@@ -256,6 +256,28 @@ TEST_F(MessagesTabTest, ARowShowsThePartnerTheDigestTheTimeAndTheUnreadCount)
     shot("messages-conversations");
 }
 
+TEST_F(MessagesTabTest, ARowOpensTheChatWithThePartnerAndTheChatClearsItsBadge)
+{
+    receive("10003", kTabClockMs);
+    receive("10003", kTabClockMs);
+    servePeers(Json::array({Json{{"userId", 10003}, {"nickname", "精"}, {"name", "精武武馆"}, {"userType", 2}, {"headUrl", "http://h/3.png"}}}));
+    openTab();
+    EXPECT_EQ(row<QXSyMsgCell>(0)->numLab()->text(), "2");
+    tapRow(0);
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(top(2));
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->chatter(), "10003");
+    EXPECT_EQ(chat->conversationType(), 0);
+    EXPECT_EQ(chat->titStr(), "精武武馆");
+    EXPECT_EQ(chat->headUrl(), "http://h/3.png");
+    EXPECT_EQ(chat->type(), 2);
+    EXPECT_EQ(chat->userId(), "10003");
+    settle();
+    stack(2)->popViewControllerAnimated(false);
+    settle();
+    EXPECT_TRUE(row<QXSyMsgCell>(0)->numLab()->isHidden()) << "read in the chat, no badge on return";
+}
+
 TEST_F(MessagesTabTest, ASwipedConversationGoesAtOnceAndKeepsItsMessages)
 {
     receive("10002", kTabClockMs);
