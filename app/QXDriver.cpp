@@ -1,5 +1,8 @@
 #include "app/QXDriver.h"
 
+#include "app/QXSampleScreens.h"
+#include "chat/contacts/RealtimeSearchUtil.h"
+
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -78,6 +81,8 @@ const char* QXDriver::commandHelp()
            "                                       picture) in the open photo picker or camera\n"
            "  back                                 the back button of the screen in front (or closes a presented one)\n"
            "  post <name> [json]                   an in-app notification with that user info\n"
+           "  open <name>[:<id>]                   a sample chat screen no screen opens (ChatListViewController,\n"
+           "                                       ...), in a stack whose bar shows, over the front screen\n"
            "  keyboard <height>                    the height of the on-screen keyboard (216 at first)\n"
            "  locate <lat>,<lon> <name>            the device finds itself there, and the place is named so\n"
            "  dump                                 prints the visible screen\n"
@@ -246,6 +251,8 @@ std::string QXDriver::run(const std::string& line)
         out << shot(rest);
     else if (command == "post")
         out << post(rest);
+    else if (command == "open")
+        out << open(rest);
     else if (command == "keyboard")
         platform::Keyboard::shared().setHeight(std::atof(rest.c_str()));
     else if (command == "locate")
@@ -256,8 +263,11 @@ std::string QXDriver::run(const std::string& line)
         inputEnded_ = true;
         quitAsked_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, return, scroll, drag, pinch, swipe, pick, back, post, keyboard, locate, dump, wait, shot, quit)\n";
-    // What the action posted runs before the screen is shown.
+        out << "unknown command: " << command << " (tap, type, return, scroll, drag, pinch, swipe, pick, back, post, open, keyboard, locate, dump, wait, shot, quit)\n";
+    // What the action posted runs before the screen is shown, with the results of a search the
+    // typing started (they are matched off the main loop, and come back to it).
+    platform::RunLoop::main().drain();
+    RealtimeSearchUtil::currentUtil().waitUntilIdle();
     platform::RunLoop::main().drain();
     const auto& opened = platform::Application::shared().openedURLs();
     for (size_t i = openedBefore; i < opened.size(); ++i)
@@ -282,6 +292,25 @@ std::string QXDriver::post(const std::string& argument)
         userInfo = std::move(*parsed);
     }
     platform::NotificationCenter::defaultCenter().post(name, {}, userInfo);
+    return {};
+}
+
+std::string QXDriver::open(const std::string& argument)
+{
+    const size_t colon = argument.find(':');
+    const std::string name = platform::trimWhitespaceAndNewlines(argument.substr(0, colon));
+    const std::string id = colon == std::string::npos ? std::string() : platform::trimWhitespaceAndNewlines(argument.substr(colon + 1));
+    auto screen = QXSampleScreens::make(name, id);
+    if (!screen) {
+        std::string known;
+        for (const auto& each : QXSampleScreens::names())
+            known += (known.empty() ? "" : ", ") + each;
+        return "no sample screen " + (name.empty() ? std::string("named") : name) + " (known: " + known + ")\n";
+    }
+    auto front = frontController();
+    if (!front)
+        return "no screen to open it over\n";
+    front->presentViewController(platform::NavigationController::initWithRootViewController(screen), true);
     return {};
 }
 

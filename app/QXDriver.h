@@ -37,6 +37,9 @@ class ViewController;
 //                                            when nothing covers it
 //   post <name> [json]                       posts an in-app notification with that user info, as a
 //                                            screen not built yet would (post fabiaozhanshi {"tag":0})
+//   open <name>[:<id>]                       a sample chat screen no screen opens, by its class name (an
+//                                            unknown one lists the known), in a navigation stack whose bar
+//                                            shows, presented over the front screen; back closes it
 //   locate <lat>,<lon> <name>                the device finds itself there, and the place is named so
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
@@ -89,6 +92,8 @@ private:
     static std::shared_ptr<platform::View> reachableWithTag(platform::View& root, int tag, std::string& why);
     std::string back();
     std::string post(const std::string& argument);
+    // A sample screen by name (and id), in a navigation stack presented over the front screen.
+    std::string open(const std::string& argument);
     std::string locate(const std::string& argument);
     std::string shot(const std::string& path);
     void autoShot(const std::string& command);

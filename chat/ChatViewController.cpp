@@ -35,17 +35,14 @@ long long nowMilliseconds() { return static_cast<long long>(std::llround(platfor
 
 ChatViewController::ChatViewController() = default;
 
-std::shared_ptr<ChatViewController> ChatViewController::initWithChatterConversationType(const std::string& chatter, int conversationType)
+void ChatViewController::open(const std::string& chatter, int conversationType)
 {
-    auto chat = std::make_shared<ChatViewController>();
-    chat->chatter_ = chatter;
-    chat->conversationType_ = conversationType;
+    chatter_ = chatter;
+    conversationType_ = conversationType;
     const auto type = conversationType >= 0 && conversationType <= 2 ? static_cast<platform::ChatType>(conversationType)
                                                                      : platform::ChatType::Chat;
-    chat->conversation_ = platform::ChatClient::shared().conversationForChatter(chatter, type);
-    // Opening a chat reads it: its unread count is gone before the screen shows.
-    chat->markAllRead();
-    return chat;
+    conversation_ = platform::ChatClient::shared().conversationForChatter(chatter, type);
+    markAllRead();
 }
 
 std::shared_ptr<ChatViewController> ChatViewController::initWithChatterIsGroup(const std::string& chatter, bool isGroup)

@@ -4,6 +4,7 @@
 #include "chat/ChatViewControllerDelegate.h"
 #include "chat/DXChatBarMoreViewDelegate.h"
 #include "chat/DXMessageToolBarDelegate.h"
+#include "platform/foundation/Json.h"
 
 #include "platform/kits/SlimeRefreshHeaderDelegate.h"
 #include "platform/services/ChatManagerDelegate.h"
@@ -51,7 +52,15 @@ public:
     using Row = std::variant<std::string, std::shared_ptr<MessageModel>>;
 
     // conversationType: 0 one-to-one, 1 group, 2 chat room. Opening marks the conversation read.
-    static std::shared_ptr<ChatViewController> initWithChatterConversationType(const std::string& chatter, int conversationType);
+    // T: a chat screen of another kind (the robots').
+    template <class T = ChatViewController>
+    static std::shared_ptr<T> initWithChatterConversationType(const std::string& chatter, int conversationType)
+    {
+        auto chat = std::make_shared<T>();
+        static_cast<ChatViewController&>(*chat).open(chatter, conversationType);
+        return chat;
+    }
+
     static std::shared_ptr<ChatViewController> initWithChatterIsGroup(const std::string& chatter, bool isGroup);
     // The one-to-one chat with a user: the partner's user id, the header's title, their head
     // picture and user type.
@@ -81,6 +90,7 @@ public:
     // "appointment": the header offers to book the partner instead of the chat details.
     const std::string& appointment() const { return appointment_; }
     void setAppointment(std::string value) { appointment_ = std::move(value); }
+    // Asked for the names and pictures of the messages' senders; optional.
     std::shared_ptr<ChatViewControllerDelegate> delelgate() const { return delelgate_.lock(); }
     void setDelelgate(std::weak_ptr<ChatViewControllerDelegate> delegate) { delelgate_ = std::move(delegate); }
 
@@ -160,7 +170,12 @@ public:
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool decelerate) override;
 
+    // The extension every message this screen sends carries; none here.
+    virtual platform::Json outgoingMessageExt() const { return platform::Json(); }
+
 private:
+    // Names the conversation and reads it: its unread count is gone before the screen shows.
+    void open(const std::string& chatter, int conversationType);
     void setupBarButtonItem();
     void tieTable();
     void tieToolBar();

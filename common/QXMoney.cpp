@@ -143,6 +143,21 @@ std::string QXMoney::text() const
     return (negative_ ? "-" : "") + digits;
 }
 
+std::strong_ordering QXMoney::operator<=>(const QXMoney& other) const
+{
+    if (negative_ != other.negative_)
+        return negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
+    // The digits at the finer of the two scales, zero as no digits: the longer is the larger.
+    const int scale = std::max(scale_, other.scale_);
+    auto atScale = [scale](const std::string& digits, int own) {
+        return digits == "0" ? std::string() : digits + std::string(static_cast<size_t>(scale - own), '0');
+    };
+    const std::string mine = atScale(digits_, scale_);
+    const std::string theirs = atScale(other.digits_, other.scale_);
+    const std::strong_ordering magnitude = mine.size() != theirs.size() ? mine.size() <=> theirs.size() : mine.compare(theirs) <=> 0;
+    return negative_ ? 0 <=> magnitude : magnitude;
+}
+
 std::string QXMoney::format(std::string_view format) const
 {
     const std::string exact = text();

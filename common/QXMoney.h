@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 
+#include <compare>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ public:
     std::string format(std::string_view format) const;
 
     bool operator==(const QXMoney&) const = default;
+    // By the exact value: 0.999 is below 1, however a format would round it.
+    std::strong_ordering operator<=>(const QXMoney& other) const;
 
 private:
 

@@ -1,5 +1,10 @@
 #include "platform/foundation/Text.h"
 
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+
 namespace platform {
 
 namespace {
@@ -239,6 +244,88 @@ std::string uppercase(std::string_view text)
             c = static_cast<char>(c - 'a' + 'A');
     }
     return out;
+}
+
+int compareNumeric(std::string_view a, std::string_view b)
+{
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            // Two runs of digits: without their leading zeros, the longer is the larger.
+            size_t runA = i;
+            size_t runB = j;
+            while (runA < a.size() && a[runA] == '0')
+                ++runA;
+            while (runB < b.size() && b[runB] == '0')
+                ++runB;
+            size_t endA = runA;
+            size_t endB = runB;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            if (endA - runA != endB - runB)
+                return endA - runA < endB - runB ? -1 : 1;
+            if (const int order = a.substr(runA, endA - runA).compare(b.substr(runB, endB - runB)); order != 0)
+                return order < 0 ? -1 : 1;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    const int bytes = a.compare(b);
+    return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+}
+
+std::string lowercaseString(std::string_view text)
+{
+    const std::u16string units = toUtf16(text);
+    if (units.empty())
+        return {};
+    // Lower-casing may lengthen the text (İ gives two units); ask again with the length it needs.
+    std::u16string lowered(units.size(), u'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = u_strToLower(reinterpret_cast<UChar*>(lowered.data()), int32_t(lowered.size()),
+                                            reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), "", &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            lowered.assign(size_t(length), u'\0');
+            continue;
+        }
+        if (U_FAILURE(status))
+            return std::string(text);
+        lowered.resize(size_t(length));
+        return fromUtf16(lowered);
+    }
+    return std::string(text);
+}
+
+std::string gb18030Bytes(std::string_view text)
+{
+    const std::u16string units = toUtf16(text);
+    if (units.empty())
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open("GB18030", &status), ucnv_close);
+    if (U_FAILURE(status) || !converter)
+        return {};
+    // Nothing is put in for what cannot be encoded: the text as a whole then fails.
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::string bytes(units.size() * 4, '\0');
+    const int32_t length = ucnv_fromUChars(converter.get(), bytes.data(), int32_t(bytes.size()),
+                                           reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), &status);
+    if (U_FAILURE(status))
+        return {};
+    bytes.resize(size_t(length));
+    return bytes;
 }
 
 } // namespace platform

@@ -38,8 +38,18 @@ std::string trimWhitespaceAndNewlines(std::string_view text);
 bool hasPrefix(std::string_view text, std::string_view prefix);
 bool hasSuffix(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);
+// The platform's comparison with numeric ordering: runs of ASCII digits compare by their value
+// ("a2" before "a10"), all else byte by byte; texts equal that way ("01", "1") then compare by
+// their bytes, so only equal texts give 0. Negative, 0 or positive.
+int compareNumeric(std::string_view a, std::string_view b);
 // ASCII letters only; every other byte stays as it is.
 std::string lowercase(std::string_view text);
 std::string uppercase(std::string_view text);
+// The whole text through Unicode's lower-case mapping, as the platform's lowercaseString does
+// (no locale's rules): "ÀÉ" gives "àé", "ＡＢ" gives "ａｂ".
+std::string lowercaseString(std::string_view text);
+// The text's bytes in GB18030 (GB 18030-2000): ASCII as it is, GB2312 characters as two bytes of
+// 0xA1 or more, the rest as two or four bytes. Empty when the text cannot be encoded.
+std::string gb18030Bytes(std::string_view text);
 
 } // namespace platform

@@ -149,10 +149,11 @@ void PullToRefreshHeader::scrollViewDidEndDragging(ScrollView& scrollView)
 {
     if (scrollView.contentOffset().y > -triggerDistance || delegateIsLoading())
         return;
-    if (auto d = delegate())
-        d->egoRefreshTableHeaderDidTriggerRefresh(*this);
+    // Loading first: a screen whose refresh is done at once ends it from inside the call.
     setState(State::Loading);
     setTopInset(scrollView, loadingInset, 0.2);
+    if (auto d = delegate())
+        d->egoRefreshTableHeaderDidTriggerRefresh(*this);
 }
 
 void PullToRefreshHeader::dataSourceDidFinishedLoading(ScrollView& scrollView)

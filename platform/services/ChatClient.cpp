@@ -32,6 +32,8 @@ namespace {
 constexpr const char* AutoLoginSetting = "auto_login";
 constexpr const char* LastUserSetting = "last_username";
 constexpr const char* RelayTokenSetting = "relay_token";
+constexpr const char* RobotsSetting = "robots";
+constexpr const char* PushNicknameSetting = "push_nickname";
 // Seconds the relay may hold a poll, and the pauses after a failed one (doubling up to the last).
 constexpr double kPollWait = 20;
 constexpr double kFirstRetryPause = 0.1;
@@ -360,6 +362,14 @@ void ChatClient::startSession(const std::string& username, const std::string& re
     }
     // The user, never the password, is what an automatic login needs.
     store()->setSetting(LastUserSetting, username);
+    if (robots_.empty()) {
+        if (const auto held = parseJson(store()->setting(RobotsSetting).value_or("")); held && held->is_array()) {
+            for (const Json& entry : *held)
+                robots_.push_back({stringValue(valueForKey(entry, "username")), stringValue(valueForKey(entry, "nickname"))});
+        }
+    }
+    if (pushOptions_.nickname.empty())
+        pushOptions_.nickname = store()->setting(PushNicknameSetting).value_or("");
     deviceTokenBound_ = !deviceToken_.empty() && !bindOutcome_;
     if (!relayToken.empty()) {
         store()->setSetting(RelayTokenSetting, relayToken);
@@ -602,7 +612,9 @@ void ChatClient::deliver(const std::vector<ChatMessage>& messages, const std::ve
         consoleLog("received " + message.messageId + " from " + message.from);
     }
     if (offline) {
+        notifyDelegates([](ChatManagerDelegate& delegate) { delegate.willReceiveOfflineMessages(); });
         notifyDelegates([records](ChatManagerDelegate& delegate) { delegate.didFinishedReceiveOfflineMessages(records); });
+        notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didEndReceiveOfflineMessages(); });
     } else {
         for (const auto& record : records)
             notifyDelegates([record](ChatManagerDelegate& delegate) { delegate.didReceiveMessage(record); });
@@ -725,6 +737,61 @@ void ChatClient::asyncFetchMyGroupList(GroupsCompletion onGroups)
 std::vector<ChatGroup> ChatClient::groupList() const { return groupList_; }
 std::vector<std::string> ChatClient::ignoredGroupIds() const { return ignoredGroupIds_; }
 std::vector<ChatRobot> ChatClient::robotList() const { return robots_; }
+
+void ChatClient::holdRobots(const std::vector<ChatRobot>& robots)
+{
+    robots_ = robots;
+    Json list = Json::array();
+    for (const auto& robot : robots)
+        list.push_back({{"username", robot.username}, {"nickname", robot.nickname}});
+    store()->setSetting(RobotsSetting, toJsonString(list));
+}
+
+void ChatClient::asyncFetchRobotsFromServer(RobotsCompletion onRobots)
+{
+    auto finish = [this, onRobots](const std::vector<ChatRobot>& robots, const std::optional<ChatError>& error) {
+        if (!error)
+            holdRobots(robots);
+        if (onRobots)
+            onRobots(error ? std::vector<ChatRobot>{} : robots, error);
+    };
+    if (!isLoggedIn() || !relay_) {
+        post([this, finish] {
+            if (!isLoggedIn()) {
+                finish({}, ChatError{ChatError::NotLoggedIn, "not logged in"});
+            } else if (!robotFetchFailures_.empty()) {
+                const ChatError error = robotFetchFailures_.front();
+                robotFetchFailures_.pop_front();
+                finish({}, error);
+            } else {
+                finish(serverRobots_, std::nullopt);
+            }
+        });
+        return;
+    }
+    const unsigned generation = generation_;
+    workQueue().async([this, weak = std::weak_ptr<Relay>(relay_), finish, generation] {
+        auto relay = weak.lock();
+        const auto answer = relay ? relay->link.robots(relay->token)
+                                  : ChatRelayLink::Answer{ChatError{ChatError::NotLoggedIn, "not logged in"}, {}};
+        std::vector<ChatRobot> robots;
+        for (const Json& entry : valueForKey(answer.body, "robots")) {
+            const std::string username = stringValue(valueForKey(entry, "username"));
+            if (!username.empty())
+                robots.push_back({username, stringValue(valueForKey(entry, "nickname"))});
+        }
+        RunLoop::main().post([this, finish, robots, error = answer.error, generation] {
+            if (generation == generation_)
+                finish(robots, error);
+        });
+    });
+}
+
+void ChatClient::setApnsNickname(const std::string& nickname)
+{
+    pushOptions_.nickname = nickname;
+    store()->setSetting(PushNicknameSetting, nickname);
+}
 std::vector<std::string> ChatClient::buddyList() const { return buddies_; }
 
 ChatMessagePtr ChatClient::recordFor(const ChatMessage& message)
@@ -1026,6 +1093,8 @@ void ChatClient::resetForTesting()
     groupList_.clear();
     ignoredGroupIds_.clear();
     robots_.clear();
+    serverRobots_.clear();
+    robotFetchFailures_.clear();
     buddies_.clear();
     readAcks_.clear();
 }

@@ -112,10 +112,17 @@ public:
     // user ignores, the robots, the buddies. The app's users are no buddies and join no groups.
     std::vector<ChatGroup> groupList() const;
     std::vector<std::string> ignoredGroupIds() const;
+    // The robots as last fetched, kept in the store for when the service cannot be reached.
     std::vector<ChatRobot> robotList() const;
+    // Asks the service for its robots; on success the client holds them. Fails with NotLoggedIn
+    // when there is no session.
+    using RobotsCompletion = std::function<void(const std::vector<ChatRobot>& robots, const std::optional<ChatError>& error)>;
+    void asyncFetchRobotsFromServer(RobotsCompletion onRobots);
     std::vector<std::string> buddyList() const;
     ChatPushOptions pushNotificationOptions() const { return pushOptions_; }
     void updatePushOptions(const ChatPushOptions& options) { pushOptions_ = options; }
+    // The name the service's pushes give the user (push options' nickname), kept in the store.
+    void setApnsNickname(const std::string& nickname);
 
     // Messages. A send returns at once with the message delivering (1); the delegates then hear
     // didSendMessage, the message delivered (2) or failed (3). Attachments go up first.
@@ -184,6 +191,7 @@ private:
     std::string attachmentFolder();
     void consoleLog(const std::string& line) const;
     void announceConversations();
+    void holdRobots(const std::vector<ChatRobot>& robots);
 
     // Bumped by resetForTesting, so that work posted before a reset does nothing after it.
     unsigned generation_ = 0;
@@ -219,6 +227,8 @@ private:
     std::vector<ChatGroup> groupList_;
     std::vector<std::string> ignoredGroupIds_;
     std::vector<ChatRobot> robots_;
+    std::vector<ChatRobot> serverRobots_;
+    std::deque<ChatError> robotFetchFailures_;
     std::vector<std::string> buddies_;
     std::vector<std::string> readAcks_;
 };

@@ -105,7 +105,9 @@ bool ChatClientControl::receiveOfflineMessages(std::vector<ChatMessage> messages
         anyNew = client_.store()->addMessage(client_.username_, message).newConversation || anyNew;
         records.push_back(client_.recordFor(message));
     }
+    client_.notifyDelegates([](ChatManagerDelegate& delegate) { delegate.willReceiveOfflineMessages(); });
     client_.notifyDelegates([records](ChatManagerDelegate& delegate) { delegate.didFinishedReceiveOfflineMessages(records); });
+    client_.notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didEndReceiveOfflineMessages(); });
     if (anyNew)
         client_.announceConversations();
     client_.notifyDelegates([](ChatManagerDelegate& delegate) { delegate.didUnreadMessagesCountChanged(); });
@@ -142,6 +144,13 @@ void ChatClientControl::setGroups(const std::string& username, std::vector<std::
 void ChatClientControl::setGroupList(std::vector<ChatGroup> groups) { client_.groupList_ = std::move(groups); }
 void ChatClientControl::setIgnoredGroupIds(std::vector<std::string> groupIds) { client_.ignoredGroupIds_ = std::move(groupIds); }
 void ChatClientControl::setRobots(std::vector<ChatRobot> robots) { client_.robots_ = std::move(robots); }
+void ChatClientControl::setServerRobots(std::vector<ChatRobot> robots) { client_.serverRobots_ = std::move(robots); }
+
+void ChatClientControl::failNextRobotFetch(int code, std::string description)
+{
+    client_.robotFetchFailures_.push_back({code, std::move(description)});
+}
+
 void ChatClientControl::setBuddies(std::vector<std::string> buddies) { client_.buddies_ = std::move(buddies); }
 
 const std::vector<std::string>& ChatClientControl::databaseLoads() const { return client_.databaseLoads_; }

@@ -52,6 +52,9 @@ public:
     void setGroupList(std::vector<ChatGroup> groups);
     void setIgnoredGroupIds(std::vector<std::string> groupIds);
     void setRobots(std::vector<ChatRobot> robots);
+    // What a robot fetch of the simulated service answers: these robots, or once the failure.
+    void setServerRobots(std::vector<ChatRobot> robots);
+    void failNextRobotFetch(int code, std::string description = {});
     void setBuddies(std::vector<std::string> buddies);
     // The local-data calls the app made, in order: "import <user>" and "load <user>".
     const std::vector<std::string>& databaseLoads() const;

@@ -76,4 +76,14 @@ void ChatConversation::addMessage(const ChatMessagePtr& message)
     ChatClient::shared().records_[message->messageId] = message;
 }
 
+Json ChatConversation::ext() const
+{
+    return ChatClient::shared().store()->conversationExt(owner_, chatter_);
+}
+
+void ChatConversation::setExt(const Json& ext)
+{
+    ChatClient::shared().store()->setConversationExt(owner_, chatter_, ext);
+}
+
 } // namespace platform

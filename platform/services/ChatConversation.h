@@ -26,6 +26,10 @@ public:
     void removeAllMessages();
     // Keeps a message made here (a notice the app inserts) in the conversation.
     void addMessage(const ChatMessagePtr& message);
+    // What the app keeps with the conversation (a group's subject, say): an object, empty at
+    // first, kept in the store until the conversation is removed.
+    Json ext() const;
+    void setExt(const Json& ext);
 
 private:
     std::string owner_;

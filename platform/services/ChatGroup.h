@@ -8,6 +8,8 @@ namespace platform {
 struct ChatGroup {
     std::string groupId;
     std::string groupSubject;
+    // Anyone may find and join a public group.
+    bool isPublic = false;
 };
 
 } // namespace platform

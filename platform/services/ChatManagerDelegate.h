@@ -38,7 +38,10 @@ public:
     virtual void didUnreadMessagesCountChanged() {}
     virtual void didReceiveMessage(const ChatMessagePtr& message) {}
     virtual void didReceiveCmdMessage(const ChatMessagePtr& cmdMessage) {}
+    // What waited for the user while away comes as one batch: begun, received, ended.
+    virtual void willReceiveOfflineMessages() {}
     virtual void didFinishedReceiveOfflineMessages(const std::vector<ChatMessagePtr>& offlineMessages) {}
+    virtual void didEndReceiveOfflineMessages() {}
     virtual void didFinishedReceiveOfflineCmdMessages(const std::vector<ChatMessagePtr>& offlineCmdMessages) {}
     // A message handed to asyncSendMessage has reached the service (no error) or failed.
     virtual void didSendMessage(const ChatMessagePtr& message, const std::optional<ChatError>& error) {}

@@ -61,6 +61,11 @@ ChatRelayLink::Answer ChatRelayLink::resume(const std::string& token, const std:
     return post("/chat/resume", buildQuery({{"token", token}, {"accessToken", accessToken}}));
 }
 
+ChatRelayLink::Answer ChatRelayLink::robots(const std::string& token) const
+{
+    return post("/chat/robots", buildQuery({{"token", token}}));
+}
+
 ChatRelayLink::Answer ChatRelayLink::logoff(const std::string& token) const
 {
     return post("/chat/logoff", buildQuery({{"token", token}}));

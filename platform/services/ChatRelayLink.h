@@ -36,6 +36,8 @@ public:
     Answer uploadFile(const std::string& token, const std::string& path, const std::string& name) const;
     // Writes the attachment to the path (atomically: a failed download leaves no file).
     Answer downloadFile(const std::string& token, const std::string& fileId, const std::string& path) const;
+    // The service's robots in body["robots"]: {"username", "nickname"} each.
+    Answer robots(const std::string& token) const;
     // The entries after the sequence number; waits up to wait seconds for one to come. The
     // cancellation ends the wait at once.
     Answer poll(const std::string& token, long long after, double wait, const std::shared_ptr<URLCancellation>& cancellation) const;

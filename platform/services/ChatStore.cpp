@@ -67,7 +67,9 @@ bool ChatStore::createTables()
            store_->execute("CREATE TABLE IF NOT EXISTS chat_messages (owner TEXT NOT NULL, message_id TEXT NOT NULL, "
                            "chatter TEXT NOT NULL, sender TEXT NOT NULL, timestamp INTEGER NOT NULL, "
                            "is_read INTEGER NOT NULL, json TEXT NOT NULL, PRIMARY KEY (owner, message_id))") &&
-           store_->execute("CREATE INDEX IF NOT EXISTS chat_messages_time ON chat_messages (owner, chatter, timestamp)");
+           store_->execute("CREATE INDEX IF NOT EXISTS chat_messages_time ON chat_messages (owner, chatter, timestamp)") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS conversation_ext (owner TEXT NOT NULL, chatter TEXT NOT NULL, "
+                           "ext TEXT NOT NULL, PRIMARY KEY (owner, chatter))");
 }
 
 bool ChatStore::transaction(const std::function<bool()>& body)
@@ -207,8 +209,27 @@ void ChatStore::removeConversation(const std::string& owner, const std::string& 
 {
     std::lock_guard lock(mutex_);
     store_->execute("DELETE FROM conversations WHERE owner = ? AND chatter = ?", Json::array({owner, chatter}));
+    store_->execute("DELETE FROM conversation_ext WHERE owner = ? AND chatter = ?", Json::array({owner, chatter}));
     if (deleteMessages)
         removeAllMessages(owner, chatter);
+}
+
+Json ChatStore::conversationExt(const std::string& owner, const std::string& chatter)
+{
+    std::lock_guard lock(mutex_);
+    const auto rows =
+        store_->query("SELECT ext FROM conversation_ext WHERE owner = ? AND chatter = ?", Json::array({owner, chatter}));
+    if (!rows || rows->empty())
+        return Json::object();
+    auto ext = parseJson(stringValue(valueForKey(rows->front(), "ext")));
+    return ext && ext->is_object() ? *ext : Json::object();
+}
+
+void ChatStore::setConversationExt(const std::string& owner, const std::string& chatter, const Json& ext)
+{
+    std::lock_guard lock(mutex_);
+    store_->execute("INSERT OR REPLACE INTO conversation_ext (owner, chatter, ext) VALUES (?, ?, ?)",
+                    Json::array({owner, chatter, toJsonString(ext.is_object() ? ext : Json::object())}));
 }
 
 std::vector<std::pair<std::string, ChatType>> ChatStore::conversations(const std::string& owner)

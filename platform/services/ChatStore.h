@@ -53,6 +53,10 @@ public:
     void removeMessage(const std::string& owner, const std::string& messageId);
     void removeAllMessages(const std::string& owner, const std::string& chatter);
     void removeConversation(const std::string& owner, const std::string& chatter, bool deleteMessages);
+    // The conversation's extension: an object (empty when none was kept, or what was kept does
+    // not read as one).
+    Json conversationExt(const std::string& owner, const std::string& chatter);
+    void setConversationExt(const std::string& owner, const std::string& chatter, const Json& ext);
     // The owner's conversations in the order they began, with their types.
     std::vector<std::pair<std::string, ChatType>> conversations(const std::string& owner);
     // Moves the owner's rows of the first format (text only) into the current one.

@@ -128,9 +128,38 @@ std::shared_ptr<GestureRecognizer> NavigationController::interactivePopGestureRe
     return popGesture_;
 }
 
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
+{
+    if (hidden == navigationBarHidden_)
+        return;
+    navigationBarHidden_ = hidden;
+    if (isViewLoaded())
+        showTopView();
+}
+
+void NavigationController::updateNavigationBar()
+{
+    if (!navigationBar_ || navigationBarHidden_)
+        return;
+    auto top = topViewController();
+    if (!top)
+        return;
+    std::function<void()> onBack;
+    if (stack_.size() > 1) {
+        std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        onBack = [weakSelf] {
+            if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock()))
+                self->popViewControllerAnimated(true);
+        };
+    }
+    navigationBar_->showItem(top->navigationItem(), top->title(), std::move(onBack));
+}
+
 void NavigationController::loadView()
 {
     setView(std::make_shared<View>(Screen::main().bounds()));
+    navigationBar_ = std::make_shared<NavigationBar>(Rect(0, 0, view()->bounds().width(), NavigationBar::kHeight));
+    navigationBar_->setAutoresizingMask(FlexibleWidth);
     view()->addGestureRecognizer(interactivePopGestureRecognizer());
     // The top may push another screen while its view loads; show whichever is on top after that.
     if (auto top = topViewController())
@@ -200,10 +229,25 @@ void NavigationController::showTopView()
     if (!top)
         return;
     auto topView = top->view();
-    topView->setFrame(container->bounds());
+    Rect frame = container->bounds();
+    // Edge 1 is the top: a screen that leaves it out of its extended layout starts below the bar.
+    if (!navigationBarHidden_ && !(top->edgesForExtendedLayout() & 1u)) {
+        frame.origin.y += NavigationBar::kHeight;
+        frame.size.height = std::max(0.0, frame.size.height - NavigationBar::kHeight);
+    }
+    topView->setFrame(frame);
     topView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     if (topView->superview() != container)
         container->addSubview(topView);
+    if (navigationBar_) {
+        navigationBar_->setHidden(navigationBarHidden_);
+        if (navigationBar_->superview() != container)
+            container->addSubview(navigationBar_);
+        else
+            container->bringSubviewToFront(*navigationBar_);
+        navigationBar_->setFrame(Rect(0, 0, container->bounds().width(), NavigationBar::kHeight));
+        updateNavigationBar();
+    }
 }
 
 } // namespace platform

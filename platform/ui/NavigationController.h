@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationControllerDelegate.h"
 #include "platform/ui/ViewController.h"
 
@@ -9,8 +10,10 @@
 
 namespace platform {
 
-// A stack of screens. Its view holds the top screen's view, full size; the navigation bar is a
-// state only (the app hides it and draws its own header). Screens on the stack are its children,
+// A stack of screens. Its view holds the top screen's view and, unless hidden, the navigation
+// bar over it, showing the top screen's item (the app's own screens hide it and draw their own
+// header). A screen whose extended-layout edges leave out the top starts below the bar; others
+// lie under it, full size. Screens on the stack are its children,
 // so each knows its navigationController(); a popped screen loses it once its disappearance has
 // run. While the stack is on screen a change runs, in order: the delegate's will-show, the old
 // top's viewWillDisappear, the new top's viewWillAppear, the views swapped, viewDidDisappear,
@@ -44,7 +47,11 @@ public:
                                                                              bool animated);
 
     bool isNavigationBarHidden() const { return navigationBarHidden_; }
-    void setNavigationBarHidden(bool hidden, bool animated) { navigationBarHidden_ = hidden; }
+    void setNavigationBarHidden(bool hidden, bool animated);
+    // Made with the view.
+    std::shared_ptr<NavigationBar> navigationBar() const { return navigationBar_; }
+    // Shows the top screen's item again (after the screen changed its title or items).
+    void updateNavigationBar();
 
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -65,6 +72,7 @@ private:
     std::weak_ptr<ViewController> shownTop_;
     std::weak_ptr<NavigationControllerDelegate> delegate_;
     std::shared_ptr<GestureRecognizer> popGesture_;
+    std::shared_ptr<NavigationBar> navigationBar_;
     bool navigationBarHidden_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "tools/sampleserver/SampleWallet.h"
 
 #include "platform/foundation/Json.h"
+#include "tests/support/SampleClock.h"
 #include "tests/support/SampleServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +111,7 @@ TEST_F(SampleActivitiesTest, AnEventsRowAndDetailsAgree)
     EXPECT_EQ(row()["imgUrl"], details["img"]);
     EXPECT_EQ(row()["day"], "2027年01月10日");
     // Two days, three hours and four minutes before the end.
-    struct Clock {
-        explicit Clock(long long now) { sampleserver::setSampleClock([now] { return now; }); }
-        ~Clock() { sampleserver::setSampleClock({}); }
-    } clock(platform::longLongValue(details["endTime"]) - (2 * 86400 + 3 * 3600 + 4 * 60));
+    const SampleClock clock(platform::longLongValue(details["endTime"]) - (2 * 86400 + 3 * 3600 + 4 * 60));
     EXPECT_EQ(row()["time"], "2天3时4分");
 
     const Json person = harness.get("/wapi/login/token", {{"phoneNum", "86-13800000001"}, {"passWord", "person123"}, {"type", "0"}});

@@ -5,6 +5,7 @@
 #include "tools/sampleserver/SampleWallet.h"
 
 #include "platform/foundation/Json.h"
+#include "tests/support/SampleClock.h"
 #include "tests/support/SampleServerHarness.h"
 
 #include <httplib.h>
@@ -203,20 +204,10 @@ TEST_F(SampleShopTest, PlayUrlsArePlainArraysOfSources)
     EXPECT_TRUE(platform::parseJson(missing->body).value_or(Json()).is_object()) << "a lesson on the video-id cloud has none";
 }
 
-// The server's clock, moved by the test.
-class SampleShopClock {
-public:
-    SampleShopClock()
-    {
-        sampleserver::setSampleClock([this] { return now.load(); });
-    }
-    ~SampleShopClock() { sampleserver::setSampleClock(nullptr); }
-    std::atomic<long long> now = 1700000000;
-};
 
 TEST_F(SampleShopTest, APayPasswordTakesFiveWrongTriesThenRefusesEveryTryForFifteenMinutes)
 {
-    SampleShopClock clock;
+    SampleClock clock;
     setPassWord(personToken, {{"newPwd", "12345"}});
     const std::string orderId = order(personToken, "1033");
     const struct {
@@ -236,10 +227,10 @@ TEST_F(SampleShopTest, APayPasswordTakesFiveWrongTriesThenRefusesEveryTryForFift
         const char* locked = "支付密码错误次数过多，请15分钟后再试";
         EXPECT_EQ(way.attempt("00005")["message"], locked);
         EXPECT_EQ(way.attempt("12345")["message"], locked) << "the right password too";
-        clock.now += 15 * 60 - 1;
+        clock.advance(15 * 60 - 1);
         EXPECT_EQ(way.attempt("12345")["message"], locked);
         EXPECT_EQ(coin(personToken), coins) << "no coins moved";
-        clock.now += 1;
+        clock.advance(1);
         // The lock-out over, the count starts again: four wrong ones and the right one pass.
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(way.attempt("0000" + std::to_string(i))["message"], way.wrong) << i;
@@ -283,7 +274,7 @@ TEST_F(SampleShopTest, APaidLessonsSourcesPlayOnlyForItsMembersAndItsPublisher)
         auto reply = client.Get("/wapi/videoCourse/videoData?classId=10332" + query);
         return reply ? platform::parseJson(reply->body).value_or(Json()) : Json();
     };
-    for (const std::string query : {std::string(), "&accessToken=" + personToken, std::string("&accessToken=forged")}) {
+    for (const std::string& query : {std::string(), "&accessToken=" + personToken, std::string("&accessToken=forged")}) {
         const Json refused = sources(query);
         EXPECT_FALSE(refused.is_array()) << query;
         EXPECT_EQ(errcode(refused), 403) << query;

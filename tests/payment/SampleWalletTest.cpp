@@ -4,10 +4,13 @@
 #include "tools/sampleserver/SampleWallet.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "tests/support/SampleServerHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using platform::Json;
 
@@ -47,6 +50,34 @@ protected:
         return harness.post(path, platform::toJsonString(body), "application/json");
     }
     Json coin(const std::string& token) { return get("/wapi/apple/app_Balance", {{"accessToken", token}})["data"]["coin"]; }
+    Json money(const std::string& token) { return get("/wapi/pay/UserMoney", {{"accessToken", token}})["data"]; }
+    Json topUpOrder(const std::string& token, const std::string& amount)
+    {
+        return get("/wapi/pay/generateOrders", {{"accessToken", token}, {"type", "3"}, {"amount", amount}});
+    }
+    Json bindCard(const std::string& token, const std::string& realName, const std::string& bank, const std::string& branch,
+                  const std::string& number)
+    {
+        return harness.post("/wapi/pay/ResetBankCard",
+                             SampleServerHarness::queryText({{"accessToken", token}, {"realName", realName}, {"bankName", bank},
+                                                             {"branchName", branch}, {"bankCardNumber", number}}),
+                             "application/x-www-form-urlencoded");
+    }
+    Json card(const std::string& token) { return get("/wapi/pay/BankCardInfo", {{"accessToken", token}})["data"]; }
+    Json withdraw(const std::string& token, const std::string& amount)
+    {
+        return get("/wapi/pay/withdrawal", {{"accessToken", token}, {"amount", amount}});
+    }
+    // A course of 50 yuan that the venue sells, and the coach's pay password 12345.
+    std::string coachOrderOfACourse(const std::string& courseId)
+    {
+        sampleserver::addSampleCatalogue(0, [](const std::string& itemId, const std::string&) {
+            return std::optional<sampleserver::SampleGoods>(sampleserver::SampleGoods{"咏春" + itemId, "10003", 5000});
+        });
+        get("/wapi/pay/UpdateOrResetPayPassWord", {{"accessToken", coachToken}, {"newPwd", "12345"}});
+        return platform::stringValue(
+            get("/wapi/pay/generateOrders", {{"accessToken", coachToken}, {"type", "0"}, {"id", courseId}})["data"]["orderId"]);
+    }
 
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
@@ -206,6 +237,128 @@ TEST_F(SampleWalletTest, ATwentyDigitTopUpIsRefusedSignedOrNot)
     EXPECT_EQ(coin(personToken), 100);
     EXPECT_EQ(errcode(topUp(personToken, "25", "1000000000000000007")), 0) << "a refused report credited nothing";
     EXPECT_EQ(coin(personToken), 125);
+}
+
+TEST_F(SampleWalletTest, ATopUpOrderTakesAPlainAmountOfOneToTenThousandYuan)
+{
+    const struct {
+        const char* amount;
+        const char* ordered;
+    } cases[] = {{"1.00", "1.00"}, {"10000.00", "10000.00"}, {"12.35", "12.35"}, {"12.5", "12.50"}, {"3", "3.00"}};
+    std::set<std::string> orderIds;
+    for (const auto& c : cases) {
+        const Json reply = topUpOrder(personToken, c.amount);
+        ASSERT_EQ(errcode(reply), 0) << c.amount;
+        const Json& data = reply["data"];
+        EXPECT_EQ(data["amount"], c.ordered);
+        EXPECT_EQ(data["content"], std::string("Vellin者余额充值") + c.ordered + "元");
+        EXPECT_EQ(data["alipay_notify_url"], harness.url("/wapi/pay/alipayNotify"));
+        EXPECT_EQ(data["orderStatus"], false);
+        orderIds.insert(platform::stringValue(data["orderId"]));
+    }
+    EXPECT_EQ(orderIds.size(), std::size(cases)) << "each top-up is an order of its own";
+    for (const char* amount : {"0.99", "10000.01", "12.345", "abc", "", "5元", "-1", "1e3", "12."})
+        EXPECT_EQ(errcode(topUpOrder(personToken, amount)), 34) << amount;
+    EXPECT_EQ(errcode(topUpOrder("nobody", "10")), 5);
+}
+
+TEST_F(SampleWalletTest, WeChatPrepayDataIsForTheUsersOwnUnpaidOrderOnly)
+{
+    const std::string orderId = platform::stringValue(topUpOrder(personToken, "10")["data"]["orderId"]);
+    const Json reply = get("/wapi/pay/WeixinPrePay", {{"accessToken", personToken}, {"orderId", orderId}});
+    ASSERT_EQ(errcode(reply), 0);
+    const Json& data = reply["data"];
+    EXPECT_TRUE(platform::stringValue(data["prepay_id"]).starts_with("wx"));
+    EXPECT_EQ(platform::stringValue(data["nonce_str"]).size(), 32u);
+    EXPECT_TRUE(data["reSign"]["timestamp"].is_number_integer());
+    EXPECT_NE(get("/wapi/pay/WeixinPrePay", {{"accessToken", personToken}, {"orderId", orderId}})["data"]["nonce_str"], data["nonce_str"]);
+
+    EXPECT_EQ(errcode(get("/wapi/pay/WeixinPrePay", {{"accessToken", coachToken}, {"orderId", orderId}})), 21) << "another user's order";
+    EXPECT_EQ(errcode(get("/wapi/pay/WeixinPrePay", {{"accessToken", personToken}, {"orderId", "QX1"}})), 21);
+    EXPECT_EQ(errcode(get("/wapi/pay/WeixinPrePay", {{"orderId", orderId}})), 5);
+    const std::string paid = coachOrderOfACourse("7001");
+    ASSERT_EQ(errcode(get("/wapi/pay/balancePay", {{"accessToken", coachToken}, {"orderId", paid}, {"payPwd", "12345"}})), 0);
+    EXPECT_EQ(errcode(get("/wapi/pay/WeixinPrePay", {{"accessToken", coachToken}, {"orderId", paid}})), 22);
+}
+
+TEST_F(SampleWalletTest, ABalancePaymentTakesTheMoneyBalanceWithThePayPassword)
+{
+    const std::string orderId = coachOrderOfACourse("7001");
+    EXPECT_EQ(errcode(get("/wapi/pay/balancePay", {{"accessToken", coachToken}, {"orderId", orderId}, {"payPwd", "54321"}})), 24);
+    EXPECT_EQ(errcode(get("/wapi/pay/balancePay", {{"accessToken", venueToken}, {"orderId", orderId}, {"payPwd", "12345"}})), 21);
+    EXPECT_EQ(errcode(get("/wapi/pay/balancePay", {{"accessToken", coachToken}, {"orderId", orderId}, {"payPwd", "12345"}})), 0);
+    EXPECT_EQ(money(coachToken), 38.8);
+    EXPECT_EQ(coin(coachToken), 30) << "the coupons stay";
+    EXPECT_EQ(sampleserver::sampleBills("10002").back()["cashType"], "Money");
+    EXPECT_EQ(errcode(get("/wapi/pay/balancePay", {{"accessToken", coachToken}, {"orderId", orderId}, {"payPwd", "12345"}})), 22);
+
+    const std::string dear = coachOrderOfACourse("7002");
+    EXPECT_EQ(errcode(get("/wapi/pay/balancePay", {{"accessToken", coachToken}, {"orderId", dear}, {"payPwd", "12345"}})), 25);
+    EXPECT_EQ(money(coachToken), 38.8);
+
+    const std::string topUp = platform::stringValue(topUpOrder(coachToken, "10")["data"]["orderId"]);
+    for (const char* path : {"/wapi/pay/balancePay", "/wapi/apple/app_BalancePay"})
+        EXPECT_EQ(errcode(get(path, {{"accessToken", coachToken}, {"orderId", topUp}, {"payPwd", "12345"}})), 28) << path;
+}
+
+TEST_F(SampleWalletTest, AWithdrawalNeedsTheUsersOwnCardAndAPlainAmountWithinTheBalance)
+{
+    EXPECT_EQ(errcode(withdraw(coachToken, "10")), 52) << "no card";
+    ASSERT_EQ(errcode(bindCard(venueToken, "精武武馆", "招商银行", "上海分行", "6225880000005678")), 0);
+    EXPECT_EQ(errcode(withdraw(coachToken, "10")), 52) << "the venue's card is not the coach's";
+    ASSERT_EQ(errcode(bindCard(coachToken, "李教练", "工商银行", "广州天河支行", "6222020000001234")), 0);
+    for (const char* amount : {"0", "0.00", "5元", "10.001", "1e1", "-1", "", " 10", "10.", ".5"})
+        EXPECT_EQ(errcode(withdraw(coachToken, amount)), 51) << amount;
+    EXPECT_EQ(errcode(withdraw(coachToken, "88.81")), 53);
+    EXPECT_EQ(money(coachToken), 88.8);
+    EXPECT_EQ(errcode(withdraw(coachToken, "80.5")), 0);
+    EXPECT_EQ(money(coachToken), 8.3);
+    EXPECT_EQ(sampleserver::sampleBills("10002").back()["content"], "提现：80.5元");
+    EXPECT_EQ(errcode(withdraw(coachToken, "8.31")), 53);
+    EXPECT_EQ(errcode(withdraw(coachToken, "8.30")), 0);
+    EXPECT_EQ(money(coachToken), 0);
+    EXPECT_EQ(errcode(withdraw("nobody", "1")), 5);
+}
+
+TEST_F(SampleWalletTest, ACardNeedsItsBankBranchAndTwelveToNineteenDigitsAndKeepsTheNameItKnows)
+{
+    EXPECT_EQ(card(personToken), (Json{{"bankCardNumber", ""}, {"bankName", ""}, {"realName", "张三"}, {"bankBranchName", ""}}));
+    const struct {
+        const char* bank;
+        const char* branch;
+        const char* number;
+        int errcode;
+    } cases[] = {
+        {"", "支行", "6222020000001234", 61},          {"工商银行", "", "6222020000001234", 61},
+        {"工商银行", "支行", "", 61},                   {"工商银行", "支行", "6222 0200 0000 1234", 62},
+        {"工商银行", "支行", "62220200000", 62},        {"工商银行", "支行", "62220200000012345678", 62},
+        {"工商银行", "支行", "622202000000", 0},        {"工商银行", "支行", "6222020000001234567", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errcode(bindCard(personToken, "", c.bank, c.branch, c.number)), c.errcode) << c.number;
+    EXPECT_EQ(card(personToken), (Json{{"bankCardNumber", "6222020000001234567"}, {"bankName", "工商银行"}, {"realName", "张三"},
+                                      {"bankBranchName", "支行"}}))
+        << "an empty name is the account's";
+    ASSERT_EQ(errcode(bindCard(personToken, "张小三", "建设银行", "北京分行", "6217000000009876")), 0);
+    ASSERT_EQ(errcode(bindCard(personToken, "", "建设银行", "北京分行", "6217000000009876")), 0);
+    EXPECT_EQ(card(personToken)["realName"], "张小三") << "an empty name keeps the one given before";
+    EXPECT_EQ(card(coachToken)["bankCardNumber"], "") << "each user their own card";
+    EXPECT_EQ(errcode(bindCard("nobody", "", "建设银行", "北京分行", "6217000000009876")), 5);
+}
+
+TEST_F(SampleWalletTest, TheCardNumberNeverReachesTheServersLog)
+{
+    server.setPrintLog(true);
+    platform::Log::startCapture();
+    ASSERT_EQ(errcode(bindCard(personToken, "张三", "工商银行", "支行", "6222020000001234")), 0);
+    const auto lines = platform::Log::captured();
+    platform::Log::stopCapture();
+    bool logged = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("6222020000001234"), std::string::npos) << line;
+        logged = logged || line.find("/wapi/pay/ResetBankCard") != std::string::npos;
+    }
+    EXPECT_TRUE(logged) << "the request itself is logged";
 }
 
 } // namespace

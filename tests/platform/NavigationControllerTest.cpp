@@ -2,6 +2,10 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -116,9 +120,10 @@ TEST_F(NavigationControllerTest, PushLoadsTheNewScreenThenSwapsAppearance)
     nav->pushViewController(b, true);
     EXPECT_EQ(*journal, (Journal{"B viewDidLoad", "delegate willShow B", "A viewWillDisappear", "B viewWillAppear",
                                  "A viewDidDisappear", "B viewDidAppear", "delegate didShow B"}));
-    // The stack's view holds only the top screen's view, full size.
-    ASSERT_EQ(nav->view()->subviews().size(), 1u);
+    // The stack's view holds only the top screen's view, full size under the bar, and the bar.
+    ASSERT_EQ(nav->view()->subviews().size(), 2u);
     EXPECT_EQ(nav->view()->subviews()[0], b->view());
+    EXPECT_EQ(nav->view()->subviews()[1], nav->navigationBar());
     EXPECT_EQ(b->view()->frame(), nav->view()->bounds());
     EXPECT_EQ(b->view()->window(), window.get());
     EXPECT_EQ(a->view()->window(), nullptr);
@@ -223,7 +228,7 @@ TEST_F(NavigationControllerTest, AScreenPushedWhileTheStackLoadsIsTheOneShown)
     auto home = std::make_shared<PushesOnLoad>(guide);
     auto stack = NavigationController::initWithRootViewController(home);
     auto stackView = stack->view();
-    ASSERT_EQ(stackView->subviews().size(), 1u);
+    ASSERT_EQ(stackView->subviews().size(), 2u);
     EXPECT_EQ(stackView->subviews()[0], guide->view());
     EXPECT_EQ(stack->topViewController(), guide);
 }
@@ -257,12 +262,56 @@ TEST_F(NavigationControllerTest, VisibleControllerIsWhatIsPresentedOverTheStack)
     EXPECT_EQ(nav->visibleViewController(), b);
 }
 
-TEST_F(NavigationControllerTest, NavigationBarHiddenIsAStateOnly)
+TEST_F(NavigationControllerTest, TheBarShowsTheTopScreensItemAndItsBackButtonPops)
 {
-    EXPECT_FALSE(nav->isNavigationBarHidden());
+    a->setTitle("首页");
+    b->setTitle("机器人列表");
+    nav->pushViewController(b, false);
+    auto bar = nav->navigationBar();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->frame(), Rect(0, 0, 375, 64));
+    EXPECT_EQ(bar->titleLabel()->text(), "机器人列表");
+    auto back = finger::findViewWithText(*window, "返回", finger::Search::Reachable);
+    ASSERT_TRUE(back) << "a screen to go back to gives a back button";
+    finger::tap(*back);
+    EXPECT_EQ(nav->topViewController(), a);
+    EXPECT_EQ(bar->titleLabel()->text(), "首页");
+    EXPECT_FALSE(bar->backButton()) << "the root has none";
+
+    // The screen's own items: a custom view on the left takes the back button's place, a titled
+    // item on the right sends its action.
+    int sent = 0;
+    auto left = std::make_shared<Button>(Rect(0, 0, 44, 44));
+    left->setTitle("关");
+    b->navigationItem().leftBarButtonItem = BarButtonItem::initWithCustomView(left);
+    b->navigationItem().rightBarButtonItem =
+        BarButtonItem::initWithTitleStyleTargetAction("保存", BarButtonItem::Style::Plain, nullptr, [&](BarButtonItem&) { ++sent; });
+    nav->pushViewController(b, false);
+    EXPECT_FALSE(bar->backButton());
+    EXPECT_EQ(left->superview(), bar);
+    EXPECT_EQ(left->frame().y(), 20);
+    auto save = finger::findViewWithText(*window, "保存", finger::Search::Reachable);
+    ASSERT_TRUE(save);
+    finger::tap(*save);
+    EXPECT_EQ(sent, 1);
+}
+
+TEST_F(NavigationControllerTest, AScreenLeavingOutTheTopEdgeStartsBelowTheBarAndAHiddenBarGivesItAll)
+{
+    b->setEdgesForExtendedLayout(0);
+    nav->pushViewController(b, false);
+    EXPECT_EQ(b->view()->frame(), Rect(0, 64, 375, 667 - 64));
+    auto button = std::make_shared<Button>(Rect(0, 0, 100, 30));
+    button->setTitle("顶上");
+    b->view()->addSubview(button);
+    EXPECT_TRUE(finger::isWithinReach(*button)) << "below the bar, not under it";
+
     nav->setNavigationBarHidden(true, true);
     EXPECT_TRUE(nav->isNavigationBarHidden());
-    EXPECT_EQ(nav->view()->subviews().size(), 1u);
+    EXPECT_TRUE(nav->navigationBar()->isHidden());
+    EXPECT_EQ(b->view()->frame(), nav->view()->bounds());
+    EXPECT_FALSE(finger::findViewWithText(*window, "返回", finger::Search::Reachable));
 }
 
 } // namespace

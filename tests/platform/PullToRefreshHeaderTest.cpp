@@ -172,4 +172,30 @@ TEST_F(PullToRefreshHeaderTest, TheTextColourAppliesToBothLines)
     EXPECT_EQ(styled->lastUpdatedLabel()->textColor(), colour);
 }
 
+
+// A screen whose refresh is done inside the call, as lists of what the app holds are.
+class AtOnceScreen : public PlainScreen {
+public:
+    void egoRefreshTableHeaderDidTriggerRefresh(PullToRefreshHeader& header) override
+    {
+        ++refreshes;
+        if (table)
+            header.dataSourceDidFinishedLoading(*table);
+    }
+    std::shared_ptr<TableView> table;
+    int refreshes = 0;
+};
+
+TEST_F(PullToRefreshHeaderTest, ARefreshEndedInsideItsOwnCallLeavesTheHeaderAtRest)
+{
+    auto atOnce = std::make_shared<AtOnceScreen>();
+    atOnce->table = table;
+    header().setDelegate(atOnce);
+    pull(100);
+    EXPECT_EQ(atOnce->refreshes, 1);
+    EXPECT_EQ(header().state(), PullToRefreshHeader::State::Normal);
+    RunLoop::main().advance(1);
+    EXPECT_EQ(table->contentInset().top, 0) << "no loading inset left behind";
+}
+
 } // namespace

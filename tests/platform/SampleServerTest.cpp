@@ -485,17 +485,6 @@ private:
     bool connected_ = false;
 };
 
-// The most memory the process has held since the mark, in kilobytes.
-long long peakKilobytesSinceMark()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:"))
-            return std::atoll(line.c_str() + 6);
-    }
-    return -1;
-}
 void markMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // Under AddressSanitizer freed memory waits in its quarantine, so resident memory says nothing of
 // what is held: the heap's live bytes do.
@@ -506,24 +495,23 @@ void markMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 #define QX_HEAP_STATS 1
 #endif
 #endif
-long long heldKilobytes()
-{
 #ifdef QX_HEAP_STATS
-    return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024);
+long long heldKilobytes() { return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024); }
 #else
-    return peakKilobytesSinceMark();
-#endif
-}
-long long residentKilobytes()
+// A line of /proc/self/status in kilobytes ("VmHWM:", the most held since the mark; "VmRSS:", now).
+long long statusKilobytes(std::string_view key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:"))
-            return std::atoll(line.c_str() + 6);
+        if (line.starts_with(key))
+            return std::atoll(line.c_str() + key.size());
     }
     return -1;
 }
+long long heldKilobytes() { return statusKilobytes("VmHWM:"); }
+long long residentKilobytes() { return statusKilobytes("VmRSS:"); }
+#endif
 
 TEST_F(SampleServerTest, BodiesOverTheLimitAreRefusedWith413WithoutTheServerHoldingThem)
 {

@@ -145,4 +145,57 @@ TEST(TextTest, CaseMappingTouchesOnlyAsciiLetters)
     EXPECT_EQ(uppercase("abc-Zz 中文"), "ABC-ZZ 中文");
 }
 
+TEST(TextTest, NumericOrderComparesRunsOfDigitsByValue)
+{
+    const struct {
+        const char* lower;
+        const char* higher;
+    } cases[] = {
+        {"a2", "a10"},     {"key9", "key10"}, {"appid", "noncestr"}, {"partnerid", "prepayid"},
+        {"x1y2", "x1y10"}, {"01", "1"},       {"a", "a1"},           {"9", "a"},
+        {"B", "a"},        {"10", "10a"},     {"099", "100"},        {"", "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(platform::compareNumeric(c.lower, c.higher), 0) << c.lower << " < " << c.higher;
+        EXPECT_GT(platform::compareNumeric(c.higher, c.lower), 0) << c.higher << " > " << c.lower;
+    }
+    EXPECT_EQ(platform::compareNumeric("sign10", "sign10"), 0);
+}
+
+TEST(TextTest, UnicodeLowerCasingMapsEveryCasedLetter)
+{
+    const struct {
+        const char* text;
+        const char* lowered;
+    } cases[] = {
+        {"MANGO Kiwi", "mango kiwi"},
+        {"ÀÉÎ ÑØ", "àéî ñø"},
+        {"ＡＢＣ", "ａｂｃ"},      // full-width letters are letters too
+        {"ΣΑΣ Жук", "σας жук"},  // a final sigma where the word ends
+        {"张三 123 😀", "张三 123 😀"},
+        {"İ", "i̇"},              // longer than its upper-case form
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lowercaseString(c.text), c.lowered) << c.text;
+}
+
+TEST(TextTest, Gb18030KeepsAsciiAndGivesGb2312CharactersTheirTwoBytes)
+{
+    const struct {
+        const char* text;
+        std::string bytes;
+    } cases[] = {
+        {"abc", "abc"},
+        {"张", "\xD5\xC5"},               // row 53, cell 37
+        {"啊", "\xB0\xA1"},               // the first level-1 character
+        {"Ａ", "\xA3\xC1"},               // row 3
+        {"€", "\xA2\xE3"},                // GB18030's own two bytes, outside GB2312
+        {"😀", "\x94\x39\xFC\x36"},       // four bytes
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gb18030Bytes(c.text), c.bytes) << c.text;
+}
+
 } // namespace

@@ -58,10 +58,14 @@ protected:
         servePages(3);
     }
 
-    void servePages(int pageCount, int rows = 20)
+    // holdLaterPages: pages after the first wait for releaseHeld(), so what the first left shows.
+    void servePages(int pageCount, int rows = 20, bool holdLaterPages = false)
     {
-        server().server().setRoute("GET", "/wapi/search/schCourse", [pageCount, rows](const SampleRequest& request) {
-            return SampleReply::json(coursePage(std::stoi(request.queryValue("page")), pageCount, rows));
+        server().server().setRoute("GET", "/wapi/search/schCourse", [pageCount, rows, holdLaterPages](const SampleRequest& request) {
+            const int page = std::stoi(request.queryValue("page"));
+            SampleReply reply = SampleReply::json(coursePage(page, pageCount, rows));
+            reply.holdUntilReleased = holdLaterPages && page > 1;
+            return reply;
         });
     }
 
@@ -347,13 +351,19 @@ TEST_F(CourseSearchTest, ScrollingNearTheEndLoadsTheNextPagesUpToPageCount)
         }
         scrollToEnd();
         // Nothing more goes out: the search key then asks page 1 again as the next request.
-        servePages(c.pageCount, 5);
+        servePages(c.pageCount, 5, true);
         // The search put the keyboard away: the user taps the box again and presses the key.
         ASSERT_TRUE(platform::finger::type(*search->keyField(), "\n"));
         ASSERT_TRUE(waitForCourses(5, 2));
         std::vector<std::string> expected = c.pages;
         expected.push_back("1");
+        // Five rows leave the list's end in sight: with more pages there, the next one follows.
+        if (c.pageCount > 1) {
+            expected.push_back("2");
+            EXPECT_TRUE(runUntil([&] { return pagesAsked().size() >= expected.size(); }));
+        }
         EXPECT_EQ(pagesAsked(), expected) << c.pageCount;
+        server().server().releaseHeld();
         EXPECT_EQ(search->pageCount(), c.pageCount);
         navigation->popToRootViewControllerAnimated(false);
     }
@@ -407,7 +417,7 @@ TEST_F(CourseSearchTest, ProposalsNeverPageAndSwitchingListsReloadsTheTableAtOnc
     EXPECT_FALSE(search->isKc());
 
     // The search key switches back: the table holds the courses' count at once.
-    servePages(3, 5);
+    servePages(3, 5, true);
     ASSERT_TRUE(platform::finger::pressReturn(*search->keyField()));
     EXPECT_EQ(search->tableView()->numberOfRowsInSection(0), 20);
     ASSERT_TRUE(waitForCourses(5, 2));
@@ -416,6 +426,7 @@ TEST_F(CourseSearchTest, ProposalsNeverPageAndSwitchingListsReloadsTheTableAtOnc
     // their end, and being at the end asks the next page as any scroll there does.
     auto& table = *search->tableView();
     EXPECT_EQ(table.contentOffset().y, table.maximumContentOffset().y);
+    server().server().releaseHeld();
     ASSERT_TRUE(waitForCourses(10, 3));
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1", "2"}));
 }

@@ -93,4 +93,25 @@ TEST(QXMoneyTest, CentsGoBothWays)
     EXPECT_EQ(QXMoney::fromText("12.50"), QXMoney::fromJson(Json(12.5)));
 }
 
+TEST(QXMoneyTest, AmountsOrderByTheirExactValue)
+{
+    const struct {
+        const char* lower;
+        const char* higher;
+    } cases[] = {
+        {"0.999", "1"},       {"1", "1.001"},   {"9.99", "10"},         {"10000", "10000.001"},
+        {"-1", "0"},          {"-2.5", "-2.25"}, {"-0.001", "0.001"},   {"99", "100"},
+        {"0.1", "0.10000001"}, {"2", "12"},      {"1e-3", "0.002"},
+    };
+    for (const auto& c : cases) {
+        const QXMoney lower = QXMoney::fromText(c.lower);
+        const QXMoney higher = QXMoney::fromText(c.higher);
+        EXPECT_TRUE(lower < higher) << c.lower << " < " << c.higher;
+        EXPECT_TRUE(higher > lower) << c.higher << " > " << c.lower;
+        EXPECT_FALSE(higher < lower) << c.higher << " < " << c.lower;
+    }
+    EXPECT_TRUE(QXMoney::fromText("1.50") <= QXMoney::fromText("1.5"));
+    EXPECT_TRUE(QXMoney::fromText("1.50") >= QXMoney::fromText("1.5"));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/shell/PipedDriver.h"
 #include "tests/support/AppTest.h"
+#include "tests/support/SampleClock.h"
 
 #include "app/AppDelegate.h"
 #include "app/QXNavigationController.h"
@@ -172,16 +173,13 @@ struct WalkOutcome {
 
 void PrintTo(const WalkOutcome& outcome, std::ostream* out) { *out << outcome.name; }
 
-// The sample server's clock follows the app's manual one.
-std::atomic<long long> sampleNow{0};
-
 class ReadmeWalkTest : public AppTest, public ::testing::WithParamInterface<WalkOutcome> {
 public:
     void SetUp() override
     {
         AppTest::SetUp();
-        sampleNow = std::llround(platform::RunLoop::main().now());
-        sampleserver::setSampleClock([] { return sampleNow.load(); });
+        // The sample server's clock follows the app's manual one.
+        sampleClock = std::make_unique<SampleClock>(std::llround(platform::RunLoop::main().now()));
         // As qxapp starts it: the settings the server shares with the app first, then its routes.
         sampleserver::pointAppAt(server().server());
         sampleserver::installSampleApp(server().server(), false);
@@ -191,7 +189,7 @@ public:
     void TearDown() override
     {
         AppTest::TearDown();
-        sampleserver::setSampleClock({});
+        sampleClock.reset();
     }
 
     // Runs the walk marked so, read from the README; false (with a failure) when it is not there
@@ -213,7 +211,7 @@ public:
         if (!found.front()->shotDirectory.empty())
             piped.driver().setShotDirectory(shotsIn(found.front()->shotDirectory));
         EXPECT_FALSE(lines.empty()) << "no login walk for \"...\"";
-        const bool finished = piped.run(lines, [] { sampleNow = std::llround(platform::RunLoop::main().now()); });
+        const bool finished = piped.run(lines, [this] { sampleClock->set(std::llround(platform::RunLoop::main().now())); });
         EXPECT_TRUE(finished) << piped.printed();
         for (const auto& complaint : complaints())
             ADD_FAILURE() << complaint;
@@ -318,6 +316,7 @@ public:
     }
 
     PipedDriver piped;
+    std::unique_ptr<SampleClock> sampleClock;
 };
 
 std::vector<std::string> column(const Json& rows, const char* key)

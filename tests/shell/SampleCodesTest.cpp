@@ -3,6 +3,7 @@
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 
+#include "tests/support/SampleClock.h"
 #include "tests/support/SampleServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,10 @@ class SampleCodesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sampleserver::setSampleClock([this] { return now.load(); });
         codes = sampleserver::SampleCodes::install(server);
         sampleserver::installSampleAccounts(server);
         sampleserver::SampleRegistration::install(server, codes);
     }
-    void TearDown() override { sampleserver::setSampleClock({}); }
 
     static int errcode(const Json& reply) { return platform::intValue(platform::valueForKey(reply, "errcode")); }
     // A code texted to the phone ("86-139..."), as the server keeps it.
@@ -49,7 +48,7 @@ protected:
         return guess == code ? std::to_string(200000 + n) : guess;
     }
 
-    std::atomic<long long> now{1700000000};
+    SampleClock clock;
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
     std::shared_ptr<sampleserver::SampleCodes> codes;
@@ -67,7 +66,7 @@ TEST_F(SampleCodesTest, FiveWrongGuessesUseTheCodeUp)
     // A new code is the way on, once the app's countdown has run.
     const Json tooSoon = harness.get("/wapi/user/sendCode", {{"type", "0"}, {"phoneNum", "86-13900000001"}});
     EXPECT_EQ(errcode(tooSoon), 7) << "asking again at once would give tries without end";
-    now += sampleserver::SampleCodes::kResendSeconds;
+    clock.advance(sampleserver::SampleCodes::kResendSeconds);
     const std::string again = textCode("0", "86-13900000001");
     EXPECT_EQ(errcode(registerWith("86-13900000001", again)), 0);
 }
@@ -93,7 +92,7 @@ TEST_F(SampleCodesTest, ACodeHoldsForFiveMinutes)
     };
     for (const Case& c : cases) {
         const std::string code = textCode("0", c.phone);
-        now += c.after;
+        clock.advance(c.after);
         EXPECT_EQ(errcode(registerWith(c.phone, code)), c.errcode) << c.after;
     }
 }
@@ -102,16 +101,16 @@ TEST_F(SampleCodesTest, ANewCodeReplacesTheOneWaiting)
 {
     const std::string first = textCode("0", "86-13900000006");
     registerWith("86-13900000006", otherThan(first, 1));
-    now += 200;
+    clock.advance(200);
     std::string second = textCode("0", "86-13900000006");
     if (second == first) {
-        now += sampleserver::SampleCodes::kResendSeconds;
+        clock.advance(sampleserver::SampleCodes::kResendSeconds);
         second = textCode("0", "86-13900000006");
     }
     ASSERT_NE(second, first);
     EXPECT_EQ(errcode(registerWith("86-13900000006", first)), 3);
     // Wrong tries of the first code and its time do not weigh on the second.
-    now += 200;
+    clock.advance(200);
     for (int n = 2; n < sampleserver::SampleCodes::kTries; ++n)
         registerWith("86-13900000006", otherThan(second, n));
     EXPECT_EQ(errcode(registerWith("86-13900000006", second)), 0);

@@ -3,6 +3,7 @@
 #include "tools/sampleserver/SampleRegistration.h"
 #include "tools/sampleserver/SampleServer.h"
 
+#include "tests/support/SampleClock.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -26,12 +27,10 @@ class SampleSessionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sampleserver::setSampleClock([this] { return now.load(); });
         codes = sampleserver::SampleCodes::install(server);
         sampleserver::installSampleAccounts(server);
         sampleserver::SampleRegistration::install(server, codes);
     }
-    void TearDown() override { sampleserver::setSampleClock({}); }
 
     static int errcode(const Json& reply) { return platform::intValue(platform::valueForKey(reply, "errcode")); }
     static std::string message(const Json& reply) { return platform::stringValue(platform::valueForKey(reply, "message")); }
@@ -50,7 +49,7 @@ protected:
         return harness.get("/wapi/me/changePassword", {{"accessToken", token}, {"oldPassword", oldPassword}, {"newPassword", newPassword}});
     }
 
-    std::atomic<long long> now{1700000000};
+    SampleClock clock;
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
     std::shared_ptr<sampleserver::SampleCodes> codes;
@@ -178,9 +177,9 @@ TEST_F(SampleSessionsTest, FiveWrongPasswordsLockTheLoginForFifteenMinutes)
     EXPECT_FALSE(refused.contains("data"));
     EXPECT_EQ(errcode(logIn("86-13800000002", "coach123", "1")), 0) << "another user's login is not locked";
 
-    now += sampleserver::kSamplePassWordLockSeconds - 1;
+    clock.advance(sampleserver::kSamplePassWordLockSeconds - 1);
     EXPECT_EQ(message(logIn("86-13800000001", "person123")), "密码错误次数过多，请15分钟后再试");
-    now += 1;
+    clock.advance(1);
     const Json open = logIn("86-13800000001", "person123");
     ASSERT_EQ(errcode(open), 0) << open;
     EXPECT_EQ(userOf(platform::stringValue(open["data"]["accessToken"])), "10001");

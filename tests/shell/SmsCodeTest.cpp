@@ -1,5 +1,5 @@
-#include <atomic>
 #include "tests/shell/LaunchedAppTest.h"
+#include "tests/support/SampleClock.h"
 
 #include "account/QXSmsCode.h"
 #include "app/QXLogViewController.h"
@@ -119,12 +119,7 @@ TEST_F(SmsCodeTest, EachScreenAsksWithItsPurposeAndTheCallingCodeJoinedToTheNumb
 TEST_F(SmsCodeTest, CountsDownFromSixtyAndOnlyThenTakesTapsAgain)
 {
     // The server counts the minute between codes on a clock that keeps up with the app's.
-    static std::atomic<long long> serverNow;
-    serverNow = 1700000000;
-    sampleserver::setSampleClock([] { return serverNow.load(); });
-    struct Restore {
-        ~Restore() { sampleserver::setSampleClock({}); }
-    } restore;
+    SampleClock serverClock;
     auto screen = open(QXSmsCodeTypeLoginPasswordReset);
     auto& button = *screen->sms->codeBut();
     EXPECT_EQ(button.currentTitle(), "请输入验证码");
@@ -154,7 +149,7 @@ TEST_F(SmsCodeTest, CountsDownFromSixtyAndOnlyThenTakesTapsAgain)
     advance(5);
     EXPECT_EQ(button.currentTitle(), "获取验证码") << "the count stopped";
 
-    serverNow += 65;
+    serverClock.advance(65);
     requestCode(*screen->sms);
     EXPECT_EQ(codeRequests().size(), 2u);
     EXPECT_EQ(button.currentTitle(), "重新发送(60s)");

@@ -15,6 +15,7 @@
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
 #include "platform/av/CaptureAuthorization.h"
+#include "platform/services/AlipayKit.h"
 #include "platform/services/BackendStore.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/Geocoder.h"
@@ -73,6 +74,7 @@ void resetPlatform()
     platform::AudioSession::sharedInstance().resetForTesting();
     platform::MusicPlayer::applicationMusicPlayer().resetForTesting();
     platform::WeChatKit::resetForTesting();
+    platform::AlipayKit::resetForTesting();
     platform::LocationManager::resetForTesting();
     platform::Geocoder::resetForTesting();
     platform::MapView::resetForTesting();

@@ -191,7 +191,8 @@ std::vector<Placeholder> placeholders()
         {"01_text", 158, 66, "Vellin 武术"},
         {"qvo_logo", 80, 30, "Vellin"},
         {"qx_jia_goods", 60, 60, "+"},
-        {"couess.png", 60, 60, "课程"},
+        // The withdrawal's result page: the application went through.
+        {"couess.png", 60, 60, "✓", Shape::Tick},
         {"show_home_1", 20, 20, "转"},
         {"show_home_2", 20, 20, "评"},
         {"show_home_3", 20, 20, "赞"},

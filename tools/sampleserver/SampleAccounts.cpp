@@ -48,6 +48,8 @@ bool samePhone(const std::string& phoneNum, const std::string& phone)
 
 // One account as it stands, with its sessions and its wrong password tries.
 struct Kept {
+    Kept(SampleAccount kept, std::string id) : account(std::move(kept)), userId(std::move(id)) {}
+
     SampleAccount account;
     std::string userId;
     std::deque<std::string> sessions; // tokens, the oldest first
@@ -76,8 +78,8 @@ struct AccountBook {
         registered = 0;
         sessionsFile.clear();
         for (const SampleAccount& account : sampleAccounts())
-            accounts.push_back({account, userIdOf(account)});
-        accounts.push_back({sampleSocialAccount(), userIdOf(sampleSocialAccount())});
+            accounts.push_back(Kept(account, userIdOf(account)));
+        accounts.push_back(Kept(sampleSocialAccount(), userIdOf(sampleSocialAccount())));
     }
     Kept* byPhone(const std::string& phone)
     {
@@ -307,7 +309,7 @@ std::optional<SampleAccount> addSampleAccount(const std::string& phoneNum, const
                               "age", "years", "creditNum"})
         info[count] = 0;
     SampleAccount account{phoneNum, passWord, type, info};
-    accounts.accounts.push_back({account, userId});
+    accounts.accounts.push_back(Kept(account, userId));
     return account;
 }
 

@@ -74,6 +74,9 @@ std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std:
     route("POST", "/chat/file", &SampleChat::upload);
     route("GET", "/chat/file", &SampleChat::download);
     route("GET", "/chat/poll", &SampleChat::poll);
+    // The service's robots, from the sample data.
+    const platform::Json robots = platform::valueForKey(server.dataFile("chat/robots.json"), "robots");
+    server.setRoute("POST", "/chat/robots", [relay, robots](const SampleRequest& request) { return relay->robots(request, robots); });
     // Clients poll all the time: the log would be nothing else.
     server.setUnprintedPath("/chat/poll");
     std::weak_ptr<SampleChat> weak = relay;
@@ -152,6 +155,20 @@ SampleReply SampleChat::resume(const SampleRequest& request)
     if (!account || platform::stringValue(platform::valueForKey(account->userInfo, "userId")) != *user)
         return refused("会话已失效");
     return relayAnswer(kFine);
+}
+
+SampleReply SampleChat::robots(const SampleRequest& request, const platform::Json& robots)
+{
+    std::lock_guard lock(mutex_);
+    SampleReply refusal;
+    if (!userOf(request.value("token"), refusal))
+        return refusal;
+    platform::Json list = platform::Json::array();
+    for (const auto& robot : robots) {
+        if (robot.is_object())
+            list.push_back(robot);
+    }
+    return relayAnswer(kFine, {{"robots", std::move(list)}});
 }
 
 SampleReply SampleChat::logoff(const SampleRequest& request)

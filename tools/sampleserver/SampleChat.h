@@ -33,6 +33,7 @@ class SampleServer;
 //   POST /chat/file    token, file (multipart)                -> {"code", "id"}
 //   GET  /chat/file    token, id                              -> the bytes
 //   GET  /chat/poll    token, after, wait                     -> {"code", "entries"}
+//   POST /chat/robots  token                                  -> {"code", "robots"}
 //
 // Codes: 0 fine, 1005 refused (wrong password or token, a message that is not the sender's),
 // 1006 the session ended ("reason": "other_device", "removed", "logoff"), 1007 bad request.
@@ -72,6 +73,8 @@ public:
     SampleReply upload(const SampleRequest& request);
     SampleReply download(const SampleRequest& request);
     SampleReply poll(const SampleRequest& request);
+    // The robots of chat/robots.json: {"username", "nickname"} each.
+    SampleReply robots(const SampleRequest& request, const platform::Json& robots);
 
 private:
     // The session's user, or the reply that refuses the request. Under the lock.

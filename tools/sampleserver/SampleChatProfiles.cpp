@@ -2,6 +2,7 @@
 
 #include "tools/sampleserver/SampleChat.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleUploads.h"
 
 #include <algorithm>
 
@@ -25,7 +26,6 @@ std::shared_ptr<SampleChatProfiles> SampleChatProfiles::install(SampleServer& se
     server.setRoute("POST", "/backend/query", [profiles](const SampleRequest& request) { return profiles->query(request); });
     server.setRoute("POST", "/backend/save", [profiles](const SampleRequest& request) { return profiles->save(request); });
     server.setRoute("POST", "/backend/file", [profiles](const SampleRequest& request) { return profiles->upload(request); });
-    server.setRoute("GET", "/backend/file", [profiles](const SampleRequest& request) { return profiles->download(request); });
     return profiles;
 }
 
@@ -112,19 +112,11 @@ SampleReply SampleChatProfiles::upload(const SampleRequest& request)
         return backendAnswer(400, {{"message", "token and a file expected"}});
     if (!relay_->sessionUser(token->content))
         return backendAnswer(209, {{"message", "no session"}});
-    std::lock_guard lock(mutex_);
-    const std::string id = std::to_string(nextId_++);
-    files_[id] = file->bytes();
-    return backendAnswer(0, {{"url", server_.baseUrl() + "/backend/file?id=" + id}});
-}
-
-SampleReply SampleChatProfiles::download(const SampleRequest& request)
-{
-    std::lock_guard lock(mutex_);
-    const auto found = files_.find(request.value("id"));
-    if (found == files_.end())
-        return backendAnswer(101, {{"message", "no such file"}});
-    return SampleReply::text(found->second, 200, "image/jpeg");
+    // Kept on disk and served as every other upload is, under /uploads/.
+    const std::string link = SampleUploads::of(server_)->keepPicture(*file);
+    if (link.empty())
+        return backendAnswer(400, {{"message", "not a picture"}});
+    return backendAnswer(0, {{"url", platform::stringValue(server_.withBaseUrl(link))}});
 }
 
 } // namespace sampleserver

@@ -22,8 +22,7 @@ class SampleServer;
 //
 //   POST /backend/query  className, key, values (JSON array)    -> {"code", "results"}
 //   POST /backend/save   token, object (JSON)                   -> {"code", "object"}
-//   POST /backend/file   token, file (multipart)                -> {"code", "url"}
-//   GET  /backend/file   id                                     -> the bytes
+//   POST /backend/file   token, file (a JPEG or PNG, multipart) -> {"code", "url"}, the picture served under /uploads/
 //
 // Codes: 0 fine, 101 no such record, 119 not the owner, 209 no session, 400 bad request.
 class SampleChatProfiles {
@@ -35,7 +34,6 @@ public:
     SampleReply query(const SampleRequest& request);
     SampleReply save(const SampleRequest& request);
     SampleReply upload(const SampleRequest& request);
-    SampleReply download(const SampleRequest& request);
 
 private:
     struct Record {
@@ -49,7 +47,6 @@ private:
     std::shared_ptr<SampleChat> relay_;
     std::mutex mutex_;
     std::map<std::string, Record> records_;
-    std::map<std::string, std::string> files_;
     unsigned nextId_ = 1;
 };
 

@@ -364,7 +364,7 @@ std::string SampleServer::printedLine(const SampleRequest& request)
 const std::vector<std::string>& SampleServer::credentialKeys()
 {
     static const std::vector<std::string> keys{"accessToken", "token", "passWord", "oldPassword", "newPassword",
-                                               "oldPwd", "newPwd", "payPwd", "codeNum"};
+                                               "oldPwd", "newPwd", "payPwd", "codeNum", "bankCardNumber"};
     return keys;
 }
 

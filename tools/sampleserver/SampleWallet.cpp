@@ -5,6 +5,7 @@
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCodes.h"
+#include "tools/sampleserver/SampleSecrets.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <algorithm>
@@ -34,6 +35,10 @@ constexpr long long kWalletDay = 86400;
 constexpr int kPayPassWordTries = 5;
 constexpr long long kPayPassWordLockSeconds = 15 * 60;
 constexpr const char* kPayPassWordLocked = "支付密码错误次数过多，请15分钟后再试";
+// Orders of this type top up the money balance; their "amount" stands where an item's id would.
+constexpr int kTopUpOrder = 3;
+constexpr long long kLeastTopUpCents = 100;
+constexpr long long kMostTopUpCents = 1000000;
 
 struct Order {
     std::string userId;
@@ -129,6 +134,14 @@ struct PayPassWordTries {
 
 using ItemKey = std::tuple<std::string, int, std::string>; // userId, order type, itemId
 
+// The card a user's withdrawals go to.
+struct BankCard {
+    std::string realName;
+    std::string bankName;
+    std::string branchName;
+    std::string number;
+};
+
 struct Wallet {
     std::mutex mutex;
     std::map<std::string, long long> coins = startingCoins(); // userId -> cents
@@ -143,6 +156,7 @@ struct Wallet {
     std::set<ItemKey> bought;
     std::vector<std::pair<int, SampleCatalogue>> catalogues;
     std::map<std::string, std::string> credited; // store transaction id -> the user credited with it
+    std::map<std::string, BankCard> cards; // userId -> the card withdrawals go to
     std::pair<std::string, std::string> digestWords;
     std::shared_ptr<SampleCodes> codes;
     unsigned nextOrder = 1;
@@ -168,6 +182,7 @@ void reset(std::shared_ptr<SampleCodes> codes)
     book.received = {{kCoach, receivedHistory(28, "咏春小念头精讲")}, {kWalletVenue, receivedHistory(5, "太极拳入门二十四式")}};
     book.bought.clear();
     book.credited.clear();
+    book.cards.clear();
     book.digestWords = {platform::Settings::get("topup_digest_word1"), platform::Settings::get("topup_digest_word2")};
     if (book.digestWords.first.empty() || book.digestWords.second.empty())
         book.digestWords = {randomWord(), randomWord()};
@@ -264,12 +279,52 @@ bool findGoods(int type, const std::string& itemId, const std::string& userId, s
     return sold;
 }
 
-SampleReply generateOrders(const SampleRequest& request)
+// Cents of an amount written as a plain decimal of at most two places ("12", "12.5", "12.35");
+// none for anything else ("5元", "1e3", "-1", "12.345").
+std::optional<long long> plainCents(const std::string& text)
+{
+    const size_t dot = text.find('.');
+    const std::string whole = text.substr(0, dot);
+    const std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    auto digits = [](const std::string& part) {
+        return std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    if (whole.empty() || !digits(whole) || !digits(fraction) || fraction.size() > 2 || (dot != std::string::npos && fraction.empty()))
+        return std::nullopt;
+    return sampleCents(Json(text));
+}
+
+// A money top-up: an order of the amount, paid through Alipay or WeChat Pay.
+SampleReply topUpOrder(const std::string& userId, const std::string& amount, const std::string& baseUrl)
+{
+    const auto cents = plainCents(amount);
+    if (!cents || *cents < kLeastTopUpCents || *cents > kMostTopUpCents)
+        return SampleReply::answer(34, "充值金额需在1元到1万元之间");
+    const std::string shown = std::to_string(*cents / 100) + "." + std::to_string(*cents % 100 / 10) + std::to_string(*cents % 10);
+    // Each top-up is an order of its own, however often the same amount is asked for.
+    std::string orderId;
+    {
+        Wallet& book = wallet();
+        std::lock_guard lock(book.mutex);
+        orderId = "QX" + std::to_string(20161000 + book.nextOrder++);
+        book.orders[orderId] = Order{userId, kTopUpOrder, shown, "余额充值" + shown + "元", *cents, {}, false};
+    }
+    return SampleReply::answer(0, "下单成功",
+                               Json{{"orderStatus", false},
+                                    {"orderId", orderId},
+                                    {"content", "Vellin者余额充值" + shown + "元"},
+                                    {"amount", shown},
+                                    {"alipay_notify_url", baseUrl + "/wapi/pay/alipayNotify"}});
+}
+
+SampleReply generateOrders(const SampleRequest& request, const std::string& baseUrl)
 {
     const auto userId = userOf(request);
     if (!userId)
         return loggedOut();
     const int type = platform::intValue(std::string_view(request.queryValue("type")));
+    if (type == kTopUpOrder)
+        return topUpOrder(*userId, request.queryValue("amount"), baseUrl);
     const std::string itemId = request.queryValue("id");
     std::optional<SampleGoods> goods;
     if (!findGoods(type, itemId, *userId, goods))
@@ -299,7 +354,10 @@ std::optional<std::string> hadMessage(int type, const std::string& itemId, const
     return std::nullopt;
 }
 
-SampleReply balancePay(const SampleRequest& request)
+// Where a balance payment takes the money from: the coupons, or the money balance.
+enum class Purse { Coins, Money };
+
+SampleReply balancePay(const SampleRequest& request, Purse purse)
 {
     const auto userId = userOf(request);
     if (!userId)
@@ -316,6 +374,8 @@ SampleReply balancePay(const SampleRequest& request)
         return SampleReply::answer(21, "订单不存在");
     if (asked->paid)
         return SampleReply::answer(22, "订单已支付");
+    if (asked->type == kTopUpOrder)
+        return SampleReply::answer(28, "充值订单不能用余额支付");
     const std::optional<std::string> had = hadMessage(asked->type, asked->itemId, *userId);
 
     std::lock_guard lock(book.mutex);
@@ -329,14 +389,14 @@ SampleReply balancePay(const SampleRequest& request)
         return SampleReply::answer(23, "请先设置支付密码");
     if (auto refusal = refusePayPassWord(book, *userId, request.queryValue("payPwd"), SampleReply::answer(24, "支付密码错误")))
         return *refusal;
-    long long& coins = book.coins[*userId];
+    long long& coins = purse == Purse::Coins ? book.coins[*userId] : book.money[*userId];
     if (coins < order.cents)
-        return SampleReply::answer(25, "Vellin券余额不足，请先充值");
+        return SampleReply::answer(25, purse == Purse::Coins ? "Vellin券余额不足，请先充值" : "余额不足");
     coins -= order.cents;
     order.paid = true;
     book.unpaidOrders.erase({*userId, order.type, order.itemId});
     book.bought.insert({*userId, order.type, order.itemId});
-    book.bills[*userId].push_back(bill("购买：" + order.itemName, false, order.cents, sampleNowSeconds(), "Coin", coins));
+    book.bills[*userId].push_back(bill("购买：" + order.itemName, false, order.cents, sampleNowSeconds(), purse == Purse::Coins ? "Coin" : "Money", coins));
     if (!order.sellerId.empty()) {
         const auto buyer = sampleAccountForToken(request.queryValue("accessToken"));
         const Json info = buyer ? buyer->userInfo : Json::object();
@@ -430,6 +490,97 @@ SampleReply resetPayPassword(const SampleRequest& request)
     return SampleReply::answer(0, "支付密码已重置");
 }
 
+// The prepay data of WeChat Pay for one of the user's unpaid orders, as the merchant's server
+// gets it from WeChat: the prepay id, a nonce and the time it was made.
+SampleReply weixinPrePay(const SampleRequest& request)
+{
+    const auto userId = userOf(request);
+    if (!userId)
+        return loggedOut();
+    Wallet& book = wallet();
+    std::lock_guard lock(book.mutex);
+    const auto order = book.orders.find(request.queryValue("orderId"));
+    if (order == book.orders.end() || order->second.userId != *userId)
+        return SampleReply::answer(21, "订单不存在");
+    if (order->second.paid)
+        return SampleReply::answer(22, "订单已支付");
+    return SampleReply::answer(0, "成功",
+                               Json{{"prepay_id", "wx" + sampleSecretHex(14)},
+                                    {"nonce_str", sampleSecretHex(16)},
+                                    {"reSign", Json{{"timestamp", sampleNowSeconds()}}}});
+}
+
+// The user's card; without one the name of the account, for the card form to start from.
+SampleReply bankCardInfo(const SampleRequest& request)
+{
+    const auto account = accountOf(request);
+    if (!account)
+        return loggedOut();
+    const std::string userId = platform::stringValue(platform::valueForKey(account->userInfo, "userId"));
+    Wallet& book = wallet();
+    std::lock_guard lock(book.mutex);
+    const auto card = book.cards.find(userId);
+    if (card == book.cards.end())
+        return SampleReply::answer(0, "成功",
+                                   Json{{"bankCardNumber", ""},
+                                        {"bankName", ""},
+                                        {"realName", platform::valueForKey(account->userInfo, "name")},
+                                        {"bankBranchName", ""}});
+    return SampleReply::answer(0, "成功",
+                               Json{{"bankCardNumber", card->second.number},
+                                    {"bankName", card->second.bankName},
+                                    {"realName", card->second.realName},
+                                    {"bankBranchName", card->second.branchName}});
+}
+
+// Binds the card of the session's user, or replaces it. An empty name keeps the one on file.
+SampleReply resetBankCard(const SampleRequest& request)
+{
+    const auto account = accountOf(request);
+    if (!account)
+        return loggedOut();
+    BankCard card{request.formValue("realName"), request.formValue("bankName"), request.formValue("branchName"),
+                  request.formValue("bankCardNumber")};
+    if (card.bankName.empty() || card.branchName.empty() || card.number.empty())
+        return SampleReply::answer(61, "请完善银行卡信息");
+    const bool digits = std::all_of(card.number.begin(), card.number.end(), [](unsigned char c) { return std::isdigit(c); });
+    if (!digits || card.number.size() < 12 || card.number.size() > 19)
+        return SampleReply::answer(62, "银行卡号格式不正确");
+    const std::string userId = platform::stringValue(platform::valueForKey(account->userInfo, "userId"));
+    Wallet& book = wallet();
+    std::lock_guard lock(book.mutex);
+    if (card.realName.empty()) {
+        const auto bound = book.cards.find(userId);
+        card.realName = bound != book.cards.end() ? bound->second.realName
+                                                  : platform::stringValue(platform::valueForKey(account->userInfo, "name"));
+    }
+    book.cards[userId] = std::move(card);
+    return SampleReply::answer(0, "绑定成功");
+}
+
+// A withdrawal of part of the money balance to the user's own card: the amount a plain decimal of
+// at most two places, above 0 and within the balance, taken off the balance at once.
+SampleReply withdrawal(const SampleRequest& request)
+{
+    const auto userId = userOf(request);
+    if (!userId)
+        return loggedOut();
+    const std::string amount = request.queryValue("amount");
+    const auto cents = plainCents(amount);
+    if (!cents || *cents <= 0)
+        return SampleReply::answer(51, "请输入有效金额");
+    Wallet& book = wallet();
+    std::lock_guard lock(book.mutex);
+    if (!book.cards.contains(*userId))
+        return SampleReply::answer(52, "请先绑定银行卡");
+    long long& money = book.money[*userId];
+    if (*cents > money)
+        return SampleReply::answer(53, "余额不足");
+    money -= *cents;
+    book.bills[*userId].push_back(bill("提现：" + amount + "元", false, *cents, sampleNowSeconds(), "Money", money));
+    return SampleReply::answer(0, "提现申请已提交");
+}
+
 // "%.3f" of a decimal amount as the app signs it, from the text itself: no number is made of
 // it before the digest says the request is the app's.
 std::optional<std::string> signedAmount(const std::string& text)
@@ -515,9 +666,15 @@ void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> code
     reset(std::move(codes));
     server.setRoute("GET", "/wapi/pay/IsSetPayPassWord", isSetPayPassWord);
     server.setRoute("GET", "/wapi/pay/UpdateOrResetPayPassWord", updateOrResetPayPassWord);
-    server.setRoute("GET", "/wapi/pay/generateOrders", generateOrders);
+    server.setRoute("GET", "/wapi/pay/generateOrders",
+                    [&server](const SampleRequest& request) { return generateOrders(request, server.baseUrl()); });
     server.setRoute("GET", "/wapi/pay/resetPayPassword", resetPayPassword);
-    server.setRoute("GET", "/wapi/apple/app_BalancePay", balancePay);
+    server.setRoute("GET", "/wapi/apple/app_BalancePay", [](const SampleRequest& request) { return balancePay(request, Purse::Coins); });
+    server.setRoute("GET", "/wapi/pay/balancePay", [](const SampleRequest& request) { return balancePay(request, Purse::Money); });
+    server.setRoute("GET", "/wapi/pay/WeixinPrePay", weixinPrePay);
+    server.setRoute("GET", "/wapi/pay/BankCardInfo", bankCardInfo);
+    server.setRoute("GET", "/wapi/pay/withdrawal", withdrawal);
+    server.setRoute("POST", "/wapi/pay/ResetBankCard", resetBankCard);
     server.setRoute("GET", "/wapi/pay/UserMoney", userMoney);
     server.setRoute("GET", "/wapi/apple/app_Balance", appBalance);
     server.setRoute("GET", "/wapi/pay/RunningRecord", runningRecord);

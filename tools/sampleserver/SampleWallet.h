@@ -28,10 +28,22 @@ class SampleServer;
 //   GET  /wapi/pay/generateOrders (type, id: the item is looked up in the catalogues of its type;
 //        one's own item is refused, one already had or free is joined at once with "orderStatus"
 //        true, any other gets an order of its price, sold by the item's owner: the one order
-//        still waiting for its payment when there is one)
+//        still waiting for its payment when there is one. Type 3 with amount, a plain decimal of
+//        1 to 10000 yuan: a new money top-up order with its "content", "amount" (two places) and
+//        "alipay_notify_url")
 //   GET  /wapi/apple/app_BalancePay (orderId, payPwd: the password, the balance, then the item
 //        is bought, a bill recorded and the order shown to the item's seller; an item the user
-//        has already is refused and no coins move)
+//        has already is refused and no coins move); /wapi/pay/balancePay the same from the money
+//        balance. A top-up order is paid by neither.
+//   GET  /wapi/pay/WeixinPrePay (orderId: one of the user's unpaid orders): WeChat Pay's prepay
+//        data, {prepay_id, nonce_str, reSign {timestamp}}
+//   GET  /wapi/pay/BankCardInfo: the user's card {bankCardNumber, bankName, realName,
+//        bankBranchName}; without one the number, bank and branch are empty and the name is the
+//        account's. Nobody has a card at first.
+//   POST /wapi/pay/ResetBankCard (form: realName, bankName, branchName, bankCardNumber of 12 to
+//        19 digits): binds or replaces the session user's card; an empty name keeps the known one
+//   GET  /wapi/pay/withdrawal (amount, a plain decimal of at most two places, above 0): needs the
+//        user's card and at least the amount in the money balance, which it is taken from
 //   GET  /wapi/pay/UserMoney, /wapi/apple/app_Balance ({coin}), /wapi/pay/RunningRecord (page,
 //        pagesize; newest first), /wapi/me/myOrder (page, pageSize; newest first)
 //   POST /wapi/apple/app_TopUp (form: amount, random_number, determine, transaction_id): the

@@ -1,0 +1,52 @@
+#include "app/QXSampleScreens.h"
+
+#include "chat/ChatListViewController.h"
+#include "chat/contacts/RobotListViewController.h"
+#include "chat/contacts/UserProfileEditViewController.h"
+#include "chat/contacts/UserProfileViewController.h"
+#include "platform/services/ChatClient.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+using Factory = std::function<std::shared_ptr<platform::ViewController>(const std::string& id)>;
+
+const std::vector<std::pair<std::string, Factory>>& factories()
+{
+    static const std::vector<std::pair<std::string, Factory>> list = {
+        {"ChatListViewController", [](const std::string&) { return std::make_shared<ChatListViewController>(); }},
+        {"RobotListViewController",
+         [](const std::string&) { return RobotListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+        // Without an id, the logged-in chat user's own.
+        {"UserProfileViewController",
+         [](const std::string& id) {
+             const std::string username =
+                 id.empty() ? platform::stringValue(platform::valueForKey(platform::ChatClient::shared().loginInfo(), "username")) : id;
+             return UserProfileViewController::initWithUsername(username);
+         }},
+        {"UserProfileEditViewController",
+         [](const std::string&) { return UserProfileEditViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+    };
+    return list;
+}
+
+} // namespace
+
+std::shared_ptr<platform::ViewController> QXSampleScreens::make(const std::string& name, const std::string& id)
+{
+    for (const auto& [known, factory] : factories()) {
+        if (known == name)
+            return factory(id);
+    }
+    return nullptr;
+}
+
+std::vector<std::string> QXSampleScreens::names()
+{
+    std::vector<std::string> list;
+    for (const auto& entry : factories())
+        list.push_back(entry.first);
+    return list;
+}

@@ -1,0 +1,240 @@
+#include "tests/chat/ChatRelayFixture.h"
+
+#include "app/AppDelegate.h"
+#include "chat/UserProfileEntity.h"
+#include "chat/UserProfileManager.h"
+#include "chat/contacts/UserProfileEditViewController.h"
+#include "chat/contacts/UserProfileViewController.h"
+#include "platform/kits/ImageCache.h"
+#include "platform/kits/ProgressHUD.h"
+#include "platform/services/BackendObject.h"
+#include "platform/services/BackendStore.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "tools/sampleserver/SampleChatProfiles.h"
+
+namespace {
+
+// The app launched against the chat relay and its profile records, the person logged in to
+// chat, and a profile screen in front in a stack whose bar shows.
+class ProfileScreensTest : public ChatRelayTest {
+protected:
+    void SetUp() override
+    {
+        ChatRelayTest::SetUp();
+        sampleserver::SampleChatProfiles::install(server().server(), relay_);
+        // The launch registers the chat and the backend again, with these.
+        platform::Settings::set("chat_app_key", "org#app");
+        platform::Settings::set("backend_app_id", "app-id");
+        platform::Settings::set("backend_client_key", "client-key");
+        platform::Settings::set("backend_server_url", server().baseUrl());
+        UserProfileManager::sharedInstance().clearProfileStore();
+        platform::Application::shared().launch(std::make_shared<AppDelegate>(), platform::Json::object());
+        me_ = person();
+        ASSERT_TRUE(clientLogin(me_));
+        UserProfileManager::sharedInstance().initProfileStore();
+    }
+    void TearDown() override
+    {
+        UserProfileManager::sharedInstance().clearProfileStore();
+        ChatRelayTest::TearDown();
+    }
+
+    platform::Window& window() { return *AppDelegate::sharedAppDelegate()->window(); }
+    template <class T>
+    std::shared_ptr<T> open(std::shared_ptr<T> screen)
+    {
+        stack_ = platform::NavigationController::initWithRootViewController(screen);
+        // Over whatever is in front, as the driver's open does.
+        auto front = window().rootViewController();
+        while (front->presentedViewController())
+            front = front->presentedViewController();
+        front->presentViewController(stack_, false);
+        platform::RunLoop::main().drain();
+        window().layoutIfNeeded();
+        return screen;
+    }
+    bool tapText(const std::string& text)
+    {
+        window().layoutIfNeeded();
+        auto view = platform::finger::findViewWithText(window(), text, platform::finger::Search::Reachable);
+        if (!view)
+            return false;
+        platform::finger::tap(*view);
+        platform::RunLoop::main().drain();
+        return true;
+    }
+    static std::string nicknameRow(UserProfileTableViewController& screen)
+    {
+        auto cell = screen.tableView()->cellForRowAtIndexPath({0, 1});
+        return cell ? cell->detailTextLabel()->text() : "(no row)";
+    }
+    static std::vector<std::string> hints()
+    {
+        std::vector<std::string> texts;
+        for (const auto& hud : platform::ProgressHUD::history()) {
+            if (hud->mode() == platform::ProgressHUDMode::Text)
+                texts.push_back(hud->labelText());
+        }
+        return texts;
+    }
+    static bool overlayGone() { return platform::ProgressHUD::visibleHUDs().empty(); }
+    // The nickname alert, answered with the text and the button.
+    void answerNicknameAlert(const std::string& text, const std::string& button)
+    {
+        ASSERT_TRUE(tapText("昵称"));
+        const auto alerts = platform::AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts.back()->message(), "修改昵称");
+        if (!text.empty())
+            ASSERT_TRUE(platform::finger::type(*alerts.back()->textFieldAtIndex(0), text));
+        ASSERT_TRUE(platform::finger::tapAlertButton(button));
+        platform::RunLoop::main().drain();
+    }
+    std::string savedNickname(const std::string& username)
+    {
+        std::string nickname = "(none)";
+        bool done = false;
+        platform::BackendStore::shared().findObjectsInBackground("chatuser", "username", {username}, [&](const auto& records, const auto&) {
+            if (!records.empty())
+                nickname = platform::stringValue(records.front()->objectForKey("nickname"));
+            done = true;
+        });
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return nickname;
+    }
+
+    Account me_;
+    std::shared_ptr<platform::NavigationController> stack_;
+};
+
+} // namespace
+
+TEST_F(ProfileScreensTest, TheViewerLoadsTheProfileAndShowsItsNickname)
+{
+    auto viewer = open(UserProfileViewController::initWithUsername("10002"));
+    EXPECT_EQ(stack_->navigationBar()->titleLabel()->text(), "个人资料");
+    EXPECT_EQ(nicknameRow(*viewer), "10002") << "until the profile is in";
+    ASSERT_TRUE(runUntil([&] { return nicknameRow(*viewer) == "李师傅"; }));
+    EXPECT_TRUE(overlayGone());
+    EXPECT_EQ(viewer->usernameLabel()->text(), "10002");
+    EXPECT_EQ(viewer->headImageView()->frame(), platform::Rect(20, 10, 60, 60));
+    const auto profile = UserProfileManager::sharedInstance().getUserProfileByUsername("10002");
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(platform::ImageCache::urlForView(*viewer->headImageView()), profile->imageUrl);
+    EXPECT_EQ(viewer->tableView()->rectForRowAtIndexPath({0, 0}).height(), 80);
+    EXPECT_EQ(viewer->tableView()->rectForRowAtIndexPath({0, 1}).height(), 50);
+    shot("profile-viewer");
+
+    // Rows take no taps.
+    ASSERT_TRUE(tapText("李师傅"));
+    EXPECT_EQ(stack_->topViewController(), viewer);
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(ProfileScreensTest, AViewedUserWithoutAProfileShowsTheUserNameAndTheDefaultHead)
+{
+    auto viewer = open(UserProfileViewController::initWithUsername("nobody"));
+    ASSERT_TRUE(runUntil([&] { return overlayGone(); }));
+    EXPECT_EQ(nicknameRow(*viewer), "nobody");
+    ASSERT_TRUE(viewer->headImageView()->image());
+    EXPECT_EQ(viewer->headImageView()->image()->name(), "chatListCellHead");
+
+    // A failed load only takes the overlay away.
+    server().server().setReply("POST", "/backend/query", sampleserver::SampleReply::json({{"code", 400}}));
+    auto other = open(UserProfileViewController::initWithUsername("10003"));
+    ASSERT_TRUE(runUntil([&] { return overlayGone(); }));
+    EXPECT_EQ(nicknameRow(*other), "10003");
+    EXPECT_TRUE(hints().empty());
+}
+
+TEST_F(ProfileScreensTest, TheEditorChangesTheNicknameOfTheProfileAndThePushes)
+{
+    auto editor = open(UserProfileEditViewController::initWithStyle(platform::TableViewStyle::Plain));
+    EXPECT_EQ(stack_->navigationBar()->titleLabel()->text(), "个人信息");
+    EXPECT_EQ(nicknameRow(*editor), me_.userId) << "no own profile yet: the chat user name";
+    EXPECT_EQ(editor->usernameLabel()->text(), "");
+    EXPECT_EQ(editor->headImageView()->image()->name(), "chatListCellHead");
+    EXPECT_EQ(editor->tableView()->cellForRowAtIndexPath({0, 1})->accessoryType(),
+              platform::TableViewCellAccessoryType::DisclosureIndicator);
+    shot("profile-editor");
+
+    answerNicknameAlert("", "确定");
+    answerNicknameAlert("阿龙", "取消");
+    EXPECT_TRUE(hints().empty()) << "an empty name or the cancel button change nothing";
+    EXPECT_EQ(platform::ChatClient::shared().pushNotificationOptions().nickname, "");
+
+    answerNicknameAlert("阿龙", "确定");
+    EXPECT_EQ(hints(), (std::vector<std::string>{"正在保存..."}));
+    EXPECT_EQ(platform::ChatClient::shared().pushNotificationOptions().nickname, "阿龙");
+    ASSERT_TRUE(runUntil([&] { return nicknameRow(*editor) == "阿龙"; }));
+    EXPECT_EQ(savedNickname(me_.userId), "阿龙");
+    shot("profile-editor-renamed");
+}
+
+TEST_F(ProfileScreensTest, ANicknameTheProfileStoreRefusesSaysSoButThePushNameStays)
+{
+    auto editor = open(UserProfileEditViewController::initWithStyle(platform::TableViewStyle::Plain));
+    relay().removeUser(me_.userId);
+    answerNicknameAlert("龙哥", "确定");
+    ASSERT_TRUE(runUntil([&] { return hints().size() == 2; }));
+    EXPECT_EQ(hints()[1], "保存失败");
+    EXPECT_EQ(platform::ChatClient::shared().pushNotificationOptions().nickname, "龙哥");
+    EXPECT_EQ(nicknameRow(*editor), me_.userId);
+}
+
+TEST_F(ProfileScreensTest, APhotoFromTheAlbumBecomesTheAvatar)
+{
+    auto editor = open(UserProfileEditViewController::initWithStyle(platform::TableViewStyle::Plain));
+    platform::finger::tap(*editor->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_EQ(platform::ActionSheet::visibleSheets().size(), 1u);
+    // No camera on this device: its button does nothing.
+    ASSERT_TRUE(platform::finger::tapSheetButton("拍照上传"));
+    EXPECT_FALSE(platform::ImagePickerController::Testing::current());
+
+    platform::finger::tap(*editor->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(platform::finger::tapSheetButton("本地上传"));
+    auto picker = platform::ImagePickerController::Testing::current();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->sourceType(), platform::ImagePickerControllerSourceType::PhotoLibrary);
+    EXPECT_TRUE(picker->allowsEditing());
+    EXPECT_EQ(picker->modalPresentationStyle(), platform::ModalPresentationStyle::OverFullScreen);
+    ASSERT_TRUE(platform::ImagePickerController::Testing::pickAlbumItem("武术馆"));
+    platform::RunLoop::main().drain();
+    EXPECT_FALSE(editor->presentedViewController()) << "the picker went";
+    ASSERT_TRUE(runUntil([&] { return !hints().empty(); }));
+    EXPECT_EQ(hints(), (std::vector<std::string>{"上传成功"}));
+    EXPECT_EQ(platform::ProgressHUD::history().front()->labelText(), "正在上传...");
+    const auto own = UserProfileManager::sharedInstance().getCurUserProfile();
+    ASSERT_TRUE(own);
+    EXPECT_NE(own->imageUrl.find("/uploads/"), std::string::npos) << "kept on disk as other uploads are: " << own->imageUrl;
+    EXPECT_EQ(platform::ImageCache::urlForView(*editor->headImageView()), own->imageUrl);
+}
+
+TEST_F(ProfileScreensTest, TheCameraTakesTheFrontOneAndFailedUploadsSaySo)
+{
+    platform::ImagePickerController::Testing::setCameraAvailable(true);
+    auto editor = open(UserProfileEditViewController::initWithStyle(platform::TableViewStyle::Plain));
+    platform::finger::tap(*editor->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(platform::finger::tapSheetButton("拍照上传"));
+    auto picker = platform::ImagePickerController::Testing::current();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->sourceType(), platform::ImagePickerControllerSourceType::Camera);
+
+    // A pick without a picture (one that did not decode) uploads nothing.
+    editor->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, platform::ImagePickerMediaInfo{});
+    EXPECT_EQ(hints(), (std::vector<std::string>{"上传失败"}));
+
+    relay().removeUser(me_.userId);
+    platform::finger::tap(*editor->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(platform::finger::tapSheetButton("本地上传"));
+    ASSERT_TRUE(platform::ImagePickerController::Testing::pickAlbumItem("剑术"));
+    ASSERT_TRUE(runUntil([&] { return hints().size() == 2; }));
+    EXPECT_EQ(hints()[1], "上传失败");
+}
