@@ -30,29 +30,29 @@ std::shared_ptr<MessageModel> modelOf(const ChatViewController::Row& row)
 void ChatViewController::sendTextMessage(const std::string& text)
 {
     addMessage(ChatSendHelper::sendTextMessageWithStringToUsernameMessageTypeRequireEncryptionExt(text, chatter_, messageType(), false,
-                                                                                                  nullptr));
+                                                                                                  outgoingMessageExt()));
 }
 
 void ChatViewController::sendImageMessage(const platform::Image& image)
 {
     addMessage(ChatSendHelper::sendImageMessageWithImageToUsernameMessageTypeRequireEncryptionExt(image, chatter_, messageType(), false,
-                                                                                                  nullptr));
+                                                                                                  outgoingMessageExt()));
 }
 
 void ChatViewController::sendAudioMessage(const platform::ChatMessageBody& voice)
 {
-    addMessage(ChatSendHelper::sendVoiceToUsernameMessageTypeRequireEncryptionExt(voice, chatter_, messageType(), false, nullptr));
+    addMessage(ChatSendHelper::sendVoiceToUsernameMessageTypeRequireEncryptionExt(voice, chatter_, messageType(), false, outgoingMessageExt()));
 }
 
 void ChatViewController::sendVideoMessage(const platform::ChatMessageBody& video)
 {
-    addMessage(ChatSendHelper::sendVideoToUsernameMessageTypeRequireEncryptionExt(video, chatter_, messageType(), false, nullptr));
+    addMessage(ChatSendHelper::sendVideoToUsernameMessageTypeRequireEncryptionExt(video, chatter_, messageType(), false, outgoingMessageExt()));
 }
 
 void ChatViewController::sendLocationLatitudeLongitudeAndAddress(double latitude, double longitude, const std::string& address)
 {
     addMessage(ChatSendHelper::sendLocationLatitudeLongitudeAddressToUsernameMessageTypeRequireEncryptionExt(
-        latitude, longitude, address, chatter_, messageType(), false, nullptr));
+        latitude, longitude, address, chatter_, messageType(), false, outgoingMessageExt()));
 }
 
 void ChatViewController::didSendText(const std::string& text)

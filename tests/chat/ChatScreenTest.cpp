@@ -3,6 +3,7 @@
 #include "chat/IMChatTimeCell.h"
 #include "chat/NSDateCategory.h"
 #include "chat/QXMsgDetViewController.h"
+#include "chat/RobotChatViewController.h"
 #include "common/QXChoose.h"
 #include "course/offline/QXAppointmentToViewController.h"
 
@@ -537,3 +538,45 @@ TEST_F(ChatScreenTest, TheListEndsWhereTheInputBarBeginsAsTheKeyboardAndTheTextG
 }
 
 } // namespace
+
+TEST_F(ChatScreenTest, EveryKindOfMessageCarriesTheScreensExtension)
+{
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<ChatViewController>()> make;
+        platform::Json ext;
+    };
+    const Case cases[] = {
+        {"a person's chat", [] { return ChatViewController::initWithChatterConversationType(kPartner, 0); }, platform::Json()},
+        {"a robot's chat", [] { return RobotChatViewController::initWithChatterConversationType(kPartner, 0); },
+         platform::Json{{"em_robot_message", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stack(0)->popToRootViewControllerAnimated(false);
+        chat = c.make();
+        stack(0)->pushViewController(chat, false);
+        settle();
+        send("你好");
+        chat->sendImageMessage(*platform::Image::solidColor(platform::Color::rgb(0.2, 0.6, 0.9), {30, 20}));
+        platform::ChatMessageBody voice;
+        voice.type = platform::ChatBodyType::Voice;
+        voice.duration = 3;
+        chat->sendAudioMessage(voice);
+        platform::ChatMessageBody video = voice;
+        video.type = platform::ChatBodyType::Video;
+        chat->sendVideoMessage(video);
+        chat->sendLocationLatitudeLongitudeAndAddress(39.9, 116.4, "北京");
+        settle();
+        const auto sent = chat->conversation()->loadNumbersOfMessages(5, nowMs() + 1);
+        ASSERT_EQ(sent.size(), 5u);
+        for (const auto& message : sent) {
+            // A voice row marks a voice without an extension as not played yet.
+            const bool voice = message->firstBody()->type == platform::ChatBodyType::Voice;
+            const platform::Json expected = voice && c.ext.is_null() ? platform::Json{{"isPlayed", false}} : c.ext;
+            EXPECT_EQ(message->ext, expected)
+                << static_cast<int>(message->firstBody()->type);
+        }
+        chat->conversation()->removeAllMessages();
+    }
+}
