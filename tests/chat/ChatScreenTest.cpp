@@ -4,10 +4,12 @@
 #include "chat/NSDateCategory.h"
 #include "chat/QXMsgDetViewController.h"
 #include "chat/RobotChatViewController.h"
+#include "chat/UserProfileManager.h"
 #include "common/QXChoose.h"
 #include "course/offline/QXAppointmentToViewController.h"
 
 #include "platform/kits/ImageCache.h"
+#include "platform/services/BackendObject.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Keyboard.h"
@@ -579,4 +581,62 @@ TEST_F(ChatScreenTest, EveryKindOfMessageCarriesTheScreensExtension)
         }
         chat->conversation()->removeAllMessages();
     }
+}
+
+TEST_F(ChatScreenTest, TheOpenersAnswerAndThenTheCachedProfileNameTheRowsAndTheGivenHeadPictureWins)
+{
+    class Opener : public ChatViewControllerDelegate {
+    public:
+        std::optional<std::string> nickNameWithChatter(const std::string& chatter) override
+        {
+            return name ? std::optional<std::string>(*name + "(" + chatter + ")") : std::nullopt;
+        }
+        std::optional<std::string> avatarWithChatter(const std::string&) override { return avatar; }
+        std::optional<std::string> name;
+        std::optional<std::string> avatar;
+    };
+    struct Case {
+        const char* what;
+        bool withOpener;
+        std::optional<std::string> name, avatar;
+        std::string profileName, profileAvatar; // both empty: no profile cached
+        std::string shownName;
+    };
+    const Case cases[] = {
+        {"no opener", false, {}, {}, "", "", kPartner},
+        {"an opener without answers", true, {}, {}, "", "", kPartner},
+        {"an opener's answers", true, "师傅", "http://o/a.png", "", "", "师傅(10002)"},
+        {"a profile over the answers", true, "师傅", "http://o/a.png", "李", "http://p/a.png", "李"},
+        {"a profile without a name", true, "师傅", "http://o/a.png", "", "http://p/a.png", "师傅(10002)"},
+    };
+    receive("你好");
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserProfileManager::sharedInstance().clearProfileStore();
+        if (!c.profileName.empty() || !c.profileAvatar.empty()) {
+            auto record = platform::BackendObject::objectWithClassName("chatuser");
+            record->setObject("username", std::string(kPartner));
+            record->setObject("nickname", c.profileName);
+            if (!c.profileAvatar.empty())
+                record->setObject("avatar", platform::Json{{"__type", "File"}, {"name", "image.png"}, {"url", c.profileAvatar}});
+            UserProfileManager::sharedInstance().saveProfileInMemory(*record);
+        }
+        auto opener = std::make_shared<Opener>();
+        opener->name = c.name;
+        opener->avatar = c.avatar;
+        stack(0)->popToRootViewControllerAnimated(false);
+        chat = ChatViewController::initWithChatterConversationType(kPartner, 0);
+        chat->setHeadUrl(kPartnerHead);
+        if (c.withOpener)
+            chat->setDelelgate(opener);
+        stack(0)->pushViewController(chat, false);
+        settle();
+        ASSERT_EQ(chat->dataSource().size(), 2u);
+        const auto& model = std::get<std::shared_ptr<MessageModel>>(chat->dataSource()[1]);
+        EXPECT_EQ(model->nickName, c.shownName);
+        // Whatever the opener or the profile said, the row wears the head picture the opener gave.
+        EXPECT_EQ(platform::ImageCache::urlForView(*cell(1)->headImageView()), kPartnerHead);
+    }
+    UserProfileManager::sharedInstance().clearProfileStore();
 }
