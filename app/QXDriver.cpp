@@ -70,6 +70,7 @@ const char* QXDriver::commandHelp()
     return "  tap <text> | tap #<tag> | tap <x>,<y>  a tap on what shows the text, the view with the tag, or a point\n"
            "  type <text>                          typing into the input being edited (tap it first)\n"
            "  type #<tag> <text>                   a tap on the input with the tag, then typing\n"
+           "  return                               the keyboard's return key for the input being edited\n"
            "  scroll <points> [<x>,<y>]            a drag on the scroll view (or picker) under the finger, the\n"
            "                                       screen's centre by default; positive shows what lies below\n"
            "  drag <x>,<y> <x>,<y> [seconds]       a finger dragged from one point to the other (a pan,\n"
@@ -232,6 +233,8 @@ std::string QXDriver::run(const std::string& line)
         out << tap(rest);
     else if (command == "type")
         out << type(rest);
+    else if (command == "return")
+        out << (platform::finger::pressReturnKey() ? std::string() : "no return key to press (tap an input first; an empty one may keep it off)\n");
     else if (command == "back")
         out << back();
     else if (command == "scroll")
@@ -260,7 +263,7 @@ std::string QXDriver::run(const std::string& line)
         inputEnded_ = true;
         quitAsked_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, scroll, drag, pinch, swipe, pick, back, post, open, keyboard, locate, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, return, scroll, drag, pinch, swipe, pick, back, post, open, keyboard, locate, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown, with the results of a search the
     // typing started (they are matched off the main loop, and come back to it).
     platform::RunLoop::main().drain();

@@ -16,7 +16,9 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const platfo
 
     model->isRead = message->isRead;
     model->message = message;
-    model->isSender = !loggedIn.empty() && loggedIn == sender;
+    // Every message that arrives names its sender: one without was written here while logged out
+    // of chat (its send failed), and is the user's own.
+    model->isSender = message->from.empty() || (!loggedIn.empty() && loggedIn == sender);
     model->isPlaying = false;
     model->messageType = static_cast<int64_t>(message->chatType);
     model->username = sender;

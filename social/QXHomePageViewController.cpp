@@ -14,6 +14,7 @@
 #include "common/QXDetailsPage.h"
 #include "common/QXMakeView.h"
 #include "common/QXSearchViewController.h"
+#include "common/QXSegmentBox.h"
 #include "common/QXWebViewController.h"
 #include "course/video/QXCourseDetailsViewController.h"
 #include "course/video/QXLookVideoViewController.h"
@@ -106,28 +107,6 @@ const HotCategory* hotCategory(const Json& row)
     return nullptr;
 }
 
-// A segment button: grey title (half transparent while pressed, white when chosen), clear
-// background (black at 15 % while pressed, 198985 when chosen).
-std::shared_ptr<platform::Button> segmentButton(Rect frame, const std::string& title, int tag, unsigned corners)
-{
-    auto button = std::make_shared<platform::Button>(frame);
-    button->setTag(tag);
-    button->setTitle(title);
-    button->titleLabel()->setFont(platform::Font::systemFont(14));
-    const platform::Color grey = platform::Color::white(0.41, 1);
-    button->setTitleColor(grey);
-    button->setTitleColor(grey.withAlpha(0.5), platform::ControlStateHighlighted);
-    button->setTitleColor(platform::Color::whiteColor(), platform::ControlStateSelected);
-    button->setBackgroundImage(QXData::colorImage(platform::Color::clear()));
-    button->setBackgroundImage(QXData::colorImage(platform::Color::blackColor().withAlpha(0.15)),
-                               platform::ControlStateHighlighted);
-    button->setBackgroundImage(QXData::colorImage(QXData::readStr("198985")), platform::ControlStateSelected);
-    button->layer().cornerRadius = 5;
-    button->layer().maskedCorners = corners;
-    button->setClipsToBounds(true);
-    return button;
-}
-
 } // namespace
 
 std::shared_ptr<QXHomePageViewController> QXHomePageViewController::share() { return QXLastLoaded<QXHomePageViewController>::get(); }
@@ -169,27 +148,7 @@ void QXHomePageViewController::tieUI()
     list_->setPaused(true);
 }
 
-void QXHomePageViewController::tieChoose()
-{
-    auto box = std::make_shared<platform::View>(Rect((QXMakeView::screenWidth() - 160) / 2, 27, 160, 30));
-    box->layer().cornerRadius = 5;
-    box->layer().borderWidth = 0.5;
-    box->layer().borderColor = QXData::readStr("198985");
-    box->setBackgroundColor(platform::Color::whiteColor().withAlpha(0.3));
-    navView()->addSubview(box);
-
-    using Corner = platform::Layer::Corner;
-    auto discover = segmentButton(Rect(0, 0, 80, 30), "发现", kDiscoverTag, Corner::MinXMinY | Corner::MinXMaxY);
-    auto shows = segmentButton(Rect(80, 0, 80, 30), "展示", kShowsTag, Corner::MaxXMinY | Corner::MaxXMaxY);
-    for (auto& button : {discover, shows}) {
-        button->addTarget(this, onClickAction(), platform::TouchUpInside);
-        box->addSubview(button);
-    }
-    auto line = std::make_shared<platform::View>(Rect(80, 0, 0.5, 30));
-    line->setBackgroundColor(QXData::readStr("198985"));
-    box->addSubview(line);
-    discover->setSelected(true);
-}
+void QXHomePageViewController::tieChoose() { segments_ = QXSegmentBox::addToHeader(*this, "发现", "展示", kDiscoverTag); }
 
 void QXHomePageViewController::tieNav()
 {
@@ -264,10 +223,7 @@ void QXHomePageViewController::moveTotheShow() { chooseNum(1); }
 
 void QXHomePageViewController::chooseNum(int value)
 {
-    for (int tag : {kDiscoverTag, kShowsTag}) {
-        if (auto button = std::dynamic_pointer_cast<platform::Button>(navView()->viewWithTag(tag)))
-            button->setSelected(tag - kDiscoverTag == value);
-    }
+    segments_->choose(value);
     typeNum_ = value;
     // The feed asks only while it shows; every choice of 展示 starts it again from page 1.
     list_->setPaused(value != 1);

@@ -3,6 +3,7 @@
 #include "app/QXViewController.h"
 #include "common/QXChooseDelegate.h"
 #include "common/QXPagedList.h"
+#include "common/QXSegmentBox.h"
 #include "social/QXCommentsViewControllerDelegate.h"
 #include "social/QXFoundCellDelegate.h"
 #include "social/QXFoundHotCellDelegate.h"
@@ -91,6 +92,7 @@ private:
     platform::Json dataArr_ = platform::Json::array({"1"});
     platform::Json dataAds_ = platform::Json::array();
     std::shared_ptr<QXPagedList> list_;
+    std::shared_ptr<QXSegmentBox> segments_;
     std::shared_ptr<platform::Button> rightButton_;
     // The show whose chooser or detail screen was opened last, by id: the feed may reload meanwhile.
     platform::Json xzShowId_;

@@ -892,6 +892,11 @@ void ChatClient::finishSend(const ChatMessagePtr& message, const ChatMessage& se
         store()->updateMessage(username_, *message);
     consoleLog("sent " + message->messageId + (error ? " failed: " + std::to_string(error->code) : ""));
     notifyDelegates([message, error](ChatManagerDelegate& delegate) { delegate.didSendMessage(message, error); });
+    if (error) {
+        notifyDelegates([id = message->messageId, chatter = message->conversationChatter, failure = *error](ChatManagerDelegate& delegate) {
+            delegate.didFailSendingMessage(id, chatter, failure);
+        });
+    }
 }
 
 ChatMessagePtr ChatClient::asyncResendMessage(const ChatMessagePtr& message)

@@ -124,6 +124,18 @@ bool ChatClientControl::receiveCmdMessage(ChatMessage message)
     return true;
 }
 
+bool ChatClientControl::receiveReadReceipt(const std::string& messageId, const std::string& from)
+{
+    if (!client_.isLoggedIn())
+        return false;
+    if (auto stored = client_.store()->message(client_.username_, messageId)) {
+        stored->isReadAcked = true;
+        client_.store()->updateMessage(client_.username_, *stored);
+    }
+    client_.deliver({}, {{messageId, from}}, false);
+    return true;
+}
+
 void ChatClientControl::setGroups(const std::string& username, std::vector<std::string> groups)
 {
     client_.groups_[username] = std::move(groups);

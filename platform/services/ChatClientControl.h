@@ -42,6 +42,9 @@ public:
     bool receiveMessage(ChatMessage message);
     bool receiveOfflineMessages(std::vector<ChatMessage> messages);
     bool receiveCmdMessage(ChatMessage message);
+    // The receiver of a message the user sent says it read it: the message is marked so (kept
+    // too) and the delegates hear the receipt. False while no one is logged in.
+    bool receiveReadReceipt(const std::string& messageId, const std::string& from);
 
     // The groups the service lists for a user, whoever is logged in.
     void setGroups(const std::string& username, std::vector<std::string> groups);

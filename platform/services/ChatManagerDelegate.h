@@ -45,6 +45,9 @@ public:
     virtual void didFinishedReceiveOfflineCmdMessages(const std::vector<ChatMessagePtr>& offlineCmdMessages) {}
     // A message handed to asyncSendMessage has reached the service (no error) or failed.
     virtual void didSendMessage(const ChatMessagePtr& message, const std::optional<ChatError>& error) {}
+    // The service's report of a message it did not take: its id, its conversation and why.
+    // Follows didSendMessage's error.
+    virtual void didFailSendingMessage(const std::string& messageId, const std::string& chatter, const ChatError& error) {}
     // The receiver of the message read it.
     virtual void didReceiveHasReadResponse(const std::string& messageId, const std::string& from) {}
     // An attachment (thumbnail, file) finished downloading or failed.

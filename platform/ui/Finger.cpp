@@ -655,6 +655,22 @@ bool pressReturn(TextField& field)
     return true;
 }
 
+bool pressReturnKey()
+{
+    auto* responder = Responder::firstResponder();
+    if (auto* field = dynamic_cast<TextField*>(responder)) {
+        if (field->enablesReturnKeyAutomatically() && field->text().empty())
+            return false;
+        return pressReturn(*field);
+    }
+    auto* view = dynamic_cast<TextView*>(responder);
+    if (!view || !view->isFirstResponder() || (view->enablesReturnKeyAutomatically() && view->text().empty()))
+        return false;
+    auto keep = view->shared_from_this();
+    view->insertText("\n");
+    return true;
+}
+
 bool deleteBackward(TextField& field, int count)
 {
     if (!field.isFirstResponder())

@@ -143,6 +143,10 @@ bool paste(TextField& field, const std::string& text);
 bool paste(TextView& view, const std::string& text);
 // Keys of the keyboard, for the input that is editing: false, doing nothing, when it is not.
 bool pressReturn(TextField& field);
+// The return key for whatever input is editing: a text field returns, a text view takes a line
+// break. False, doing nothing, when none is editing, when its keyboard has no return key, or
+// while the key is off (an input that turns it on only once it holds text, still empty).
+bool pressReturnKey();
 bool deleteBackward(TextField& field, int count = 1);
 bool deleteBackward(TextView& view, int count = 1);
 

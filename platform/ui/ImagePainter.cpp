@@ -99,6 +99,22 @@ void paintNinePatch(cairo_t* cairo, cairo_surface_t* surface, const Image& image
     double sx[4], tx[4], sy[4], ty[4];
     bands(pw, rect.width(), caps.left, caps.right, sx, tx);
     bands(ph, rect.height(), caps.top, caps.bottom, sy, ty);
+    // Two bands meeting inside a device pixel each cover it in part, and the pixel comes out
+    // see-through (a pale line across a squeezed bubble): the inner edges go to whole pixels.
+    cairo_matrix_t device;
+    cairo_get_matrix(cairo, &device);
+    if (device.xy == 0 && device.yx == 0 && device.xx != 0 && device.yy != 0) {
+        auto snap = [](double origin, double offset, double scale, double translation) {
+            const double pixel = std::round((origin + offset) * scale + translation);
+            return (pixel - translation) / scale - origin;
+        };
+        for (int edge = 1; edge <= 2; ++edge) {
+            tx[edge] = std::clamp(snap(rect.x(), tx[edge], device.xx, device.x0), 0.0, rect.width());
+            ty[edge] = std::clamp(snap(rect.y(), ty[edge], device.yy, device.y0), 0.0, rect.height());
+        }
+        tx[2] = std::max(tx[2], tx[1]);
+        ty[2] = std::max(ty[2], ty[1]);
+    }
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const Rect from(sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]);

@@ -46,7 +46,7 @@ void Responder::forceResignFirstResponder()
     }
 }
 
-void Responder::routerEventWithNameUserInfo(const std::string& name, const Json& userInfo)
+void Responder::routerEventWithNameUserInfo(const std::string& name, const RouterUserInfo& userInfo)
 {
     if (auto* next = nextResponder())
         next->routerEventWithNameUserInfo(name, userInfo);

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "platform/foundation/Json.h"
-
+#include <any>
+#include <map>
 #include <string>
 
 namespace platform {
+
+// What travels with a router event: values by key, objects included (a message's model, the
+// cell that raised the event).
+using RouterUserInfo = std::map<std::string, std::any>;
 
 // Base of views and controllers: the chain of next responders (view -> superview -> ... ->
 // the controller that owns the root view -> its parent) and the one first responder.
@@ -24,8 +28,9 @@ public:
     // True while a responder taking the role makes the current one let go.
     static bool isHandingOver() { return handingOver; }
 
-    // Events travelling up the chain; a responder that handles one overrides this.
-    virtual void routerEventWithNameUserInfo(const std::string& name, const Json& userInfo);
+    // Events travelling up the chain, each responder handing it to its next; a responder that
+    // handles one overrides this. Where the chain ends, the event ends.
+    virtual void routerEventWithNameUserInfo(const std::string& name, const RouterUserInfo& userInfo);
 
 protected:
     // Notified when this responder gains or loses the first-responder role.

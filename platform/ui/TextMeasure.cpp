@@ -37,6 +37,7 @@ double emAdvance(char32_t c)
 // One composed character placed in a line.
 struct Glyph {
     std::string_view text;
+    size_t offset = 0; // in the whole text
     double width = 0;
     double height = 0;
     bool space = false;
@@ -55,7 +56,7 @@ public:
         while (i < glyphs.size()) {
             const Glyph& g = glyphs[i];
             if (g.newline) {
-                finishLine();
+                finishLine(g.offset);
                 ++i;
             } else if (g.space) {
                 pendingSpaces_.push_back(&g);
@@ -71,7 +72,7 @@ public:
                 i = end;
             }
         }
-        finishLine();
+        finishLine(glyphs.empty() ? 0 : glyphs.back().offset + glyphs.back().text.size());
         return std::move(lines_);
     }
 
@@ -87,7 +88,7 @@ private:
         if (hasContent_ && width_ + spaceWidth + wordWidth > maxWidth_ + 1e-9) {
             // The spaces before the word hang off the end of the full line.
             pendingSpaces_.clear();
-            finishLine();
+            finishLine(word->offset);
             spaceWidth = 0;
         }
         flushSpaces();
@@ -99,7 +100,7 @@ private:
         // A word wider than the line is cut by character, at least one per line.
         for (size_t k = 0; k < count; ++k) {
             if (hasContent_ && width_ + word[k].width > maxWidth_ + 1e-9)
-                finishLine();
+                finishLine(word[k].offset);
             append(word[k]);
         }
     }
@@ -113,16 +114,19 @@ private:
 
     void append(const Glyph& g)
     {
+        if (!hasContent_)
+            start_ = g.offset;
         text_ += g.text;
         width_ += g.width;
         height_ = std::max(height_, g.height);
         hasContent_ = true;
     }
 
-    void finishLine()
+    // An empty line starts where the break that ends it stands.
+    void finishLine(size_t emptyStart)
     {
         pendingSpaces_.clear();
-        lines_.push_back({std::move(text_), width_, height_ > 0 ? height_ : emptyHeight_});
+        lines_.push_back({std::move(text_), width_, height_ > 0 ? height_ : emptyHeight_, hasContent_ ? start_ : emptyStart});
         text_.clear();
         width_ = 0;
         height_ = 0;
@@ -136,10 +140,11 @@ private:
     std::string text_;
     double width_ = 0;
     double height_ = 0;
+    size_t start_ = 0;
     bool hasContent_ = false;
 };
 
-void appendGlyphs(const TextMeasure& measure, std::string_view text, const Font& font, std::vector<Glyph>& out)
+void appendGlyphs(const TextMeasure& measure, std::string_view text, size_t base, const Font& font, std::vector<Glyph>& out)
 {
     const double height = measure.lineHeight(font);
     for (auto part : composed::split(text)) {
@@ -147,6 +152,7 @@ void appendGlyphs(const TextMeasure& measure, std::string_view text, const Font&
         const char32_t c = composed::decode(part, 0, length);
         Glyph g;
         g.text = part;
+        g.offset = base + size_t(part.data() - text.data());
         g.newline = c == '\n' || c == '\r';
         g.space = c == ' ' || c == '\t';
         g.wide = !g.newline && !g.space && emAdvance(c) >= 1.0;
@@ -202,7 +208,7 @@ std::vector<TextMeasure::Line> TextMeasure::lines(std::string_view text, const F
     if (text.empty())
         return {};
     std::vector<Glyph> glyphs;
-    appendGlyphs(*this, text, font, glyphs);
+    appendGlyphs(*this, text, 0, font, glyphs);
     return limit(LineBreaker(maxWidth, lineHeight(font)).run(glyphs), numberOfLines);
 }
 
@@ -212,8 +218,11 @@ std::vector<TextMeasure::Line> TextMeasure::lines(const AttributedText& text, co
     if (text.empty())
         return {};
     std::vector<Glyph> glyphs;
-    for (const auto& run : text.runs)
-        appendGlyphs(*this, run.text, run.font.value_or(baseFont), glyphs);
+    size_t base = 0;
+    for (const auto& run : text.runs) {
+        appendGlyphs(*this, run.text, base, run.font.value_or(baseFont), glyphs);
+        base += run.text.size();
+    }
     return limit(LineBreaker(maxWidth, lineHeight(baseFont)).run(glyphs), numberOfLines);
 }
 

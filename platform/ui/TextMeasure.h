@@ -44,6 +44,8 @@ public:
         std::string text; // without the break that ended it
         double width = 0;
         double height = 0;
+        // Where the line's text starts in the whole text (styled runs joined), in bytes.
+        size_t start = 0;
     };
 
     virtual ~TextMeasure() = default;

@@ -212,4 +212,13 @@ TEST_F(MessageModelsTest, TheSenderIsTheGroupMemberInGroupsAndStatusReadsThrough
     EXPECT_EQ(mine->messageId(), sent->messageId);
     platform::RunLoop::main().drain();
     EXPECT_EQ(mine->status(), 2) << "the record's state, without building the model again";
+
+    // Logged out of chat, a message written here has no sender: it is still the user's own.
+    platform::ChatClient::shared().asyncLogoffWithUnbindDeviceToken(false, nullptr);
+    platform::RunLoop::main().drain();
+    ASSERT_FALSE(platform::ChatClient::shared().isLoggedIn());
+    auto unsent = ChatSendHelper::sendTextMessageWithStringToUsernameMessageTypeRequireEncryptionExt("在吗", "10002", 0, false, nullptr);
+    EXPECT_TRUE(MessageModelManager::modelWithMessage(unsent)->isSender);
+    EXPECT_FALSE(MessageModelManager::modelWithMessage(std::make_shared<ChatMessage>(from("10002", ChatMessageBody::textBody("x"))))->isSender)
+        << "a message that names its sender is judged by it";
 }

@@ -473,3 +473,31 @@ TEST_F(ChatClientTest, GroupFetchAnswersWithTheLoggedInUsersGroups)
     ASSERT_FALSE(login("2002"));
     EXPECT_EQ(fetch().groups, (std::vector<std::string>{"g-3"})) << "the second user sees only their own groups";
 }
+
+// A refused send is told twice: the message failed, and the service's report names it.
+TEST_F(ChatClientTest, ARefusedSendIsReportedWithItsIdChatterAndCode)
+{
+    class SendListener : public ChatManagerDelegate {
+    public:
+        void didSendMessage(const platform::ChatMessagePtr& message, const std::optional<ChatError>& error) override
+        {
+            events.push_back("sent " + message->messageId + (error ? " " + std::to_string(error->code) : " ok"));
+        }
+        void didFailSendingMessage(const std::string& id, const std::string& chatter, const ChatError& error) override
+        {
+            events.push_back("failed " + id + " " + chatter + " " + std::to_string(error.code));
+        }
+        std::vector<std::string> events;
+    };
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    ASSERT_FALSE(login("alice"));
+    auto listener = std::make_shared<SendListener>();
+    client.addDelegate(listener);
+    auto refused = client.asyncSendMessage(ChatMessage::create("bob", {platform::ChatMessageBody::textBody("x")}));
+    client.control().failNextSend(1014, "forbidden words");
+    RunLoop::main().drain();
+    auto taken = client.asyncSendMessage(ChatMessage::create("bob", {platform::ChatMessageBody::textBody("y")}));
+    RunLoop::main().drain();
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"sent " + refused->messageId + " 1014", "failed " + refused->messageId + " bob 1014",
+                                                          "sent " + taken->messageId + " ok"}));
+}

@@ -526,6 +526,26 @@ TEST(RendererTest, ResizableImagesStretchBetweenTheirCaps)
     EXPECT_TRUE(near(at(*image, 60, 30), kRed));
 }
 
+TEST(RendererTest, CapsSqueezedIntoAShortViewLeaveNoSeamBetweenTheBands)
+{
+    // An opaque picture whose caps (35 of 45 points high) do not fit the view: squeezed, the
+    // bands meet inside a device pixel, which must still come out opaque.
+    auto bubble = Image::solidColor(kRed, {40, 45}, 2)->stretchableImageWithLeftCapWidthTopCapHeight(5, 35);
+    for (const double height : {40.0, 41.0, 43.25}) {
+        SCOPED_TRACE(height);
+        auto root = canvas(80, 60);
+        root->setBackgroundColor(Color::whiteColor());
+        auto view = std::make_shared<ImageView>(Rect(0, 0.5, 77.5, height));
+        view->setImage(bubble);
+        root->addSubview(view);
+        auto image = Renderer::renderViewToImage(*root, kScale);
+        for (double y = 1.25; y < height; y += 0.5) {
+            for (const double x : {2.0, 20.0, 76.0})
+                ASSERT_TRUE(near(at(*image, x, y), kRed)) << x << ", " << y;
+        }
+    }
+}
+
 TEST(RendererTest, OrientedImagesShowTurned)
 {
     // 2 x 1 pixels, red then blue: shown "Right" they stand upright, red on top.

@@ -106,6 +106,30 @@ TEST_F(QXDriverTest, ATapOnTheFeedbackBoxBringsUpItsKeyboard)
     EXPECT_EQ(feedback->textView()->text(), "abc");
 }
 
+TEST_F(QXDriverTest, ReturnPressesTheReturnKeyOfTheInputBeingEdited)
+{
+    EXPECT_NE(driver->run("return").find("no return key to press"), std::string::npos) << "nothing is being edited";
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    advance(1);
+    driver->run("scroll 600");
+    driver->run("tap 设置");
+    driver->run("tap #103");
+    auto feedback = std::dynamic_pointer_cast<QXFeedbackViewController>(top(3));
+    ASSERT_TRUE(feedback);
+    driver->run("tap 75,150");
+    driver->run("type ab");
+    EXPECT_EQ(driver->run("return").find("no return key"), std::string::npos);
+    driver->run("type c");
+    EXPECT_EQ(feedback->textView()->text(), "ab\nc") << "a text view takes the key as a line break";
+    // An input that keeps its key off while empty takes nothing.
+    feedback->textView()->setText("");
+    feedback->textView()->setEnablesReturnKeyAutomatically(true);
+    EXPECT_NE(driver->run("return").find("no return key to press"), std::string::npos);
+    EXPECT_EQ(feedback->textView()->text(), "");
+}
+
 TEST_F(QXDriverTest, TypingIntoANamedFieldTapsItFirst)
 {
     logIn();
@@ -400,8 +424,9 @@ TEST_F(QXDriverTest, OnlyWhatTheTabInFrontShowsIsWithinReach)
 {
     logIn();
     driver->run("tap 跳过");
-    // Every tab root is built and waits behind the one in front.
-    for (const char* tab : {"#13", "#11", "#12", "#10"})
+    // Every tab root is built and waits behind the one in front. (The training and messages
+    // tabs' search buttons are #10s too: in front, each is the #10 a finger reaches first.)
+    for (const char* tab : {"#11", "#12", "#13", "#10"})
         driver->run(std::string("tap ") + tab);
     struct Case {
         const char* tab;

@@ -98,14 +98,25 @@ TEST_F(TabBarTest, LoggedInSlotsSwitchStacksAndRefreshOnlyWhenComingToTheFront)
 {
     logIn();
     launch();
+    // A conversation whose partner the messages tab asks the app server for at each reload.
+    auto& chat = platform::ChatClient::shared();
+    chat.registerSDKWithAppKeyApnsCertName("qx#app", "qvo_2");
+    chat.asyncLoginWithUsernamePassword("10001", "x", nullptr);
+    ASSERT_TRUE(runUntil([&] { return chat.isLoggedIn(); }));
+    ASSERT_TRUE(chat.control().addConversation("10002", platform::ChatType::Chat, 1));
+    settle();
+    const auto reloads = [this] { return server().server().requestsTo("/wapi/message/ringLetterUserList").size(); };
+    ASSERT_EQ(reloads(), 0u) << "nothing asks before the tab was shown";
     platform::finger::tap(*slotIcon(2));
     EXPECT_EQ(tabs->selectedIndex(), 2);
     EXPECT_EQ(delegate->dqViewController(), top(2));
-    auto messages = QXMessageViewController::share();
-    ASSERT_TRUE(messages);
-    const int afterSwitch = messages->refreshes();
+    ASSERT_TRUE(QXMessageViewController::share());
+    settle();
+    const size_t afterSwitch = reloads();
+    EXPECT_GE(afterSwitch, 1u) << "coming to the front reloads the conversations";
     platform::finger::tap(*slotIcon(2));
-    EXPECT_EQ(messages->refreshes(), afterSwitch) << "re-tapping the front slot reloads nothing";
+    settle();
+    EXPECT_EQ(reloads(), afterSwitch) << "re-tapping the front slot reloads nothing";
 
     platform::finger::tap(*slotIcon(3));
     auto me = QXMeViewController::share();

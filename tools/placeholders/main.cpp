@@ -218,8 +218,12 @@ std::vector<Placeholder> placeholders()
         {"notfull.jpg", 40, 40, "小", Shape::Rounded, State::Off},
         {"full.jpg", 40, 40, "全屏", Shape::Rounded, State::On},
         // Chat.
-        {"chat_sender_bg", 40, 36, "", Shape::Bubble},
-        {"chat_receiver_bg", 40, 36, "", Shape::Bubble},
+        // The bubbles stretch at the column after their left cap (5 own, 35 received) and the row
+        // after their top cap (35): the tail and the corners lie outside both.
+        {"chat_sender_bg", 40, 45, "", Shape::Bubble},
+        {"chat_receiver_bg", 45, 45, "", Shape::Bubble},
+        {"chat_sender_audio_playing_full", 20, 20, "))"},
+        {"chat_receiver_audio_playing_full", 20, 20, "(("},
         {"chat_location_preview", 120, 90, "位置", Shape::Fill},
         {"messageSendFail", 20, 20, "!", Shape::Circle},
         {"messageSendFail.png", 20, 20, "!", Shape::Circle},
@@ -303,11 +307,23 @@ std::shared_ptr<View> draw(const Placeholder& p)
     switch (p.shape) {
     case Shape::Rounded: body->layer().cornerRadius = side * 0.22; break;
     case Shape::Circle: body->layer().cornerRadius = side / 2; break;
-    case Shape::Bubble:
-        // Rounded all round, so that the chat's stretch caps keep the corners.
-        body->setBackgroundColor(endsWith(p.name, "sender_bg") ? kTeal : Color::white(0.93, 1));
-        body->layer().cornerRadius = 10;
-        break;
+    case Shape::Bubble: {
+        // A body with 5-point corners and, 18 points down, a tail on the sender's side: the right
+        // for the user's own messages, the left for received ones.
+        const bool own = endsWith(p.name, "sender_bg");
+        const Color colour = own ? kTeal : Color::white(0.97, 1);
+        body->setBackgroundColor(Color::clear());
+        auto bubble = std::make_shared<View>(Rect(own ? 0 : 5, 0, p.width - 5, p.height));
+        bubble->setBackgroundColor(colour);
+        bubble->layer().cornerRadius = 5;
+        auto tail = std::make_shared<View>(Rect(own ? p.width - 9 : 1.5, 14.5, 7, 7));
+        tail->setBackgroundColor(colour);
+        tail->setTransform(AffineTransform::makeRotation(M_PI / 4));
+        body->addSubview(tail);
+        body->addSubview(bubble);
+        root->addSubview(body);
+        return root;
+    }
     case Shape::Fill: break;
     case Shape::Mark: {
         // A ring with a white edge, 24 points across, 5 in from the top right corner.

@@ -10,6 +10,7 @@
 #include "tools/sampleserver/SampleCourseLists.h"
 #include "tools/sampleserver/SampleDiscover.h"
 #include "tools/sampleserver/SampleEvents.h"
+#include "tools/sampleserver/SampleMessages.h"
 #include "tools/sampleserver/SampleFilters.h"
 #include "tools/sampleserver/SampleOfflineCourses.h"
 #include "tools/sampleserver/SampleOfflinePublished.h"
@@ -52,6 +53,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleReviews(server);
     installSampleDiscover(server);
     installSampleTraining(server);
+    installSampleMessages(server);
     SampleRegistration::install(server, codes);
     SampleChatProfiles::install(server, SampleChat::install(server, SampleChat::defaultFolder()));
 }

@@ -1,0 +1,127 @@
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kBound = 20;
+
+// The README's chat set-up: one sample server, and the person (小龙) and the coach (李师傅) each
+// in a qxapp of their own, driven line by line as a person types the walk.
+class TwoAppsChatTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server_ = std::make_unique<ChildProcess>(std::vector<std::string>{QX_SAMPLESERVER_PATH, "--port", "0"},
+                                                 ChildProcess::Environment{{"QX_HOME", root_ / "server"}});
+        auto first = server_->readLine(kBound);
+        ASSERT_TRUE(first) << "the sample server did not start";
+        url_ = first->substr(0, first->find(' '));
+    }
+
+    std::unique_ptr<ChildProcess> startApp(const std::string& who)
+    {
+        return std::make_unique<ChildProcess>(std::vector<std::string>{QX_APP_BINARY, "--server", url_},
+                                              ChildProcess::Environment{{"QX_HOME", root_ / who},
+                                                                        {"QX_CHAT_APP_KEY", "any"},
+                                                                        {"QX_BACKEND_APP_ID", "any"},
+                                                                        {"QX_BACKEND_CLIENT_KEY", "any"},
+                                                                        {"SDL_AUDIODRIVER", "dummy"}});
+    }
+    static void say(ChildProcess& app, const std::vector<std::string>& lines)
+    {
+        for (const auto& line : lines)
+            ASSERT_TRUE(app.writeLine(line)) << line;
+    }
+    // The login walk of the README's set-up.
+    static std::vector<std::string> logIn(bool coach)
+    {
+        std::vector<std::string> lines = {"tap 跳过", "tap #13"};
+        if (coach)
+            lines.push_back("tap 教练");
+        for (const std::string line : {"tap 输入手机号码", coach ? "type 13800000002" : "type 13800000001", "tap 输入密码",
+                                       coach ? "type coach123" : "type person123", "tap 登录", "wait 1"})
+            lines.push_back(line);
+        return lines;
+    }
+    // The screen as a marked dump printed it: what follows the mark's header up to the next
+    // header (all of it when it is the last).
+    static std::string screen(ChildProcess& app, const std::string& mark)
+    {
+        const std::string out = app.output();
+        const size_t at = out.rfind("== dump " + mark + "\n");
+        if (at == std::string::npos)
+            return {};
+        const size_t end = out.find("\n== ", at + 1);
+        return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    // Waits a second at a time, as a person looks again, until the screen shows the text; then
+    // that screen, else none.
+    std::optional<std::string> shows(ChildProcess& app, const std::string& text, int seconds = 15)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            const std::string mark = "look-" + std::to_string(++looks_);
+            if (!app.writeLine("wait 1") || !app.writeLine("dump " + mark) || !app.writeLine("dump " + mark + "-end"))
+                return std::nullopt;
+            if (!app.waitForOutput([&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; },
+                                   kBound))
+                return std::nullopt;
+            const std::string shown = screen(app, mark);
+            if (shown.find(text) != std::string::npos)
+                return shown;
+        }
+        return std::nullopt;
+    }
+
+    TemporaryHome root_;
+    std::unique_ptr<ChildProcess> server_;
+    std::string url_;
+    int looks_ = 0;
+};
+
+} // namespace
+
+TEST_F(TwoAppsChatTest, APersonAndACoachChatAndTheReadReceiptAndTheClearedHistoryShow)
+{
+    auto person = startApp("person");
+    say(*person, logIn(false));
+    // 李师傅's home page from the home tab, and its 发消息.
+    say(*person, {"tap #10", "wait 1", "tap 50,470", "wait 1", "tap 发消息", "tap 163,644", "type 你好😊", "return"});
+    auto sent = shows(*person, "text=\"你好😊\" font=14");
+    ASSERT_TRUE(sent) << "the sent bubble";
+    EXPECT_NE(sent->find("text=\"李师傅\""), std::string::npos) << "the partner's name in the header";
+    EXPECT_NE(sent->find("Button tag=5 (331,20,44,44)"), std::string::npos) << "the details icon";
+
+    auto coach = startApp("coach");
+    say(*coach, logIn(true));
+    say(*coach, {"tap #12"});
+    auto tab = shows(*coach, "text=\"小龙\"");
+    ASSERT_TRUE(tab) << "the person's conversation on the messages tab";
+    EXPECT_NE(tab->find("text=\"你好😊\""), std::string::npos) << "its digest";
+    EXPECT_NE(tab->find("text=\"1\""), std::string::npos) << "its badge";
+
+    say(*coach, {"tap 小龙", "wait 1", "tap 163,644", "type 好的", "return"});
+    auto answered = shows(*coach, "text=\"好的\" font=14");
+    ASSERT_TRUE(answered) << "the coach's answer in his chat";
+    EXPECT_NE(answered->find("text=\"你好😊\" font=14"), std::string::npos) << "the person's message above it";
+
+    auto read = shows(*person, "text=\"已读\"");
+    ASSERT_TRUE(read) << "the coach read the message";
+    EXPECT_TRUE(shows(*person, "text=\"好的\" font=14")) << "the answer reaches the person";
+
+    say(*person, {"tap 353,42", "tap 清空聊天记录", "tap 确定", "wait 1", "dump cleared", "quit"});
+    ASSERT_EQ(person->finish(kBound), 0) << person->errors();
+    const std::string cleared = screen(*person, "cleared");
+    EXPECT_NE(cleared.find("Button tag=5 (331,20,44,44)"), std::string::npos) << "back in the chat";
+    EXPECT_EQ(cleared.find("font=14 lines=0"), std::string::npos) << "no bubble left";
+
+    say(*coach, {"back", "tap 个人动态", "wait 1", "dump news", "quit"});
+    ASSERT_EQ(coach->finish(kBound), 0) << coach->errors();
+    EXPECT_NE(screen(*coach, "news").find("text=\"订单通知\""), std::string::npos) << "the coach's news";
+}
