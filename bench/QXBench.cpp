@@ -8,6 +8,7 @@
 //   shot/*       the whole screen drawn and saved as PNG
 #include "app/AppDelegate.h"
 #include "bench/ChatBench.h"
+#include "bench/VoiceBench.h"
 #include "app/QXDriver.h"
 #include "app/QXLogViewController.h"
 #include "app/QXNavigationController.h"
@@ -495,6 +496,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("page/decode_reload_20_rows", pageReloaded)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("shot/png", shotSaved)->Unit(benchmark::kMillisecond);
     registerChatBenchmarks();
+    registerVoiceBenchmarks();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include "common/QXMakeView.h"
 #include "payment/QXAddBankCardViewController.h"
 #include "payment/QXMyWalletViewController.h"
+#include "payment/QXRetryCover.h"
 #include "payment/QXWalletRequest.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/Toast.h"
@@ -74,21 +75,11 @@ void QXDraWal2ViewController::cardDidArrive(const QXReply& reply)
 
 void QXDraWal2ViewController::showRetryButton()
 {
-    if (view()->viewWithTag(kRetryTag))
-        return;
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto retry = std::make_shared<platform::Button>(platform::Rect(0, kStepTop, screen.width(), screen.height() - kStepTop));
-    retry->setTag(kRetryTag);
-    retry->setBackgroundColor(platform::Color::rgb255(239, 239, 239));
-    retry->setTitle("点击屏幕加载银行信息");
-    retry->titleLabel()->setFont(platform::Font::systemFont(14));
-    retry->setTitleColor(QXData::readStr("777777"), platform::ControlStateNormal);
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    retry->addTarget(this, [weakSelf](platform::Control&) {
+    QXRetryCover::show(*view(), kRetryTag, kStepTop, "点击屏幕加载银行信息", [weakSelf] {
         if (auto self = std::dynamic_pointer_cast<QXDraWal2ViewController>(weakSelf.lock()))
             self->downCard();
-    }, platform::TouchUpInside);
-    view()->addSubview(retry);
+    });
 }
 
 std::shared_ptr<platform::View> QXDraWal2ViewController::newLayout()

@@ -5,6 +5,7 @@
 #include "payment/QXBay.h"
 #include "payment/QXPayMethodRow.h"
 #include "payment/QXPayPasswordView.h"
+#include "payment/QXRetryCover.h"
 #include "payment/QXWalletRequest.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/NavigationController.h"
@@ -63,21 +64,11 @@ void QXZhiFuViewController::moneyDidArrive(const QXReply& reply)
 
 void QXZhiFuViewController::showRetryButton()
 {
-    if (view()->viewWithTag(kRetryTag))
-        return;
-    const platform::Rect screen = platform::Screen::main().bounds();
-    auto retry = std::make_shared<platform::Button>(platform::Rect(0, kPageTop, screen.width(), screen.height() - kPageTop));
-    retry->setTag(kRetryTag);
-    retry->setBackgroundColor(platform::Color::rgb255(239, 239, 239));
-    retry->setTitle("数据没有加载出来？点击屏幕加载！");
-    retry->titleLabel()->setFont(platform::Font::systemFont(14));
-    retry->setTitleColor(QXData::readStr("777777"), platform::ControlStateNormal);
     std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-    retry->addTarget(this, [weakSelf](platform::Control&) {
+    QXRetryCover::show(*view(), kRetryTag, kPageTop, "数据没有加载出来？点击屏幕加载！", [weakSelf] {
         if (auto self = std::dynamic_pointer_cast<QXZhiFuViewController>(weakSelf.lock()))
             self->downData();
-    }, platform::TouchUpInside);
-    view()->addSubview(retry);
+    });
 }
 
 void QXZhiFuViewController::tieRows()

@@ -12,6 +12,12 @@ std::shared_ptr<AudioOutput>& installedOutput()
 
 } // namespace
 
+uint64_t AudioOutput::nextSoundId()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 std::shared_ptr<AudioOutput> AudioOutput::current() { return installedOutput(); }
 
 void AudioOutput::install(std::shared_ptr<AudioOutput> output) { installedOutput() = std::move(output); }

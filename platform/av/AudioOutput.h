@@ -19,6 +19,10 @@ public:
     // That playback's sound stops; nothing happens for an id not playing.
     virtual void stop(uint64_t id) = 0;
 
+    // A new id for a playback of its own; every player takes its ids here, so that one's stop
+    // never silences another. Main thread only.
+    static uint64_t nextSoundId();
+
     static std::shared_ptr<AudioOutput> current();
     // Null takes the output away.
     static void install(std::shared_ptr<AudioOutput> output);

@@ -233,4 +233,21 @@ bool MovieReader::readSamples(double from, double to, int sampleRate, std::vecto
     return true;
 }
 
+bool MovieReader::measureSound(double& seconds, std::string& error)
+{
+    Decoder& d = *decoder_;
+    seconds = 0;
+    if (d.codec->codec_type != AVMEDIA_TYPE_AUDIO) {
+        error = "not an audio track";
+        return false;
+    }
+    bool ended = false;
+    while (receive(error, ended)) {
+        if (d.frame->sample_rate > 0)
+            seconds += double(d.frame->nb_samples) / d.frame->sample_rate;
+        av_frame_unref(d.frame);
+    }
+    return ended;
+}
+
 } // namespace platform::av

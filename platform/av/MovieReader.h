@@ -25,6 +25,9 @@ public:
     // Audio: the samples from one time to another, in seconds, resampled to the rate; the part
     // the track does not cover is silence. False on a decoding failure.
     bool readSamples(double from, double to, int sampleRate, std::vector<int16_t>& samples, std::string& error);
+    // Audio: decodes the rest of the track, adding up the seconds of sound it holds. False on a
+    // decoding failure, with the seconds decoded before it.
+    bool measureSound(double& seconds, std::string& error);
 
     int width() const;
     int height() const;

@@ -175,12 +175,6 @@ namespace {
 // Engines whose clock runs, for a window that draws each frame while a movie plays.
 int runningEngines = 0;
 
-uint64_t nextSoundId()
-{
-    static uint64_t last = 0;
-    return ++last;
-}
-
 } // namespace
 
 PlaybackEngine::~PlaybackEngine()
@@ -400,7 +394,7 @@ void PlaybackEngine::startClock()
     ++runningEngines;
     secondStartedAt_ = RunLoop::main().now();
     if (!soundId_)
-        soundId_ = nextSoundId();
+        soundId_ = AudioOutput::nextSoundId();
     if (auto output = AudioOutput::current())
         output->play(soundId_, mediaPath_, double(position_));
 }

@@ -1,4 +1,5 @@
 #include "tests/chat/ChatRelayFixture.h"
+#include "tests/chat/SampleScreenTesting.h"
 
 #include "app/AppDelegate.h"
 #include "chat/UserProfileEntity.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         ChatRelayTest::SetUp();
-        sampleserver::SampleChatProfiles::install(server().server(), relay_);
+        profiles_ = sampleserver::SampleChatProfiles::install(server().server(), relay_);
         // The launch registers the chat and the backend again, with these.
         platform::Settings::set("chat_app_key", "org#app");
         platform::Settings::set("backend_app_id", "app-id");
@@ -50,47 +51,24 @@ protected:
     template <class T>
     std::shared_ptr<T> open(std::shared_ptr<T> screen)
     {
-        stack_ = platform::NavigationController::initWithRootViewController(screen);
-        // Over whatever is in front, as the driver's open does.
-        auto front = window().rootViewController();
-        while (front->presentedViewController())
-            front = front->presentedViewController();
-        front->presentViewController(stack_, false);
-        platform::RunLoop::main().drain();
-        window().layoutIfNeeded();
+        stack_ = sampleScreenTesting::present(window(), screen);
         return screen;
     }
-    bool tapText(const std::string& text)
-    {
-        window().layoutIfNeeded();
-        auto view = platform::finger::findViewWithText(window(), text, platform::finger::Search::Reachable);
-        if (!view)
-            return false;
-        platform::finger::tap(*view);
-        platform::RunLoop::main().drain();
-        return true;
-    }
+    bool tapText(const std::string& text) { return sampleScreenTesting::tapText(window(), text); }
     static std::string nicknameRow(UserProfileTableViewController& screen)
     {
         auto cell = screen.tableView()->cellForRowAtIndexPath({0, 1});
         return cell ? cell->detailTextLabel()->text() : "(no row)";
     }
-    static std::vector<std::string> hints()
-    {
-        std::vector<std::string> texts;
-        for (const auto& hud : platform::ProgressHUD::history()) {
-            if (hud->mode() == platform::ProgressHUDMode::Text)
-                texts.push_back(hud->labelText());
-        }
-        return texts;
-    }
+    static std::vector<std::string> hints() { return sampleScreenTesting::hints(); }
     static bool overlayGone() { return platform::ProgressHUD::visibleHUDs().empty(); }
     // The nickname alert, answered with the text and the button.
     void answerNicknameAlert(const std::string& text, const std::string& button)
     {
+        const auto before = platform::AlertView::visibleAlerts().size();
         ASSERT_TRUE(tapText("昵称"));
         const auto alerts = platform::AlertView::visibleAlerts();
-        ASSERT_EQ(alerts.size(), 1u);
+        ASSERT_EQ(alerts.size(), before + 1);
         EXPECT_EQ(alerts.back()->message(), "修改昵称");
         if (!text.empty())
             ASSERT_TRUE(platform::finger::type(*alerts.back()->textFieldAtIndex(0), text));
@@ -110,7 +88,19 @@ protected:
         return nickname;
     }
 
+    // The profile queries wait for releaseHeld(), so a test sees the screen before they answer.
+    void holdQueries()
+    {
+        auto profiles = profiles_;
+        server().server().setRoute("POST", "/backend/query", [profiles](const sampleserver::SampleRequest& request) {
+            auto reply = profiles->query(request);
+            reply.holdUntilReleased = true;
+            return reply;
+        });
+    }
+
     Account me_;
+    std::shared_ptr<sampleserver::SampleChatProfiles> profiles_;
     std::shared_ptr<platform::NavigationController> stack_;
 };
 
@@ -118,9 +108,11 @@ protected:
 
 TEST_F(ProfileScreensTest, TheViewerLoadsTheProfileAndShowsItsNickname)
 {
+    holdQueries();
     auto viewer = open(UserProfileViewController::initWithUsername("10002"));
     EXPECT_EQ(stack_->navigationBar()->titleLabel()->text(), "个人资料");
     EXPECT_EQ(nicknameRow(*viewer), "10002") << "until the profile is in";
+    server().server().releaseHeld();
     ASSERT_TRUE(runUntil([&] { return nicknameRow(*viewer) == "李师傅"; }));
     EXPECT_TRUE(overlayGone());
     EXPECT_EQ(viewer->usernameLabel()->text(), "10002");
@@ -181,7 +173,8 @@ TEST_F(ProfileScreensTest, TheEditorChangesTheNicknameOfTheProfileAndThePushes)
 TEST_F(ProfileScreensTest, ANicknameTheProfileStoreRefusesSaysSoButThePushNameStays)
 {
     auto editor = open(UserProfileEditViewController::initWithStyle(platform::TableViewStyle::Plain));
-    relay().removeUser(me_.userId);
+    // The store refuses as it does a caller without a session.
+    server().server().setReply("POST", "/backend/save", sampleserver::SampleReply::json({{"code", 209}, {"error", "no session"}}));
     answerNicknameAlert("龙哥", "确定");
     ASSERT_TRUE(runUntil([&] { return hints().size() == 2; }));
     EXPECT_EQ(hints()[1], "保存失败");
@@ -231,7 +224,7 @@ TEST_F(ProfileScreensTest, TheCameraTakesTheFrontOneAndFailedUploadsSaySo)
     editor->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, platform::ImagePickerMediaInfo{});
     EXPECT_EQ(hints(), (std::vector<std::string>{"上传失败"}));
 
-    relay().removeUser(me_.userId);
+    server().server().setReply("POST", "/backend/file", sampleserver::SampleReply::json({{"code", 209}, {"error", "no session"}}));
     platform::finger::tap(*editor->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(platform::finger::tapSheetButton("本地上传"));
     ASSERT_TRUE(platform::ImagePickerController::Testing::pickAlbumItem("剑术"));

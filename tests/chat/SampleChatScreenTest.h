@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/chat/SampleScreenTesting.h"
 #include "tests/shell/LaunchedAppTest.h"
 
 #include "chat/RobotManager.h"
@@ -43,44 +44,18 @@ protected:
     template <class T>
     std::shared_ptr<T> open(std::shared_ptr<T> screen)
     {
-        stack_ = platform::NavigationController::initWithRootViewController(screen);
-        // Over whatever is in front, as the driver's open does.
-        auto front = window().rootViewController();
-        while (front->presentedViewController())
-            front = front->presentedViewController();
-        front->presentViewController(stack_, false);
-        platform::RunLoop::main().drain();
-        window().layoutIfNeeded();
+        stack_ = sampleScreenTesting::present(window(), screen);
         return screen;
     }
     const std::shared_ptr<platform::NavigationController>& stack() const { return stack_; }
 
-    // A tap on what shows the text where a finger reaches it; false when nothing does.
-    bool tapText(const std::string& text)
-    {
-        window().layoutIfNeeded();
-        auto view = platform::finger::findViewWithText(window(), text, platform::finger::Search::Reachable);
-        if (!view)
-            return false;
-        platform::finger::tap(*view);
-        platform::RunLoop::main().drain();
-        return true;
-    }
+    bool tapText(const std::string& text) { return sampleScreenTesting::tapText(window(), text); }
     bool shows(const std::string& text)
     {
         window().layoutIfNeeded();
         return platform::finger::findViewWithText(window(), text, platform::finger::Search::Reachable) != nullptr;
     }
-    // The texts of the hints shown so far (the floating ones, not the progress overlays).
-    static std::vector<std::string> hints()
-    {
-        std::vector<std::string> texts;
-        for (const auto& hud : platform::ProgressHUD::history()) {
-            if (hud->mode() == platform::ProgressHUDMode::Text)
-                texts.push_back(hud->labelText());
-        }
-        return texts;
-    }
+    static std::vector<std::string> hints() { return sampleScreenTesting::hints(); }
 
 private:
     std::shared_ptr<platform::NavigationController> stack_;

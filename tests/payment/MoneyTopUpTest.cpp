@@ -1,5 +1,4 @@
 #include "tests/payment/WalletScreenTest.h"
-#include "tests/support/ThrowAwayKey.h"
 
 #include "payment/QXMeTopUpViewController.h"
 #include "platform/foundation/URLQuery.h"
@@ -24,14 +23,7 @@ protected:
     void SetUp() override
     {
         WalletScreenTest::SetUp();
-        platform::Settings::set("alipay_partner", "2088101568358171");
-        platform::Settings::set("alipay_seller", "pay@vellin.test");
-        platform::Settings::set("alipay_show_url", "m.alipay.com");
-        platform::Settings::set("alipay_private_key", key.privateKeyBody());
-        platform::Settings::set("wechat_app_id", "wx0123456789abcdef");
-        platform::Settings::set("wechat_partner_id", "1900000109");
-        platform::Settings::set("wechat_app_secret", "0123456789abcdef0123456789abcdef");
-        platform::WeChatKit::registerApp("wx0123456789abcdef", "qvo");
+        setUpMerchant(key);
         screen = push(std::make_shared<QXMeTopUpViewController>());
     }
     void pay(const std::string& amount)

@@ -1,5 +1,4 @@
 #include "tests/payment/WalletScreenTest.h"
-#include "tests/support/ThrowAwayKey.h"
 
 #include "payment/QXBay.h"
 #include "payment/QXZhiFuViewController.h"
@@ -31,14 +30,7 @@ protected:
     {
         WalletScreenTest::SetUp();
         logInAs(SampleUser::Coach);
-        platform::Settings::set("alipay_partner", "2088101568358171");
-        platform::Settings::set("alipay_seller", "pay@vellin.test");
-        platform::Settings::set("alipay_show_url", "m.alipay.com");
-        platform::Settings::set("alipay_private_key", key.privateKeyBody());
-        platform::Settings::set("wechat_app_id", "wx0123456789abcdef");
-        platform::Settings::set("wechat_partner_id", "1900000109");
-        platform::Settings::set("wechat_app_secret", "0123456789abcdef0123456789abcdef");
-        platform::WeChatKit::registerApp("wx0123456789abcdef", "qvo");
+        setUpMerchant(key);
         sampleserver::addSampleCatalogue(0, [](const std::string& itemId, const std::string&) {
             return std::optional<sampleserver::SampleGoods>(sampleserver::SampleGoods{"咏春小念头", "10003", 5000});
         });

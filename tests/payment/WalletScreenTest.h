@@ -1,11 +1,13 @@
 #pragma once
 
 #include "tests/shell/LaunchedAppTest.h"
+#include "tests/support/ThrowAwayKey.h"
 
 #include "payment/QXPayPasswordView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLConnection.h"
+#include "platform/services/WeChatKit.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/TextField.h"
@@ -36,6 +38,18 @@ protected:
         platform::Settings::set("receipt_verify_sandbox_url", server().baseUrl() + "/sandbox");
         launch();
         logInAs(SampleUser::Person);
+    }
+    // A merchant set up for both pay providers, signing with the key.
+    static void setUpMerchant(const ThrowAwayKey& key)
+    {
+        platform::Settings::set("alipay_partner", "2088101568358171");
+        platform::Settings::set("alipay_seller", "pay@vellin.test");
+        platform::Settings::set("alipay_show_url", "m.alipay.com");
+        platform::Settings::set("alipay_private_key", key.privateKeyBody());
+        platform::Settings::set("wechat_app_id", "wx0123456789abcdef");
+        platform::Settings::set("wechat_partner_id", "1900000109");
+        platform::Settings::set("wechat_app_secret", "0123456789abcdef0123456789abcdef");
+        platform::WeChatKit::registerApp("wx0123456789abcdef", "qvo");
     }
 
     // Pushed onto the front stack, as the screens open each other.

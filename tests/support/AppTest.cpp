@@ -1,6 +1,8 @@
 #include "tests/support/AppTest.h"
 
+#include "platform/av/AudioRecorder.h"
 #include "platform/av/AudioSession.h"
+#include "platform/av/Microphone.h"
 #include "platform/av/MusicPlayer.h"
 #include "platform/av/CaptureControl.h"
 #include "platform/foundation/DateFormatter.h"
@@ -48,6 +50,8 @@ void resetPlatform()
 {
     // Movies still being written would post their reports into the next test: wait for them first.
     platform::CaptureControl::resetForTesting();
+    // Likewise a recording's finish, reported from the recorder's thread.
+    platform::AudioRecorder::waitUntilIdle();
     platform::RunLoop::main().reset();
     platform::NotificationCenter::defaultCenter().reset();
     platform::UserDefaults::standardUserDefaults().resetForTesting();
@@ -72,6 +76,7 @@ void resetPlatform()
     platform::PlayerCore::shared().resetForTesting();
     platform::PlayerReportEngine::shared().resetForTesting();
     platform::AudioSession::sharedInstance().resetForTesting();
+    platform::Microphone::resetForTesting();
     platform::MusicPlayer::applicationMusicPlayer().resetForTesting();
     platform::WeChatKit::resetForTesting();
     platform::AlipayKit::resetForTesting();

@@ -1,6 +1,7 @@
 // Makes the sample media the app's sample data links to, at build time:
 // qx_samplemedia <folder> <sample data folder>.
-// The lesson clip at three sizes (the three qualities a lesson offers), the sample album: its
+// The lesson clip at three sizes (the three qualities a lesson offers), the voice the microphone
+// hears (voice.wav: a few seconds of voiced syllables, loud and soft), the sample album: its
 // pictures, its movies and album.json, which names the album's groups and their files; the
 // home tab's ad and show pictures; and a picture for every course, activity and event of the
 // sample data (its cover) and every user (the head picture), the name drawn in, each under the
@@ -13,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -313,6 +315,57 @@ bool writeDataPicture(const std::filesystem::path& folder, const DataPicture& pi
     return writeJpeg(folder / picture.file, *scene, error);
 }
 
+// Syllables of a voice: a low pitch with its harmonics, shaped by two vowel resonances, each
+// syllable swelling and fading, some loud and some soft, with pauses between them; 8000 Hz,
+// 16-bit mono, as a phone's microphone gives a voice message.
+bool writeVoiceClip(const std::filesystem::path& path)
+{
+    constexpr int kRate = 8000;
+    constexpr double kSyllable = 0.26, kStep = 0.34;
+    constexpr int kSyllables = 12;
+    const double loudness[kSyllables] = {0.9, 0.5, 0.7, 0.3, 1.0, 0.6, 0.2, 0.8, 0.4, 0.95, 0.55, 0.35};
+    std::vector<int16_t> samples(size_t(kRate * (kStep * kSyllables + 0.3)), 0);
+    for (int k = 0; k < kSyllables; ++k) {
+        const double pitch = 130 + 45 * std::sin(k * 1.7);
+        const double formant1 = 500 + 250 * std::sin(k * 2.3), formant2 = 1500 + 600 * std::cos(k * 1.1);
+        const size_t first = size_t(k * kStep * kRate);
+        for (int i = 0; i < int(kSyllable * kRate); ++i) {
+            const double t = double(i) / kRate;
+            const double swell = std::pow(std::sin(M_PI * t / kSyllable), 2);
+            double value = 0;
+            for (int harmonic = 1; harmonic <= 12; ++harmonic) {
+                const double f = pitch * harmonic;
+                const double resonance = std::exp(-std::pow((f - formant1) / 180, 2)) + 0.6 * std::exp(-std::pow((f - formant2) / 260, 2));
+                value += (0.15 + resonance) / harmonic * std::sin(2 * M_PI * f * t);
+            }
+            samples[first + size_t(i)] = int16_t(std::lround(std::clamp(value * swell * loudness[k] * 14000, -32767.0, 32767.0)));
+        }
+    }
+    auto little = [](std::string& bytes, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(char(value >> (8 * i)));
+    };
+    std::string data;
+    for (int16_t sample : samples)
+        little(data, uint16_t(sample), 2);
+    std::string header = "RIFF";
+    little(header, uint32_t(36 + data.size()), 4);
+    header += "WAVEfmt ";
+    little(header, 16, 4);
+    little(header, 1, 2);
+    little(header, 1, 2);
+    little(header, kRate, 4);
+    little(header, kRate * 2, 4);
+    little(header, 2, 2);
+    little(header, 16, 2);
+    header += "data";
+    little(header, uint32_t(data.size()), 4);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(header.data(), std::streamsize(header.size()));
+    out.write(data.data(), std::streamsize(data.size()));
+    return bool(out);
+}
+
 bool writeAlbum(const std::filesystem::path& folder)
 {
     Json groups = Json::array();
@@ -363,6 +416,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
+    }
+    if (!writeVoiceClip(folder / "voice.wav")) {
+        std::fprintf(stderr, "could not write %s\n", (folder / "voice.wav").string().c_str());
+        return 1;
     }
     if (!writeAlbum(folder)) {
         std::fprintf(stderr, "could not write %s\n", (folder / "album.json").string().c_str());
