@@ -120,8 +120,11 @@ void ChatViewController::observeNotifications()
             self->reloadData();
     });
     center.addObserver(this, "applicationDidEnterBackground", [weakSelf](const platform::Notification&) {
-        if (auto self = weakSelf.lock())
+        if (auto self = weakSelf.lock()) {
+            if (self->chatToolBar_)
+                self->chatToolBar_->cancelTouchRecord();
             self->markAllRead();
+        }
     });
 }
 
@@ -170,7 +173,7 @@ void ChatViewController::tieToolBar()
     chatToolBar_ = std::make_shared<DXMessageToolBar>(
         Rect(0, bounds.height() - DXMessageToolBar::defaultHeight(), bounds.width(), DXMessageToolBar::defaultHeight()));
     chatToolBar_->setAutoresizingMask(platform::FlexibleTopMargin | platform::FlexibleRightMargin);
-    moreView_ = std::make_shared<DXChatBarMoreView>(Rect(0, DXMessageToolBar::defaultHeight(), bounds.width(), 80), isChatGroup() ? 1 : 0);
+    moreView_ = DXChatBarMoreView::initWithFrameType(Rect(0, DXMessageToolBar::defaultHeight(), bounds.width(), 80), isChatGroup() ? 1 : 0);
     moreView_->setBackgroundColor(platform::Color::rgb255(240, 242, 247));
     moreView_->setAutoresizingMask(platform::FlexibleTopMargin);
     moreView_->setDelegate(std::weak_ptr<DXChatBarMoreViewDelegate>(std::static_pointer_cast<ChatViewController>(shared_from_this())));

@@ -159,6 +159,16 @@ public:
     bool respondsToDidSendText() const override { return true; }
     void didSendText(const std::string& text) override;
 
+    // ---- voice input (ChatViewControllerInput.cpp)
+    // Whether the microphone may be used, as far as the user has answered when asked.
+    bool canRecord();
+    bool respondsToDidStartRecordingVoiceAction() const override { return true; }
+    void didStartRecordingVoiceAction(platform::View& recordView) override;
+    bool respondsToDidCancelRecordingVoiceAction() const override { return true; }
+    void didCancelRecordingVoiceAction(platform::View& recordView) override;
+    bool respondsToDidFinishRecoingVoiceAction() const override { return true; }
+    void didFinishRecoingVoiceAction(platform::View& recordView) override;
+
     void slimeRefreshStartRefresh(platform::SlimeRefreshHeader& header) override;
     // Events from the rows: a resend, and those the chat handles later; none goes further.
     void routerEventWithNameUserInfo(const std::string& name, const platform::RouterUserInfo& userInfo) override;
@@ -200,6 +210,8 @@ private:
     void installPage(std::vector<std::shared_ptr<MessageModel>> models, bool append);
     void acknowledgeLoaded(const std::vector<platform::ChatMessagePtr>& messages);
     void resend(const platform::RouterUserInfo& userInfo);
+    // "录音时间太短" over the screen, and the talk button off for a second.
+    void refuseShortRecording();
     std::optional<size_t> rowOfMessage(const std::string& messageId) const;
 
     std::string chatter_;

@@ -1,3 +1,4 @@
+#include "chat/DXMessageToolBar.h"
 #include "chat/DXRecordView.h"
 #include "chat/IMCDDeviceManager.h"
 
@@ -6,12 +7,26 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppTest.h"
 
 namespace {
+
+// Puts the overlay in the middle of the screen when the talk button goes down, as the chat does.
+class OverlayPlacer : public DXMessageToolBarDelegate {
+public:
+    void didChangeFrameToHeight(double) override {}
+    bool respondsToDidStartRecordingVoiceAction() const override { return true; }
+    void didStartRecordingVoiceAction(platform::View& overlay) override
+    {
+        overlay.setCenter(screen->center());
+        screen->addSubview(overlay.shared_from_this());
+    }
+    platform::View* screen = nullptr;
+};
 
 class RecordViewTest : public AppTest {
 protected:
@@ -23,6 +38,9 @@ protected:
     }
     void TearDown() override
     {
+        bar.reset();
+        screen.reset();
+        window.reset();
         overlay.reset();
         platform::DispatchQueue::global().waitUntilIdle();
         platform::AudioRecorder::waitUntilIdle();
@@ -50,8 +68,38 @@ protected:
         const auto& image = overlay->recordAnimationView()->image();
         return image ? image->name() : "none";
     }
+    // A screen with the input bar at its bottom, in voice mode, its overlay the one under test.
+    void showTalkButton()
+    {
+        window = std::make_shared<platform::Window>(platform::Rect(0, 0, kScreenWidth, kScreenHeight));
+        screen = std::make_shared<platform::ViewController>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        screen->view()->setBackgroundColor(platform::Color::whiteColor());
+        placer->screen = screen->view().get();
+        bar = std::make_shared<DXMessageToolBar>(platform::Rect(0, kScreenHeight - 46, kScreenWidth, 46));
+        bar->setRecordView(overlay);
+        bar->setDelegate(placer);
+        screen->view()->addSubview(bar);
+        ASSERT_EQ(platform::finger::tap(*bar->styleChangeButton()), bar->styleChangeButton());
+        ASSERT_FALSE(bar->recordButton()->isHidden());
+    }
+    // The finger goes down inside the talk button and moves through the points (in the button's
+    // coordinates), resting before each move while the check of that step runs; it lifts at the
+    // last point.
+    void hold(const std::vector<platform::Point>& points, const std::function<void(size_t)>& atEach)
+    {
+        size_t step = 0;
+        ASSERT_EQ(platform::finger::track(*bar->recordButton(), kInside, points, [&] { atEach(step++); }), bar->recordButton());
+    }
 
+    static constexpr platform::Point kInside{100, 18};
+    static constexpr platform::Point kOutside{100, -80};
     std::shared_ptr<DXRecordView> overlay;
+    std::shared_ptr<OverlayPlacer> placer = std::make_shared<OverlayPlacer>();
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<platform::ViewController> screen;
+    std::shared_ptr<DXMessageToolBar> bar;
 };
 
 TEST_F(RecordViewTest, TheSquareHoldsAGreyGroundTheMicrophoneAndTheHint)
@@ -95,6 +143,7 @@ TEST_F(RecordViewTest, ThePictureStepsWithTheLevelByTwentieths)
 
 TEST_F(RecordViewTest, WhileTheFingerIsDownThePictureFollowsTheVoice)
 {
+    showTalkButton();
     struct Case {
         int16_t peak;
         const char* picture;
@@ -103,20 +152,18 @@ TEST_F(RecordViewTest, WhileTheFingerIsDownThePictureFollowsTheVoice)
                          Case{3000, "VoiceSearchFeedback003"}}) {
         hearPeaksOf(c.peak);
         startRecording();
-        overlay->recordButtonTouchDown();
-        EXPECT_TRUE(overlay->isMetering());
-        advance(0.05);
-        EXPECT_EQ(picture(), c.picture) << c.peak;
-        overlay->recordButtonTouchUpInside();
+        hold({kInside}, [&](size_t) {
+            EXPECT_TRUE(overlay->isMetering());
+            advance(0.05);
+            EXPECT_EQ(picture(), c.picture) << c.peak;
+        });
         EXPECT_FALSE(overlay->isMetering());
         IMCDDeviceManager::sharedInstance().cancelCurrentRecording();
     }
     // Released: a louder voice no longer moves the picture.
     hearPeaksOf(3000);
     startRecording();
-    overlay->recordButtonTouchDown();
-    advance(0.05);
-    overlay->recordButtonTouchUpOutside();
+    hold({kOutside}, [&](size_t) { advance(0.05); });
     hearPeaksOf(32767);
     advance(1);
     EXPECT_EQ(picture(), "VoiceSearchFeedback003");
@@ -124,42 +171,46 @@ TEST_F(RecordViewTest, WhileTheFingerIsDownThePictureFollowsTheVoice)
 
 TEST_F(RecordViewTest, WithNothingRecordingThePictureStaysSilent)
 {
-    overlay->recordButtonTouchDown();
-    advance(1);
-    EXPECT_TRUE(overlay->isMetering());
-    EXPECT_EQ(picture(), "VoiceSearchFeedback001");
+    showTalkButton();
+    hold({kInside}, [&](size_t) {
+        advance(1);
+        EXPECT_TRUE(overlay->isMetering());
+        EXPECT_EQ(picture(), "VoiceSearchFeedback001");
+    });
 }
 
 TEST_F(RecordViewTest, OutsideTheButtonTheHintTurnsRedAndBack)
 {
+    showTalkButton();
     hearPeaksOf(3000);
     startRecording();
-    overlay->recordButtonTouchDown();
-    advance(0.05);
-    overlay->recordButtonDragOutside();
-    EXPECT_EQ(overlay->textLabel()->backgroundColor(), platform::Color::redColor());
-    EXPECT_EQ(overlay->textLabel()->text(), "上滑取消");
-    hearPeaksOf(32767);
-    advance(0.05);
-    EXPECT_EQ(picture(), "VoiceSearchFeedback020") << "the picture keeps moving outside";
-
-    // The overlay as the chat shows it, in the middle of the screen, the finger outside.
-    auto window = std::make_shared<platform::Window>(platform::Rect(0, 0, 375, 667));
-    auto screen = std::make_shared<platform::ViewController>();
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
-    screen->view()->setBackgroundColor(platform::Color::whiteColor());
-    overlay->setCenter(screen->view()->center());
-    screen->view()->addSubview(overlay);
-    shot("chat-recording-overlay-outside");
-
-    overlay->recordButtonDragInside();
-    EXPECT_TRUE(overlay->textLabel()->backgroundColor().isClear());
-    hearPeaksOf(16000);
-    advance(0.05);
-    EXPECT_EQ(picture(), "VoiceSearchFeedback011");
-    shot("chat-recording-overlay-inside");
-    overlay->removeFromSuperview();
+    // Down inside, out, then back in (each check runs while the finger rests before its next move).
+    hold({kOutside, kInside, kInside}, [&](size_t step) {
+        switch (step) {
+        case 0:
+            advance(0.05);
+            EXPECT_TRUE(overlay->textLabel()->backgroundColor().isClear());
+            break;
+        case 1:
+            // Outside now: the hint on red, the picture still moving.
+            EXPECT_EQ(overlay->textLabel()->backgroundColor(), platform::Color::redColor());
+            EXPECT_EQ(overlay->textLabel()->text(), "上滑取消");
+            hearPeaksOf(32767);
+            advance(0.05);
+            EXPECT_EQ(picture(), "VoiceSearchFeedback020") << "the picture keeps moving outside";
+            EXPECT_EQ(overlay->center(), screen->view()->center());
+            shot("chat-recording-overlay-outside");
+            break;
+        case 2:
+            EXPECT_TRUE(overlay->textLabel()->backgroundColor().isClear());
+            hearPeaksOf(16000);
+            advance(0.05);
+            EXPECT_EQ(picture(), "VoiceSearchFeedback011");
+            shot("chat-recording-overlay-inside");
+            break;
+        }
+    });
+    EXPECT_FALSE(overlay->superview()) << "gone when the finger lifts";
 }
 
 } // namespace

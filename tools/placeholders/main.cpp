@@ -229,6 +229,23 @@ std::vector<Placeholder> placeholders()
         {"messageSendFail.png", 20, 20, "!", Shape::Circle},
         {"imageDownloadFail.png", 60, 60, "失败"},
         {"faceDelete", 30, 30, "<X"},
+        // The input bar's keys: the selected look of each (the keyboard) and the pressed looks
+        // are the "on" pictures.
+        {"chatBar_record", 36, 36, "语音", Shape::Circle, State::Off},
+        {"chatBar_keyboard", 36, 36, "键盘", Shape::Circle, State::On},
+        {"chatBar_face", 36, 36, "表情", Shape::Circle, State::Off},
+        {"chatBar_faceSelected", 36, 36, "表情", Shape::Circle, State::On},
+        {"chatBar_more", 36, 36, "+", Shape::Circle, State::Off},
+        {"chatBar_moreSelected", 36, 36, "+", Shape::Circle, State::On},
+        {"chatBar_recordBg", 30, 30, "", Shape::Rounded, State::Off},
+        {"chatBar_recordSelectedBg", 30, 30, "", Shape::Rounded, State::On},
+        // The more panel's keys and their pressed looks.
+        {"chatBar_colorMore_photo", 50, 50, "照片", Shape::Rounded, State::Off},
+        {"chatBar_colorMore_photoSelected", 50, 50, "照片", Shape::Rounded, State::On},
+        {"chatBar_colorMore_location", 50, 50, "位置", Shape::Rounded, State::Off},
+        {"chatBar_colorMore_locationSelected", 50, 50, "位置", Shape::Rounded, State::On},
+        {"chatBar_colorMore_camera", 50, 50, "拍照", Shape::Rounded, State::Off},
+        {"chatBar_colorMore_cameraSelected", 50, 50, "拍照", Shape::Rounded, State::On},
         {"messageToolbarBg", 20, 46, "", Shape::Fill},
         {"tabbarBackground", 320, 49, "", Shape::Fill},
         {"tabbarSelectBg", 64, 49, "", Shape::Fill},
