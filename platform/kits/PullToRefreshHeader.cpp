@@ -156,6 +156,17 @@ void PullToRefreshHeader::scrollViewDidEndDragging(ScrollView& scrollView)
         d->egoRefreshTableHeaderDidTriggerRefresh(*this);
 }
 
+void PullToRefreshHeader::setLoadingWithExpansion(ScrollView& scrollView)
+{
+    if (delegateIsLoading())
+        return;
+    // As though the list had been pulled down and let go: the header shows, then asks to load.
+    setState(State::Loading);
+    setTopInset(scrollView, loadingInset, 0.2);
+    if (auto d = delegate())
+        d->egoRefreshTableHeaderDidTriggerRefresh(*this);
+}
+
 void PullToRefreshHeader::dataSourceDidFinishedLoading(ScrollView& scrollView)
 {
     setTopInset(scrollView, 0, 0.3);

@@ -199,3 +199,18 @@ TEST_F(PullToRefreshHeaderTest, ARefreshEndedInsideItsOwnCallLeavesTheHeaderAtRe
 }
 
 } // namespace
+
+TEST_F(PullToRefreshHeaderTest, ALoadStartedFromCodeShowsTheHeaderAndAsksOnce)
+{
+    header().setLoadingWithExpansion(*table);
+    EXPECT_EQ(screen->refreshes, 1);
+    EXPECT_EQ(header().state(), PullToRefreshHeader::State::Loading);
+    EXPECT_EQ(table->contentInset().top, PullToRefreshHeader::loadingInset);
+
+    header().setLoadingWithExpansion(*table);
+    EXPECT_EQ(screen->refreshes, 1) << "already loading";
+    screen->loading = false;
+    header().dataSourceDidFinishedLoading(*table);
+    header().setLoadingWithExpansion(*table);
+    EXPECT_EQ(screen->refreshes, 2);
+}
