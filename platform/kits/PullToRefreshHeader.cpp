@@ -163,6 +163,7 @@ void PullToRefreshHeader::setLoadingWithExpansion(ScrollView& scrollView)
     // As though the list had been pulled down and let go: the header shows, then asks to load.
     setState(State::Loading);
     setTopInset(scrollView, loadingInset, 0.2);
+    scrollView.setContentOffset({scrollView.contentOffset().x, -loadingInset}, true);
     if (auto d = delegate())
         d->egoRefreshTableHeaderDidTriggerRefresh(*this);
 }
@@ -170,6 +171,9 @@ void PullToRefreshHeader::setLoadingWithExpansion(ScrollView& scrollView)
 void PullToRefreshHeader::dataSourceDidFinishedLoading(ScrollView& scrollView)
 {
     setTopInset(scrollView, 0, 0.3);
+    // No finger holds the content down: it goes back up with the inset.
+    if (!scrollView.isDragging() && scrollView.contentOffset().y < 0)
+        scrollView.setContentOffset({scrollView.contentOffset().x, 0}, true);
     setState(State::Normal);
 }
 

@@ -374,8 +374,8 @@ void ChatClient::startSession(const std::string& username, const std::string& re
     if (!relayToken.empty()) {
         store()->setSetting(RelayTokenSetting, relayToken);
         startPolling(username, relayToken);
-        // The service's lists replace whatever an earlier session left.
-        holdBuddies({}, {});
+        // The lists kept from the user's last session stand until the service's arrive.
+        restoreBuddies(username);
         fetchBuddiesFromRelay(nullptr);
     }
     notifyDelegates([](ChatManagerDelegate& delegate) {

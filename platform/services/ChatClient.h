@@ -219,7 +219,9 @@ private:
     // Buddies (ChatClientBuddies.cpp): one synchronous call to the service, the lists held, and
     // what the relay reports about them.
     std::optional<ChatError> buddyCall(const std::string& path, std::vector<std::pair<std::string, std::string>> fields);
+    // Held lists are kept in the store per user, so that they are there at the next start.
     void holdBuddies(std::vector<ChatBuddy> buddies, std::vector<std::string> blocked);
+    void restoreBuddies(const std::string& username);
     void fetchBuddiesFromRelay(BuddiesCompletion onBuddies);
     void relayEvent(const Json& entry);
 

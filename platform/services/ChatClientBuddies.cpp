@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/ChatRelayLink.h"
+#include "platform/services/ChatStore.h"
 
 #include <algorithm>
 
@@ -42,7 +43,16 @@ std::vector<std::string> namesOf(const std::vector<ChatBuddy>& buddies)
     return names;
 }
 
+std::string buddiesKey(const std::string& username) { return "buddies:" + username; }
+
 } // namespace
+
+void ChatClient::restoreBuddies(const std::string& username)
+{
+    const auto kept = parseJson(store()->setting(buddiesKey(username)).value_or(""));
+    holdBuddies(kept ? buddiesFromJson(valueForKey(*kept, "buddies")) : std::vector<ChatBuddy>{},
+                kept ? namesFromJson(valueForKey(*kept, "blocked")) : std::vector<std::string>{});
+}
 
 void ChatClient::holdBuddies(std::vector<ChatBuddy> buddies, std::vector<std::string> blocked)
 {
@@ -50,6 +60,12 @@ void ChatClient::holdBuddies(std::vector<ChatBuddy> buddies, std::vector<std::st
     const bool blockedChanged = blocked != blocked_;
     buddies_ = std::move(buddies);
     blocked_ = std::move(blocked);
+    if (isLoggedIn() && relay_ && (buddiesChanged || blockedChanged)) {
+        Json buddyList = Json::array();
+        for (const auto& buddy : buddies_)
+            buddyList.push_back({{"username", buddy.username}, {"followState", buddy.followState}, {"isPendingApproval", buddy.isPendingApproval}});
+        store()->setSetting(buddiesKey(username_), toJsonString(Json{{"buddies", buddyList}, {"blocked", blocked_}}));
+    }
     if (buddiesChanged)
         notifyDelegates([list = namesOf(buddies_)](ChatManagerDelegate& delegate) { delegate.didUpdateBuddyList(list, {}, true); });
     if (blockedChanged)
