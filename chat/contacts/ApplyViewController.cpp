@@ -53,6 +53,8 @@ void ApplyViewController::loadView()
 void ApplyViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
+    // A table screen's rows start below the bar, as the platform's table screens inset them.
+    setEdgesForExtendedLayout(0);
     setTitle(applyText("title.apply"));
     auto self = std::static_pointer_cast<ApplyViewController>(shared_from_this());
     tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
