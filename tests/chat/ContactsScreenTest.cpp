@@ -43,13 +43,15 @@ TEST_F(ContactsScreenTest, BuddiesShowInPinyinSectionsWithoutTheBlockedOnesAndWi
     cacheProfile("10002", "李师傅");
     cacheProfile("10005", "张教练");
     cacheProfile("10006", "⺀⺁");
+    cacheProfile("10008", "😀龙");
     service().setBuddies({{"10002", ChatBuddy::Both, false}, {"10004", ChatBuddy::Both, false}, {"10005", ChatBuddy::Both, false},
-                          {"10006", ChatBuddy::Both, false}, {"bob", ChatBuddy::Both, false}, {"Amy", ChatBuddy::Both, false}});
+                          {"10006", ChatBuddy::Both, false}, {"bob", ChatBuddy::Both, false}, {"Amy", ChatBuddy::Both, false},
+                          {"a b&c", ChatBuddy::Both, false}, {"10008", ChatBuddy::Both, false}});
     service().setBlockedList({"10004"});
     auto contacts = openContacts();
 
-    EXPECT_EQ(buddyRows(*contacts), (std::vector<std::string>{"A:Amy", "B:bob", "L:李师傅", "X:小龙", "Z:张教练", "#:⺀⺁"}))
-        << "a name of radical forms only has no key: under #";
+    EXPECT_EQ(buddyRows(*contacts), (std::vector<std::string>{"A:a b&c", "A:Amy", "B:bob", "L:李师傅", "X:小龙", "Z:张教练", "#:⺀⺁", "#:😀龙"}))
+        << "a name of radical forms only has no key: under #, first; an emoji is no letter";
     EXPECT_EQ(contacts->tableView()->sectionIndexTitles(), (std::vector<std::string>{"A", "B", "L", "X", "Z", "#"}));
     EXPECT_FALSE(contacts->tableView()->headerViewForSection(0)) << "the entry rows have no header";
     EXPECT_EQ(contacts->tableView()->rectForHeaderInSection(1 + 1).height(), 22) << "B";
