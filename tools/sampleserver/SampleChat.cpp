@@ -90,9 +90,11 @@ std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std:
     route("POST", "/chat/group/rejectApply", &SampleChat::groupRejectApply);
     // The users there are and who is whose buddy, from the sample data.
     std::set<std::string> users;
-    for (const auto& record : platform::valueForKey(server.dataFile("chat/profiles.json"), "records"))
+    const platform::Json profiles = server.dataFile("chat/profiles.json");
+    for (const auto& record : platform::valueForKey(profiles, "records"))
         users.insert(platform::stringValue(platform::valueForKey(record, "username")));
-    for (const auto& user : platform::valueForKey(server.dataFile("coaches/users.json"), "users"))
+    const platform::Json people = server.dataFile("coaches/users.json");
+    for (const auto& user : platform::valueForKey(people, "users"))
         users.insert(platform::stringValue(platform::valueForKey(user, "userId")));
     for (const auto& account : sampleAccounts())
         users.insert(platform::stringValue(platform::valueForKey(account.userInfo, "userId")));
