@@ -228,17 +228,21 @@ TEST_F(ChooserTest, TheMemberGridKeepsASlotAfterTheLastName)
 
 TEST_F(ChooserTest, ATilesDeleteBadgeShowsWhileEditingAndHandsOverItsIndex)
 {
-    ContactView tile(platform::Rect(0, 0, 60, 60));
-    tile.setIndex(3);
-    EXPECT_EQ(tile.deleteButton()->frame(), platform::Rect(35, 3, 30, 30));
-    EXPECT_TRUE(tile.deleteButton()->isHidden());
+    auto tile = std::make_shared<ContactView>(platform::Rect(100, 200, 60, 60));
+    window().addSubview(tile);
+    tile->setIndex(3);
+    EXPECT_EQ(tile->deleteButton()->frame(), platform::Rect(35, 3, 30, 30));
+    EXPECT_TRUE(tile->deleteButton()->isHidden());
     std::vector<long long> deleted;
-    tile.deleteContact = [&](long long index) { deleted.push_back(index); };
-    tile.setEditing(true);
-    tile.setEditing(true);
-    EXPECT_FALSE(tile.deleteButton()->isHidden());
-    tile.deleteButton()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    tile->deleteContact = [&](long long index) { deleted.push_back(index); };
+    tile->setEditing(true);
+    tile->setEditing(true);
+    EXPECT_FALSE(tile->deleteButton()->isHidden());
+    ASSERT_TRUE(platform::finger::tap(*tile->deleteButton()));
     EXPECT_EQ(deleted, (std::vector<long long>{3}));
-    tile.setEditing(false);
-    EXPECT_TRUE(tile.deleteButton()->isHidden());
+    tile->setEditing(false);
+    EXPECT_TRUE(tile->deleteButton()->isHidden());
+    platform::finger::tap(*tile->deleteButton());
+    EXPECT_EQ(deleted.size(), 1u) << "a hidden badge takes no tap";
+    tile->removeFromSuperview();
 }
