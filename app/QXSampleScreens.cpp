@@ -1,6 +1,13 @@
 #include "app/QXSampleScreens.h"
 
 #include "chat/ChatListViewController.h"
+#include "chat/contacts/AddFriendViewController.h"
+#include "chat/contacts/ApplyViewController.h"
+#include "chat/contacts/BlackListViewController.h"
+#include "chat/contacts/ChatroomListViewController.h"
+#include "chat/contacts/ContactSelectionViewController.h"
+#include "chat/contacts/ContactsViewController.h"
+#include "chat/contacts/GroupListViewController.h"
 #include "chat/contacts/RobotListViewController.h"
 #include "chat/contacts/UserProfileEditViewController.h"
 #include "chat/contacts/UserProfileViewController.h"
@@ -28,6 +35,16 @@ const std::vector<std::pair<std::string, Factory>>& factories()
          }},
         {"UserProfileEditViewController",
          [](const std::string&) { return UserProfileEditViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+        {"ContactsViewController", [](const std::string&) { return ContactsViewController::initWithNibNameBundle(); }},
+        {"ApplyViewController", [](const std::string&) { return ApplyViewController::shareController(); }},
+        {"AddFriendViewController",
+         [](const std::string&) { return AddFriendViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+        {"BlackListViewController", [](const std::string&) { return BlackListViewController::initWithNibNameBundle(); }},
+        {"ContactSelectionViewController", [](const std::string&) { return ContactSelectionViewController::init(); }},
+        {"GroupListViewController",
+         [](const std::string&) { return GroupListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+        {"ChatroomListViewController",
+         [](const std::string&) { return ChatroomListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
     };
     return list;
 }

@@ -156,9 +156,24 @@ void PullToRefreshHeader::scrollViewDidEndDragging(ScrollView& scrollView)
         d->egoRefreshTableHeaderDidTriggerRefresh(*this);
 }
 
+void PullToRefreshHeader::setLoadingWithExpansion(ScrollView& scrollView)
+{
+    if (delegateIsLoading())
+        return;
+    // As though the list had been pulled down and let go: the header shows, then asks to load.
+    setState(State::Loading);
+    setTopInset(scrollView, loadingInset, 0.2);
+    scrollView.setContentOffset({scrollView.contentOffset().x, -loadingInset}, true);
+    if (auto d = delegate())
+        d->egoRefreshTableHeaderDidTriggerRefresh(*this);
+}
+
 void PullToRefreshHeader::dataSourceDidFinishedLoading(ScrollView& scrollView)
 {
     setTopInset(scrollView, 0, 0.3);
+    // No finger holds the content down: it goes back up with the inset.
+    if (!scrollView.isDragging() && scrollView.contentOffset().y < 0)
+        scrollView.setContentOffset({scrollView.contentOffset().x, 0}, true);
     setState(State::Normal);
 }
 

@@ -40,6 +40,8 @@ public:
     void refreshLastUpdatedDate();
     void scrollViewDidScroll(ScrollView& scrollView);
     void scrollViewDidEndDragging(ScrollView& scrollView);
+    // A load started from code, as a pull would start it: loading state, inset, the delegate asked.
+    void setLoadingWithExpansion(ScrollView& scrollView);
     void dataSourceDidFinishedLoading(ScrollView& scrollView);
 
     State state() const { return state_; }

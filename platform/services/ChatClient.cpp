@@ -374,6 +374,9 @@ void ChatClient::startSession(const std::string& username, const std::string& re
     if (!relayToken.empty()) {
         store()->setSetting(RelayTokenSetting, relayToken);
         startPolling(username, relayToken);
+        // The lists kept from the user's last session stand until the service's arrive.
+        restoreBuddies(username);
+        fetchBuddiesFromRelay(nullptr);
     }
     notifyDelegates([](ChatManagerDelegate& delegate) {
         delegate.didConnectionStateChanged(ChatConnectionState::Connected);
@@ -547,6 +550,7 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
         // process killed anywhere here asks again from what it kept, and keeps nothing twice.
         std::vector<ChatMessage> arrived;
         std::vector<std::pair<std::string, std::string>> receipts;
+        std::vector<Json> events;
         long long last = cursor;
         relay->store->transaction([&] {
             for (const Json& entry : entries) {
@@ -578,11 +582,18 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
                         relay->store->updateMessage(relay->username, *sent);
                         receipts.emplace_back(messageId, stringValue(valueForKey(entry, "from")));
                     }
+                } else if (kind == "buddy" || kind == "group") {
+                    events.push_back(entry);
                 }
             }
             relay->store->setSetting(cursorKey(relay->username), std::to_string(last));
             return true;
         });
+        if (!events.empty())
+            toMain([this, events = std::move(events)] {
+                for (const Json& event : events)
+                    relayEvent(event);
+            });
         if (offline) {
             batch.insert(batch.end(), arrived.begin(), arrived.end());
             batchReceipts.insert(batchReceipts.end(), receipts.begin(), receipts.end());
@@ -792,7 +803,6 @@ void ChatClient::setApnsNickname(const std::string& nickname)
     pushOptions_.nickname = nickname;
     store()->setSetting(PushNicknameSetting, nickname);
 }
-std::vector<std::string> ChatClient::buddyList() const { return buddies_; }
 
 ChatMessagePtr ChatClient::recordFor(const ChatMessage& message)
 {
@@ -1096,6 +1106,9 @@ void ChatClient::resetForTesting()
     serverRobots_.clear();
     robotFetchFailures_.clear();
     buddies_.clear();
+    blocked_.clear();
+    buddyCalls_.clear();
+    buddyCallFailures_.clear();
     readAcks_.clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/services/ChatBuddy.h"
 #include "platform/services/ChatError.h"
 #include "platform/services/ChatGroup.h"
 #include "platform/services/ChatManagerDelegate.h"
@@ -118,7 +119,6 @@ public:
     // when there is no session.
     using RobotsCompletion = std::function<void(const std::vector<ChatRobot>& robots, const std::optional<ChatError>& error)>;
     void asyncFetchRobotsFromServer(RobotsCompletion onRobots);
-    std::vector<std::string> buddyList() const;
     ChatPushOptions pushNotificationOptions() const { return pushOptions_; }
     void updatePushOptions(const ChatPushOptions& options) { pushOptions_ = options; }
     // The name the service's pushes give the user (push options' nickname), kept in the store.
@@ -144,6 +144,30 @@ public:
     ChatMessageBody imageBody(const Image& image, const std::string& displayName, double compressionQuality);
     ChatMessageBody voiceBody(const std::string& path, const std::string& displayName, int duration);
     ChatMessageBody videoBody(const std::string& path, const std::string& displayName);
+
+    // Buddies, friend requests, the blocked list and group applications (ChatClientBuddies.cpp).
+    // The lists are what the client holds: fetched at a relay login, changed by the calls
+    // below and by what the service reports (delegates hear didUpdateBuddyList and
+    // didUpdateBlockedList). The synchronous calls wait for the service on the calling thread,
+    // bounded by the relay's time-out (ServerTimeout), and fail with NotLoggedIn without a session.
+    std::vector<ChatBuddy> buddyList() const { return buddies_; }
+    using BuddiesCompletion = std::function<void(const std::vector<ChatBuddy>& buddies, const std::optional<ChatError>& error)>;
+    void asyncFetchBuddyListWithCompletion(BuddiesCompletion onBuddies);
+    std::optional<ChatError> removeBuddy(const std::string& username, bool removeFromRemote);
+    std::optional<ChatError> addBuddy(const std::string& username, const std::string& message);
+    std::optional<ChatError> acceptBuddyRequest(const std::string& username);
+    std::optional<ChatError> rejectBuddyRequest(const std::string& username, const std::string& reason);
+    std::vector<std::string> blockedList() const { return blocked_; }
+    // The blocked list as the service has it now; on a failure the held one stays and none is given.
+    std::vector<std::string> fetchBlockedList(std::optional<ChatError>* error);
+    using ErrorCompletion = std::function<void(const std::optional<ChatError>& error)>;
+    void asyncBlockBuddy(const std::string& username, int relationship, ErrorCompletion onBlocked);
+    std::optional<ChatError> unblockBuddy(const std::string& username);
+    std::optional<ChatError> acceptApplyJoinGroup(const std::string& groupId, const std::string& groupSubject,
+                                                  const std::string& applicant);
+    void rejectInvitationForGroup(const std::string& groupId, const std::string& inviter, const std::string& reason);
+    void rejectApplyJoinGroup(const std::string& groupId, const std::string& groupSubject, const std::string& applicant,
+                              const std::string& reason);
 
     // The relay session of the chat login, by which the backend knows its current user; empty
     // without one.
@@ -192,6 +216,14 @@ private:
     void consoleLog(const std::string& line) const;
     void announceConversations();
     void holdRobots(const std::vector<ChatRobot>& robots);
+    // Buddies (ChatClientBuddies.cpp): one synchronous call to the service, the lists held, and
+    // what the relay reports about them.
+    std::optional<ChatError> buddyCall(const std::string& path, std::vector<std::pair<std::string, std::string>> fields);
+    // Held lists are kept in the store per user, so that they are there at the next start.
+    void holdBuddies(std::vector<ChatBuddy> buddies, std::vector<std::string> blocked);
+    void restoreBuddies(const std::string& username);
+    void fetchBuddiesFromRelay(BuddiesCompletion onBuddies);
+    void relayEvent(const Json& entry);
 
     // Bumped by resetForTesting, so that work posted before a reset does nothing after it.
     unsigned generation_ = 0;
@@ -229,7 +261,11 @@ private:
     std::vector<ChatRobot> robots_;
     std::vector<ChatRobot> serverRobots_;
     std::deque<ChatError> robotFetchFailures_;
-    std::vector<std::string> buddies_;
+    std::vector<ChatBuddy> buddies_;
+    std::vector<std::string> blocked_;
+    // The simulated service's buddy calls ("accept 10002", ...) and the failures it answers next.
+    std::vector<std::string> buddyCalls_;
+    std::deque<ChatError> buddyCallFailures_;
     std::vector<std::string> readAcks_;
 };
 

@@ -151,7 +151,13 @@ void ChatClientControl::failNextRobotFetch(int code, std::string description)
     client_.robotFetchFailures_.push_back({code, std::move(description)});
 }
 
-void ChatClientControl::setBuddies(std::vector<std::string> buddies) { client_.buddies_ = std::move(buddies); }
+void ChatClientControl::setBuddies(std::vector<ChatBuddy> buddies) { client_.buddies_ = std::move(buddies); }
+void ChatClientControl::setBlockedList(std::vector<std::string> blocked) { client_.blocked_ = std::move(blocked); }
+void ChatClientControl::failNextBuddyCall(int code, std::string description)
+{
+    client_.buddyCallFailures_.push_back({code, std::move(description)});
+}
+const std::vector<std::string>& ChatClientControl::buddyCalls() const { return client_.buddyCalls_; }
 
 const std::vector<std::string>& ChatClientControl::databaseLoads() const { return client_.databaseLoads_; }
 const std::vector<std::string>& ChatClientControl::readAcks() const { return client_.readAcks_; }
@@ -204,7 +210,9 @@ void ChatClientControl::receiveBuddyRequest(const std::string& username, const s
 
 void ChatClientControl::updateBuddyList(std::vector<std::string> buddies, std::vector<std::string> changed, bool isAdd)
 {
-    client_.buddies_ = buddies;
+    client_.buddies_.clear();
+    for (const auto& name : buddies)
+        client_.buddies_.push_back({name, ChatBuddy::Both, false});
     client_.notifyDelegates([buddies, changed, isAdd](ChatManagerDelegate& delegate) {
         delegate.didUpdateBuddyList(buddies, changed, isAdd);
     });

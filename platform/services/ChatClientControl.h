@@ -55,7 +55,13 @@ public:
     // What a robot fetch of the simulated service answers: these robots, or once the failure.
     void setServerRobots(std::vector<ChatRobot> robots);
     void failNextRobotFetch(int code, std::string description = {});
-    void setBuddies(std::vector<std::string> buddies);
+    void setBuddies(std::vector<ChatBuddy> buddies);
+    void setBlockedList(std::vector<std::string> blocked);
+    // The buddy calls (buddies, requests, blocking, group answers) the app made of the simulated
+    // service, as "<path> <field values...>" ("buddy/accept 10002"), and the failure the next
+    // one answers.
+    void failNextBuddyCall(int code, std::string description = {});
+    const std::vector<std::string>& buddyCalls() const;
     // The local-data calls the app made, in order: "import <user>" and "load <user>".
     const std::vector<std::string>& databaseLoads() const;
     // The messages the app acknowledged as read, in order.

@@ -61,6 +61,7 @@ public:
     virtual void didRejectedByBuddy(const std::string& username) {}
     virtual void didAcceptedByBuddy(const std::string& username) {}
     virtual void didAcceptBuddySucceed(const std::string& username) {}
+    virtual void didUpdateBlockedList(const std::vector<std::string>& blockedList) {}
 
     // Groups and chat rooms.
     virtual void didUpdateGroupList(const std::vector<std::string>& groupList, const std::optional<ChatError>& error) {}

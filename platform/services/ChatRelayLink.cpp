@@ -66,6 +66,13 @@ ChatRelayLink::Answer ChatRelayLink::robots(const std::string& token) const
     return post("/chat/robots", buildQuery({{"token", token}}));
 }
 
+ChatRelayLink::Answer ChatRelayLink::command(const std::string& path, const std::string& token,
+                                             std::vector<std::pair<std::string, std::string>> fields) const
+{
+    fields.insert(fields.begin(), {"token", token});
+    return post(path, buildQuery(fields));
+}
+
 ChatRelayLink::Answer ChatRelayLink::logoff(const std::string& token) const
 {
     return post("/chat/logoff", buildQuery({{"token", token}}));

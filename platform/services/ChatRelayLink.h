@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -38,6 +40,10 @@ public:
     Answer downloadFile(const std::string& token, const std::string& fileId, const std::string& path) const;
     // The service's robots in body["robots"]: {"username", "nickname"} each.
     Answer robots(const std::string& token) const;
+    // One of the relay's other commands under the session (buddies, blocking, group answers):
+    // the path and its fields beside the token.
+    Answer command(const std::string& path, const std::string& token,
+                   std::vector<std::pair<std::string, std::string>> fields) const;
     // The entries after the sequence number; waits up to wait seconds for one to come. The
     // cancellation ends the wait at once.
     Answer poll(const std::string& token, long long after, double wait, const std::shared_ptr<URLCancellation>& cancellation) const;

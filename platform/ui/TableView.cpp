@@ -6,6 +6,7 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -79,8 +80,19 @@ void TableView::setEditing(bool editing, bool animated)
 {
     editing_ = editing;
     hideDeleteConfirmation();
-    for (auto& [indexPath, cell] : visibleCells_)
+    for (auto& [indexPath, cell] : visibleCells_) {
+        cell->setEditingStyle(shownEditingStyle(indexPath));
         cell->setEditing(editing, animated);
+    }
+}
+
+TableViewCellEditingStyle TableView::shownEditingStyle(const IndexPath& indexPath)
+{
+    auto source = dataSource();
+    if (!source || !source->tableViewCanEditRowAtIndexPath(*this, indexPath))
+        return TableViewCellEditingStyle::None;
+    auto d = delegate();
+    return d ? d->tableViewEditingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view)
@@ -195,6 +207,7 @@ void TableView::reloadData()
     for (int i = 0; i < count; ++i)
         loadSection(source.get(), d.get(), i, sections_[size_t(i)]);
     sectionIndexTitles_ = source ? source->sectionIndexTitlesForTableView(*this) : std::vector<std::string>{};
+    buildSectionIndex();
     loading_ = false;
     layoutGeometry();
     tile();
@@ -375,6 +388,7 @@ void TableView::placeCell(const IndexPath& indexPath, const std::shared_ptr<Tabl
     const bool selected = selected_.count(indexPath) > 0;
     if (cell->isSelected() != selected)
         cell->setSelected(selected, false);
+    cell->setEditingStyle(shownEditingStyle(indexPath));
     if (cell->isEditing() != editing_)
         cell->setEditing(editing_, false);
     cell->setNeedsLayout();
@@ -403,6 +417,64 @@ void TableView::arrangeSubviews()
         if (i >= subviews().size() || subviews()[i] != managed[i])
             insertSubviewAtIndex(managed[i], i);
     }
+    placeSectionIndex();
+}
+
+// MARK: - Section index
+
+namespace {
+constexpr double kSectionIndexWidth = 15;
+constexpr double kSectionIndexLineHeight = 14;
+} // namespace
+
+void TableView::buildSectionIndex()
+{
+    if (sectionIndexView_)
+        sectionIndexView_->removeFromSuperview();
+    sectionIndexView_.reset();
+    if (sectionIndexTitles_.empty())
+        return;
+    sectionIndexView_ = std::make_shared<View>();
+    sectionIndexView_->setBackgroundColor(sectionIndexBackgroundColor_);
+    for (size_t i = 0; i < sectionIndexTitles_.size(); ++i) {
+        auto label = std::make_shared<Label>(Rect(0, kSectionIndexLineHeight * double(i), kSectionIndexWidth, kSectionIndexLineHeight));
+        label->setText(sectionIndexTitles_[i]);
+        label->setFont(Font::boldSystemFont(11));
+        label->setTextAlignment(TextAlignment::Center);
+        label->setTextColor(!sectionIndexColor_.isClear() ? sectionIndexColor_ : Color::rgb255(0, 122, 255));
+        label->setTag(int(i) + 1);
+        sectionIndexView_->addSubview(label);
+    }
+}
+
+void TableView::placeSectionIndex()
+{
+    if (!sectionIndexView_)
+        return;
+    const Rect visible = bounds();
+    const double height = kSectionIndexLineHeight * double(sectionIndexTitles_.size());
+    sectionIndexView_->setFrame(Rect(visible.width() - kSectionIndexWidth,
+                                     visible.minY() + std::max(0.0, (visible.height() - height) / 2), kSectionIndexWidth, height));
+    // In front of the rows and of whatever the screen added.
+    if (sectionIndexView_->superview().get() != this || subviews().back() != sectionIndexView_)
+        addSubview(sectionIndexView_);
+}
+
+bool TableView::tapSectionIndexTitleAtIndex(int index)
+{
+    ensureLoaded();
+    if (index < 0 || index >= int(sectionIndexTitles_.size()))
+        return false;
+    auto source = dataSource();
+    if (!source)
+        return false;
+    const int section = source->tableViewSectionForSectionIndexTitleAtIndex(*this, sectionIndexTitles_[size_t(index)], index);
+    if (section < 0 || section >= int(sections_.size()))
+        return true;
+    const Point offset = contentOffset();
+    const double y = std::clamp(sections_[size_t(section)].y, minimumContentOffset().y, maximumContentOffset().y);
+    setContentOffset({offset.x, y}, false);
+    return true;
 }
 
 // MARK: - Updates
@@ -690,6 +762,8 @@ bool TableView::isMultiSelecting(const IndexPath& indexPath)
 {
     if (!editing_)
         return allowsMultipleSelection_;
+    if (auto source = dataSource(); source && !source->tableViewCanEditRowAtIndexPath(*this, indexPath))
+        return false;
     if (allowsMultipleSelectionDuringEditing_)
         return true;
     auto d = delegate();
@@ -736,6 +810,11 @@ bool TableView::takeTap(Point locationInWindow, View& touchedView)
     }
     std::shared_ptr<TableViewCell> cell;
     for (auto v = touchedView.shared_from_this(); v && v.get() != this; v = v->superview()) {
+        if (v == sectionIndexView_) {
+            const Point at = sectionIndexView_->convertPointFromView(locationInWindow, nullptr);
+            tapSectionIndexTitleAtIndex(int(std::floor(at.y / kSectionIndexLineHeight)));
+            return true;
+        }
         if (v->superview().get() == this)
             cell = std::dynamic_pointer_cast<TableViewCell>(v);
     }

@@ -68,8 +68,14 @@ public:
     void setSectionIndexColor(Color color) { sectionIndexColor_ = color; }
     Color sectionIndexBackgroundColor() const { return sectionIndexBackgroundColor_; }
     void setSectionIndexBackgroundColor(Color color) { sectionIndexBackgroundColor_ = color; }
-    // The data source's index titles as of the last load.
+    // The data source's index titles as of the last load. They run down the right edge of the
+    // visible area, in front of the rows; a tap on one asks the data source for its section and
+    // brings that section's top into view.
     const std::vector<std::string>& sectionIndexTitles() const { return sectionIndexTitles_; }
+    // The finger's side: a tap on the index title at that position. False when there is none.
+    bool tapSectionIndexTitleAtIndex(int index);
+    // The strip that shows the index, in the table's bounds; null without titles.
+    std::shared_ptr<View> sectionIndexView() const { return sectionIndexView_; }
 
     // Full width, above the first section / below the last one.
     std::shared_ptr<View> tableHeaderView() const { return tableHeaderView_; }
@@ -123,7 +129,9 @@ public:
     std::shared_ptr<View> headerViewForSection(int section);
     void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
 
-    // Selection from code: the delegate hears nothing.
+    // Selection from code: the delegate hears nothing. While editing with tick circles
+    // (MultipleSelection rows), a finger's tap toggles a row and tells select or deselect; a row
+    // the data source does not let the user edit shows no circle and takes no tap.
     void selectRowAtIndexPath(const IndexPath& indexPath, bool animated, TableViewScrollPosition position);
     void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
     std::optional<IndexPath> indexPathForSelectedRow() const;
@@ -183,6 +191,9 @@ private:
     bool isMultiSelecting(const IndexPath& indexPath);
     void setRowSelected(const IndexPath& indexPath, bool selected);
     void positionHeaderView(const std::shared_ptr<View>& view, double y);
+    TableViewCellEditingStyle shownEditingStyle(const IndexPath& indexPath);
+    void buildSectionIndex();
+    void placeSectionIndex();
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -195,6 +206,7 @@ private:
     Color sectionIndexColor_;
     Color sectionIndexBackgroundColor_;
     std::vector<std::string> sectionIndexTitles_;
+    std::shared_ptr<View> sectionIndexView_;
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
     bool allowsSelection_ = true;

@@ -1,6 +1,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include "platform/ui/Describe.h"
+#include "platform/ui/GraphicsContext.h"
 
 #include <algorithm>
 
@@ -14,6 +15,10 @@ constexpr double builtInAccessoryWidth = 33;
 constexpr double deleteButtonWidth = 82;
 constexpr double deleteSlideDuration = 0.25;
 constexpr double value2TitleWidth = 67;
+// The tick circle of multi-select editing, and how far it pushes the content right.
+constexpr double tickCircleX = 10;
+constexpr double tickCircleSide = 22;
+constexpr double tickCircleIndent = 38;
 
 Color detailGrey() { return Color::rgb255(142, 142, 147); }
 Color tintBlue() { return Color::rgb255(0, 122, 255); }
@@ -161,10 +166,47 @@ void TableViewCell::setEditing(bool editing, bool animated)
     editing_ = editing;
     if (editing)
         hideDeleteConfirmation();
+    setNeedsLayout();
+}
+
+void TableViewCell::setEditingStyle(TableViewCellEditingStyle style)
+{
+    if (editingStyle_ == style)
+        return;
+    editingStyle_ = style;
+    setNeedsLayout();
+}
+
+void TableViewCell::drawRect(Rect) const
+{
+    if (!showsTickCircle())
+        return;
+    auto* context = GraphicsContext::current();
+    if (!context)
+        return;
+    const Rect circle(tickCircleX, (bounds().height() - tickCircleSide) / 2, tickCircleSide, tickCircleSide);
+    if (selected_) {
+        context->setFillColor(Color::rgb255(0, 122, 255));
+        context->fillEllipseInRect(circle);
+        context->setStrokeColor(Color::whiteColor());
+        context->setLineWidth(2);
+        context->beginPath();
+        context->moveTo({circle.minX() + 6, circle.midY()});
+        context->addLineTo({circle.minX() + 10, circle.midY() + 4});
+        context->addLineTo({circle.minX() + 16, circle.midY() - 4});
+        context->strokePath();
+    } else {
+        context->setStrokeColor(Color::rgb255(199, 199, 204));
+        context->setLineWidth(1);
+        context->beginPath();
+        context->addEllipseInRect(circle);
+        context->strokePath();
+    }
 }
 
 void TableViewCell::prepareForReuse()
 {
+    editingStyle_ = TableViewCellEditingStyle::None;
     setSelected(false, false);
     setHighlighted(false, false);
     setEditing(false, false);
@@ -236,8 +278,9 @@ void TableViewCell::layoutSubviews()
             insertSubviewAtIndex(backgroundView_, 0);
     }
     attachContentView();
-    const double width = std::max(0.0, b.width() - accessoryWidth());
-    contentView_->setFrame(Rect(0, 0, width, b.height()));
+    const double indent = showsTickCircle() ? tickCircleIndent : 0;
+    const double width = std::max(0.0, b.width() - accessoryWidth() - indent);
+    contentView_->setFrame(Rect(indent, 0, width, b.height()));
     if (accessoryView_) {
         const Rect f = accessoryView_->frame();
         accessoryView_->setFrame(Rect(b.width() - margin - f.width(), (b.height() - f.height()) / 2, f.width(), f.height()));
@@ -301,6 +344,8 @@ void TableViewCell::describe(std::vector<std::string>& properties) const
         properties.push_back("highlighted");
     if (editing_)
         properties.push_back("editing");
+    if (showsTickCircle())
+        properties.push_back(selected_ ? "ticked" : "tick-circle");
     if (const char* accessory = accessoryName(accessoryType_); accessory && !accessoryView_)
         properties.push_back(std::string("accessory=") + accessory);
 }

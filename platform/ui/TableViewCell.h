@@ -60,6 +60,11 @@ public:
     virtual void setHighlighted(bool highlighted, bool animated);
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated);
+    // The style the table gives the row while editing: with MultipleSelection the row shows a
+    // tick circle at its left (ticked while selected) and its content moves right to make room.
+    TableViewCellEditingStyle editingStyle() const { return editingStyle_; }
+    void setEditingStyle(TableViewCellEditingStyle style);
+    bool showsTickCircle() const { return editing_ && editingStyle_ == TableViewCellEditingStyle::MultipleSelection; }
     virtual void prepareForReuse();
 
     // The red button a swipe to delete shows at the right end, on top of the content.
@@ -70,6 +75,7 @@ public:
     void hideDeleteConfirmation();
 
     void layoutSubviews() override;
+    void drawRect(Rect rect) const override;
 
     std::string typeName() const override { return "TableViewCell"; }
     void describe(std::vector<std::string>& properties) const override;
@@ -98,6 +104,7 @@ private:
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;
+    TableViewCellEditingStyle editingStyle_ = TableViewCellEditingStyle::None;
 };
 
 } // namespace platform

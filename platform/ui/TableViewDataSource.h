@@ -26,6 +26,11 @@ public:
     virtual std::string tableViewTitleForFooterInSection(TableView& tableView, int section) { return {}; }
     // The index down the right edge; the table keeps the titles.
     virtual std::vector<std::string> sectionIndexTitlesForTableView(TableView& tableView) { return {}; }
+    // The section a tap on the index title brings into view; by default the title's position.
+    virtual int tableViewSectionForSectionIndexTitleAtIndex(TableView& tableView, const std::string& title, int index)
+    {
+        return index;
+    }
 
     // Editing. Swipe to delete is offered only by a data source that commits edits: it answers
     // respondsToCommitEditingStyle() with true, as the platform checks for the method.

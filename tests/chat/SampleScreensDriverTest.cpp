@@ -17,9 +17,11 @@ protected:
 TEST_F(SampleScreensDriverTest, OpenPresentsTheNamedScreenInAStackWhoseBarShowsAndBackClosesIt)
 {
     driver->run("tap 跳过");
-    const std::string unknown = driver->run("open ContactsViewController");
-    EXPECT_NE(unknown.find("no sample screen ContactsViewController (known: ChatListViewController, RobotListViewController, "
-                           "UserProfileViewController, UserProfileEditViewController)"),
+    const std::string unknown = driver->run("open NoSuchViewController");
+    EXPECT_NE(unknown.find("no sample screen NoSuchViewController (known: ChatListViewController, RobotListViewController, "
+                           "UserProfileViewController, UserProfileEditViewController, ContactsViewController, ApplyViewController, "
+                           "AddFriendViewController, BlackListViewController, ContactSelectionViewController, GroupListViewController, "
+                           "ChatroomListViewController)"),
               std::string::npos)
         << unknown;
     EXPECT_FALSE(window().rootViewController()->presentedViewController());

@@ -199,3 +199,22 @@ TEST_F(PullToRefreshHeaderTest, ARefreshEndedInsideItsOwnCallLeavesTheHeaderAtRe
 }
 
 } // namespace
+
+TEST_F(PullToRefreshHeaderTest, ALoadStartedFromCodeShowsTheHeaderAndAsksOnce)
+{
+    header().setLoadingWithExpansion(*table);
+    EXPECT_EQ(screen->refreshes, 1);
+    EXPECT_EQ(header().state(), PullToRefreshHeader::State::Loading);
+    EXPECT_EQ(table->contentInset().top, PullToRefreshHeader::loadingInset);
+    EXPECT_EQ(table->contentOffset().y, -PullToRefreshHeader::loadingInset) << "the header in sight";
+
+    header().setLoadingWithExpansion(*table);
+    EXPECT_EQ(screen->refreshes, 1) << "already loading";
+    screen->loading = false;
+    header().dataSourceDidFinishedLoading(*table);
+    RunLoop::main().advance(1);
+    EXPECT_EQ(table->contentOffset().y, 0) << "back up when done";
+    EXPECT_EQ(table->contentInset().top, 0);
+    header().setLoadingWithExpansion(*table);
+    EXPECT_EQ(screen->refreshes, 2);
+}

@@ -525,3 +525,84 @@ TEST_F(TableViewTest, TheDumpListsTheRowsInOrderUnderTheAppsOwnViews)
 }
 
 } // namespace
+
+TEST_F(TableViewTest, TickCirclesToggleTheirRowsWhileLockedRowsShowNoneAndTakeNoTap)
+{
+    struct Ticks : Rows {
+        TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView&, const IndexPath&) override
+        {
+            return TableViewCellEditingStyle::MultipleSelection;
+        }
+    };
+    auto ticks = std::make_shared<Ticks>();
+    ticks->sections = {numbered(4)};
+    ticks->lockedRow = 0;
+    table->setDataSource(ticks);
+    table->setDelegate(ticks);
+    screen->addSubview(table);
+    table->reloadData();
+    table->setEditing(true);
+    screen->layoutIfNeeded();
+    ticks->journal.clear();
+    // Pre-ticked from code: the delegate hears nothing, and the locked row stays ticked.
+    table->selectRowAtIndexPath({0, 0}, false, TableViewScrollPosition::None);
+    table->selectRowAtIndexPath({0, 3}, false, TableViewScrollPosition::None);
+    table->deselectRowAtIndexPath({0, 3}, false);
+    EXPECT_TRUE(ticks->journal.empty());
+
+    auto cell = [&](int row) { return table->cellForRowAtIndexPath({0, row}); };
+    EXPECT_FALSE(cell(0)->showsTickCircle());
+    EXPECT_TRUE(cell(1)->showsTickCircle());
+    EXPECT_EQ(cell(1)->contentView()->frame().x(), 38) << "the circle takes the left of the row";
+    EXPECT_EQ(cell(0)->contentView()->frame().x(), 0);
+
+    auto tapRow = [&](int row) { finger::tap(*cell(row)->contentView()); };
+    tapRow(0);
+    tapRow(1);
+    tapRow(2);
+    tapRow(1);
+    EXPECT_EQ(ticks->journal, (Journal{"select 0.1", "select 0.2", "deselect 0.1"}));
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{{0, 0}, {0, 2}}));
+    EXPECT_TRUE(cell(2)->isSelected());
+
+    table->setEditing(false);
+    screen->layoutIfNeeded();
+    EXPECT_FALSE(cell(2)->showsTickCircle());
+    EXPECT_EQ(cell(2)->contentView()->frame().x(), 0);
+}
+
+TEST_F(TableViewTest, ATapOnAnIndexTitleShowsTheSectionTheDataSourceNames)
+{
+    // The index leaves out an empty section: its second title belongs to the third section.
+    struct Indexed : Rows {
+        std::vector<std::string> sectionIndexTitlesForTableView(TableView&) override { return {"A", "C"}; }
+        std::vector<std::string> titlesAsked;
+        int tableViewSectionForSectionIndexTitleAtIndex(TableView&, const std::string& title, int index) override
+        {
+            titlesAsked.push_back(title);
+            return title == "C" ? 2 : index;
+        }
+    };
+    auto indexed = std::make_shared<Indexed>();
+    indexed->sections = {numbered(10), {}, numbered(10)};
+    table->setDataSource(indexed);
+    table->setDelegate(indexed);
+    screen->addSubview(table);
+    table->reloadData();
+    screen->layoutIfNeeded();
+
+    auto strip = table->sectionIndexView();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->frame().x(), table->bounds().width() - 15) << "down the right edge";
+    auto c = finger::findViewWithText(*strip, "C");
+    ASSERT_TRUE(c);
+    finger::tap(*c);
+    EXPECT_EQ(table->contentOffset().y, 500) << "ten rows of 50 above the third section";
+    EXPECT_EQ(indexed->titlesAsked.back(), "C");
+    EXPECT_TRUE(std::find(indexed->journal.begin(), indexed->journal.end(), "select 2.0") == indexed->journal.end())
+        << "the tap reaches no row under the index";
+
+    EXPECT_TRUE(table->tapSectionIndexTitleAtIndex(0));
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_FALSE(table->tapSectionIndexTitleAtIndex(2));
+}

@@ -77,6 +77,30 @@ std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std:
     // The service's robots, from the sample data.
     const platform::Json robots = platform::valueForKey(server.dataFile("chat/robots.json"), "robots");
     server.setRoute("POST", "/chat/robots", [relay, robots](const SampleRequest& request) { return relay->robots(request, robots); });
+    route("POST", "/chat/buddies", &SampleChat::buddies);
+    route("POST", "/chat/blocked", &SampleChat::buddies);
+    route("POST", "/chat/buddy/request", &SampleChat::buddyRequest);
+    route("POST", "/chat/buddy/accept", &SampleChat::buddyAccept);
+    route("POST", "/chat/buddy/reject", &SampleChat::buddyReject);
+    route("POST", "/chat/buddy/remove", &SampleChat::buddyRemove);
+    route("POST", "/chat/block", &SampleChat::block);
+    route("POST", "/chat/unblock", &SampleChat::unblock);
+    route("POST", "/chat/group/accept", &SampleChat::groupAccept);
+    route("POST", "/chat/group/rejectInvitation", &SampleChat::groupRejectInvitation);
+    route("POST", "/chat/group/rejectApply", &SampleChat::groupRejectApply);
+    // The users there are and who is whose buddy, from the sample data.
+    std::set<std::string> users;
+    const platform::Json profiles = server.dataFile("chat/profiles.json");
+    for (const auto& record : platform::valueForKey(profiles, "records"))
+        users.insert(platform::stringValue(platform::valueForKey(record, "username")));
+    const platform::Json people = server.dataFile("coaches/users.json");
+    for (const auto& user : platform::valueForKey(people, "users"))
+        users.insert(platform::stringValue(platform::valueForKey(user, "userId")));
+    for (const auto& account : sampleAccounts())
+        users.insert(platform::stringValue(platform::valueForKey(account.userInfo, "userId")));
+    users.erase("");
+    relay->setKnownUsers(std::move(users));
+    relay->store_->seedRelations(server.dataFile("chat/buddies.json"));
     // Clients poll all the time: the log would be nothing else.
     server.setUnprintedPath("/chat/poll");
     std::weak_ptr<SampleChat> weak = relay;
@@ -260,6 +284,9 @@ SampleReply SampleChat::send(const SampleRequest& request)
                     store_->allowReader(file, to);
             }
         }
+        // The receiver blocked the sender: the message goes nowhere, and the sender is not told.
+        if (store_->isBlocked(to, *user))
+            return relayAnswer(kFine, {{"duplicate", false}});
         accepted = store_->acceptMessage(*user, platform::stringValue(relayed["messageId"]), to, relayed);
     }
     if (accepted)

@@ -5,9 +5,11 @@
 #include "tools/sampleserver/SampleRequest.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace sampleserver {
@@ -34,6 +36,22 @@ class SampleServer;
 //   GET  /chat/file    token, id                              -> the bytes
 //   GET  /chat/poll    token, after, wait                     -> {"code", "entries"}
 //   POST /chat/robots  token                                  -> {"code", "robots"}
+//
+// Buddies (SampleChatBuddies.cpp): every answer below carries the caller's lists, "buddies"
+// ({"username", "followState" 3, or 0 with "isPendingApproval" for a request not yet answered})
+// and "blocked" (user names). The other side hears of a change through its poll: entries of
+// kind "buddy" (event "request", "accepted", "rejected", "removed", with "from" and its new
+// "buddies") and "group" ("joinAccepted", "invitationRefused", "joinRefused"). A message from a
+// user its receiver blocked is not delivered.
+//   POST /chat/buddies                 token
+//   POST /chat/buddy/request           token, username, message
+//   POST /chat/buddy/accept|reject     token, username[, reason]
+//   POST /chat/buddy/remove            token, username
+//   POST /chat/blocked                 token
+//   POST /chat/block|unblock           token, username
+//   POST /chat/group/accept            token, groupId, subject, applicant
+//   POST /chat/group/rejectInvitation  token, groupId, inviter, reason
+//   POST /chat/group/rejectApply       token, groupId, subject, applicant, reason
 //
 // Codes: 0 fine, 1005 refused (wrong password or token, a message that is not the sender's),
 // 1006 the session ended ("reason": "other_device", "removed", "logoff"), 1007 bad request.
@@ -76,7 +94,27 @@ public:
     // The robots of chat/robots.json: {"username", "nickname"} each.
     SampleReply robots(const SampleRequest& request, const platform::Json& robots);
 
+    // The chat users there are: buddy requests and group answers name only these.
+    void setKnownUsers(std::set<std::string> users);
+    SampleReply buddies(const SampleRequest& request);
+    SampleReply buddyRequest(const SampleRequest& request);
+    SampleReply buddyAccept(const SampleRequest& request);
+    SampleReply buddyReject(const SampleRequest& request);
+    SampleReply buddyRemove(const SampleRequest& request);
+    SampleReply block(const SampleRequest& request);
+    SampleReply unblock(const SampleRequest& request);
+    SampleReply groupAccept(const SampleRequest& request);
+    SampleReply groupRejectInvitation(const SampleRequest& request);
+    SampleReply groupRejectApply(const SampleRequest& request);
+
 private:
+    // Runs the change for the session's user under the lock; the change answers a refusal or
+    // none, and then the answer is the user's lists.
+    using RelationChange = std::function<std::optional<SampleReply>(const std::string& user)>;
+    SampleReply relationCommand(const SampleRequest& request, const RelationChange& change);
+    platform::Json buddiesOf(const std::string& user);
+    // Queues a buddy or group entry for the user. Under the lock.
+    void tell(const std::string& user, platform::Json entry);
     // The session's user, or the reply that refuses the request. Under the lock.
     std::optional<std::string> userOf(const std::string& token, SampleReply& refusal);
     // Null when the message is not one the user may send; fills why.
@@ -88,6 +126,7 @@ private:
     std::condition_variable changed_;
     unsigned long long wakeGeneration_ = 0;
     int heldPolls_ = 0;
+    std::set<std::string> knownUsers_;
 };
 
 } // namespace sampleserver

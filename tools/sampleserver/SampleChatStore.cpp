@@ -54,7 +54,108 @@ bool SampleChatStore::createTables()
            store_->execute("CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY, owner TEXT NOT NULL, "
                            "name TEXT NOT NULL, data BLOB NOT NULL)") &&
            store_->execute("CREATE TABLE IF NOT EXISTS readers (file_id TEXT NOT NULL, user TEXT NOT NULL, "
-                           "PRIMARY KEY (file_id, user))");
+                           "PRIMARY KEY (file_id, user))") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS buddies (user TEXT NOT NULL, buddy TEXT NOT NULL, "
+                           "PRIMARY KEY (user, buddy))") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS requests (sender TEXT NOT NULL, receiver TEXT NOT NULL, "
+                           "message TEXT NOT NULL, PRIMARY KEY (sender, receiver))") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS blocked (user TEXT NOT NULL, other TEXT NOT NULL, "
+                           "seq INTEGER PRIMARY KEY AUTOINCREMENT, UNIQUE (user, other))") &&
+           store_->execute("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+}
+
+void SampleChatStore::seedRelations(const platform::Json& data)
+{
+    store_->transaction([&] {
+        const auto seeded = store_->query("SELECT 1 FROM meta WHERE key = 'relations_seeded'");
+        if (!seeded || !seeded->empty())
+            return true;
+        for (const auto& pair : platform::valueForKey(data, "buddies")) {
+            if (pair.is_array() && pair.size() == 2)
+                makeBuddies(platform::stringValue(pair[0]), platform::stringValue(pair[1]));
+        }
+        const platform::Json& blocked = platform::valueForKey(data, "blocked");
+        if (blocked.is_object()) {
+            for (const auto& [user, others] : blocked.items()) {
+                for (const auto& other : others)
+                    block(user, platform::stringValue(other));
+            }
+        }
+        return store_->execute("INSERT INTO meta (key, value) VALUES ('relations_seeded', '1')");
+    });
+}
+
+std::vector<std::string> SampleChatStore::column(std::string_view sql, const platform::Json& parameters, const char* name)
+{
+    std::vector<std::string> values;
+    if (const auto rows = store_->query(sql, parameters)) {
+        for (const auto& row : *rows)
+            values.push_back(platform::stringValue(platform::valueForKey(row, name)));
+    }
+    return values;
+}
+
+std::vector<std::string> SampleChatStore::buddiesOf(const std::string& user)
+{
+    return column("SELECT buddy FROM buddies WHERE user = ? ORDER BY rowid", platform::Json::array({user}), "buddy");
+}
+
+bool SampleChatStore::areBuddies(const std::string& user, const std::string& other)
+{
+    const auto rows = store_->query("SELECT 1 FROM buddies WHERE user = ? AND buddy = ?", platform::Json::array({user, other}));
+    return rows && !rows->empty();
+}
+
+void SampleChatStore::makeBuddies(const std::string& user, const std::string& other)
+{
+    store_->execute("INSERT OR IGNORE INTO buddies (user, buddy) VALUES (?, ?)", platform::Json::array({user, other}));
+    store_->execute("INSERT OR IGNORE INTO buddies (user, buddy) VALUES (?, ?)", platform::Json::array({other, user}));
+}
+
+void SampleChatStore::unmakeBuddies(const std::string& user, const std::string& other)
+{
+    store_->execute("DELETE FROM buddies WHERE (user = ? AND buddy = ?) OR (user = ? AND buddy = ?)",
+                    platform::Json::array({user, other, other, user}));
+}
+
+void SampleChatStore::addRequest(const std::string& sender, const std::string& receiver, const std::string& message)
+{
+    store_->execute("INSERT OR REPLACE INTO requests (sender, receiver, message) VALUES (?, ?, ?)",
+                    platform::Json::array({sender, receiver, message}));
+}
+
+bool SampleChatStore::dropRequest(const std::string& sender, const std::string& receiver)
+{
+    const auto rows = store_->query("SELECT 1 FROM requests WHERE sender = ? AND receiver = ?", platform::Json::array({sender, receiver}));
+    if (!rows || rows->empty())
+        return false;
+    return store_->execute("DELETE FROM requests WHERE sender = ? AND receiver = ?", platform::Json::array({sender, receiver}));
+}
+
+std::vector<std::string> SampleChatStore::requestsFrom(const std::string& sender)
+{
+    return column("SELECT receiver FROM requests WHERE sender = ? ORDER BY rowid", platform::Json::array({sender}), "receiver");
+}
+
+std::vector<std::string> SampleChatStore::blockedBy(const std::string& user)
+{
+    return column("SELECT other FROM blocked WHERE user = ? ORDER BY seq", platform::Json::array({user}), "other");
+}
+
+bool SampleChatStore::isBlocked(const std::string& user, const std::string& other)
+{
+    const auto rows = store_->query("SELECT 1 FROM blocked WHERE user = ? AND other = ?", platform::Json::array({user, other}));
+    return rows && !rows->empty();
+}
+
+void SampleChatStore::block(const std::string& user, const std::string& other)
+{
+    store_->execute("INSERT OR IGNORE INTO blocked (user, other) VALUES (?, ?)", platform::Json::array({user, other}));
+}
+
+void SampleChatStore::unblock(const std::string& user, const std::string& other)
+{
+    store_->execute("DELETE FROM blocked WHERE user = ? AND other = ?", platform::Json::array({user, other}));
 }
 
 std::string SampleChatStore::startSession(const std::string& user)

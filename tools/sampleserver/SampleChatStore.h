@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 class PersistentStore;
@@ -53,7 +55,24 @@ public:
     std::optional<File> fileFor(const std::string& fileId, const std::string& user);
     bool ownsFile(const std::string& fileId, const std::string& user);
 
+    // Who is whose buddy (both ways), friend requests waiting for an answer, and whom each user
+    // blocked. seedRelations puts the sample data in once, the first time the store is used.
+    void seedRelations(const platform::Json& data);
+    std::vector<std::string> buddiesOf(const std::string& user);
+    bool areBuddies(const std::string& user, const std::string& other);
+    void makeBuddies(const std::string& user, const std::string& other);
+    void unmakeBuddies(const std::string& user, const std::string& other);
+    // A second request from the same sender replaces the first.
+    void addRequest(const std::string& sender, const std::string& receiver, const std::string& message);
+    bool dropRequest(const std::string& sender, const std::string& receiver);
+    std::vector<std::string> requestsFrom(const std::string& sender);
+    std::vector<std::string> blockedBy(const std::string& user);
+    bool isBlocked(const std::string& user, const std::string& other);
+    void block(const std::string& user, const std::string& other);
+    void unblock(const std::string& user, const std::string& other);
+
 private:
+    std::vector<std::string> column(std::string_view sql, const platform::Json& parameters, const char* name);
     explicit SampleChatStore(std::shared_ptr<platform::PersistentStore> store);
     bool createTables();
 

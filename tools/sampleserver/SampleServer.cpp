@@ -242,8 +242,8 @@ bool isCredential(std::string_view name)
     return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
 
-// The pairs of a query or form text as sent, credentials masked (by their decoded names) and each
-// pair cut short.
+// The pairs of a query or form text, decoded, credentials masked (by their decoded names) and
+// each pair cut short.
 std::string printablePairs(std::string_view text)
 {
     std::string shown;
@@ -255,7 +255,8 @@ std::string printablePairs(std::string_view text)
         if (equals != std::string_view::npos && isCredential(platform::percentDecode(piece.substr(0, equals))))
             shown += printable(piece.substr(0, equals + 1)) + "***";
         else
-            shown += printable(piece);
+            // Decoded, so that a Chinese text reads as typed; printable still escapes controls.
+            shown += printable(platform::percentDecode(piece));
         if (end < text.size())
             shown += '&';
         begin = end + 1;

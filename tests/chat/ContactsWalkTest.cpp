@@ -1,0 +1,104 @@
+#include "tests/shell/LaunchedAppTest.h"
+
+#include "account/QXLoginSession.h"
+#include "app/QXDriver.h"
+#include "chat/ChatViewController.h"
+#include "chat/UserProfileManager.h"
+#include "chat/contacts/ApplyViewController.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/ChatClient.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleChat.h"
+#include "tools/sampleserver/SampleChatProfiles.h"
+
+using platform::Json;
+
+namespace {
+
+// The README's contacts walk: the launched app, logged in as the person, against the sample
+// server's relay and chat profiles, driven by the driver's commands.
+class ContactsWalkTest : public LaunchedAppTest {
+protected:
+    void SetUp() override
+    {
+        LaunchedAppTest::SetUp();
+        ApplyViewController::resetForTesting();
+        sampleserver::installSampleAccounts(server().server());
+        auto relay = sampleserver::SampleChat::install(server().server(), home() + "/relay");
+        sampleserver::SampleChatProfiles::install(server().server(), relay);
+        for (const auto& [key, value] : {std::pair{"chat_server_url", server().baseUrl()}, {"chat_app_key", std::string("qx#app")},
+                                         {"backend_server_url", server().baseUrl()}, {"backend_app_id", std::string("a")},
+                                         {"backend_client_key", std::string("k")}})
+            platform::Settings::set(key, value);
+        defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
+        const Json reply = server().get("/wapi/login/token", {{"phoneNum", "86-13800000001"}, {"passWord", "person123"}, {"type", "0"}});
+        QXLoginSession::storeLoginState(platform::valueForKey(reply, "data"));
+        launch();
+        QXLoginSession::loginWithUsernamePassword("10001", "10001");
+        ASSERT_TRUE(runUntil([] { return !platform::ChatClient::shared().buddyList().empty(); }));
+    }
+    void TearDown() override
+    {
+        ApplyViewController::resetForTesting();
+        UserProfileManager::sharedInstance().clearProfileStore();
+        LaunchedAppTest::TearDown();
+    }
+    std::shared_ptr<platform::ViewController> front()
+    {
+        auto screen = delegate->window()->rootViewController();
+        while (screen->presentedViewController())
+            screen = screen->presentedViewController();
+        auto stack = std::dynamic_pointer_cast<platform::NavigationController>(screen);
+        return stack ? stack->topViewController() : screen;
+    }
+
+    std::shared_ptr<QXDriver> driver = std::make_shared<QXDriver>();
+};
+
+} // namespace
+
+TEST_F(ContactsWalkTest, TheContactsOpenTheChatAFriendRequestReachesTheRelayAndTheBlacklistShowsTheBlocked)
+{
+    driver->run("open ContactsViewController");
+    // The profiles it asked for come from the server's thread.
+    ASSERT_TRUE(runUntil([] {
+        auto& profiles = UserProfileManager::sharedInstance();
+        return profiles.getUserProfileByUsername("10002") && profiles.getUserProfileByUsername("10001");
+    }));
+    driver->run("wait 1");
+    driver->run("back");
+    const std::string contacts = driver->run("open ContactsViewController");
+    EXPECT_NE(contacts.find("text=\"李师傅\""), std::string::npos) << contacts;
+    EXPECT_NE(contacts.find("text=\"小龙\""), std::string::npos);
+    EXPECT_NE(contacts.find("text=\"L\""), std::string::npos);
+    EXPECT_EQ(contacts.find("社交达人"), std::string::npos) << "10004 is blocked";
+    EXPECT_EQ(contacts.find("10004"), std::string::npos);
+    driver->run("tap 李师傅");
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(front());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->chatter(), "10002");
+    driver->run("back");
+    driver->run("back");
+
+    platform::Log::startCapture();
+    server().server().setPrintLog(true);
+    std::string sent;
+    for (const char* line : {"open AddFriendViewController", "tap 输入用户名", "type 10003", "tap 搜索", "tap 187,149", "type 你好", "tap 确定"})
+        sent = driver->run(line);
+    std::string printed;
+    for (const auto& line : platform::Log::captured())
+        printed += line + "\n";
+    platform::Log::stopCapture();
+    EXPECT_NE(printed.find("/chat/buddy/request form: token=***&username=10003&message=10001：你好"), std::string::npos) << printed;
+    EXPECT_NE(sent.find("发送申请成功"), std::string::npos) << sent;
+    driver->run("back");
+
+    const std::string blacklist = driver->run("open BlackListViewController");
+    const size_t hash = blacklist.find("text=\"#\"");
+    ASSERT_NE(hash, std::string::npos) << blacklist;
+    EXPECT_NE(blacklist.find("text=\"10004\"", hash), std::string::npos) << "10004, whose profile nobody fetched, under #";
+}
