@@ -339,7 +339,9 @@ void ChatClient::setIsAutoLoginEnabled(bool enabled)
 
 Json ChatClient::loginInfo() const
 {
-    return isLoggedIn() ? infoFor(username_) : Json();
+    // The last login's info is kept while the automatic login is under way, as the app reads it
+    // at launch to open the user's own stores.
+    return isLoggedIn() ? infoFor(username_) : autoLoginUser_.empty() ? Json() : infoFor(autoLoginUser_);
 }
 
 std::optional<ChatError> ChatClient::takeLoginOutcome()

@@ -78,7 +78,7 @@ public:
     bool isAutoLoginEnabled();
     void setIsAutoLoginEnabled(bool enabled);
     bool isLoggedIn() const { return !username_.empty(); }
-    // {"username": ...} while logged in, else null.
+    // {"username": ...} while logged in or logging in automatically, else null.
     Json loginInfo() const;
     // The password goes to the service only: it is neither stored nor logged. Against the relay
     // the app's session token ("accessToken" of the user defaults) goes beside it.

@@ -3,6 +3,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "chat/UserProfileEntity.h"
+#include "chat/UserProfileManager.h"
+#include "platform/services/BackendObject.h"
+#include "platform/services/BackendStore.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/ChatClientControl.h"
 #include "platform/ui/AlertView.h"
@@ -152,4 +156,28 @@ TEST_F(ChatStartUpTest, TheCurrentControllerIsTheOneInFrontOfTheNormalWindow)
     EXPECT_EQ(AppDelegate::getCurrentVC(), tabs);
     raised->setWindowLevel(0);
     EXPECT_EQ(AppDelegate::getCurrentVC(), owner);
+}
+
+TEST_F(ChatStartUpTest, TheProfilesKeptByTheLastRunShowWhileTheAutomaticLoginIsUnderWay)
+{
+    rememberUser("10001");
+    {
+        // What the last run kept of a buddy's profile, under the chat user's own name.
+        platform::Settings::set("backend_app_id", "app-id");
+        platform::Settings::set("backend_client_key", "client-key");
+        platform::BackendStore::shared().enableLocalDatastore();
+        platform::BackendStore::shared().setApplicationIdClientKey("app-id", "client-key");
+        auto record = platform::BackendObject::objectWithClassName("chatuser");
+        record->setObjectId("p10002");
+        record->setObject("username", "10002");
+        record->setObject("nickname", "李师傅");
+        ASSERT_TRUE(platform::BackendStore::shared().pinAll({record}, "10001"));
+        platform::BackendStore::shared().resetForTesting();
+    }
+    launch();
+    EXPECT_FALSE(chat().isLoggedIn()) << "the automatic login has not answered yet";
+    EXPECT_EQ(platform::stringValue(platform::valueForKey(chat().loginInfo(), "username")), "10001");
+    ASSERT_TRUE(runUntil([] { return UserProfileManager::sharedInstance().getUserProfileByUsername("10002") != nullptr; }));
+    EXPECT_EQ(UserProfileManager::sharedInstance().getUserProfileByUsername("10002")->nickname, "李师傅");
+    EXPECT_EQ(UserProfileManager::sharedInstance().getNickNameWithUsername("10002"), "李师傅");
 }
