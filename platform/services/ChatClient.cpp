@@ -374,6 +374,7 @@ void ChatClient::startSession(const std::string& username, const std::string& re
     if (!relayToken.empty()) {
         store()->setSetting(RelayTokenSetting, relayToken);
         startPolling(username, relayToken);
+        fetchPushOptions();
     }
     notifyDelegates([](ChatManagerDelegate& delegate) {
         delegate.didConnectionStateChanged(ChatConnectionState::Connected);
@@ -461,6 +462,9 @@ void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, Comple
         std::optional<ChatError> error;
         if (!isLoggedIn()) {
             error = ChatError{ChatError::NotLoggedIn, "not logged in"};
+        } else if (!logoffFailures_.empty()) {
+            error = logoffFailures_.front();
+            logoffFailures_.pop_front();
         } else {
             if (unbindDeviceToken)
                 deviceTokenBound_ = false;
@@ -791,6 +795,7 @@ void ChatClient::setApnsNickname(const std::string& nickname)
 {
     pushOptions_.nickname = nickname;
     store()->setSetting(PushNicknameSetting, nickname);
+    sendPushOptions();
 }
 std::vector<std::string> ChatClient::buddyList() const { return buddies_; }
 
@@ -1076,6 +1081,8 @@ void ChatClient::resetForTesting()
     deviceTokenBound_ = false;
     records_.clear();
     pushOptions_ = {};
+    pushOptionsUpdates_.clear();
+    logoffFailures_.clear();
     loginOutcomes_.clear();
     sendOutcomes_.clear();
     bindOutcome_.reset();

@@ -66,6 +66,16 @@ ChatRelayLink::Answer ChatRelayLink::robots(const std::string& token) const
     return post("/chat/robots", buildQuery({{"token", token}}));
 }
 
+ChatRelayLink::Answer ChatRelayLink::pushOptions(const std::string& token) const
+{
+    return post("/chat/pushoptions", buildQuery({{"token", token}}));
+}
+
+ChatRelayLink::Answer ChatRelayLink::updatePushOptions(const std::string& token, const Json& options) const
+{
+    return post("/chat/pushoptions/update", buildQuery({{"token", token}, {"options", toJsonString(options)}}));
+}
+
 ChatRelayLink::Answer ChatRelayLink::logoff(const std::string& token) const
 {
     return post("/chat/logoff", buildQuery({{"token", token}}));
