@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +23,19 @@ public:
     // SoloAmbient until set.
     const std::string& category() const { return category_; }
 
+    // Calls: the sound goes to the loudspeaker while overridden, else the receiver.
+    enum class PortOverride { None, Speaker };
+    bool overrideOutputAudioPort(PortOverride port, std::string* error = nullptr);
+    PortOverride portOverride() const { return portOverride_; }
+
+    // The microphone permission. A decided answer comes at once, inside the call; while the
+    // user is still being asked it comes when setRecordPermission decides.
+    enum class RecordPermission { Undetermined, Denied, Granted };
+    void requestRecordPermission(std::function<void(bool granted)> response);
+    RecordPermission recordPermission() const { return recordPermission_; }
+    // The user's answer (tests).
+    void setRecordPermission(RecordPermission permission);
+
     void resetForTesting();
 
 private:
@@ -28,6 +43,9 @@ private:
 
     bool active_ = false;
     std::string category_ = CategorySoloAmbient;
+    PortOverride portOverride_ = PortOverride::None;
+    RecordPermission recordPermission_ = RecordPermission::Granted;
+    std::vector<std::function<void(bool)>> pendingPermissionAnswers_;
 };
 
 } // namespace platform

@@ -17,6 +17,7 @@
 #include "platform/av/CaptureAuthorization.h"
 #include "platform/services/AlipayKit.h"
 #include "platform/services/BackendStore.h"
+#include "platform/services/ChatCallManager.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/Geocoder.h"
 #include "platform/services/LocationManager.h"
@@ -66,6 +67,7 @@ void resetPlatform()
     platform::Toast::resetForTesting();
     platform::ProgressHUD::resetForTesting();
     platform::ChatClient::shared().resetForTesting();
+    platform::ChatCallManager::shared().resetForTesting();
     platform::BackendStore::shared().resetForTesting();
     platform::ShareKit::shared().resetForTesting();
     platform::VideoCloudService::sharedService().resetForTesting();
