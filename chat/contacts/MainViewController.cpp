@@ -535,9 +535,9 @@ std::shared_ptr<platform::ViewController> MainViewController::chatScreenForNotif
                 break;
             }
         }
-        chat->setTitle(subject);
+        chat->setTitStr(subject);
     } else {
-        chat->setTitle(chatter);
+        chat->setTitStr(chatter);
     }
     return chat;
 }

@@ -10,6 +10,8 @@ void TabBarController::loadView()
     root->setBackgroundColor(Color::whiteColor());
     const Rect area = root->bounds();
     tabBar_ = std::make_shared<TabBar>(Rect(0, area.height() - TabBar::kHeight, area.width(), TabBar::kHeight));
+    // A container that fits the controller in (under a navigation bar) keeps the bar at its foot.
+    tabBar_->setAutoresizingMask(FlexibleTopMargin | FlexibleWidth);
     std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(shared_from_this());
     tabBar_->onSelectItem = [weak](TabBar& bar, TabBarItem& item) {
         auto self = weak.lock();
@@ -93,6 +95,7 @@ void TabBarController::showSelected(const std::shared_ptr<ViewController>& leavi
     if (arriving) {
         auto content = arriving->view();
         content->setFrame(contentFrame());
+        content->setAutoresizingMask(content->autoresizingMask() | FlexibleWidth | FlexibleHeight);
         view()->insertSubviewBelowSubview(content, *tabBar_);
     }
     if (onScreen)
