@@ -46,7 +46,13 @@ void TabBar::setSelectedItem(const std::shared_ptr<TabBarItem>& item)
     selected_ = item;
     for (size_t i = 0; i < slots_.size(); ++i)
         refreshSlot(i);
-    setNeedsLayout();
+    layoutSubviews();
+}
+
+void TabBar::setFrame(Rect frame)
+{
+    View::setFrame(frame);
+    layoutSubviews();
 }
 
 void TabBar::setBackgroundImage(std::shared_ptr<Image> image) { background_->setImage(std::move(image)); }
@@ -102,12 +108,12 @@ void TabBar::rebuildSlots()
         addSubview(slot.badge);
         items_[i]->setOnChange([this, i] {
             refreshSlot(i);
-            setNeedsLayout();
+            layoutSubviews();
         });
         slots_.push_back(std::move(slot));
         refreshSlot(i);
     }
-    setNeedsLayout();
+    layoutSubviews();
 }
 
 void TabBar::refreshSlot(size_t index)

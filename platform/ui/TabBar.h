@@ -39,6 +39,8 @@ public:
     std::shared_ptr<Button> buttonForItem(const TabBarItem& item) const;
     std::shared_ptr<Label> badgeForItem(const TabBarItem& item) const;
 
+    // The slots follow every change at once, so a finger finds them before any layout pass.
+    void setFrame(Rect frame) override;
     void layoutSubviews() override;
     std::string typeName() const override { return "TabBar"; }
 
