@@ -393,7 +393,8 @@ void CallViewController::_reloadPropertyData()
 void CallViewController::_beginRing()
 {
     _stopRing();
-    const std::string path = platform::FileManager::stringByAppendingPathComponent(platform::Paths::bundle(), "callRing.mp3");
+    // Made at build time with the other sample media.
+    const std::string path = platform::FileManager::stringByAppendingPathComponent(platform::Paths::sampleMedia(), "callRing.mp3");
     std::ifstream file(path, std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();

@@ -345,3 +345,18 @@ TEST_F(CallScreenTest, TheCameraFeedsTheCallThroughItsQueueAtMostFifteenTimesASe
     EXPECT_EQ(std::get<0>(frames.back()).size(), 152064u);
     EXPECT_EQ(std::get<1>(frames.back()), 352);
 }
+
+TEST_F(CallScreenTest, TheRingIsTheBuiltMp3LoopingUntilStopped)
+{
+    auto call = incoming();
+    EXPECT_EQ(call->ringPlayer(), nullptr) << "nothing starts the ring by itself";
+    call->_beginRing();
+    ASSERT_NE(call->ringPlayer(), nullptr) << "callRing.mp3 is made with the sample media";
+    EXPECT_EQ(call->ringPlayer()->numberOfLoops(), -1);
+    EXPECT_NEAR(call->ringPlayer()->duration(), 3.0, 0.1);
+    EXPECT_TRUE(call->ringPlayer()->isPlaying());
+    advance(10);
+    EXPECT_TRUE(call->ringPlayer()->isPlaying()) << "it loops without end";
+    report(ChatCallSession::Connected);
+    EXPECT_FALSE(call->ringPlayer()->isPlaying()) << "every report stops it";
+}
