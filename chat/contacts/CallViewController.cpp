@@ -32,11 +32,12 @@ std::string callText(const char* key) { return platform::Bundle::localizedString
 const platform::Color kCallButtonColor = platform::Color::rgb255(191, 48, 49);
 
 // The one cellular-call watcher of the process: each call screen makes its own and so lets go
-// of the last one's.
+// of the last one's. Never destroyed: a screen it still holds at exit must not close itself
+// after the main loop has gone.
 std::shared_ptr<platform::CallCenter>& callWatcher()
 {
-    static std::shared_ptr<platform::CallCenter> watcher;
-    return watcher;
+    static auto* watcher = new std::shared_ptr<platform::CallCenter>();
+    return *watcher;
 }
 
 std::shared_ptr<platform::Label> callLabel(platform::Rect frame, double fontSize)
