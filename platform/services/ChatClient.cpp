@@ -235,9 +235,10 @@ void ChatClient::relayResume(const std::string& username)
             if (error && isConnectionFailure(*error))
                 error.reset();
             autoLoginUser_.clear();
-            if (!error)
+            if (!error) {
                 startSession(username, token);
-            else
+                holdPushOptions(valueForKey(answer.body, "pushOptions"));
+            } else
                 autoLoginFailed();
             notifyDelegates([info = error ? Json() : infoFor(username), error](ChatManagerDelegate& delegate) {
                 delegate.didAutoLoginWithInfoError(info, error);
@@ -374,7 +375,6 @@ void ChatClient::startSession(const std::string& username, const std::string& re
     if (!relayToken.empty()) {
         store()->setSetting(RelayTokenSetting, relayToken);
         startPolling(username, relayToken);
-        fetchPushOptions();
     }
     notifyDelegates([](ChatManagerDelegate& delegate) {
         delegate.didConnectionStateChanged(ChatConnectionState::Connected);
@@ -439,8 +439,10 @@ void ChatClient::relayLogin(const std::string& username, const std::string& pass
             const std::string token = stringValue(valueForKey(answer.body, "token"));
             if (!error && token.empty())
                 error = ChatError{ChatError::ServerTimeout, "the relay gave no session"};
-            if (!error)
+            if (!error) {
                 startSession(username, token);
+                holdPushOptions(valueForKey(answer.body, "pushOptions"));
+            }
             consoleLog("login " + username + (error ? " failed: " + std::to_string(error->code) : " done"));
             const Json info = error ? Json() : infoFor(username);
             if (onLogin)

@@ -120,7 +120,7 @@ public:
     void asyncFetchRobotsFromServer(RobotsCompletion onRobots);
     std::vector<std::string> buddyList() const;
     // The push options the service holds for the user: the relay keeps them per user and hands
-    // them over after each login; an update goes back to it in the background (ChatClientOptions.cpp).
+    // them over with each login; an update goes back to it in the background (ChatClientOptions.cpp).
     ChatPushOptions pushNotificationOptions() const { return pushOptions_; }
     void updatePushOptions(const ChatPushOptions& options);
     // The name the service's pushes give the user (push options' nickname), kept in the store and
@@ -203,8 +203,9 @@ private:
     void consoleLog(const std::string& line) const;
     void announceConversations();
     void holdRobots(const std::vector<ChatRobot>& robots);
-    // Asks the relay for the user's push options after a login (ChatClientOptions.cpp).
-    void fetchPushOptions();
+    // The push options the relay handed over with a login (ChatClientOptions.cpp); an update
+    // goes back to it in the background.
+    void holdPushOptions(const Json& options);
     void sendPushOptions();
 
     // Bumped by resetForTesting, so that work posted before a reset does nothing after it.

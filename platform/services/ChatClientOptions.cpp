@@ -3,7 +3,6 @@
 #include "platform/services/ChatClient.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/services/ChatRelayLink.h"
 #include "platform/services/ChatStore.h"
 
@@ -38,6 +37,14 @@ ChatPushOptions pushOptionsFrom(const Json& json)
     return options;
 }
 
+// Push options travel on a queue of their own, so that they never hold up a login or a send
+// queued behind them on the client's work queue.
+DispatchQueue& optionsQueue()
+{
+    static DispatchQueue queue("chat.client.options");
+    return queue;
+}
+
 } // namespace
 
 bool ChatClient::isUseIp() { return store()->setting(UseIpSetting) == "1"; }
@@ -69,28 +76,20 @@ void ChatClient::sendPushOptions()
     if (!relay_)
         return;
     // Sent in the background in the order asked, so the relay ends with the latest.
-    workQueue().async([base = relay_->link.baseUrl(), token = relay_->token, options = pushOptionsJson(pushOptions_)] {
+    optionsQueue().async([base = relay_->link.baseUrl(), token = relay_->token, options = pushOptionsJson(pushOptions_)] {
         ChatRelayLink(base).updatePushOptions(token, options);
     });
 }
 
-void ChatClient::fetchPushOptions()
+void ChatClient::holdPushOptions(const Json& options)
 {
-    const unsigned generation = generation_;
-    workQueue().async([this, base = relay_->link.baseUrl(), token = relay_->token, generation] {
-        const auto answer = ChatRelayLink(base).pushOptions(token);
-        if (!answer.ok() || !valueForKey(answer.body, "options").is_object())
-            return;
-        RunLoop::main().post([this, options = pushOptionsFrom(valueForKey(answer.body, "options")), token, generation] {
-            // Only for the session that asked; a nickname set here meanwhile is the newer one.
-            if (generation != generation_ || !relay_ || relay_->token != token)
-                return;
-            const std::string nickname = pushOptions_.nickname;
-            pushOptions_ = options;
-            if (pushOptions_.nickname.empty())
-                pushOptions_.nickname = nickname;
-        });
-    });
+    if (!options.is_object())
+        return;
+    // A nickname this device knows while the relay has none stays.
+    const std::string nickname = pushOptions_.nickname;
+    pushOptions_ = pushOptionsFrom(options);
+    if (pushOptions_.nickname.empty())
+        pushOptions_.nickname = nickname;
 }
 
 } // namespace platform

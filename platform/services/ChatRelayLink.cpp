@@ -66,11 +66,6 @@ ChatRelayLink::Answer ChatRelayLink::robots(const std::string& token) const
     return post("/chat/robots", buildQuery({{"token", token}}));
 }
 
-ChatRelayLink::Answer ChatRelayLink::pushOptions(const std::string& token) const
-{
-    return post("/chat/pushoptions", buildQuery({{"token", token}}));
-}
-
 ChatRelayLink::Answer ChatRelayLink::updatePushOptions(const std::string& token, const Json& options) const
 {
     return post("/chat/pushoptions/update", buildQuery({{"token", token}, {"options", toJsonString(options)}}));

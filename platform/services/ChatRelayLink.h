@@ -38,9 +38,8 @@ public:
     Answer downloadFile(const std::string& token, const std::string& fileId, const std::string& path) const;
     // The service's robots in body["robots"]: {"username", "nickname"} each.
     Answer robots(const std::string& token) const;
-    // The push options the relay keeps for the session's user, in body["options"]; an update
-    // replaces them.
-    Answer pushOptions(const std::string& token) const;
+    // Replaces the push options the relay keeps for the session's user (a login's answer carries
+    // them in body["pushOptions"]).
     Answer updatePushOptions(const std::string& token, const Json& options) const;
     // The entries after the sequence number; waits up to wait seconds for one to come. The
     // cancellation ends the wait at once.

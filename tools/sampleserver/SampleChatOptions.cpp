@@ -61,6 +61,14 @@ std::shared_ptr<SampleChatOptions> SampleChatOptions::install(SampleServer& serv
     auto options = std::make_shared<SampleChatOptions>(std::move(relay), std::move(store));
     server.setRoute("POST", "/chat/pushoptions", [options](const SampleRequest& request) { return options->options(request); });
     server.setRoute("POST", "/chat/pushoptions/update", [options](const SampleRequest& request) { return options->update(request); });
+    server.setRoute("POST", "/chat/login", [options, relay = options->relay_](const SampleRequest& request) {
+        SampleReply reply = relay->login(request);
+        const auto answer = platform::parseJson(reply.body);
+        return options->withOptions(std::move(reply), answer ? platform::stringValue(platform::valueForKey(*answer, "token")) : "");
+    });
+    server.setRoute("POST", "/chat/resume", [options, relay = options->relay_](const SampleRequest& request) {
+        return options->withOptions(relay->resume(request), request.value("token"));
+    });
     return options;
 }
 
@@ -69,20 +77,33 @@ SampleChatOptions::SampleChatOptions(std::shared_ptr<SampleChat> relay, std::sha
 {
 }
 
+platform::Json SampleChatOptions::optionsOf(const std::string& user)
+{
+    std::lock_guard lock(mutex_);
+    const auto rows = store_->query("SELECT options FROM push_options WHERE user = ?", platform::Json::array({user}));
+    if (rows && !rows->empty()) {
+        if (auto parsed = platform::parseJson(platform::stringValue(platform::valueForKey((*rows)[0], "options"))); parsed && parsed->is_object())
+            return *parsed;
+    }
+    return platform::Json{{"displayStyle", 0}, {"nickname", ""}, {"noDisturbStatus", 2}, {"noDisturbingStartH", -1}, {"noDisturbingEndH", -1}};
+}
+
 SampleReply SampleChatOptions::options(const SampleRequest& request)
 {
     const auto user = relay_->sessionUser(request.value("token"));
     if (!user)
         return optionsAnswer(kOptionsNoSession);
-    std::lock_guard lock(mutex_);
-    const auto rows = store_->query("SELECT options FROM push_options WHERE user = ?", platform::Json::array({*user}));
-    platform::Json kept = platform::Json{{"displayStyle", 0}, {"nickname", ""}, {"noDisturbStatus", 2},
-                                         {"noDisturbingStartH", -1}, {"noDisturbingEndH", -1}};
-    if (rows && !rows->empty()) {
-        if (auto parsed = platform::parseJson(platform::stringValue(platform::valueForKey((*rows)[0], "options"))); parsed && parsed->is_object())
-            kept = *parsed;
-    }
-    return optionsAnswer(kOptionsFine, {{"options", kept}});
+    return optionsAnswer(kOptionsFine, {{"options", optionsOf(*user)}});
+}
+
+SampleReply SampleChatOptions::withOptions(SampleReply reply, const std::string& token)
+{
+    auto answer = platform::parseJson(reply.body);
+    const auto user = token.empty() ? std::nullopt : relay_->sessionUser(token);
+    if (!answer || !answer->is_object() || platform::intValue(platform::valueForKey(*answer, "code")) != kOptionsFine || !user)
+        return reply;
+    (*answer)["pushOptions"] = optionsOf(*user);
+    return SampleReply::json(*answer, reply.status);
 }
 
 SampleReply SampleChatOptions::update(const SampleRequest& request)
