@@ -101,19 +101,25 @@ TEST_F(SettingsScreensTest, UseIpWritesTheClientAndTheDefaultAndShowCallInfoStar
 TEST_F(SettingsScreensTest, TheProfileRowNeverShowsASwitchOfAReusedCell)
 {
     auto settings = open(SettingsViewController::init());
-    // A short table, so that rows scroll out and their cells come back for later rows.
+    // A short stack, so that rows scroll out and their cells come back for later rows.
     auto table = settings->tableView();
-    table->setFrame(platform::Rect(0, 64, kScreenWidth, 160));
+    stack()->view()->setFrame(platform::Rect(0, 0, kScreenWidth, 64 + 160));
     window().layoutIfNeeded();
-    platform::finger::scroll(*table, platform::Point(0, 9 * 50 + 80 - 160));
-    window().layoutIfNeeded();
-    auto cell = table->cellForRowAtIndexPath({0, 8});
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->textLabel()->text(), "个人信息");
-    EXPECT_EQ(switchIn(*cell), nullptr);
-    auto seven = table->cellForRowAtIndexPath({0, 7});
-    ASSERT_NE(seven, nullptr);
-    EXPECT_NE(switchIn(*seven), nullptr) << "row 7 keeps its switch";
+    ASSERT_EQ(table->frame().height(), 160);
+    // Down and up again a few times: the cells come back in another order each time.
+    for (int round = 0; round < 4; ++round) {
+        platform::finger::scroll(*table, platform::Point(0, table->contentSize().height - 160));
+        window().layoutIfNeeded();
+        auto cell = table->cellForRowAtIndexPath({0, 8});
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->textLabel()->text(), "个人信息");
+        EXPECT_EQ(switchIn(*cell), nullptr) << "round " << round;
+        auto seven = table->cellForRowAtIndexPath({0, 7});
+        ASSERT_NE(seven, nullptr);
+        EXPECT_EQ(settings->showCallInfoSwitch()->superview(), seven->contentView()) << "row 7 keeps its own switch";
+        platform::finger::scroll(*table, platform::Point(0, round * 50));
+        window().layoutIfNeeded();
+    }
 }
 
 TEST_F(SettingsScreensTest, LogoutEndsTheChatLoginOnSuccessAndOnNotLoggedInButNotOnOtherErrors)
@@ -136,13 +142,14 @@ TEST_F(SettingsScreensTest, LogoutEndsTheChatLoginOnSuccessAndOnNotLoggedInButNo
         const size_t logoffsBefore = service().logoffs().size();
         if (c.failure)
             service().failNextLogoff(c.failure, "服务器不可达");
-        open(SettingsViewController::init());
+        auto settings = open(SettingsViewController::init());
         window().layoutIfNeeded();
         auto button = platform::finger::findViewWithText(window(), "退出登录(10001)", platform::finger::Search::Reachable);
         ASSERT_NE(button, nullptr) << c.what;
-        // Two taps before the client answers.
         platform::finger::tap(*button);
-        platform::finger::tap(*button);
+        // The overlay keeps fingers off the button; the action itself still refuses a second
+        // logoff while the first is out.
+        settings->logoutAction();
         platform::RunLoop::main().drain();
         EXPECT_EQ(service().logoffs().size(), logoffsBefore + 1) << c.what << ": a second tap while logging off is ignored";
         EXPECT_TRUE(service().logoffs().back()) << "unbinds the push token";
