@@ -7,8 +7,13 @@
 #include "chat/contacts/ChatroomListViewController.h"
 #include "chat/contacts/ContactSelectionViewController.h"
 #include "chat/contacts/ContactsViewController.h"
+#include "chat/contacts/DebugViewController.h"
+#include "chat/contacts/EditNicknameViewController.h"
 #include "chat/contacts/GroupListViewController.h"
+#include "chat/contacts/MainViewController.h"
+#include "chat/contacts/PushNotificationViewController.h"
 #include "chat/contacts/RobotListViewController.h"
+#include "chat/contacts/SettingsViewController.h"
 #include "chat/contacts/UserProfileEditViewController.h"
 #include "chat/contacts/UserProfileViewController.h"
 #include "platform/services/ChatClient.h"
@@ -45,6 +50,15 @@ const std::vector<std::pair<std::string, Factory>>& factories()
          [](const std::string&) { return GroupListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
         {"ChatroomListViewController",
          [](const std::string&) { return ChatroomListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+        // The sample chat root: its tabs, badges and call paths. It keeps one-to-one chats with
+        // buddies and robots only, so a buddy list that grows deletes the chats with anyone else.
+        {"MainViewController", [](const std::string&) { return std::make_shared<MainViewController>(); }},
+        {"SettingsViewController", [](const std::string&) { return SettingsViewController::init(); }},
+        {"PushNotificationViewController",
+         [](const std::string&) { return PushNotificationViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+        {"EditNicknameViewController",
+         [](const std::string&) { return platform::ViewController::initWithNibNameBundle<EditNicknameViewController>("", ""); }},
+        {"DebugViewController", [](const std::string&) { return DebugViewController::initWithStyle(platform::TableViewStyle::Plain); }},
     };
     return list;
 }

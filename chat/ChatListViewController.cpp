@@ -437,10 +437,15 @@ void ChatListViewController::didEndReceiveOfflineMessages() { platform::log(chat
 
 void ChatListViewController::isConnect(bool connected)
 {
+    // Before its view loads the list has no table to put the header on.
+    if (!tableView_)
+        return;
     tableView_->setTableHeaderView(connected ? nullptr : networkStateView_);
 }
 
 void ChatListViewController::networkChanged(platform::ChatConnectionState state)
 {
+    if (!tableView_)
+        return;
     tableView_->setTableHeaderView(state == platform::ChatConnectionState::Disconnected ? networkStateView_ : nullptr);
 }

@@ -51,6 +51,14 @@ AudioSession::RecordPermission AudioSession::recordPermission() const
     }
 }
 
+bool AudioSession::overrideOutputAudioPort(PortOverride port, std::string* error)
+{
+    portOverride_ = port;
+    if (error)
+        error->clear();
+    return true;
+}
+
 void AudioSession::requestRecordPermission(std::function<void(bool granted)> response)
 {
     if (!response)
@@ -79,6 +87,7 @@ void AudioSession::resetForTesting()
     lastDeactivationOptions_ = 0;
     refusal_.clear();
     pending_.clear();
+    portOverride_ = PortOverride::None;
 }
 
 } // namespace platform

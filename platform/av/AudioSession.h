@@ -46,6 +46,12 @@ public:
     void answerRecordPermission(bool granted);
     // While the reason is not empty, activation fails with it (another app's call holds the audio).
     void setActivationRefusal(std::string reason) { refusal_ = std::move(reason); }
+
+    // Calls: the sound goes to the loudspeaker while overridden, else the receiver.
+    enum class PortOverride { None, Speaker };
+    bool overrideOutputAudioPort(PortOverride port, std::string* error = nullptr);
+    PortOverride portOverride() const { return portOverride_; }
+
     void resetForTesting();
 
 private:
@@ -56,6 +62,7 @@ private:
     unsigned lastDeactivationOptions_ = 0;
     std::string refusal_;
     std::vector<std::function<void(bool)>> pending_;
+    PortOverride portOverride_ = PortOverride::None;
 };
 
 } // namespace platform

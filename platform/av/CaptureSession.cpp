@@ -59,6 +59,36 @@ void CaptureSession::addOutput(const std::shared_ptr<CaptureOutput>& output)
     }
     output->session_ = weak_from_this();
     outputs_.push_back(output);
+    if (running_)
+        output->sessionDidStartRunning();
+}
+
+void CaptureSession::removeOutput(const std::shared_ptr<CaptureOutput>& output)
+{
+    if (!output || std::find(outputs_.begin(), outputs_.end(), output) == outputs_.end())
+        return;
+    if (running_)
+        output->sessionDidStopRunning();
+    output->session_.reset();
+    std::erase(outputs_, output);
+}
+
+void CaptureSession::startRunning()
+{
+    if (running_)
+        return;
+    running_ = true;
+    for (const auto& output : std::vector<std::shared_ptr<CaptureOutput>>(outputs_))
+        output->sessionDidStartRunning();
+}
+
+void CaptureSession::stopRunning()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    for (const auto& output : std::vector<std::shared_ptr<CaptureOutput>>(outputs_))
+        output->sessionDidStopRunning();
 }
 
 std::shared_ptr<CaptureDevice> CaptureSession::deviceFor(MediaType type) const

@@ -18,6 +18,11 @@ public:
     virtual ~CaptureOutput() = default;
     std::shared_ptr<CaptureSession> session() const { return session_.lock(); }
 
+protected:
+    // The session started or stopped filming (the video data output hands frames over meanwhile).
+    virtual void sessionDidStartRunning() {}
+    virtual void sessionDidStopRunning() {}
+
 private:
     friend class CaptureSession;
     std::weak_ptr<CaptureSession> session_;
@@ -42,13 +47,15 @@ public:
 
     bool canAddOutput(const std::shared_ptr<CaptureOutput>& output) const;
     void addOutput(const std::shared_ptr<CaptureOutput>& output);
+    void removeOutput(const std::shared_ptr<CaptureOutput>& output);
     const std::vector<std::shared_ptr<CaptureOutput>>& outputs() const { return outputs_; }
 
     const std::string& sessionPreset() const { return sessionPreset_; }
     void setSessionPreset(const std::string& preset) { sessionPreset_ = preset; }
 
-    void startRunning() { running_ = true; }
-    void stopRunning() { running_ = false; }
+    // The outputs hear both; the session keeps them (and itself) until the stop.
+    void startRunning();
+    void stopRunning();
     bool isRunning() const { return running_; }
 
     // The devices feeding the session now (a device taken off the machine feeds nothing).

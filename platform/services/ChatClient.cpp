@@ -235,9 +235,10 @@ void ChatClient::relayResume(const std::string& username)
             if (error && isConnectionFailure(*error))
                 error.reset();
             autoLoginUser_.clear();
-            if (!error)
+            if (!error) {
                 startSession(username, token);
-            else
+                holdPushOptions(valueForKey(answer.body, "pushOptions"));
+            } else
                 autoLoginFailed();
             notifyDelegates([info = error ? Json() : infoFor(username), error](ChatManagerDelegate& delegate) {
                 delegate.didAutoLoginWithInfoError(info, error);
@@ -443,8 +444,10 @@ void ChatClient::relayLogin(const std::string& username, const std::string& pass
             const std::string token = stringValue(valueForKey(answer.body, "token"));
             if (!error && token.empty())
                 error = ChatError{ChatError::ServerTimeout, "the relay gave no session"};
-            if (!error)
+            if (!error) {
                 startSession(username, token);
+                holdPushOptions(valueForKey(answer.body, "pushOptions"));
+            }
             consoleLog("login " + username + (error ? " failed: " + std::to_string(error->code) : " done"));
             const Json info = error ? Json() : infoFor(username);
             if (onLogin)
@@ -466,6 +469,9 @@ void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, Comple
         std::optional<ChatError> error;
         if (!isLoggedIn()) {
             error = ChatError{ChatError::NotLoggedIn, "not logged in"};
+        } else if (!logoffFailures_.empty()) {
+            error = logoffFailures_.front();
+            logoffFailures_.pop_front();
         } else {
             if (unbindDeviceToken)
                 deviceTokenBound_ = false;
@@ -804,6 +810,7 @@ void ChatClient::setApnsNickname(const std::string& nickname)
 {
     pushOptions_.nickname = nickname;
     store()->setSetting(PushNicknameSetting, nickname);
+    sendPushOptions();
 }
 
 ChatMessagePtr ChatClient::recordFor(const ChatMessage& message)
@@ -1093,6 +1100,8 @@ void ChatClient::resetForTesting()
     deviceTokenBound_ = false;
     records_.clear();
     pushOptions_ = {};
+    pushOptionsUpdates_.clear();
+    logoffFailures_.clear();
     loginOutcomes_.clear();
     sendOutcomes_.clear();
     bindOutcome_.reset();

@@ -119,10 +119,21 @@ public:
     // when there is no session.
     using RobotsCompletion = std::function<void(const std::vector<ChatRobot>& robots, const std::optional<ChatError>& error)>;
     void asyncFetchRobotsFromServer(RobotsCompletion onRobots);
+    // The push options the service holds for the user: the relay keeps them per user and hands
+    // them over with each login; an update goes back to it in the background (ChatClientOptions.cpp).
     ChatPushOptions pushNotificationOptions() const { return pushOptions_; }
-    void updatePushOptions(const ChatPushOptions& options) { pushOptions_ = options; }
-    // The name the service's pushes give the user (push options' nickname), kept in the store.
+    void updatePushOptions(const ChatPushOptions& options);
+    // The name the service's pushes give the user (push options' nickname), kept in the store and
+    // by the relay.
     void setApnsNickname(const std::string& nickname);
+    // Options of this device's client, kept in the chat store: connect by IP, and delete a
+    // group's conversation when the user leaves the group.
+    bool isUseIp();
+    void setIsUseIp(bool useIp);
+    bool isDeleteConversationWhenLeaveGroup();
+    void setIsDeleteConversationWhenLeaveGroup(bool deleteConversation);
+    // The client library's version.
+    static std::string sdkVersion();
 
     // Messages. A send returns at once with the message delivering (1); the delegates then hear
     // didSendMessage, the message delivered (2) or failed (3). Attachments go up first.
@@ -224,6 +235,10 @@ private:
     void restoreBuddies(const std::string& username);
     void fetchBuddiesFromRelay(BuddiesCompletion onBuddies);
     void relayEvent(const Json& entry);
+    // The push options the relay handed over with a login (ChatClientOptions.cpp); an update
+    // goes back to it in the background.
+    void holdPushOptions(const Json& options);
+    void sendPushOptions();
 
     // Bumped by resetForTesting, so that work posted before a reset does nothing after it.
     unsigned generation_ = 0;
@@ -267,6 +282,8 @@ private:
     std::vector<std::string> buddyCalls_;
     std::deque<ChatError> buddyCallFailures_;
     std::vector<std::string> readAcks_;
+    std::vector<ChatPushOptions> pushOptionsUpdates_;
+    std::deque<ChatError> logoffFailures_;
 };
 
 } // namespace platform

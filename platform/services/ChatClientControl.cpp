@@ -269,4 +269,13 @@ const std::string& ChatClientControl::deviceToken() const { return client_.devic
 bool ChatClientControl::isDeviceTokenBound() const { return client_.deviceTokenBound_; }
 const std::vector<bool>& ChatClientControl::logoffs() const { return client_.logoffs_; }
 
+void ChatClientControl::failNextLogoff(int code, std::string description)
+{
+    client_.logoffFailures_.push_back(ChatError{code, std::move(description)});
+}
+
+void ChatClientControl::setPushOptions(ChatPushOptions options) { client_.pushOptions_ = std::move(options); }
+
+const std::vector<ChatPushOptions>& ChatClientControl::pushOptionsUpdates() const { return client_.pushOptionsUpdates_; }
+
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/services/ChatGroup.h"
 #include "platform/services/ChatManagerDelegate.h"
 #include "platform/services/ChatMessage.h"
+#include "platform/services/ChatPushOptions.h"
 #include "platform/services/ChatRobot.h"
 
 #include <optional>
@@ -96,6 +97,13 @@ public:
     bool isDeviceTokenBound() const;
     // The unbind flag of each logoff asked for, in order.
     const std::vector<bool>& logoffs() const;
+    // The next logoff of a logged-in user fails with the code (the user stays logged in).
+    void failNextLogoff(int code, std::string description = {});
+
+    // Push options: what the service hands the client (as after a login), and every update the
+    // app asked for, in order.
+    void setPushOptions(ChatPushOptions options);
+    const std::vector<ChatPushOptions>& pushOptionsUpdates() const;
 
 private:
     // Fills in what the service would: id, time, receiver, chatter.

@@ -73,6 +73,11 @@ ChatRelayLink::Answer ChatRelayLink::command(const std::string& path, const std:
     return post(path, buildQuery(fields));
 }
 
+ChatRelayLink::Answer ChatRelayLink::updatePushOptions(const std::string& token, const Json& options) const
+{
+    return post("/chat/pushoptions/update", buildQuery({{"token", token}, {"options", toJsonString(options)}}));
+}
+
 ChatRelayLink::Answer ChatRelayLink::logoff(const std::string& token) const
 {
     return post("/chat/logoff", buildQuery({{"token", token}}));

@@ -44,6 +44,9 @@ public:
     // the path and its fields beside the token.
     Answer command(const std::string& path, const std::string& token,
                    std::vector<std::pair<std::string, std::string>> fields) const;
+    // Replaces the push options the relay keeps for the session's user (a login's answer carries
+    // them in body["pushOptions"]).
+    Answer updatePushOptions(const std::string& token, const Json& options) const;
     // The entries after the sequence number; waits up to wait seconds for one to come. The
     // cancellation ends the wait at once.
     Answer poll(const std::string& token, long long after, double wait, const std::shared_ptr<URLCancellation>& cancellation) const;

@@ -15,6 +15,7 @@
 namespace platform {
 
 class NavigationController;
+class TabBarItem;
 
 // The platform's values. Every style but the "over" ones and Custom covers the presenter, which
 // then disappears until the dismissal.
@@ -99,6 +100,10 @@ public:
     // Nothing is drawn, so there is nothing to refresh; kept for the screens that ask.
     void setNeedsStatusBarAppearanceUpdate() {}
 
+    // What a tab controller shows for this screen.
+    std::shared_ptr<TabBarItem> tabBarItem() const { return tabBarItem_; }
+    void setTabBarItem(std::shared_ptr<TabBarItem> item) { tabBarItem_ = std::move(item); }
+
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
     unsigned edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
@@ -155,6 +160,7 @@ private:
     std::shared_ptr<View> view_;
     std::string title_;
     NavigationItem navigationItem_;
+    std::shared_ptr<TabBarItem> tabBarItem_;
     bool hidesBottomBarWhenPushed_ = false;
     unsigned edgesForExtendedLayout_ = 15;
 

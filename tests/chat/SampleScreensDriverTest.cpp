@@ -21,7 +21,8 @@ TEST_F(SampleScreensDriverTest, OpenPresentsTheNamedScreenInAStackWhoseBarShowsA
     EXPECT_NE(unknown.find("no sample screen NoSuchViewController (known: ChatListViewController, RobotListViewController, "
                            "UserProfileViewController, UserProfileEditViewController, ContactsViewController, ApplyViewController, "
                            "AddFriendViewController, BlackListViewController, ContactSelectionViewController, GroupListViewController, "
-                           "ChatroomListViewController)"),
+                           "ChatroomListViewController, MainViewController, SettingsViewController, PushNotificationViewController, "
+                           "EditNicknameViewController, DebugViewController)"),
               std::string::npos)
         << unknown;
     EXPECT_FALSE(window().rootViewController()->presentedViewController());
@@ -69,4 +70,31 @@ TEST_F(SampleScreensDriverTest, TypingASearchShowsItsResultsWithTheScreenItPrint
     const size_t results = typed.find("TableView", typed.find("TableView") + 1);
     ASSERT_NE(results, std::string::npos) << typed;
     EXPECT_NE(typed.find("text=\"10002\"", results), std::string::npos) << "the results table shows the row";
+}
+
+TEST_F(SampleScreensDriverTest, TheSampleMainScreenOpensWithItsTabsAndItsSettingsLogOut)
+{
+    ASSERT_TRUE(service().addConversation("10002", platform::ChatType::Chat, 2));
+    std::vector<bool> loginStates;
+    platform::NotificationCenter::defaultCenter().addObserver(this, "loginStateChange", [&](const platform::Notification& note) {
+        loginStates.push_back(platform::boolObject(note));
+    });
+    driver->run("tap 跳过");
+    const std::string opened = driver->run("open MainViewController");
+    EXPECT_NE(opened.find("text=\"会话\""), std::string::npos) << opened;
+    EXPECT_NE(opened.find("text=\"通讯录\""), std::string::npos);
+    EXPECT_NE(opened.find("text=\"2\""), std::string::npos) << "the conversations badge";
+    driver->run("tap 通讯录");
+    driver->run("tap 设置");
+    driver->run("tap 推送设置");
+    driver->run("tap 夜间开启");
+    driver->run("tap 保存");
+    ASSERT_EQ(service().pushOptionsUpdates().size(), 1u);
+    EXPECT_EQ(service().pushOptionsUpdates()[0].noDisturbStatus, 1);
+    const std::string back = driver->run("tap 退出登录(10001)");
+    EXPECT_EQ(back.find("not within reach"), std::string::npos) << back;
+    driver->run("wait 1");
+    EXPECT_EQ(service().logoffs(), std::vector<bool>{true});
+    EXPECT_EQ(loginStates, std::vector<bool>{false});
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
 }

@@ -4,6 +4,7 @@
 #include "platform/av/AudioSession.h"
 #include "platform/av/Microphone.h"
 #include "platform/av/MusicPlayer.h"
+#include "platform/av/SystemSound.h"
 #include "platform/av/CaptureControl.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
@@ -19,6 +20,7 @@
 #include "platform/av/CaptureAuthorization.h"
 #include "platform/services/AlipayKit.h"
 #include "platform/services/BackendStore.h"
+#include "platform/services/ChatCallManager.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/Geocoder.h"
 #include "platform/services/LocationManager.h"
@@ -70,6 +72,7 @@ void resetPlatform()
     platform::Toast::resetForTesting();
     platform::ProgressHUD::resetForTesting();
     platform::ChatClient::shared().resetForTesting();
+    platform::ChatCallManager::shared().resetForTesting();
     platform::BackendStore::shared().resetForTesting();
     platform::ShareKit::shared().resetForTesting();
     platform::VideoCloudService::sharedService().resetForTesting();
@@ -77,6 +80,7 @@ void resetPlatform()
     platform::PlayerReportEngine::shared().resetForTesting();
     platform::AudioSession::sharedInstance().resetForTesting();
     platform::Microphone::resetForTesting();
+    platform::SystemSound::resetForTesting();
     platform::MusicPlayer::applicationMusicPlayer().resetForTesting();
     platform::WeChatKit::resetForTesting();
     platform::AlipayKit::resetForTesting();

@@ -8,6 +8,7 @@
 // name its link in the data gives it.
 // Real MP4 and JPEG files, so durations, frames and pictures come from decoding them.
 #include "platform/av/MovieWriter.h"
+#include "platform/av/RingToneWriter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/GraphicsContext.h"
@@ -396,6 +397,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
+    }
+    // The call screen's ring.
+    if (const std::string ring = (folder / "callRing.mp3").string(); !platform::av::writeRingTone(ring, 3, error)) {
+        std::fprintf(stderr, "%s: %s\n", ring.c_str(), error.c_str());
+        return 1;
     }
     std::set<std::string> made;
     for (std::span<const SamplePicture> pictures :

@@ -4,6 +4,7 @@
 #include "tools/sampleserver/SampleActivities.h"
 #include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleChat.h"
+#include "tools/sampleserver/SampleChatOptions.h"
 #include "tools/sampleserver/SampleChatProfiles.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCodes.h"
@@ -55,7 +56,9 @@ void installSampleApp(SampleServer& server, bool printCodes)
     installSampleTraining(server);
     installSampleMessages(server);
     SampleRegistration::install(server, codes);
-    SampleChatProfiles::install(server, SampleChat::install(server, SampleChat::defaultFolder()));
+    auto relay = SampleChat::install(server, SampleChat::defaultFolder());
+    SampleChatOptions::install(server, relay, SampleChat::defaultFolder());
+    SampleChatProfiles::install(server, relay);
 }
 
 void applySampleServerSettings(SampleServer& server)

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/services/ChatCallManagerDelegate.h"
+#include "platform/services/ChatCallSession.h"
+#include "platform/services/ChatError.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ChatCallManagerControl;
+
+// The chat service's calls. The service's other side is simulated: the app places, answers and
+// ends calls here, and tests (ChatCallManagerControl) bring incoming calls and move calls on.
+// Listeners hear status changes on the main loop. Main thread only, but for
+// processPreviewData, which the camera's queue calls.
+class ChatCallManager {
+public:
+    struct VideoStatistics {
+        int videoWidth = 0;
+        int videoHeight = 0;
+        int timeDelay = 0;
+        int frameRate = 0;
+        int lostCount = 0;
+        int localBitrate = 0;
+        int remoteBitrate = 0;
+    };
+
+    static ChatCallManager& shared();
+
+    // Held weakly; adding one twice keeps one registration.
+    void addDelegate(const std::shared_ptr<ChatCallManagerDelegate>& delegate);
+    void removeDelegate(const ChatCallManagerDelegate* delegate);
+    bool hasDelegate(const ChatCallManagerDelegate* delegate) const;
+
+    // A call to the chatter; none, and the error, when the service will not place it.
+    ChatCallSessionPtr asyncMakeVoiceCall(const std::string& chatter, double timeout, std::optional<ChatError>& error);
+    ChatCallSessionPtr asyncMakeVideoCall(const std::string& chatter, double timeout, std::optional<ChatError>& error);
+    // Errors for an unknown session, or as the control side says.
+    std::optional<ChatError> asyncAnswerCall(const std::string& sessionId);
+    std::optional<ChatError> asyncEndCall(const std::string& sessionId, int reason);
+    void markCallSession(const std::string& sessionId, bool silence);
+    VideoStatistics getVideoCallStatisticsInfo() const;
+    // One local video frame of the call: planar 4:2:0 bytes, and the camera's width and height.
+    void processPreviewData(const uint8_t* data, size_t size, int width, int height);
+
+    ChatCallManagerControl control();
+    void resetForTesting();
+
+private:
+    friend class ChatCallManagerControl;
+    struct Frame {
+        std::vector<uint8_t> bytes;
+        int width = 0;
+        int height = 0;
+    };
+
+    ChatCallManager() = default;
+    ChatCallSessionPtr placeCall(const std::string& chatter, int type, std::optional<ChatError>& error);
+    ChatCallSessionPtr find(const std::string& sessionId) const;
+    void report(const ChatCallSessionPtr& session, int reason, std::optional<ChatError> error);
+
+    unsigned generation_ = 0;
+    std::vector<std::weak_ptr<ChatCallManagerDelegate>> delegates_;
+    std::map<std::string, ChatCallSessionPtr> sessions_;
+    unsigned nextId_ = 1;
+    VideoStatistics statistics_;
+
+    // What the service side will answer and what the app asked, read through the control.
+    std::deque<ChatError> placeFailures_;
+    std::deque<ChatError> endFailures_;
+    std::vector<std::string> answered_;
+    std::vector<std::pair<std::string, int>> ended_;
+    std::vector<std::pair<std::string, bool>> silenced_;
+    mutable std::mutex framesMutex_;
+    std::vector<Frame> frames_;
+};
+
+} // namespace platform
