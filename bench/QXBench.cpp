@@ -2,7 +2,9 @@
 // scripts/bench builds it optimised and runs it; every figure is wall time.
 //   launch/*     qxapp as a process (to its first screen printed, and to its exit at "quit"),
 //                `true` spawned the same way as the baseline, and the launch in this process
-//   screen/*     a screen built, shown, its replies in, laid out and drawn at the screen's scale
+//   screen/*     a screen built, shown, its replies in, laid out and drawn at the screen's scale;
+//                then the walked screens opened by a finger in the app's window (WalkBench)
+//   push/*       a walked screen's push, to the first frame drawn after the tap
 //   dump/*       the shown screen as qxapp's driver prints it
 //   page/*       a 20-row course page decoded and its table reloaded and laid out
 //   shot/*       the whole screen drawn and saved as PNG
