@@ -30,6 +30,7 @@
 #include "net/QXReply.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MallocArenas.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -588,6 +589,8 @@ std::shared_ptr<platform::Image> drawWindow(const platform::Window& window)
 
 int main(int argc, char** argv)
 {
+    // The app's heaps as qxapp keeps them.
+    platform::keepFewMallocArenas();
     // A qxapp that dies before reading its input must not take the bench with it.
     std::signal(SIGPIPE, SIG_IGN);
     // The app's diagnostic lines would break up the table.
