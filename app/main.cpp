@@ -8,6 +8,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MallocArenas.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
@@ -46,6 +47,7 @@ void usage(FILE* to)
 
 int main(int argc, char** argv)
 {
+    platform::keepFewMallocArenas();
     std::string serverUrl;
     std::string shotDirectory;
     bool window = false;

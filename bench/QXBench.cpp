@@ -2,7 +2,9 @@
 // scripts/bench builds it optimised and runs it; every figure is wall time.
 //   launch/*     qxapp as a process (to its first screen printed, and to its exit at "quit"),
 //                `true` spawned the same way as the baseline, and the launch in this process
-//   screen/*     a screen built, shown, its replies in, laid out and drawn at the screen's scale
+//   screen/*     a screen built, shown, its replies in, laid out and drawn at the screen's scale;
+//                then the walked screens opened by a finger in the app's window (WalkBench)
+//   push/*       a walked screen's push, to the first frame drawn after the tap
 //   dump/*       the shown screen as qxapp's driver prints it
 //   page/*       a 20-row course page decoded and its table reloaded and laid out
 //   shot/*       the whole screen drawn and saved as PNG
@@ -10,9 +12,11 @@
 //   floor/*      the same screen's rects, pictures and texts drawn straight with Cairo and Pango
 //   memory/*     qxapp's peak resident memory over the longest walk of the README
 #include "app/AppDelegate.h"
+#include "bench/BenchApp.h"
 #include "bench/ChatBench.h"
 #include "bench/DisplayList.h"
 #include "bench/VoiceBench.h"
+#include "bench/WalkBench.h"
 #include "app/QXDriver.h"
 #include "app/QXLogViewController.h"
 #include "app/QXNavigationController.h"
@@ -26,6 +30,7 @@
 #include "net/QXReply.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MallocArenas.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -208,40 +213,6 @@ BenchApp& app()
 {
     static BenchApp instance;
     return instance;
-}
-
-// Until no request is on its way, nor any that a reply started.
-void settle()
-{
-    auto& loop = platform::RunLoop::main();
-    for (int round = 0; round < 20; ++round) {
-        loop.drain();
-        if (platform::URLConnection::runningCount() == 0)
-            return;
-        bool idle = false;
-        platform::URLConnection::notifyWhenIdle([&idle] { idle = true; });
-        loop.runUntil([&idle] { return idle; }, 5.0);
-    }
-}
-
-// The driver's commands; "wait" lets the app run on the real clock (replies, animations, toasts).
-void drive(const std::vector<std::string>& lines)
-{
-    for (const auto& line : lines) {
-        if (line.rfind("wait", 0) == 0) {
-            const double seconds = line.size() > 5 ? std::atof(line.c_str() + 5) : 1.0;
-            platform::RunLoop::main().runUntil([] { return false; }, seconds);
-        } else
-            app().driver->run(line);
-        settle();
-    }
-}
-
-std::shared_ptr<platform::Window> appWindow() { return platform::Application::shared().delegate()->window(); }
-
-std::shared_ptr<platform::Image> drawWindow(const platform::Window& window)
-{
-    return platform::Renderer::renderWindowToImage(window, platform::Screen::main().scale());
 }
 
 // The launch as qxapp runs it, in this process: the sample server, the app, then the tab bar's
@@ -464,14 +435,14 @@ void pageReloaded(benchmark::State& state)
 void shotSaved(benchmark::State& state)
 {
     auto window = appWindow();
-    drive({"tap #11"});
+    drive({kTrainingTab});
     const std::string path = app().home + "/shot.png";
     for (auto _ : state) {
         window->layoutIfNeeded();
         if (!platform::Renderer::renderWindowToPNG(*window, path))
             state.SkipWithError("the shot was not saved");
     }
-    drive({"tap #10"});
+    drive({kHomeTab});
 }
 
 
@@ -576,8 +547,50 @@ void peakMemory(benchmark::State& state)
 
 } // namespace
 
+void settle()
+{
+    auto& loop = platform::RunLoop::main();
+    for (int round = 0; round < 20; ++round) {
+        loop.drain();
+        if (platform::URLConnection::runningCount() == 0)
+            return;
+        bool idle = false;
+        platform::URLConnection::notifyWhenIdle([&idle] { idle = true; });
+        loop.runUntil([&idle] { return idle; }, 5.0);
+    }
+}
+
+std::string drive(const std::vector<std::string>& lines)
+{
+    std::string complaint;
+    for (const auto& line : lines) {
+        if (line.rfind("wait", 0) == 0) {
+            const double seconds = line.size() > 5 ? std::atof(line.c_str() + 5) : 1.0;
+            platform::RunLoop::main().runUntil([] { return false; }, seconds);
+        } else {
+            // The driver prints "== <command>", then what it could not do, then the screen.
+            const std::string printed = app().driver->run(line);
+            const size_t start = printed.find('\n') + 1;
+            const std::string said = printed.substr(start, printed.find('\n', start) - start);
+            if (complaint.empty() && !said.empty() && said.rfind("Window", 0) != 0 && said.rfind("opened ", 0) != 0)
+                complaint = line + ": " + said;
+        }
+        settle();
+    }
+    return complaint;
+}
+
+std::shared_ptr<platform::Window> appWindow() { return platform::Application::shared().delegate()->window(); }
+
+std::shared_ptr<platform::Image> drawWindow(const platform::Window& window)
+{
+    return platform::Renderer::renderWindowToImage(window, platform::Screen::main().scale());
+}
+
 int main(int argc, char** argv)
 {
+    // The app's heaps as qxapp keeps them.
+    platform::keepFewMallocArenas();
     // A qxapp that dies before reading its input must not take the bench with it.
     std::signal(SIGPIPE, SIG_IGN);
     // The app's diagnostic lines would break up the table.
@@ -598,7 +611,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // First what runs in the app's own window, before the bench makes a window of its own.
+    // First what runs in the app's own window, before the bench makes a window of its own and
+    // before the launches in process leave the tab bar no longer the app's shared one.
+    registerWalkBenchmarks();
+    benchmark::RegisterBenchmark("scroll/shows_feed", scrollFrame, std::vector<std::string>{"tap 展示", "wait 1"},
+                                 std::vector<std::string>{"tap 发现"})
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("scroll/course_list", scrollFrame,
                                  std::vector<std::string>{"tap #1", "tap 热门课程", "wait 1"}, std::vector<std::string>{"back"})
         ->Unit(benchmark::kMillisecond);
