@@ -47,7 +47,7 @@ std::string digestOf(const platform::ChatMessage& message)
     return {};
 }
 
-// "MSG_g" as the Parts read it: missing means on, and is written so.
+// "MSG_g" as the app reads it everywhere: missing means on, and is written so.
 bool newMessageAlertsOn()
 {
     auto& defaults = platform::UserDefaults::standardUserDefaults();
