@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/QXTabBar.h"
 #include "chat/IMCDDeviceManager.h"
+#include "chat/MessageAlerts.h"
 #include "chat/UIViewControllerHUD.h"
 #include "chat/UserProfileManager.h"
 #include "platform/foundation/Bundle.h"
@@ -31,8 +32,6 @@ namespace {
 
 bool chatUserLoggedIn() { return !platform::UserDefaults::standardUserDefaults().stringForKey("accessToken").empty(); }
 
-std::string dateText(double date) { return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").format(date); }
-
 std::string digestOf(const platform::ChatMessage& message)
 {
     const platform::ChatMessageBody* body = message.firstBody();
@@ -48,7 +47,7 @@ std::string digestOf(const platform::ChatMessage& message)
     return {};
 }
 
-// "MSG_g" as the Parts read it: missing means on, and is written so.
+// "MSG_g" as the app reads it everywhere: missing means on, and is written so.
 bool newMessageAlertsOn()
 {
     auto& defaults = platform::UserDefaults::standardUserDefaults();
@@ -104,19 +103,12 @@ void QXTabBarController::networkChanged(unsigned connectionState) { connectionSt
 
 bool QXTabBarController::needShowNotification(const std::string& chatter) const
 {
-    const auto ignored = platform::ChatClient::shared().ignoredGroupIds();
-    return std::find(ignored.begin(), ignored.end(), chatter) == ignored.end();
+    return MessageAlerts::needShowNotification(chatter);
 }
 
 bool QXTabBarController::passSoundFloor()
 {
-    const double now = platform::RunLoop::main().now();
-    if (lastPlaySoundDate_ && now - *lastPlaySoundDate_ < kSoundFloor) {
-        platform::log(platform::format("skip ringing & vibration %@, %@", dateText(now), dateText(*lastPlaySoundDate_)));
-        return false;
-    }
-    lastPlaySoundDate_ = now;
-    return true;
+    return MessageAlerts::passSoundFloor(lastPlaySoundDate_, kSoundFloor);
 }
 
 void QXTabBarController::playSoundAndVibration()
@@ -135,21 +127,7 @@ void QXTabBarController::showNotificationWithMessage(const platform::ChatMessage
     platform::LocalNotification notification;
     notification.fireDate = platform::RunLoop::main().now();
     if (chat.pushNotificationOptions().displayStyle == platform::ChatPushOptions::MessageSummary) {
-        std::string name = UserProfileManager::sharedInstance().getNickNameWithUsername(message.from);
-        if (message.chatType == platform::ChatType::GroupChat) {
-            for (const auto& group : chat.groupList()) {
-                if (group.groupId == message.conversationChatter) {
-                    name = platform::format("%@(%@)", message.groupSenderName, group.groupSubject);
-                    break;
-                }
-            }
-        } else if (message.chatType == platform::ChatType::ChatRoom) {
-            const std::string user = platform::stringValue(platform::valueForKey(chat.loginInfo(), "username"));
-            const platform::Json rooms = platform::UserDefaults::standardUserDefaults().objectForKey("OnceJoinedChatrooms_" + user).value_or(platform::Json());
-            const platform::Json& subject = platform::valueForKey(rooms, message.conversationChatter);
-            if (subject.is_string())
-                name = platform::format("%@(%@)", message.groupSenderName, subject.get<std::string>());
-        }
+        const std::string name = MessageAlerts::notificationTitle(message);
         notification.alertBody = platform::format("%@:%@", name, digestOf(message));
     } else {
         notification.alertBody = "Vellin者-您有新消息到！";

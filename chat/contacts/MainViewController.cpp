@@ -3,6 +3,7 @@
 #include "chat/ChatListViewController.h"
 #include "chat/ChatViewController.h"
 #include "chat/IMCDDeviceManager.h"
+#include "chat/MessageAlerts.h"
 #include "chat/RobotManager.h"
 #include "chat/UIViewControllerHUD.h"
 #include "chat/UserProfileManager.h"
@@ -35,8 +36,6 @@ namespace {
 
 std::string mainText(const char* key) { return platform::Bundle::localizedStringForKey(key); }
 
-std::string soundDateText(double date) { return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").format(date); }
-
 // The digest of a message in a notification, by its first body.
 std::string notificationDigest(const platform::ChatMessage& message)
 {
@@ -51,11 +50,6 @@ std::string notificationDigest(const platform::ChatMessage& message)
     case platform::ChatBodyType::Voice: return "[语言消息]";
     }
     return {};
-}
-
-std::string loginUsername()
-{
-    return platform::stringValue(platform::valueForKey(platform::ChatClient::shared().loginInfo(), "username"));
 }
 
 void showAlert(const std::string& title, const std::string& message, int tag, std::weak_ptr<platform::AlertViewDelegate> delegate,
@@ -199,19 +193,12 @@ void MainViewController::networkChanged(unsigned connectionState)
 
 bool MainViewController::needShowNotification(const std::string& chatter) const
 {
-    const auto ignored = platform::ChatClient::shared().ignoredGroupIds();
-    return std::find(ignored.begin(), ignored.end(), chatter) == ignored.end();
+    return MessageAlerts::needShowNotification(chatter);
 }
 
 bool MainViewController::passSoundFloor()
 {
-    const double now = platform::RunLoop::main().now();
-    if (lastPlaySoundDate_ && now - *lastPlaySoundDate_ < kSoundFloor) {
-        platform::log(platform::format("skip ringing & vibration %@, %@", soundDateText(now), soundDateText(*lastPlaySoundDate_)));
-        return false;
-    }
-    lastPlaySoundDate_ = now;
-    return true;
+    return MessageAlerts::passSoundFloor(lastPlaySoundDate_, kSoundFloor);
 }
 
 void MainViewController::playSoundAndVibration()
@@ -228,21 +215,7 @@ void MainViewController::showNotificationWithMessage(const platform::ChatMessage
     platform::LocalNotification notification;
     notification.fireDate = platform::RunLoop::main().now();
     if (chat.pushNotificationOptions().displayStyle == platform::ChatPushOptions::MessageSummary) {
-        std::string title = UserProfileManager::sharedInstance().getNickNameWithUsername(message.from);
-        if (message.chatType == platform::ChatType::GroupChat) {
-            for (const auto& group : chat.groupList()) {
-                if (group.groupId == message.conversationChatter) {
-                    title = platform::format("%@(%@)", message.groupSenderName, group.groupSubject);
-                    break;
-                }
-            }
-        } else if (message.chatType == platform::ChatType::ChatRoom) {
-            const platform::Json rooms =
-                platform::UserDefaults::standardUserDefaults().objectForKey("OnceJoinedChatrooms_" + loginUsername()).value_or(platform::Json());
-            const platform::Json& subject = platform::valueForKey(rooms, message.conversationChatter);
-            if (subject.is_string())
-                title = platform::format("%@(%@)", message.groupSenderName, subject.get<std::string>());
-        }
+        const std::string title = MessageAlerts::notificationTitle(message);
         notification.alertBody = platform::format("%@:%@", title, notificationDigest(message));
     } else {
         notification.alertBody = mainText("receiveMessage");

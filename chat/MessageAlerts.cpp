@@ -1,0 +1,58 @@
+#include "chat/MessageAlerts.h"
+
+#include "chat/UserProfileManager.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/ChatClient.h"
+
+#include <algorithm>
+
+namespace MessageAlerts {
+
+namespace {
+
+std::string soundDateText(double date) { return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").format(date); }
+
+} // namespace
+
+bool passSoundFloor(std::optional<double>& lastPlaySoundDate, double floorSeconds)
+{
+    const double now = platform::RunLoop::main().now();
+    if (lastPlaySoundDate && now - *lastPlaySoundDate < floorSeconds) {
+        platform::log(platform::format("skip ringing & vibration %@, %@", soundDateText(now), soundDateText(*lastPlaySoundDate)));
+        return false;
+    }
+    lastPlaySoundDate = now;
+    return true;
+}
+
+bool needShowNotification(const std::string& chatter)
+{
+    const auto ignored = platform::ChatClient::shared().ignoredGroupIds();
+    return std::find(ignored.begin(), ignored.end(), chatter) == ignored.end();
+}
+
+std::string notificationTitle(const platform::ChatMessage& message)
+{
+    auto& chat = platform::ChatClient::shared();
+    if (message.chatType == platform::ChatType::GroupChat) {
+        for (const auto& group : chat.groupList()) {
+            if (group.groupId == message.conversationChatter)
+                return platform::format("%@(%@)", message.groupSenderName, group.groupSubject);
+        }
+    } else if (message.chatType == platform::ChatType::ChatRoom) {
+        const std::string user = platform::stringValue(platform::valueForKey(chat.loginInfo(), "username"));
+        const platform::Json rooms =
+            platform::UserDefaults::standardUserDefaults().objectForKey("OnceJoinedChatrooms_" + user).value_or(platform::Json());
+        const platform::Json& subject = platform::valueForKey(rooms, message.conversationChatter);
+        if (subject.is_string())
+            return platform::format("%@(%@)", message.groupSenderName, subject.get<std::string>());
+    }
+    return UserProfileManager::sharedInstance().getNickNameWithUsername(message.from);
+}
+
+} // namespace MessageAlerts
