@@ -21,7 +21,7 @@
 #include <future>
 
 #include <arpa/inet.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(QX_SANITIZE)
 #include <sanitizer/allocator_interface.h>
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -488,7 +488,7 @@ private:
 void markMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // Under AddressSanitizer freed memory waits in its quarantine, so resident memory says nothing of
 // what is held: the heap's live bytes do.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(QX_SANITIZE)
 #define QX_HEAP_STATS 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
