@@ -299,9 +299,3 @@ void ChatViewController::didChangeFrameToHeight(double toHeight)
     });
     scrollViewToBottom(false);
 }
-
-void ChatViewController::routerEventWithNameUserInfo(const std::string& name, const platform::RouterUserInfo& userInfo)
-{
-    if (name == ChatRouterEvents::kResendButtonTap)
-        resend(userInfo);
-}

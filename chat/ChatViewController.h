@@ -9,6 +9,7 @@
 #include "platform/kits/SlimeRefreshHeaderDelegate.h"
 #include "platform/services/ChatManagerDelegate.h"
 #include "platform/services/ChatMessage.h"
+#include "platform/ui/ImagePickerControllerDelegate.h"
 #include "platform/ui/TableView.h"
 
 #include <functional>
@@ -24,6 +25,7 @@ class MessageModel;
 
 namespace platform {
 class ChatConversation;
+class ImagePickerController;
 class DispatchQueue;
 class Image;
 class SlimeRefreshHeader;
@@ -43,6 +45,7 @@ class ChatViewController : public QXLogViewController,
                            public platform::ChatManagerDelegate,
                            public DXMessageToolBarDelegate,
                            public DXChatBarMoreViewDelegate,
+                           public platform::ImagePickerControllerDelegate,
                            public platform::SlimeRefreshHeaderDelegate {
 public:
     static constexpr int kAppointmentTag = 4;
@@ -169,6 +172,18 @@ public:
     bool respondsToDidFinishRecoingVoiceAction() const override { return true; }
     void didFinishRecoingVoiceAction(platform::View& recordView) override;
 
+    // ---- pictures and taps on the bubbles (ChatViewControllerMedia.cpp)
+    // The more panel: the photo library (pictures) and the camera (pictures and movies).
+    bool respondsToMoreViewPhotoAction() const override { return true; }
+    void moreViewPhotoAction(DXChatBarMoreView& moreView) override;
+    bool respondsToMoreViewTakePicAction() const override { return true; }
+    void moreViewTakePicAction(DXChatBarMoreView& moreView) override;
+    // One picker for the screen, made at its first use.
+    const std::shared_ptr<platform::ImagePickerController>& imagePicker();
+    void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
+                                                            const platform::ImagePickerMediaInfo& info) override;
+    void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+
     void slimeRefreshStartRefresh(platform::SlimeRefreshHeader& header) override;
     // Events from the rows: a resend, and those the chat handles later; none goes further.
     void routerEventWithNameUserInfo(const std::string& name, const platform::RouterUserInfo& userInfo) override;
@@ -210,6 +225,12 @@ private:
     void installPage(std::vector<std::shared_ptr<MessageModel>> models, bool append);
     void acknowledgeLoaded(const std::vector<platform::ChatMessagePtr>& messages);
     void resend(const platform::RouterUserInfo& userInfo);
+    void openPicker(bool camera);
+    void chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    void chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    // The picture file full screen, alone in the photo browser; one that does not load is logged.
+    void showPictureAt(const std::string& path);
+    void acknowledgeOpened(const platform::ChatMessagePtr& message);
     // "录音时间太短" over the screen, and the talk button off for a second.
     void refuseShortRecording();
     std::optional<size_t> rowOfMessage(const std::string& messageId) const;
@@ -237,5 +258,6 @@ private:
     std::shared_ptr<platform::SlimeRefreshHeader> slimeView_;
     std::shared_ptr<DXMessageToolBar> chatToolBar_;
     std::shared_ptr<DXChatBarMoreView> moreView_;
+    std::shared_ptr<platform::ImagePickerController> imagePicker_;
     std::unique_ptr<platform::DispatchQueue> messageQueue_;
 };
