@@ -154,6 +154,7 @@ void ChatViewController::tieTable()
     tableView_->setBackgroundColor(QXData::readStr("EEEEEE"));
     tableView_->setTableFooterView(std::make_shared<platform::View>());
     view()->addSubview(tableView_);
+    addLongPressOnTable();
 
     slimeView_ = std::make_shared<platform::SlimeRefreshHeader>(bounds.width());
     slimeView_->setDelegate(std::weak_ptr<platform::SlimeRefreshHeaderDelegate>(self));

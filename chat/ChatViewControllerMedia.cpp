@@ -1,12 +1,13 @@
-// The chat screen's pictures and the taps on its bubbles: the more panel's photo and camera keys
+// The chat screen's pictures, places and the taps on its bubbles: the more panel's photo and camera keys
 // open the picker, whose picture goes out as an image message; a picture bubble opens its picture
 // full screen, fetching it (or its thumbnail) first when it is not here yet; a voice bubble plays
-// its voice, and a second tap stops it.
+// its voice, and a second tap stops it; the location key and a location bubble open the map.
 #include "chat/ChatViewController.h"
 
 #include "chat/ChatRouterEvents.h"
 #include "chat/DXMessageToolBar.h"
 #include "chat/IMCDDeviceManager.h"
+#include "chat/LocationViewController.h"
 #include "chat/MessageModel.h"
 #include "chat/MessageReadManager.h"
 #include "chat/UIViewControllerHUD.h"
@@ -17,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClient.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
@@ -95,6 +97,25 @@ void ChatViewController::imagePickerControllerDidCancel(platform::ImagePickerCon
     setIsInvisible(false);
 }
 
+// ---- places
+
+void ChatViewController::moreViewLocationAction(DXChatBarMoreView&)
+{
+    keyBoardHidden();
+    auto location = std::make_shared<LocationViewController>();
+    location->setDelegate(std::static_pointer_cast<ChatViewController>(shared_from_this()));
+    if (navigationController())
+        navigationController()->pushViewController(location, true);
+}
+
+void ChatViewController::chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model)
+{
+    isScrollToBottom_ = false;
+    auto location = LocationViewController::initWithLocation({model->latitude, model->longitude});
+    if (navigationController())
+        navigationController()->pushViewController(location, true);
+}
+
 // ---- the bubbles
 
 void ChatViewController::routerEventWithNameUserInfo(const std::string& name, const platform::RouterUserInfo& userInfo)
@@ -112,6 +133,9 @@ void ChatViewController::routerEventWithNameUserInfo(const std::string& name, co
     } else if (name == ChatRouterEvents::kImageBubbleTap) {
         if (auto m = model())
             chatImageCellBubblePressed(m);
+    } else if (name == ChatRouterEvents::kLocationBubbleTap) {
+        if (auto m = model())
+            chatLocationCellBubblePressed(m);
     } else if (name == ChatRouterEvents::kResendButtonTap) {
         resend(userInfo);
     }

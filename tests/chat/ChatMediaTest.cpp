@@ -4,12 +4,18 @@
 
 #include "chat/IMCDDeviceManager.h"
 #include "chat/IMChatAudioBubbleView.h"
+#include "chat/LocationViewController.h"
 #include "chat/MessageReadManager.h"
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/PhotoBrowser.h"
 #include "platform/kits/PhotoBrowserPhoto.h"
+#include "platform/services/Geocoder.h"
+#include "platform/services/GeocoderControl.h"
+#include "platform/services/LocationManager.h"
+#include "platform/services/MapView.h"
+#include "platform/services/MapViewControl.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 
@@ -24,9 +30,15 @@ protected:
         ChatScreenTest::SetUp();
         IMCDDeviceManager::resetForTesting();
         MessageReadManager::resetForTesting();
+        platform::LocationManager::resetForTesting();
+        platform::Geocoder::resetForTesting();
+        platform::MapView::resetForTesting();
     }
     void TearDown() override
     {
+        platform::Geocoder::resetForTesting();
+        platform::LocationManager::resetForTesting();
+        platform::MapView::resetForTesting();
         platform::ImagePickerController::Testing::reset();
         IMCDDeviceManager::resetForTesting();
         MessageReadManager::resetForTesting();
@@ -93,6 +105,23 @@ protected:
         auto root = delegate->window()->rootViewController();
         auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(root ? root->presentedViewController() : nullptr);
         return navigation ? std::dynamic_pointer_cast<platform::PhotoBrowser>(navigation->topViewController()) : nullptr;
+    }
+    std::shared_ptr<LocationViewController> shownMap() const
+    {
+        return std::dynamic_pointer_cast<LocationViewController>(stack(0)->topViewController());
+    }
+    // The map finds the device there; the geocoder names the place, or fails without a name.
+    void locate(double latitude, double longitude, std::optional<std::string> name)
+    {
+        platform::MapView::control().deliverUserLocation(latitude, longitude);
+        settle();
+        auto control = platform::Geocoder::control();
+        ASSERT_EQ(control.pendingRequests().size(), 1u);
+        if (name)
+            ASSERT_TRUE(control.answer(0, {{*name, "北京市", {latitude, longitude}}}));
+        else
+            ASSERT_TRUE(control.fail(0, {platform::LocationError::GeocodeFoundNoResult, "no result", {}}));
+        settle();
     }
     std::shared_ptr<IMChatAudioBubbleView> voiceBubble(int row) { return std::dynamic_pointer_cast<IMChatAudioBubbleView>(cell(row)->bubbleView()); }
 };
@@ -276,6 +305,78 @@ TEST_F(ChatMediaTest, AnUnplayableOrUnloadedVoiceLeavesNoPlayingMark)
         const auto all = hints();
         const auto shown = std::vector<std::string>(all.begin() + long(hintsBefore), all.end());
         EXPECT_EQ(shown, c.hint.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.hint});
+    }
+}
+
+TEST_F(ChatMediaTest, TheLocationKeyOpensTheMapAndItsSendKeySendsThePlaceNamed)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> name;
+        bool sent;
+        std::string address;
+    };
+    const Case cases[] = {
+        {"named", "天安门广场", true, "天安门广场"},
+        {"a place without a name", "", true, ""},
+        {"never named", std::nullopt, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stack(0)->popToRootViewControllerAnimated(false);
+        settle();
+        open();
+        const size_t before = chat->messages().size();
+        tapAt({349, 644});
+        tapAt({145, 622});
+        auto map = shownMap();
+        ASSERT_TRUE(map);
+        EXPECT_TRUE(map->isSendMode());
+        EXPECT_TRUE(platform::finger::findViewWithText(*delegate->window(), "位置信息", platform::finger::Search::Reachable));
+        auto send = platform::finger::findViewWithText(*delegate->window(), "发送", platform::finger::Search::Reachable);
+        ASSERT_TRUE(send);
+        EXPECT_FALSE(map->confirmButton()->isEnabled()) << "nothing to send yet";
+        locate(39.9042, 116.4074, c.name);
+        EXPECT_EQ(map->confirmButton()->isEnabled(), c.sent);
+        if (!c.sent) {
+            // The overlay covers the map only: the header's back key still leaves, sending nothing.
+            tapAt({30, 42});
+            EXPECT_EQ(stack(0)->topViewController(), chat);
+            EXPECT_EQ(chat->messages().size(), before);
+            continue;
+        }
+        platform::finger::tap(*send);
+        settle();
+        EXPECT_EQ(stack(0)->topViewController(), chat) << "the map closed";
+        ASSERT_EQ(chat->messages().size(), before + 1);
+        const auto& body = chat->messages().back()->bodies.front();
+        EXPECT_EQ(body.type, platform::ChatBodyType::Location);
+        EXPECT_EQ(body.address, c.address);
+        EXPECT_DOUBLE_EQ(body.latitude, 39.9042);
+        EXPECT_DOUBLE_EQ(body.longitude, 116.4074);
+    }
+}
+
+TEST_F(ChatMediaTest, ALocationBubbleOpensItsPlacePinnedOnTheMap)
+{
+    for (double latitude : {39.9042, 0.0}) {
+        SCOPED_TRACE(latitude);
+        stack(0)->popToRootViewControllerAnimated(false);
+        settle();
+        open();
+        receiveBody(platform::ChatMessageBody::locationBody(latitude, latitude == 0 ? 0 : 116.4074, "天安门广场"));
+        settle();
+        tapBubble(int(chat->dataSource().size()) - 1);
+        auto map = shownMap();
+        ASSERT_TRUE(map);
+        EXPECT_FALSE(map->isSendMode());
+        EXPECT_FALSE(map->confirmButton()) << "nothing to send from here";
+        EXPECT_TRUE(platform::finger::findViewWithText(*delegate->window(), "位置信息", platform::finger::Search::Reachable));
+        ASSERT_EQ(map->mapView()->annotations().size(), 1u);
+        EXPECT_EQ(map->mapView()->region().center, (platform::LocationCoordinate2D{latitude, latitude == 0 ? 0 : 116.4074}));
+        EXPECT_FALSE(map->mapView()->showsUserLocation());
+        EXPECT_TRUE(platform::Geocoder::control().pendingRequests().empty()) << "show mode names nothing";
+        EXPECT_FALSE(chat->isScrollToBottom());
     }
 }
 
