@@ -79,6 +79,9 @@ const char* QXDriver::commandHelp()
            "  swipe <text>                         the table row showing the text, swiped to show its delete button\n"
            "  pick [name]                          the sample album's picture or movie of that name (else a bundle\n"
            "                                       picture) in the open photo picker or camera\n"
+           "  longpress <text|x,y>                 a finger held there a second (a row's menu)\n"
+           "  hold <text|x,y> <seconds>            a finger down on the control there, the seconds passing, then\n"
+           "                                       lifted where it went down (the chat's talk button)\n"
            "  back                                 the back button of the screen in front (or closes a presented one)\n"
            "  post <name> [json]                   an in-app notification with that user info\n"
            "  open <name>[:<id>]                   a sample chat screen no screen opens (ChatListViewController,\n"
@@ -249,6 +252,10 @@ std::string QXDriver::run(const std::string& line)
         out << pick(rest);
     else if (command == "swipe")
         out << swipe(rest);
+    else if (command == "longpress")
+        out << longpress(rest);
+    else if (command == "hold")
+        out << hold(rest);
     else if (command == "shot")
         out << shot(rest);
     else if (command == "post")
@@ -265,7 +272,7 @@ std::string QXDriver::run(const std::string& line)
         inputEnded_ = true;
         quitAsked_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, return, scroll, drag, pinch, swipe, pick, back, post, open, keyboard, locate, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, return, scroll, drag, pinch, swipe, longpress, hold, pick, back, post, open, keyboard, locate, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown, with the results of a search the
     // typing started (they are matched off the main loop, and come back to it).
     platform::RunLoop::main().drain();
@@ -527,6 +534,62 @@ std::string QXDriver::swipe(const std::string& target)
     if (!indexPath)
         return "\"" + target + "\" is in no table row\n";
     return platform::finger::swipeToDelete(*table, *indexPath) ? std::string() : "that row cannot be deleted\n";
+}
+
+std::shared_ptr<platform::View> QXDriver::reachableTarget(platform::View& root, const std::string& target, std::string& why,
+                                                           std::optional<platform::Point>& at)
+{
+    const auto comma = target.find(',');
+    if (comma != std::string::npos && !target.empty() && std::isdigit(static_cast<unsigned char>(target[0]))) {
+        at = platform::Point{platform::doubleValue(std::string_view(target).substr(0, comma)),
+                             platform::doubleValue(std::string_view(target).substr(comma + 1))};
+        return root.shared_from_this();
+    }
+    at.reset();
+    return reachableWithText(root, target, why);
+}
+
+std::string QXDriver::longpress(const std::string& target)
+{
+    auto root = keyRoot();
+    if (!root)
+        return "no window\n";
+    if (target.empty())
+        return "long press what? (text or x,y)\n";
+    std::string why;
+    std::optional<platform::Point> at;
+    auto view = reachableTarget(*root, target, why, at);
+    if (!view)
+        return why;
+    return platform::finger::longPress(*view, 1.0, at) ? std::string() : "nothing there takes a long press\n";
+}
+
+std::string QXDriver::hold(const std::string& argument)
+{
+    auto root = keyRoot();
+    if (!root)
+        return "no window\n";
+    const auto space = argument.rfind(' ');
+    const double seconds = space == std::string::npos ? 0 : platform::doubleValue(std::string_view(argument).substr(space + 1));
+    if (space == std::string::npos || seconds <= 0)
+        return "hold what, and for how long? (text or x,y, then the seconds)\n";
+    std::string why;
+    std::optional<platform::Point> at;
+    auto view = reachableTarget(*root, argument.substr(0, space), why, at);
+    if (!view)
+        return why;
+    const platform::Point point = at ? *at : platform::Point{view->bounds().midX(), view->bounds().midY()};
+    // The finger rests while the app runs on: real time on the app's clock, test time in tests.
+    auto rest = [seconds] {
+        auto& loop = platform::RunLoop::main();
+        if (loop.usesManualClock()) {
+            loop.advance(seconds);
+            return;
+        }
+        const double end = loop.now() + seconds;
+        loop.runUntil([&loop, end] { return loop.now() >= end; }, seconds + 1);
+    };
+    return platform::finger::track(*view, point, {point}, rest) ? std::string() : "no control there to hold\n";
 }
 
 std::string QXDriver::pick(const std::string& name)

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+
+#include "platform/ui/Geometry.h"
 #include <string>
 
 namespace platform {
@@ -86,6 +88,11 @@ private:
     std::string pinch(const std::string& argument);
     std::string pick(const std::string& name);
     std::string swipe(const std::string& target);
+    std::string longpress(const std::string& target);
+    std::string hold(const std::string& argument);
+    // A text's view, or the root with the point for "x,y".
+    static std::shared_ptr<platform::View> reachableTarget(platform::View& root, const std::string& target, std::string& why,
+                                                           std::optional<platform::Point>& at);
     // The view a finger taps for the text or the tag: the first one within its reach. Null, with
     // the line that says why, when none shows it or each one that does is covered.
     static std::shared_ptr<platform::View> reachableWithText(platform::View& root, const std::string& text, std::string& why);

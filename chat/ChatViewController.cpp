@@ -154,6 +154,7 @@ void ChatViewController::tieTable()
     tableView_->setBackgroundColor(QXData::readStr("EEEEEE"));
     tableView_->setTableFooterView(std::make_shared<platform::View>());
     view()->addSubview(tableView_);
+    addLongPressOnTable();
 
     slimeView_ = std::make_shared<platform::SlimeRefreshHeader>(bounds.width());
     slimeView_->setDelegate(std::weak_ptr<platform::SlimeRefreshHeaderDelegate>(self));
@@ -298,10 +299,4 @@ void ChatViewController::didChangeFrameToHeight(double toHeight)
         tableView_->setFrame(Rect(0, 64, bounds.width(), bounds.height() - toHeight - 64));
     });
     scrollViewToBottom(false);
-}
-
-void ChatViewController::routerEventWithNameUserInfo(const std::string& name, const platform::RouterUserInfo& userInfo)
-{
-    if (name == ChatRouterEvents::kResendButtonTap)
-        resend(userInfo);
 }

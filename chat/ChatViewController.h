@@ -4,11 +4,13 @@
 #include "chat/ChatViewControllerDelegate.h"
 #include "chat/DXChatBarMoreViewDelegate.h"
 #include "chat/DXMessageToolBarDelegate.h"
+#include "common/LocationViewDelegate.h"
 #include "platform/foundation/Json.h"
 
 #include "platform/kits/SlimeRefreshHeaderDelegate.h"
 #include "platform/services/ChatManagerDelegate.h"
 #include "platform/services/ChatMessage.h"
+#include "platform/ui/ImagePickerControllerDelegate.h"
 #include "platform/ui/TableView.h"
 
 #include <functional>
@@ -24,7 +26,9 @@ class MessageModel;
 
 namespace platform {
 class ChatConversation;
+class ImagePickerController;
 class DispatchQueue;
+class GestureRecognizer;
 class Image;
 class SlimeRefreshHeader;
 } // namespace platform
@@ -43,6 +47,8 @@ class ChatViewController : public QXLogViewController,
                            public platform::ChatManagerDelegate,
                            public DXMessageToolBarDelegate,
                            public DXChatBarMoreViewDelegate,
+                           public platform::ImagePickerControllerDelegate,
+                           public LocationViewDelegate,
                            public platform::SlimeRefreshHeaderDelegate {
 public:
     static constexpr int kAppointmentTag = 4;
@@ -135,7 +141,8 @@ public:
     void sendImageMessage(const platform::Image& image);
     void sendAudioMessage(const platform::ChatMessageBody& voice);
     void sendVideoMessage(const platform::ChatMessageBody& video);
-    void sendLocationLatitudeLongitudeAndAddress(double latitude, double longitude, const std::string& address);
+    // The place the location screen settled on.
+    void sendLocationLatitudeLongitudeAndAddress(double latitude, double longitude, const std::string& address) override;
 
     // ---- receiving (ChatViewControllerReceiving.cpp)
     // One-to-one, not yet acknowledged, the partner's, the app in front, the screen visible, and a
@@ -168,6 +175,27 @@ public:
     void didCancelRecordingVoiceAction(platform::View& recordView) override;
     bool respondsToDidFinishRecoingVoiceAction() const override { return true; }
     void didFinishRecoingVoiceAction(platform::View& recordView) override;
+
+    // ---- pictures and taps on the bubbles (ChatViewControllerMedia.cpp)
+    // The more panel: the photo library (pictures) and the camera (pictures and movies).
+    bool respondsToMoreViewPhotoAction() const override { return true; }
+    void moreViewPhotoAction(DXChatBarMoreView& moreView) override;
+    bool respondsToMoreViewTakePicAction() const override { return true; }
+    void moreViewTakePicAction(DXChatBarMoreView& moreView) override;
+    // The location screen in send mode.
+    bool respondsToMoreViewLocationAction() const override { return true; }
+    void moreViewLocationAction(DXChatBarMoreView& moreView) override;
+    // One picker for the screen, made at its first use.
+    const std::shared_ptr<platform::ImagePickerController>& imagePicker();
+    void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
+                                                            const platform::ImagePickerMediaInfo& info) override;
+    void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+
+    // ---- the long-press menu (ChatViewControllerMenu.cpp)
+    // Copy (texts) and delete for the row pressed; the first row never.
+    void handleLongPress(platform::GestureRecognizer& recognizer);
+    bool respondsToInputTextViewWillBeginEditing() const override { return true; }
+    void inputTextViewWillBeginEditing(XHMessageTextView& textView) override;
 
     void slimeRefreshStartRefresh(platform::SlimeRefreshHeader& header) override;
     // Events from the rows: a resend, and those the chat handles later; none goes further.
@@ -210,6 +238,17 @@ private:
     void installPage(std::vector<std::shared_ptr<MessageModel>> models, bool append);
     void acknowledgeLoaded(const std::vector<platform::ChatMessagePtr>& messages);
     void resend(const platform::RouterUserInfo& userInfo);
+    void openPicker(bool camera);
+    void addLongPressOnTable();
+    void showMenuViewControllerAndIndexPathMessageType(platform::View& bubble, const platform::IndexPath& indexPath, int64_t type);
+    void copyMenuAction();
+    void deleteMenuAction();
+    void chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    void chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    void chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    // The picture file full screen, alone in the photo browser; one that does not load is logged.
+    void showPictureAt(const std::string& path);
+    void acknowledgeOpened(const platform::ChatMessagePtr& message);
     // "录音时间太短" over the screen, and the talk button off for a second.
     void refuseShortRecording();
     std::optional<size_t> rowOfMessage(const std::string& messageId) const;
@@ -237,5 +276,7 @@ private:
     std::shared_ptr<platform::SlimeRefreshHeader> slimeView_;
     std::shared_ptr<DXMessageToolBar> chatToolBar_;
     std::shared_ptr<DXChatBarMoreView> moreView_;
+    std::shared_ptr<platform::ImagePickerController> imagePicker_;
+    std::optional<platform::IndexPath> menuIndexPath_;
     std::unique_ptr<platform::DispatchQueue> messageQueue_;
 };

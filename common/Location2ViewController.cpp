@@ -13,9 +13,14 @@ Location2ViewController::Location2ViewController() = default;
 std::shared_ptr<Location2ViewController> Location2ViewController::initWithLocation(platform::LocationCoordinate2D coordinate)
 {
     auto controller = std::make_shared<Location2ViewController>();
-    controller->sendMode_ = false;
-    controller->coordinate_ = coordinate;
+    controller->showOnly(coordinate);
     return controller;
+}
+
+void Location2ViewController::showOnly(platform::LocationCoordinate2D coordinate)
+{
+    sendMode_ = false;
+    coordinate_ = coordinate;
 }
 
 std::shared_ptr<Location2ViewController> Location2ViewController::defaultLocation()
@@ -28,6 +33,8 @@ void Location2ViewController::viewDidLoad()
 {
     QXLogViewController::viewDidLoad();
     if (!sendMode_) {
+        if (titledInShowMode())
+            setTitle("位置信息");
         addMap(false);
         removeToLocation(coordinate_);
         return;
@@ -57,7 +64,7 @@ void Location2ViewController::tj()
     confirmButton_ = std::make_shared<platform::Button>(platform::Rect(W - 60, 20, 60, 44));
     confirmButton_->setTag(kConfirmTag);
     confirmButton_->setEnabled(false);
-    confirmButton_->setTitle("确定");
+    confirmButton_->setTitle(confirmTitle());
     confirmButton_->titleLabel()->setFont(platform::Font::systemFont(15));
     confirmButton_->setTitleColor(QXData::readStr("9D7D4B"), platform::ControlStateNormal);
     confirmButton_->setTitleColor(platform::Color::blackColor().withAlpha(0.5), platform::ControlStateHighlighted);

@@ -45,6 +45,13 @@ public:
     void locationManagerDidChangeAuthorizationStatus(platform::LocationManager& manager,
                                                      platform::LocationAuthorizationStatus status) override;
 
+protected:
+    // Show mode at the coordinate: for the factories of this screen and of those built on it.
+    void showOnly(platform::LocationCoordinate2D coordinate);
+    // The header's confirm key, and whether the show mode is titled too; the chat's map differs here.
+    virtual std::string confirmTitle() const { return "确定"; }
+    virtual bool titledInShowMode() const { return false; }
+
 private:
     void addMap(bool showsUserLocation);
     void tj();

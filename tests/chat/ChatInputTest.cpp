@@ -1,5 +1,7 @@
 #include "tests/chat/ChatScreenFixture.h"
 
+#include "app/QXDriver.h"
+
 #include "chat/DXChatBarMoreView.h"
 #include "chat/DXFaceView.h"
 #include "chat/DXRecordView.h"
@@ -146,6 +148,40 @@ TEST_F(ChatInputTest, HoldingTheTalkButtonSendsTheRecordingAsAVoiceMessage)
     EXPECT_TRUE(std::filesystem::exists(model->chatVoice->localPath));
     EXPECT_EQ(std::filesystem::path(model->chatVoice->localPath).extension(), ".amr");
     EXPECT_TRUE(bar()->recordButton()->isEnabled());
+}
+
+TEST_F(ChatInputTest, TheDriversHoldKeepsAFingerOnTheTalkButtonForTheSeconds)
+{
+    open();
+    auto driver = std::make_shared<QXDriver>();
+    driver->run("tap 26,644");
+    struct Case {
+        const char* command;
+        bool sent;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"hold 按住说法 2", true, ""},
+        {"hold 按住说法 0.5", false, ""},
+        {"hold 按住说法", false, "hold what, and for how long?"},
+        {"hold 没有这个 2", false, "nothing shows \"没有这个\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        advance(1.5); // the button rests after a too-short recording
+        const size_t before = chat->messages().size();
+        const std::string out = driver->run(c.command);
+        EXPECT_NE(out.find(c.answer), std::string::npos) << out;
+        settle();
+        if (c.sent)
+            ASSERT_TRUE(runUntil([&] { return chat->messages().size() > before; }));
+        platform::AudioRecorder::waitUntilIdle();
+        settle();
+        EXPECT_EQ(chat->messages().size(), before + (c.sent ? 1 : 0));
+    }
+    const auto& model = std::get<std::shared_ptr<MessageModel>>(chat->dataSource().back());
+    ASSERT_TRUE(model->chatVoice);
+    EXPECT_EQ(model->chatVoice->duration, 2);
 }
 
 TEST_F(ChatInputTest, ATooShortRecordingSendsNothingAndRestsTheButtonForASecond)
