@@ -131,6 +131,8 @@ public:
     void addMessage(const platform::ChatMessagePtr& message);
     // The message's row again, alone, from a new model (an attachment arrived).
     void reloadTableViewDataWithMessage(const platform::ChatMessagePtr& message);
+    // Fetches a picture's or a video's thumbnail, then shows it, or says the fetch failed.
+    void fetchThumbnail(const platform::ChatMessagePtr& message);
     // Every row again from the loaded messages, then read as the screen's visibility allows.
     void reloadData();
     void downloadMessageAttachments(const platform::ChatMessagePtr& message);

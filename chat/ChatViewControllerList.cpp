@@ -267,16 +267,7 @@ void ChatViewController::downloadMessageAttachments(const platform::ChatMessageP
         return state == platform::ChatDownloadState::Failed || state == platform::ChatDownloadState::Pending;
     };
     if ((body->type == platform::ChatBodyType::Image || body->type == platform::ChatBodyType::Video) && notYet(body->thumbnailDownloadStatus)) {
-        std::weak_ptr<ChatViewController> weakSelf = std::static_pointer_cast<ChatViewController>(shared_from_this());
-        client.asyncFetchMessageThumbnail(message, [weakSelf](const platform::ChatMessagePtr& fetched, const std::optional<platform::ChatError>& error) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            if (error)
-                UIViewControllerHUD::showHint(platform::Bundle::localizedStringForKey("message.thumImageFail"));
-            else
-                self->reloadTableViewDataWithMessage(fetched);
-        });
+        fetchThumbnail(message);
     } else if (body->type == platform::ChatBodyType::Voice && notYet(body->downloadStatus)) {
         client.asyncFetchMessage(message, nullptr);
     }
@@ -357,4 +348,19 @@ void ChatViewController::scrollViewDidEndDraggingWillDecelerate(platform::Scroll
 {
     if (slimeView_)
         slimeView_->scrollViewDidEndDraging(scrollView);
+}
+
+void ChatViewController::fetchThumbnail(const platform::ChatMessagePtr& message)
+{
+    std::weak_ptr<ChatViewController> weakSelf = std::static_pointer_cast<ChatViewController>(shared_from_this());
+    platform::ChatClient::shared().asyncFetchMessageThumbnail(
+        message, [weakSelf](const platform::ChatMessagePtr& fetched, const std::optional<platform::ChatError>& error) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            if (error)
+                UIViewControllerHUD::showHint(platform::Bundle::localizedStringForKey("message.thumImageFail"));
+            else
+                self->reloadTableViewDataWithMessage(fetched);
+        });
 }

@@ -167,15 +167,7 @@ void ChatViewController::chatImageCellBubblePressed(const std::shared_ptr<Messag
     std::weak_ptr<ChatViewController> weakSelf = std::static_pointer_cast<ChatViewController>(shared_from_this());
     const bool thumbnailHere = done(body->thumbnailDownloadStatus);
     if ((model->type == kImageBody || model->type == kVideoBody) && !thumbnailHere) {
-        platform::ChatClient::shared().asyncFetchMessageThumbnail(message, [weakSelf](const auto& fetched, const auto& error) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            if (error)
-                UIViewControllerHUD::showHint(platform::Bundle::localizedStringForKey("message.thumImageFail"));
-            else
-                self->reloadTableViewDataWithMessage(fetched);
-        });
+        fetchThumbnail(message);
         return;
     }
     if (model->type != kImageBody)
