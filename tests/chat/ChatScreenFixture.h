@@ -29,7 +29,9 @@
 class ChatScreenTest : public LaunchedAppTest {
 protected:
     static constexpr const char* kPartner = "10002";
-    static constexpr const char* kPartnerHead = "http://h/10002.png";
+    // A picture address that fails at once: a made-up host name waits on the resolver for as long
+    // as it likes.
+    static constexpr const char* kPartnerHead = "http://127.0.0.1:9/10002.png";
 
     void SetUp() override
     {

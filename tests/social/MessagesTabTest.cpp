@@ -260,7 +260,7 @@ TEST_F(MessagesTabTest, ARowOpensTheChatWithThePartnerAndTheChatClearsItsBadge)
 {
     receive("10003", kTabClockMs);
     receive("10003", kTabClockMs);
-    servePeers(Json::array({Json{{"userId", 10003}, {"nickname", "精"}, {"name", "精武武馆"}, {"userType", 2}, {"headUrl", "http://h/3.png"}}}));
+    servePeers(Json::array({Json{{"userId", 10003}, {"nickname", "精"}, {"name", "精武武馆"}, {"userType", 2}, {"headUrl", "http://127.0.0.1:9/3.png"}}}));
     openTab();
     EXPECT_EQ(row<QXSyMsgCell>(0)->numLab()->text(), "2");
     tapRow(0);
@@ -269,7 +269,7 @@ TEST_F(MessagesTabTest, ARowOpensTheChatWithThePartnerAndTheChatClearsItsBadge)
     EXPECT_EQ(chat->chatter(), "10003");
     EXPECT_EQ(chat->conversationType(), 0);
     EXPECT_EQ(chat->titStr(), "精武武馆");
-    EXPECT_EQ(chat->headUrl(), "http://h/3.png");
+    EXPECT_EQ(chat->headUrl(), "http://127.0.0.1:9/3.png");
     EXPECT_EQ(chat->type(), 2);
     EXPECT_EQ(chat->userId(), "10003");
     settle();

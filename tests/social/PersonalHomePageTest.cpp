@@ -439,9 +439,9 @@ TEST_F(PersonalHomePageTest, TheMessageButtonOpensTheChatWithThePartner)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.title);
         as(test.viewer);
-        Json info = userinfo(test.partnerType, {{"userId", 20001}, {"headUrl", "http://h/1.png"}});
+        Json info = userinfo(test.partnerType, {{"userId", 20001}, {"headUrl", "http://127.0.0.1:9/1.png"}});
         if (test.title.empty())
-            info = Json{{"userType", test.partnerType}, {"headUrl", "http://h/1.png"}};
+            info = Json{{"userType", test.partnerType}, {"headUrl", "http://127.0.0.1:9/1.png"}};
         serve(Json{{"userinfo", info}});
         open(1, "20001");
         platform::finger::tap(*tagged(Page::kMessageTag));
@@ -450,7 +450,7 @@ TEST_F(PersonalHomePageTest, TheMessageButtonOpensTheChatWithThePartner)
         EXPECT_EQ(chat->chatter(), "20001");
         EXPECT_EQ(chat->conversationType(), 0);
         EXPECT_EQ(chat->titStr(), test.title);
-        EXPECT_EQ(chat->headUrl(), "http://h/1.png");
+        EXPECT_EQ(chat->headUrl(), "http://127.0.0.1:9/1.png");
         EXPECT_EQ(chat->type(), test.partnerType);
         EXPECT_EQ(chat->userId(), "20001");
         EXPECT_EQ(chat->appointment(), "");
