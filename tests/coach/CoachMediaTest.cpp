@@ -218,12 +218,12 @@ TEST_F(CoachMediaTest, ThePosterPlaysTheLocalFileElseTheCloudVideoElseTheLink)
         const char* videoUrl;
         bool recorded;
         int type; // 0: the local player, -1: nothing
-    } cases[] = {{"recorded", "vu1", "http://v/1.mp4", true, 0},
-                 {"cloud", "vu1", "http://v/1.mp4", false, 1},
-                 {"link", "", "http://v/1.mp4", false, 2},
+    } cases[] = {{"recorded", "vu1", "http://127.0.0.1:9/1.mp4", true, 0},
+                 {"cloud", "vu1", "http://127.0.0.1:9/1.mp4", false, 1},
+                 {"link", "", "http://127.0.0.1:9/1.mp4", false, 2},
                  {"poster only", "", "", false, -1}};
     for (const Case& c : cases) {
-        Json profile = {{"name", "李明"}, {"videoImg", "http://img/poster.jpg"}, {"videoVu", c.videoVu}, {"videoUrl", c.videoUrl}};
+        Json profile = {{"name", "李明"}, {"videoImg", "http://127.0.0.1:9/poster.jpg"}, {"videoVu", c.videoVu}, {"videoUrl", c.videoUrl}};
         open(&profile);
         EXPECT_FALSE(coach->posterView()->isHidden()) << c.name;
         if (c.recorded) {

@@ -169,8 +169,8 @@ TEST_F(CourseDetailsTest, PlayUrlsThatCannotPlayShowAnError)
 {
     const std::vector<SampleReply> replies{
         SampleReply::json(Json::array()),
-        SampleReply::json(Json::array({{{"src", ""}}, {{"src", "http://v/2.mp4"}}})),
-        SampleReply::json(successBody(Json::array({{{"src", "http://v/1.mp4"}}}))),
+        SampleReply::json(Json::array({{{"src", ""}}, {{"src", "http://127.0.0.1:9/2.mp4"}}})),
+        SampleReply::json(successBody(Json::array({{{"src", "http://127.0.0.1:9/1.mp4"}}}))),
         SampleReply::json(Json::array({{{"src", "ftp://v/1.mp4"}}})),
         SampleReply::text("<html>not found</html>", 404, "text/html"),
     };
@@ -189,9 +189,9 @@ TEST_F(CourseDetailsTest, PlayUrlsThatCannotPlayShowAnError)
 TEST_F(CourseDetailsTest, PlayUrlsOpenThePlayerWithTheFirstThreeAfterTheWatchIsRecorded)
 {
     const std::vector<std::pair<Json, std::vector<std::string>>> cases{
-        {Json::array({{{"src", "http://v/sd.mp4"}}, {{"src", "https://v/hd.mp4"}}}), {"http://v/sd.mp4", "https://v/hd.mp4", ""}},
-        {Json::array({{{"src", "http://v/1"}}, {{"src", "http://v/2"}}, {{"src", "http://v/3"}}, {{"src", "http://v/4"}}}),
-         {"http://v/1", "http://v/2", "http://v/3"}},
+        {Json::array({{{"src", "http://127.0.0.1:9/sd.mp4"}}, {{"src", "https://v/hd.mp4"}}}), {"http://127.0.0.1:9/sd.mp4", "https://v/hd.mp4", ""}},
+        {Json::array({{{"src", "http://127.0.0.1:9/1"}}, {{"src", "http://127.0.0.1:9/2"}}, {{"src", "http://127.0.0.1:9/3"}}, {{"src", "http://127.0.0.1:9/4"}}}),
+         {"http://127.0.0.1:9/1", "http://127.0.0.1:9/2", "http://127.0.0.1:9/3"}},
     };
     open("1021");
     for (const auto& [sources, urls] : cases) {

@@ -33,7 +33,7 @@ Json offlineCourse(Json changes = Json::object())
               {"week", "一、三"}, {"time", "19:00至20:30"}, {"address", "北京市朝阳区"}, {"level", 2}, {"peopreNum", 8},
               {"longTime", "90分钟"}, {"comClassNum", 0}, {"participants", 12}, {"isbaoming", false},
               {"coachId", "10002"}, {"coachUserType", 1}, {"userType", 1}, {"coachName", "李教练"},
-              {"coachHeadUrl", "http://img/head.png"}, {"coachContent", "二十年教龄"}, {"coachAddress", "广州"},
+              {"coachHeadUrl", "http://127.0.0.1:9/head.png"}, {"coachContent", "二十年教龄"}, {"coachAddress", "广州"},
               {"coachgreatRate", 96}, {"coachpeopreNum", 8}, {"coachLabel", Json::array()}, {"courseContent", "从步法练起"},
               {"courseLabel", Json::array()}, {"commentsNum", 0}, {"comments", Json::array()}};
     data.update(changes);
@@ -247,7 +247,7 @@ TEST_F(OfflineDetailsTest, TheChatTakesThePublishersOwnUserType)
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->chatter(), "10002");
     EXPECT_EQ(chat->titStr(), "精武武馆");
-    EXPECT_EQ(chat->headUrl(), "http://img/head.png");
+    EXPECT_EQ(chat->headUrl(), "http://127.0.0.1:9/head.png");
     EXPECT_EQ(chat->type(), 2);
     EXPECT_EQ(chat->userId(), "10002");
 }

@@ -36,7 +36,7 @@ Json acceptedReply(int type)
                 {"data",
                  {{"accessToken", "new-token"},
                   {"userInfo",
-                   {{"name", "新人"}, {"headUrl", "http://img/h.png"}, {"nickname", "小新"}, {"sign", "练起来"},
+                   {{"name", "新人"}, {"headUrl", "http://127.0.0.1:9/h.png"}, {"nickname", "小新"}, {"sign", "练起来"},
                     {"phone", "13900000009"}, {"userId", "20009"}, {"type", type}}}}}};
 }
 
@@ -482,7 +482,7 @@ TEST_F(RegistrationTest, TheAgreementLinkOpensTheAgreementPageAndLoginGoesBack)
 TEST_F(RegistrationTest, ASocialLoginReturnsToTheScreenThatWantedALoginOrToTheRoot)
 {
     auto kit = platform::ShareKit::shared().control();
-    const platform::ShareUser user{"张三", "http://img/a.png", "uid-1", "tk"};
+    const platform::ShareUser user{"张三", "http://127.0.0.1:9/a.png", "uid-1", "tk"};
 
     // Opened through a login screen that a screen asked for.
     auto wanting = std::make_shared<QXLogViewController>();
