@@ -32,7 +32,7 @@ public:
     void setFrame(platform::Rect frame) override;
     // Ends editing, closes the emoji and more panels and deselects their keys; the voice toggle
     // keeps its state.
-    bool endEditing(bool force);
+    bool endEditing(bool force) override;
     // Ends the overlay's metering and takes it off the screen; the recording and the delegate are
     // left alone.
     void cancelTouchRecord();

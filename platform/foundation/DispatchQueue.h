@@ -21,7 +21,8 @@ public:
     static DispatchQueue& global();
 
     void async(std::function<void()> task);
-    // Tests: blocks until every task given so far has run. Not from a task of this queue.
+    // Blocks until every task given so far has run (tests; a screen draining its queue before it
+    // goes). Not from a task of this queue.
     void waitUntilIdle();
     bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
     const std::string& label() const { return label_; }

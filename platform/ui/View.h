@@ -115,7 +115,8 @@ public:
     void removeGestureRecognizer(const GestureRecognizer& recognizer);
 
     // Resigns the first responder found in this subtree.
-    bool endEditing(bool force);
+    // Virtual: a view that owns panels beside its text input closes them too.
+    virtual bool endEditing(bool force);
 
     // The controller whose root view this is; the next responder of this view.
     void setViewController(Responder* controller) { viewController_ = controller; }
