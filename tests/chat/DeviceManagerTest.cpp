@@ -352,6 +352,9 @@ TEST_F(DeviceManagerTest, TheCategoryFollowsRecordingAndPlayback)
          [this] {
              advance(1.2);
              stop();
+             // The recorder's own finish comes from its thread after the stop's answer.
+             platform::AudioRecorder::waitUntilIdle();
+             platform::RunLoop::main().drain();
          },
          AudioSession::CategoryAmbient, false},
         {"playing", [this, &amr] { play(amr); }, AudioSession::CategoryPlayback, true},

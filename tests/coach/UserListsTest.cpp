@@ -155,6 +155,8 @@ TEST_F(UserListsTest, AFollowMarksItsUsersRowWhereverAReloadHasPutItAndASecondTa
     });
     server().server().setReply("GET", kFollow, heldReply(Json{{"errcode", 0}, {"message", "关注成功"}}));
     auto screen = open<QXPopularCoachViewController>();
+    // The login's own refresh of the user is in before the count is taken.
+    settle();
     const size_t refreshes = server().server().requestsTo("/wapi/user/userInfo").size();
     tapFollow(*screen, 0);
     ASSERT_TRUE(runUntil([&] { return server().server().requestsTo(kFollow).size() == 1; }));
