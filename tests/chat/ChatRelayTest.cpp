@@ -294,11 +294,13 @@ TEST_F(ChatRelayTest, BadRelayAnswersFailTheSendAfterItsRetries)
 TEST_F(ChatRelayTest, AStoppingServerEndsAWaitingPollAtOnce)
 {
     const std::string token = peerLogin(person());
+    // Counted before the poll goes, which may reach the log at once.
+    const size_t before = server().server().requests().size();
     auto waiting = std::async(std::launch::async, [&] {
         httplib::Client http("127.0.0.1", server().server().port());
         return http.Get("/chat/poll?" + SampleServerHarness::queryText({{"token", token}, {"after", "0"}, {"wait", "20"}}));
     });
-    ASSERT_TRUE(server().server().waitForRequestCount(server().server().requests().size() + 1, 5));
+    ASSERT_TRUE(server().server().waitForRequestCount(before + 1, 5));
     server().server().stop();
     EXPECT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "not the poll's twenty seconds";
 }
