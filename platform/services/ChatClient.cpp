@@ -1,4 +1,5 @@
 #include "platform/services/ChatClient.h"
+#include "platform/services/ChatClientRelay.h"
 
 #include "platform/av/Asset.h"
 #include "platform/av/AssetImageGenerator.h"
@@ -61,48 +62,6 @@ bool hasAttachment(ChatBodyType type)
 }
 
 } // namespace
-
-// The session with the relay: its token and the thread that polls for it. The thread stops
-// when asked, at once, also in the middle of a poll.
-struct ChatClient::Relay {
-    Relay(std::string baseUrl, std::string username, std::string token, std::shared_ptr<ChatStore> store)
-        : link(std::move(baseUrl)), username(std::move(username)), token(std::move(token)), store(std::move(store))
-    {
-    }
-
-    // False when the relay is stopping.
-    bool pause(double seconds)
-    {
-        std::unique_lock lock(mutex);
-        return !wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
-    }
-    bool isStopping()
-    {
-        std::lock_guard lock(mutex);
-        return stopping;
-    }
-    void stop()
-    {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        cancellation->cancel();
-        if (poller.joinable() && poller.get_id() != std::this_thread::get_id())
-            poller.join();
-    }
-
-    const ChatRelayLink link;
-    const std::string username;
-    const std::string token;
-    const std::shared_ptr<ChatStore> store;
-    const std::shared_ptr<URLCancellation> cancellation = std::make_shared<URLCancellation>();
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
-    std::thread poller;
-};
 
 ChatClient::ChatClient()
 {
@@ -486,6 +445,10 @@ void ChatClient::startPolling(const std::string& username, const std::string& to
 {
     relay_ = std::make_shared<Relay>(relayUrl(), username, token, store());
     relay_->poller = std::thread([this, relay = relay_] { pollLoop(relay); });
+    {
+        std::lock_guard lock(sessionMutex_);
+        sessionRelay_ = relay_;
+    }
 }
 
 void ChatClient::stopPolling()
@@ -494,6 +457,10 @@ void ChatClient::stopPolling()
         return;
     auto relay = std::move(relay_);
     relay_.reset();
+    {
+        std::lock_guard lock(sessionMutex_);
+        sessionRelay_.reset();
+    }
     relay->stop();
 }
 
@@ -590,7 +557,7 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
                         relay->store->updateMessage(relay->username, *sent);
                         receipts.emplace_back(messageId, stringValue(valueForKey(entry, "from")));
                     }
-                } else if (kind == "buddy" || kind == "group") {
+                } else if (kind == "buddy" || kind == "group" || kind == "room") {
                     events.push_back(entry);
                 }
             }
@@ -599,8 +566,12 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
         });
         if (!events.empty())
             toMain([this, events = std::move(events)] {
-                for (const Json& event : events)
-                    relayEvent(event);
+                for (const Json& event : events) {
+                    if (stringValue(valueForKey(event, "kind")) == "room")
+                        roomEvent(event);
+                    else
+                        relayEvent(event);
+                }
             });
         if (offline) {
             batch.insert(batch.end(), arrived.begin(), arrived.end());
@@ -1121,6 +1092,7 @@ void ChatClient::resetForTesting()
     buddyCalls_.clear();
     buddyCallFailures_.clear();
     readAcks_.clear();
+    resetRooms();
 }
 
 } // namespace platform

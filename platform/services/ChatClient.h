@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/services/ChatBuddy.h"
+#include "platform/services/ChatChatroom.h"
 #include "platform/services/ChatError.h"
 #include "platform/services/ChatGroup.h"
 #include "platform/services/ChatManagerDelegate.h"
@@ -180,6 +181,36 @@ public:
     void rejectApplyJoinGroup(const std::string& groupId, const std::string& groupSubject, const std::string& applicant,
                               const std::string& reason);
 
+    // ---- public groups and chat rooms (ChatClientRooms.cpp)
+    // Public groups come in pages after a cursor (empty for the first page); a page's cursor is
+    // empty on the last. A lookup finds a public group by its exact id: no error and no group
+    // when there is none. Joining takes an open group (style 3) at once; applying to one that
+    // needs approval (style 2) tells its owner. A joined group is then among groupList().
+    using PublicGroupsCompletion = std::function<void(const std::vector<ChatGroup>& groups, const std::string& cursor,
+                                                      const std::optional<ChatError>& error)>;
+    using GroupCompletion = std::function<void(const std::optional<ChatGroup>& group, const std::optional<ChatError>& error)>;
+    void asyncFetchPublicGroupsFromServerWithCursorPageSize(const std::string& cursor, int pageSize,
+                                                            PublicGroupsCompletion completion);
+    void asyncSearchPublicGroupWithGroupId(const std::string& groupId, GroupCompletion completion);
+    // A public group's information, its member list left out.
+    void asyncFetchPublicGroupInfo(const std::string& groupId, GroupCompletion completion);
+    void asyncJoinPublicGroup(const std::string& groupId, GroupCompletion completion);
+    void asyncApplyJoinPublicGroup(const std::string& groupId, const std::string& groupName, const std::string& message,
+                                   GroupCompletion completion);
+    // Chat rooms: a page size of -1 asks for all in one page. Joining a room the user is in
+    // answers ChatroomAlreadyJoined (1041) with the room. The two fetches of one room wait for
+    // the service on the calling thread and are safe on any thread.
+    using ChatroomsCompletion = std::function<void(const std::vector<ChatChatroom>& chatrooms, const std::string& cursor,
+                                                   const std::optional<ChatError>& error)>;
+    using ChatroomCompletion = std::function<void(const ChatChatroom& chatroom, const std::optional<ChatError>& error)>;
+    void asyncFetchChatroomsFromServerWithCursorPageSize(const std::string& cursor, int pageSize, ChatroomsCompletion completion);
+    std::optional<ChatChatroom> fetchChatroomInfo(const std::string& chatroomId, std::optional<ChatError>* error);
+    std::vector<std::string> fetchOccupantsOfChatroom(const std::string& chatroomId, const std::string& cursor, int pageSize,
+                                                      std::string* nextCursor, std::optional<ChatError>* error);
+    void asyncJoinChatroom(const std::string& chatroomId, ChatroomCompletion completion);
+    void asyncLeaveChatroom(const std::string& chatroomId, ChatroomCompletion completion);
+    // ---- end public groups and chat rooms
+
     // The relay session of the chat login, by which the backend knows its current user; empty
     // without one.
     std::string sessionToken() const;
@@ -239,6 +270,23 @@ private:
     // goes back to it in the background.
     void holdPushOptions(const Json& options);
     void sendPushOptions();
+
+    // ---- public groups and chat rooms (ChatClientRooms.cpp)
+    struct Rooms;
+    // One call to the service's rooms, from any thread: the relay's answer, or the simulated
+    // service's (kept in rooms_, under its own lock).
+    Json roomCall(const std::string& path, const Json& fields, std::optional<ChatError>* error);
+    Json simulatedRoomCall(const std::string& user, const std::string& path, const Json& fields, std::optional<ChatError>* error);
+    // Runs the call on the client's queue and hands the answer to the main loop.
+    void asyncRoomCall(const std::string& path, Json fields,
+                       std::function<void(const Json& answer, const std::optional<ChatError>& error)> done);
+    void roomEvent(const Json& entry);
+    // Made once, on first use; a reset empties it.
+    Rooms& rooms();
+    void resetRooms();
+    // The relay of the session, for calls from other threads (under sessionMutex_).
+    std::shared_ptr<Relay> sessionRelay_;
+    // ---- end public groups and chat rooms
 
     // Bumped by resetForTesting, so that work posted before a reset does nothing after it.
     unsigned generation_ = 0;

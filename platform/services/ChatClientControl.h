@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/services/ChatChatroom.h"
 #include "platform/services/ChatError.h"
 #include "platform/services/ChatGroup.h"
 #include "platform/services/ChatManagerDelegate.h"
@@ -104,6 +105,21 @@ public:
     // app asked for, in order.
     void setPushOptions(ChatPushOptions options);
     const std::vector<ChatPushOptions>& pushOptionsUpdates() const;
+
+    // ---- public groups and chat rooms of the simulated service (ChatClientRooms.cpp)
+    // Its public groups, in order, and its chat rooms with who is in each.
+    void setPublicGroups(std::vector<ChatGroup> groups);
+    void addChatroom(ChatChatroom chatroom, std::vector<std::string> occupants);
+    // The next call of that path ("publicGroups", "chatroom/info", ...) fails.
+    void failNextRoomCall(const std::string& path, int code, std::string description = {});
+    // The calls asked of it, as "<path> <field values...>" in the order of the fields' names.
+    std::vector<std::string> roomCalls() const;
+    // While held, answers wait; released, they reach the main loop in the order asked.
+    void holdRoomReplies();
+    void releaseRoomReplies();
+    // The user is put out of the chat room, as the service reports it.
+    void removeFromChatroom(const std::string& chatroomId, int reason);
+    // ---- end public groups and chat rooms
 
 private:
     // Fills in what the service would: id, time, receiver, chatter.

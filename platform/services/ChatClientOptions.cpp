@@ -1,6 +1,7 @@
 // The chat client's options: the push options and nickname the relay keeps for the user, and
 // the flags this device keeps in its chat store.
 #include "platform/services/ChatClient.h"
+#include "platform/services/ChatClientRelay.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/services/ChatRelayLink.h"

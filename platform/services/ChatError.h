@@ -22,6 +22,8 @@ struct ChatError {
         FileNotFound = 1008,
         ForbiddenWords = 1014,
         NetworkNotConnected = 1036,
+        // Joining a chat room the user is already in.
+        ChatroomAlreadyJoined = 1041,
     };
 
     int code = 0;

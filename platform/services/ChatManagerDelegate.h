@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/services/ChatChatroom.h"
 #include "platform/services/ChatError.h"
 #include "platform/services/ChatMessage.h"
 
@@ -71,6 +72,17 @@ public:
     virtual void didReceiveGroupRejectFrom(const std::string& groupId, const std::string& invitee, const std::string& reason) {}
     virtual void didReceiveAcceptApplyToJoinGroup(const std::string& groupId, const std::string& groupName) {}
     virtual void didReceiveChatroomInvitation(const std::string& chatroomId, const std::string& inviter, const std::string& message) {}
+
+    // ---- public groups and chat rooms (ChatClientRooms.cpp)
+    // Someone asked to join a public group the user owns, with a message.
+    virtual void didReceiveApplyToJoinPublicGroup(const std::string& groupId, const std::string& groupName,
+                                                  const std::string& applicant, const std::string& message) {}
+    // Someone else came into, or left, a chat room the user is in.
+    virtual void chatroomOccupantDidJoin(const ChatChatroom& chatroom, const std::string& username) {}
+    virtual void chatroomOccupantDidLeave(const ChatChatroom& chatroom, const std::string& username) {}
+    // The user is out of the chat room; the reason is the service's code (2: the room was removed).
+    virtual void beingRemovedFromChatroom(const ChatChatroom& chatroom, int reason) {}
+    // ---- end public groups and chat rooms
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleChatRooms.h"
 #include "tools/sampleserver/SampleChatStore.h"
 #include "tools/sampleserver/SampleServer.h"
 
@@ -101,6 +102,7 @@ std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std:
     users.erase("");
     relay->setKnownUsers(std::move(users));
     relay->store_->seedRelations(server.dataFile("chat/buddies.json"));
+    relay->rooms_ = SampleChatRooms::install(server, relay, folder);
     // Clients poll all the time: the log would be nothing else.
     server.setUnprintedPath("/chat/poll");
     std::weak_ptr<SampleChat> weak = relay;
@@ -128,6 +130,15 @@ std::optional<std::string> SampleChat::sessionUser(const std::string& token)
 {
     std::lock_guard lock(mutex_);
     return token.empty() ? std::nullopt : store_->userOfSession(token);
+}
+
+void SampleChat::queueEntry(const std::string& user, const platform::Json& entry)
+{
+    {
+        std::lock_guard lock(mutex_);
+        store_->enqueue(user, entry);
+    }
+    changed_.notify_all();
 }
 
 void SampleChat::removeUser(const std::string& user)

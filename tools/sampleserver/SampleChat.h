@@ -14,6 +14,7 @@
 
 namespace sampleserver {
 
+class SampleChatRooms;
 class SampleChatStore;
 class SampleServer;
 
@@ -107,6 +108,12 @@ public:
     SampleReply groupRejectInvitation(const SampleRequest& request);
     SampleReply groupRejectApply(const SampleRequest& request);
 
+    // ---- public groups and chat rooms (SampleChatRooms)
+    // Queues an entry for the user's poll and wakes the polls waiting.
+    void queueEntry(const std::string& user, const platform::Json& entry);
+    const std::shared_ptr<SampleChatRooms>& rooms() const { return rooms_; }
+    // ---- end public groups and chat rooms
+
 private:
     // Runs the change for the session's user under the lock; the change answers a refusal or
     // none, and then the answer is the user's lists.
@@ -127,6 +134,7 @@ private:
     unsigned long long wakeGeneration_ = 0;
     int heldPolls_ = 0;
     std::set<std::string> knownUsers_;
+    std::shared_ptr<SampleChatRooms> rooms_;
 };
 
 } // namespace sampleserver
