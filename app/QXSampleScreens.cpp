@@ -11,6 +11,8 @@
 #include "chat/contacts/EditNicknameViewController.h"
 #include "chat/contacts/GroupListViewController.h"
 #include "chat/contacts/MainViewController.h"
+#include "chat/contacts/PublicGroupDetailViewController.h"
+#include "chat/contacts/PublicGroupListViewController.h"
 #include "chat/contacts/PushNotificationViewController.h"
 #include "chat/contacts/RobotListViewController.h"
 #include "chat/contacts/SettingsViewController.h"
@@ -59,6 +61,11 @@ const std::vector<std::pair<std::string, Factory>>& factories()
         {"EditNicknameViewController",
          [](const std::string&) { return platform::ViewController::initWithNibNameBundle<EditNicknameViewController>("", ""); }},
         {"DebugViewController", [](const std::string&) { return DebugViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+        // ---- public groups and chat rooms
+        {"PublicGroupListViewController",
+         [](const std::string&) { return PublicGroupListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+        {"PublicGroupDetailViewController", [](const std::string& id) { return PublicGroupDetailViewController::initWithGroupId(id); }},
+        // ---- end public groups and chat rooms
     };
     return list;
 }

@@ -276,6 +276,8 @@ private:
     // One call to the service's rooms, from any thread: the relay's answer, or the simulated
     // service's (kept in rooms_, under its own lock).
     Json roomCall(const std::string& path, const Json& fields, std::optional<ChatError>* error);
+    // Kept for tests as the call is made, on the caller's thread.
+    void noteRoomCall(const std::string& path, const Json& fields);
     Json simulatedRoomCall(const std::string& user, const std::string& path, const Json& fields, std::optional<ChatError>* error);
     // Runs the call on the client's queue and hands the answer to the main loop.
     void asyncRoomCall(const std::string& path, Json fields,

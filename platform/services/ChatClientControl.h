@@ -117,6 +117,8 @@ public:
     // While held, answers wait; released, they reach the main loop in the order asked.
     void holdRoomReplies();
     void releaseRoomReplies();
+    // Only the answer asked last goes; the others stay held.
+    void releaseLastRoomReply();
     // The user is put out of the chat room, as the service reports it.
     void removeFromChatroom(const std::string& chatroomId, int reason);
     // ---- end public groups and chat rooms

@@ -117,6 +117,16 @@ void ChatClient::resetRooms()
     state.held.clear();
 }
 
+void ChatClient::noteRoomCall(const std::string& path, const Json& fields)
+{
+    std::string call = path;
+    for (const auto& [name, value] : fields.items())
+        call += " " + (value.is_string() ? value.get<std::string>() : toJsonString(value));
+    Rooms& state = rooms();
+    std::lock_guard lock(state.mutex);
+    state.calls.push_back(std::move(call));
+}
+
 Json ChatClient::roomCall(const std::string& path, const Json& fields, std::optional<ChatError>* error)
 {
     std::shared_ptr<Relay> relay;
@@ -145,10 +155,6 @@ Json ChatClient::simulatedRoomCall(const std::string& user, const std::string& p
 {
     Rooms& state = rooms();
     std::lock_guard lock(state.mutex);
-    std::string call = path;
-    for (const auto& [name, value] : fields.items())
-        call += " " + (value.is_string() ? value.get<std::string>() : toJsonString(value));
-    state.calls.push_back(call);
     if (auto failing = state.failures.find(path); failing != state.failures.end() && !failing->second.empty()) {
         *error = failing->second.front();
         failing->second.pop_front();
@@ -206,6 +212,7 @@ Json ChatClient::simulatedRoomCall(const std::string& user, const std::string& p
 void ChatClient::asyncRoomCall(const std::string& path, Json fields,
                                std::function<void(const Json& answer, const std::optional<ChatError>& error)> done)
 {
+    noteRoomCall(path, fields);
     const unsigned generation = generation_;
     workQueue().async([this, path, fields = std::move(fields), done = std::move(done), generation] {
         std::optional<ChatError> error;
@@ -305,7 +312,9 @@ void ChatClient::asyncFetchChatroomsFromServerWithCursorPageSize(const std::stri
 std::optional<ChatChatroom> ChatClient::fetchChatroomInfo(const std::string& chatroomId, std::optional<ChatError>* error)
 {
     std::optional<ChatError> failure;
-    const Json answer = roomCall("chatroom/info", {{"chatroomId", chatroomId}}, &failure);
+    const Json fields = {{"chatroomId", chatroomId}};
+    noteRoomCall("chatroom/info", fields);
+    const Json answer = roomCall("chatroom/info", fields, &failure);
     if (error)
         *error = failure;
     if (failure || !valueForKey(answer, "chatroom").is_object())
@@ -317,8 +326,9 @@ std::vector<std::string> ChatClient::fetchOccupantsOfChatroom(const std::string&
                                                               std::string* nextCursor, std::optional<ChatError>* error)
 {
     std::optional<ChatError> failure;
-    const Json answer =
-        roomCall("chatroom/occupants", {{"chatroomId", chatroomId}, {"cursor", cursor}, {"pageSize", std::to_string(pageSize)}}, &failure);
+    const Json fields = {{"chatroomId", chatroomId}, {"cursor", cursor}, {"pageSize", std::to_string(pageSize)}};
+    noteRoomCall("chatroom/occupants", fields);
+    const Json answer = roomCall("chatroom/occupants", fields, &failure);
     if (error)
         *error = failure;
     if (nextCursor)
@@ -421,6 +431,20 @@ void ChatClientControl::releaseRoomReplies()
     }
     for (auto& reply : held)
         reply();
+}
+
+void ChatClientControl::releaseLastRoomReply()
+{
+    std::function<void()> last;
+    {
+        auto& state = client_.rooms();
+        std::lock_guard lock(state.mutex);
+        if (state.held.empty())
+            return;
+        last = std::move(state.held.back());
+        state.held.pop_back();
+    }
+    last();
 }
 
 void ChatClientControl::removeFromChatroom(const std::string& chatroomId, int reason)

@@ -1,0 +1,315 @@
+#include "chat/contacts/PublicGroupListViewController.h"
+
+#include "chat/UIViewControllerHUD.h"
+#include "chat/contacts/BaseTableViewCell.h"
+#include "chat/contacts/GettingMoreFooterView.h"
+#include "chat/contacts/IMSearchBar.h"
+#include "chat/contacts/IMSearchDisplayController.h"
+#include "chat/contacts/PublicGroupDetailViewController.h"
+#include "chat/contacts/RealtimeSearchUtil.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ChatClient.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+constexpr int kPublicGroupPageSize = 50;
+constexpr double kPublicSearchBarHeight = 44;
+constexpr double kPublicFooterHeight = 50;
+
+std::string publicText(const std::string& key) { return platform::Bundle::localizedStringForKey(key); }
+
+} // namespace
+
+std::shared_ptr<PublicGroupListViewController> PublicGroupListViewController::initWithStyle(platform::TableViewStyle style)
+{
+    auto list = std::make_shared<PublicGroupListViewController>();
+    list->style_ = style;
+    return list;
+}
+
+PublicGroupListViewController::~PublicGroupListViewController()
+{
+    // The replaced groups go on the background queue, as any list this screen let go of.
+    if (!dataSource_.empty())
+        platform::DispatchQueue::global().async([old = std::move(dataSource_)]() mutable { old.clear(); });
+}
+
+std::shared_ptr<PublicGroupListViewController> PublicGroupListViewController::self()
+{
+    return std::static_pointer_cast<PublicGroupListViewController>(shared_from_this());
+}
+
+void PublicGroupListViewController::loadView()
+{
+    setView(std::make_shared<platform::View>(platform::Screen::main().bounds()));
+}
+
+void PublicGroupListViewController::viewDidLoad()
+{
+    platform::ViewController::viewDidLoad();
+    setEdgesForExtendedLayout(0);
+    setTitle(publicText("title.publicGroup"));
+    auto root = view();
+    root->setBackgroundColor(platform::Color::whiteColor());
+    const platform::Rect bounds = root->bounds();
+
+    searchBar_ = IMSearchBar::initWithFrame(platform::Rect(0, 0, bounds.width(), kPublicSearchBarHeight));
+    searchBar_->setDelegate(std::static_pointer_cast<platform::SearchBarDelegate>(self()));
+    searchBar_->setPlaceholder(publicText("search"));
+    searchBar_->setBackgroundColor(platform::Color::rgb(0.747, 0.756, 0.751));
+    root->addSubview(searchBar_);
+
+    tableView_ = std::make_shared<platform::TableView>(
+        platform::Rect(0, kPublicSearchBarHeight, bounds.width(), bounds.height() - kPublicSearchBarHeight), style_);
+    tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    tableView_->setBackgroundColor(platform::Color::whiteColor());
+    tableView_->setAutoresizingMask(platform::FlexibleHeight);
+    tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self()));
+    tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self()));
+    footerView_ = std::make_shared<GettingMoreFooterView>(platform::Rect(0, 0, bounds.width(), kPublicFooterHeight));
+    tableView_->setTableFooterView(footerView_);
+    root->addSubview(tableView_);
+
+    slimeView_ = platform::PullToRefreshHeader::initWithFrame(platform::Rect(0, -65, bounds.width(), 65));
+    slimeView_->setBackgroundColor(platform::Color::whiteColor());
+    slimeView_->setTextColor(platform::Color::grayColor());
+    slimeView_->setDelegate(std::static_pointer_cast<platform::PullToRefreshHeaderDelegate>(self()));
+    tableView_->addSubview(slimeView_);
+
+    makeSearchController();
+
+    auto back = std::make_shared<platform::Button>(platform::Rect(0, 0, 44, 44));
+    back->setImage(platform::Image::named("back.png"), platform::ControlStateNormal);
+    std::weak_ptr<PublicGroupListViewController> weak = self();
+    back->addTarget(this, [weak](platform::Control&) {
+        auto alive = weak.lock();
+        if (alive && alive->navigationController())
+            alive->navigationController()->popViewControllerAnimated(true);
+    }, platform::Control::TouchUpInside);
+    navigationItem().leftBarButtonItem = platform::BarButtonItem::initWithCustomView(back);
+    reloadDataSource();
+}
+
+void PublicGroupListViewController::makeSearchController()
+{
+    searchController_ = IMSearchDisplayController::initWithSearchBarContentsController<IMSearchDisplayController>(searchBar_, self());
+    searchController_->searchResultsTableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    std::weak_ptr<PublicGroupListViewController> weak = self();
+    searchController_->cellForRowAtIndexPathCompletion = [weak](platform::TableView& table, const platform::IndexPath& indexPath) {
+        static const std::string kIdentifier = "ContactListCell";
+        auto cell = std::dynamic_pointer_cast<BaseTableViewCell>(table.dequeueReusableCellWithIdentifier(kIdentifier));
+        if (!cell)
+            cell = std::make_shared<BaseTableViewCell>(platform::TableViewCellStyle::Default, kIdentifier);
+        auto self = weak.lock();
+        const auto* group = self && indexPath.row < int(self->searchController_->resultsSource().size())
+                                ? std::any_cast<platform::ChatGroup>(&self->searchController_->resultsSource()[size_t(indexPath.row)])
+                                : nullptr;
+        cell->imageView()->setImage(platform::Image::named(group && !group->isPublic ? "groupPrivateHeader" : "groupPublicHeader"));
+        cell->textLabel()->setText(group ? group->groupSubject : std::string());
+        return std::static_pointer_cast<platform::TableViewCell>(cell);
+    };
+    searchController_->heightForRowAtIndexPathCompletion = [](platform::TableView&, const platform::IndexPath&) { return 50.0; };
+    searchController_->didSelectRowAtIndexPathCompletion = [weak](platform::TableView& table, const platform::IndexPath& indexPath) {
+        table.deselectRowAtIndexPath(indexPath, true);
+        auto self = weak.lock();
+        if (!self || indexPath.row >= int(self->searchController_->resultsSource().size()))
+            return;
+        self->searchBar_->resignFirstResponder();
+        if (const auto* group = std::any_cast<platform::ChatGroup>(&self->searchController_->resultsSource()[size_t(indexPath.row)]))
+            self->openGroup(*group);
+    };
+}
+
+void PublicGroupListViewController::reloadDataSource()
+{
+    UIViewControllerHUD::hideHud(*this);
+    UIViewControllerHUD::showHudInViewHint(*this, *view(), publicText("loadData"));
+    cursor_.clear();
+    const unsigned reload = ++reloads_;
+    std::weak_ptr<PublicGroupListViewController> weak = self();
+    platform::ChatClient::shared().asyncFetchPublicGroupsFromServerWithCursorPageSize(
+        "", kPublicGroupPageSize,
+        [weak, reload](const std::vector<platform::ChatGroup>& groups, const std::string& cursor, const std::optional<platform::ChatError>& error) {
+            auto self = weak.lock();
+            if (!self || reload != self->reloads_)
+                return;
+            UIViewControllerHUD::hideHud(*self);
+            if (error) {
+                self->footerView_->setState(4);
+                return;
+            }
+            platform::DispatchQueue::global().async([old = std::move(self->dataSource_)]() mutable { old.clear(); });
+            self->dataSource_ = groups;
+            self->tableView_->reloadData();
+            self->cursor_ = cursor;
+            self->footerView_->setState(cursor.empty() ? 3 : 1);
+        });
+}
+
+void PublicGroupListViewController::fetchNextPage()
+{
+    footerView_->setState(2);
+    isGettingMore_ = true;
+    const unsigned reload = reloads_;
+    std::weak_ptr<PublicGroupListViewController> weak = self();
+    platform::ChatClient::shared().asyncFetchPublicGroupsFromServerWithCursorPageSize(
+        cursor_, kPublicGroupPageSize,
+        [weak, reload](const std::vector<platform::ChatGroup>& groups, const std::string& cursor, const std::optional<platform::ChatError>& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->isGettingMore_ = false;
+            // A page of the list as it was before a reload began would mix two lists.
+            if (reload != self->reloads_)
+                return;
+            if (error) {
+                self->footerView_->setState(4);
+                return;
+            }
+            self->dataSource_.insert(self->dataSource_.end(), groups.begin(), groups.end());
+            self->tableView_->reloadData();
+            self->cursor_ = cursor;
+            self->footerView_->setState(cursor.empty() ? 3 : 1);
+        });
+}
+
+int PublicGroupListViewController::tableViewNumberOfRowsInSection(platform::TableView&, int) { return int(dataSource_.size()); }
+
+std::shared_ptr<platform::TableViewCell> PublicGroupListViewController::tableViewCellForRowAtIndexPath(platform::TableView& tableView,
+                                                                                                      const platform::IndexPath& indexPath)
+{
+    static const std::string kIdentifier = "GroupCell";
+    auto cell = std::dynamic_pointer_cast<BaseTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
+    if (!cell)
+        cell = std::make_shared<BaseTableViewCell>(platform::TableViewCellStyle::Default, kIdentifier);
+    cell->imageView()->setImage(platform::Image::named("groupPublicHeader"));
+    if (indexPath.row < int(dataSource_.size())) {
+        const auto& group = dataSource_[size_t(indexPath.row)];
+        cell->textLabel()->setText(group.groupSubject.empty() ? group.groupId : group.groupSubject);
+    }
+    return cell;
+}
+
+void PublicGroupListViewController::tableViewWillDisplayCellForRowAtIndexPath(platform::TableView& tableView, platform::TableViewCell&,
+                                                                              const platform::IndexPath& indexPath)
+{
+    if (&tableView != tableView_.get())
+        return;
+    if (!isGettingMore_ && indexPath.row == int(dataSource_.size()) - 1 && !cursor_.empty())
+        fetchNextPage();
+}
+
+void PublicGroupListViewController::tableViewDidSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < int(dataSource_.size()))
+        openGroup(dataSource_[size_t(indexPath.row)]);
+}
+
+void PublicGroupListViewController::openGroup(const platform::ChatGroup& group)
+{
+    auto details = PublicGroupDetailViewController::initWithGroupId(group.groupId);
+    details->setTitle(group.groupSubject);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(details, true);
+}
+
+void PublicGroupListViewController::scrollViewDidScroll(platform::ScrollView& scrollView)
+{
+    if (slimeView_ && &scrollView == tableView_.get())
+        slimeView_->scrollViewDidScroll(scrollView);
+}
+
+void PublicGroupListViewController::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool)
+{
+    if (slimeView_ && &scrollView == tableView_.get())
+        slimeView_->scrollViewDidEndDragging(scrollView);
+}
+
+void PublicGroupListViewController::egoRefreshTableHeaderDidTriggerRefresh(platform::PullToRefreshHeader&)
+{
+    reloadDataSource();
+    // The header goes back at once; the first page comes when it comes.
+    slimeView_->dataSourceDidFinishedLoading(*tableView_);
+}
+
+bool PublicGroupListViewController::searchBarShouldBeginEditing(platform::SearchBar& searchBar)
+{
+    searchBar.setShowsCancelButtonAnimated(true, true);
+    return true;
+}
+
+void PublicGroupListViewController::searchBarTextDidChange(platform::SearchBar&, const std::string& searchText)
+{
+    auto source = std::make_shared<RealtimeSearchUtil::Source>();
+    for (const auto& group : dataSource_)
+        source->push_back(group);
+    std::weak_ptr<PublicGroupListViewController> weak = self();
+    RealtimeSearchUtil::currentUtil().realtimeSearchWithSourceSearchTextCollationStringSelectorResultBlock(
+        source, searchText,
+        [](const std::any& element) -> std::optional<std::string> {
+            const auto* group = std::any_cast<platform::ChatGroup>(&element);
+            return group ? std::optional<std::string>(group->groupSubject) : std::nullopt;
+        },
+        [weak](const std::shared_ptr<const RealtimeSearchUtil::Source>& results) {
+            if (!results)
+                return;
+            platform::RunLoop::main().post([weak, results] {
+                if (auto self = weak.lock()) {
+                    self->searchController_->setResultsSource(*results);
+                    self->searchController_->searchResultsTableView()->reloadData();
+                }
+            });
+        });
+}
+
+void PublicGroupListViewController::showResults(std::vector<platform::ChatGroup> groups)
+{
+    std::vector<std::any> results(groups.begin(), groups.end());
+    searchController_->setResultsSource(std::move(results));
+    searchController_->searchResultsTableView()->reloadData();
+}
+
+void PublicGroupListViewController::searchBarSearchButtonClicked(platform::SearchBar& searchBar)
+{
+    searchBar.resignFirstResponder();
+    if (!searchController_->resultsSource().empty())
+        return;
+    const std::string id = searchBar.text();
+    for (const auto& group : dataSource_) {
+        if (group.groupId == id) {
+            showResults({group});
+            return;
+        }
+    }
+    UIViewControllerHUD::showHudInViewHint(*this, *view(), publicText("searching"));
+    std::weak_ptr<PublicGroupListViewController> weak = self();
+    platform::ChatClient::shared().asyncSearchPublicGroupWithGroupId(
+        id, [weak](const std::optional<platform::ChatGroup>& group, const std::optional<platform::ChatError>& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            UIViewControllerHUD::hideHud(*self);
+            // An answer without a group found nothing, as a failure did.
+            if (error || !group) {
+                UIViewControllerHUD::showHint(publicText("notFound"));
+                return;
+            }
+            self->showResults({*group});
+        });
+}
+
+void PublicGroupListViewController::searchBarCancelButtonClicked(platform::SearchBar& searchBar)
+{
+    searchBar.setText("");
+    RealtimeSearchUtil::currentUtil().realtimeSearchStop();
+    searchBar.resignFirstResponder();
+    searchBar.setShowsCancelButtonAnimated(false, true);
+}
