@@ -4,6 +4,7 @@
 #include "chat/contacts/AddFriendViewController.h"
 #include "chat/contacts/ApplyViewController.h"
 #include "chat/contacts/BlackListViewController.h"
+#include "chat/contacts/ChatroomDetailViewController.h"
 #include "chat/contacts/ChatroomListViewController.h"
 #include "chat/contacts/ContactSelectionViewController.h"
 #include "chat/contacts/ContactsViewController.h"
@@ -11,6 +12,7 @@
 #include "chat/contacts/EditNicknameViewController.h"
 #include "chat/contacts/GroupListViewController.h"
 #include "chat/contacts/MainViewController.h"
+#include "chat/contacts/MyChatroomListViewController.h"
 #include "chat/contacts/PublicGroupDetailViewController.h"
 #include "chat/contacts/PublicGroupListViewController.h"
 #include "chat/contacts/PushNotificationViewController.h"
@@ -65,6 +67,9 @@ const std::vector<std::pair<std::string, Factory>>& factories()
         {"PublicGroupListViewController",
          [](const std::string&) { return PublicGroupListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
         {"PublicGroupDetailViewController", [](const std::string& id) { return PublicGroupDetailViewController::initWithGroupId(id); }},
+        {"MyChatroomListViewController",
+         [](const std::string&) { return MyChatroomListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
+        {"ChatroomDetailViewController", [](const std::string& id) { return ChatroomDetailViewController::initWithChatroomId(id); }},
         // ---- end public groups and chat rooms
     };
     return list;

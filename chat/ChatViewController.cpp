@@ -73,6 +73,8 @@ ChatViewController::~ChatViewController()
         chatToolBar_->setDelegate({});
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::ChatClient::shared().removeDelegate(this);
+    if (conversationType_ == 2 && !isKicked_)
+        leaveChatroom(chatter_);
     // The queue's work lets go of the screen first: it finishes, then the queue goes.
     messageQueue_.reset();
 }
@@ -109,6 +111,8 @@ void ChatViewController::viewDidLoad()
     view()->addGestureRecognizer(tap);
     loadMoreMessagesFromCountAppend(nowMilliseconds() + 1, kPageSize, false);
     tieHeaderButton();
+    if (conversationType_ == 2)
+        joinChatroom(chatter_);
 }
 
 void ChatViewController::observeNotifications()

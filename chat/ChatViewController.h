@@ -210,6 +210,19 @@ public:
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool decelerate) override;
 
+    // ---- chat rooms (ChatViewControllerRooms.cpp)
+    // A chat room's screen joins it as it loads (one the user is in already counts as joined)
+    // and remembers it among the once-joined rooms; it leaves it, and drops its conversation,
+    // when it goes, unless the service put the user out.
+    void joinChatroom(const std::string& chatroomId);
+    void saveChatroom(const platform::ChatChatroom& chatroom);
+    // The room's details (the hidden details item of a room's chat).
+    void showRoomContact();
+    void chatroomOccupantDidJoin(const platform::ChatChatroom& chatroom, const std::string& username) override;
+    void chatroomOccupantDidLeave(const platform::ChatChatroom& chatroom, const std::string& username) override;
+    void beingRemovedFromChatroom(const platform::ChatChatroom& chatroom, int reason) override;
+    // ---- end chat rooms
+
     // The extension every message this screen sends carries; none here.
     virtual platform::Json outgoingMessageExt() const { return platform::Json(); }
 
@@ -254,6 +267,9 @@ private:
     // "录音时间太短" over the screen, and the talk button off for a second.
     void refuseShortRecording();
     std::optional<size_t> rowOfMessage(const std::string& messageId) const;
+    // ---- chat rooms: the hint over the input bar, and the leave as the screen goes.
+    void showRoomHint(const std::string& hint);
+    static void leaveChatroom(const std::string& chatroomId);
 
     std::string chatter_;
     int conversationType_ = 0;

@@ -7,12 +7,11 @@
 #include "chat/contacts/IMSearchDisplayController.h"
 #include "chat/contacts/PublicGroupDetailViewController.h"
 #include "chat/contacts/RealtimeSearchUtil.h"
+#include "chat/contacts/SearchListParts.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ChatClient.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr int kPublicGroupPageSize = 50;
-constexpr double kPublicSearchBarHeight = 44;
 constexpr double kPublicFooterHeight = 50;
 
 std::string publicText(const std::string& key) { return platform::Bundle::localizedStringForKey(key); }
@@ -58,42 +56,15 @@ void PublicGroupListViewController::viewDidLoad()
     setTitle(publicText("title.publicGroup"));
     auto root = view();
     root->setBackgroundColor(platform::Color::whiteColor());
-    const platform::Rect bounds = root->bounds();
 
-    searchBar_ = IMSearchBar::initWithFrame(platform::Rect(0, 0, bounds.width(), kPublicSearchBarHeight));
-    searchBar_->setDelegate(std::static_pointer_cast<platform::SearchBarDelegate>(self()));
-    searchBar_->setPlaceholder(publicText("search"));
-    searchBar_->setBackgroundColor(platform::Color::rgb(0.747, 0.756, 0.751));
-    root->addSubview(searchBar_);
-
-    tableView_ = std::make_shared<platform::TableView>(
-        platform::Rect(0, kPublicSearchBarHeight, bounds.width(), bounds.height() - kPublicSearchBarHeight), style_);
-    tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    tableView_->setBackgroundColor(platform::Color::whiteColor());
-    tableView_->setAutoresizingMask(platform::FlexibleHeight);
-    tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self()));
-    tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self()));
-    footerView_ = std::make_shared<GettingMoreFooterView>(platform::Rect(0, 0, bounds.width(), kPublicFooterHeight));
+    searchBar_ = SearchListParts::searchBar(*root, std::static_pointer_cast<platform::SearchBarDelegate>(self()));
+    tableView_ = SearchListParts::table(*root, style_, std::static_pointer_cast<platform::TableViewDataSource>(self()),
+                                        std::static_pointer_cast<platform::TableViewDelegate>(self()));
+    footerView_ = std::make_shared<GettingMoreFooterView>(platform::Rect(0, 0, root->bounds().width(), kPublicFooterHeight));
     tableView_->setTableFooterView(footerView_);
-    root->addSubview(tableView_);
-
-    slimeView_ = platform::PullToRefreshHeader::initWithFrame(platform::Rect(0, -65, bounds.width(), 65));
-    slimeView_->setBackgroundColor(platform::Color::whiteColor());
-    slimeView_->setTextColor(platform::Color::grayColor());
-    slimeView_->setDelegate(std::static_pointer_cast<platform::PullToRefreshHeaderDelegate>(self()));
-    tableView_->addSubview(slimeView_);
-
+    slimeView_ = SearchListParts::pullHeader(*tableView_, std::static_pointer_cast<platform::PullToRefreshHeaderDelegate>(self()));
     makeSearchController();
-
-    auto back = std::make_shared<platform::Button>(platform::Rect(0, 0, 44, 44));
-    back->setImage(platform::Image::named("back.png"), platform::ControlStateNormal);
-    std::weak_ptr<PublicGroupListViewController> weak = self();
-    back->addTarget(this, [weak](platform::Control&) {
-        auto alive = weak.lock();
-        if (alive && alive->navigationController())
-            alive->navigationController()->popViewControllerAnimated(true);
-    }, platform::Control::TouchUpInside);
-    navigationItem().leftBarButtonItem = platform::BarButtonItem::initWithCustomView(back);
+    SearchListParts::addBackButton(*this);
     reloadDataSource();
 }
 
@@ -242,8 +213,7 @@ void PublicGroupListViewController::egoRefreshTableHeaderDidTriggerRefresh(platf
 
 bool PublicGroupListViewController::searchBarShouldBeginEditing(platform::SearchBar& searchBar)
 {
-    searchBar.setShowsCancelButtonAnimated(true, true);
-    return true;
+    return SearchListParts::searchBarShouldBeginEditing(searchBar);
 }
 
 void PublicGroupListViewController::searchBarTextDidChange(platform::SearchBar&, const std::string& searchText)
@@ -308,8 +278,5 @@ void PublicGroupListViewController::searchBarSearchButtonClicked(platform::Searc
 
 void PublicGroupListViewController::searchBarCancelButtonClicked(platform::SearchBar& searchBar)
 {
-    searchBar.setText("");
-    RealtimeSearchUtil::currentUtil().realtimeSearchStop();
-    searchBar.resignFirstResponder();
-    searchBar.setShowsCancelButtonAnimated(false, true);
+    SearchListParts::searchBarCancelButtonClicked(searchBar);
 }
