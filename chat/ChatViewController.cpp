@@ -143,6 +143,15 @@ void ChatViewController::setupBarButtonItem()
             self->back();
     }, platform::TouchUpInside);
     navigationItem().leftBarButtonItem = platform::BarButtonItem::initWithCustomView(backButton);
+    if (isChatGroup()) {
+        auto detailButton = std::make_shared<platform::Button>(Rect(0, 0, 60, 44));
+        detailButton->setImage(platform::Image::named("group_detail"));
+        detailButton->addTarget(this, [weakSelf](platform::Control&) {
+            if (auto self = weakSelf.lock())
+                self->showRoomContact();
+        }, platform::TouchUpInside);
+        navigationItem().rightBarButtonItem = platform::BarButtonItem::initWithCustomView(detailButton);
+    }
 }
 
 void ChatViewController::tieTable()

@@ -121,6 +121,9 @@ public:
     void releaseLastRoomReply();
     // The user is put out of the chat room, as the service reports it.
     void removeFromChatroom(const std::string& chatroomId, int reason);
+    // Someone else comes into the room, or leaves it.
+    void chatroomOccupantComes(const std::string& chatroomId, const std::string& username);
+    void chatroomOccupantGoes(const std::string& chatroomId, const std::string& username);
     // ---- end public groups and chat rooms
 
 private:

@@ -462,4 +462,16 @@ void ChatClientControl::removeFromChatroom(const std::string& chatroomId, int re
     client_.notifyDelegates([chatroom, reason](ChatManagerDelegate& delegate) { delegate.beingRemovedFromChatroom(chatroom, reason); });
 }
 
+void ChatClientControl::chatroomOccupantComes(const std::string& chatroomId, const std::string& username)
+{
+    const ChatChatroom chatroom = ChatChatroom::chatroomWithId(chatroomId);
+    client_.notifyDelegates([chatroom, username](ChatManagerDelegate& delegate) { delegate.chatroomOccupantDidJoin(chatroom, username); });
+}
+
+void ChatClientControl::chatroomOccupantGoes(const std::string& chatroomId, const std::string& username)
+{
+    const ChatChatroom chatroom = ChatChatroom::chatroomWithId(chatroomId);
+    client_.notifyDelegates([chatroom, username](ChatManagerDelegate& delegate) { delegate.chatroomOccupantDidLeave(chatroom, username); });
+}
+
 } // namespace platform

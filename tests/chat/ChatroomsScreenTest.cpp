@@ -303,6 +303,17 @@ TEST_F(ChatroomsScreenTest, ClosingTheRoomsChatLeavesItAndDropsItsConversation)
     }));
 }
 
+TEST_F(ChatroomsScreenTest, TheRoomsChatSaysWhoComesAndGoes)
+{
+    service().addChatroom(room("cr1", "武术大讲堂"), {"10002"});
+    auto chat = openChat("武术大讲堂");
+    ASSERT_TRUE(chat);
+    service().chatroomOccupantComes("cr1", "10003");
+    service().chatroomOccupantGoes("cr1", "10002");
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(hints(), (std::vector<std::string>{"10003加入了聊天室cr1", "10002离开了聊天室cr1"}));
+}
+
 TEST_F(ChatroomsScreenTest, PutOutOfTheRoomTheChatClosesAndLeavesNothingMore)
 {
     service().addChatroom(room("cr1", "武术大讲堂"), {"10002"});

@@ -22,7 +22,8 @@ TEST_F(SampleScreensDriverTest, OpenPresentsTheNamedScreenInAStackWhoseBarShowsA
                            "UserProfileViewController, UserProfileEditViewController, ContactsViewController, ApplyViewController, "
                            "AddFriendViewController, BlackListViewController, ContactSelectionViewController, GroupListViewController, "
                            "ChatroomListViewController, MainViewController, SettingsViewController, PushNotificationViewController, "
-                           "EditNicknameViewController, DebugViewController)"),
+                           "EditNicknameViewController, DebugViewController, PublicGroupListViewController, "
+                           "PublicGroupDetailViewController, MyChatroomListViewController, ChatroomDetailViewController)"),
               std::string::npos)
         << unknown;
     EXPECT_FALSE(window().rootViewController()->presentedViewController());
