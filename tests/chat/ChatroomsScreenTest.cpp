@@ -303,6 +303,26 @@ TEST_F(ChatroomsScreenTest, ClosingTheRoomsChatLeavesItAndDropsItsConversation)
     }));
 }
 
+TEST_F(ChatroomsScreenTest, AJoinAnsweringAfterTheChatWentRemembersNothingAndLeaves)
+{
+    service().addChatroom(room("cr1", "武术大讲堂"), {});
+    auto list = openList();
+    service().holdRoomReplies();
+    ASSERT_TRUE(tapText("武术大讲堂"));
+    std::weak_ptr<platform::ViewController> chat = stack()->topViewController();
+    stack()->popViewControllerAnimated(false);
+    dismissRooms();
+    ASSERT_TRUE(runUntil([&] { return chat.expired(); }));
+    service().releaseRoomReplies();
+    ASSERT_TRUE(runUntil([&] {
+        const auto now = platform::ChatClient::shared().conversations();
+        return !calls("chatroom/leave").empty() &&
+               std::none_of(now.begin(), now.end(), [](const auto& conversation) { return conversation->chatter() == "cr1"; });
+    }));
+    EXPECT_TRUE(store("10001").is_null() || store("10001").empty()) << "a gone screen remembers no room";
+    EXPECT_TRUE(hints().empty());
+}
+
 TEST_F(ChatroomsScreenTest, TheRoomsChatSaysWhoComesAndGoes)
 {
     service().addChatroom(room("cr1", "武术大讲堂"), {"10002"});

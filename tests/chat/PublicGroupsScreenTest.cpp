@@ -231,6 +231,20 @@ TEST_F(PublicGroupsScreenTest, ATapOpensTheGroupsDetailsTitledWithItsSubject)
     EXPECT_EQ(details->title(), "群3");
 }
 
+TEST_F(PublicGroupsScreenTest, AGroupWithoutASubjectIsNamedByItsIdInItsDetails)
+{
+    auto groups = publicGroups(2);
+    groups[1].groupSubject.clear();
+    service().setPublicGroups(groups);
+    auto list = open(PublicGroupListViewController::initWithStyle(platform::TableViewStyle::Plain));
+    SETTLE_UNTIL(list->dataSource().size() == 2);
+    ASSERT_TRUE(tapText("pg2"));
+    auto details = std::dynamic_pointer_cast<PublicGroupDetailViewController>(stack()->topViewController());
+    ASSERT_TRUE(details);
+    SETTLE_UNTIL(details->nameLabel()->text() == "pg2");
+    EXPECT_EQ(details->title(), "");
+}
+
 // ---- details
 
 class PublicGroupDetailTest : public PublicGroupsScreenTest {
