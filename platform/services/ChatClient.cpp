@@ -708,22 +708,6 @@ void ChatClient::loadDataFromDatabase()
     notifyDelegates([list](ChatManagerDelegate& delegate) { delegate.didUpdateConversationList(list); });
 }
 
-void ChatClient::asyncFetchMyGroupList(GroupsCompletion onGroups)
-{
-    post([this, onGroups = std::move(onGroups)] {
-        std::vector<std::string> groups;
-        std::optional<ChatError> error;
-        if (!isLoggedIn()) {
-            error = ChatError{ChatError::NotLoggedIn, "not logged in"};
-        } else if (const auto found = groups_.find(username_); found != groups_.end()) {
-            groups = found->second;
-        }
-        if (onGroups)
-            onGroups(groups, error);
-        notifyDelegates([groups, error](ChatManagerDelegate& delegate) { delegate.didUpdateGroupList(groups, error); });
-    });
-}
-
 std::vector<ChatGroup> ChatClient::groupList() const { return groupList_; }
 std::vector<std::string> ChatClient::ignoredGroupIds() const { return ignoredGroupIds_; }
 std::vector<ChatRobot> ChatClient::robotList() const { return robots_; }
@@ -1081,7 +1065,6 @@ void ChatClient::resetForTesting()
     launchOptions_ = Json();
     logoffs_.clear();
     databaseLoads_.clear();
-    groups_.clear();
     groupList_.clear();
     ignoredGroupIds_.clear();
     robots_.clear();

@@ -105,13 +105,9 @@ public:
     void importDataToNewDatabase();
     void loadDataFromDatabase();
 
-    // The groups the logged-in user belongs to, as the service lists them (ids, in its order).
-    // Fails with NotLoggedIn when there is no session; delegates hear the list as well.
-    using GroupsCompletion = std::function<void(const std::vector<std::string>& groups,
-                                                const std::optional<ChatError>& error)>;
-    void asyncFetchMyGroupList(GroupsCompletion onGroups);
     // What the client holds now: the groups (with their subjects), the groups whose pushes the
-    // user ignores, the robots, the buddies. The app's users are no buddies and join no groups.
+    // user ignores, the robots, the buddies. Groups are fetched and changed by the calls of
+    // ChatClientGroups.cpp below.
     std::vector<ChatGroup> groupList() const;
     std::vector<std::string> ignoredGroupIds() const;
     // The robots as last fetched, kept in the store for when the service cannot be reached.
@@ -211,6 +207,43 @@ public:
     void asyncLeaveChatroom(const std::string& chatroomId, ChatroomCompletion completion);
     // ---- end public groups and chat rooms
 
+    // ---- private groups (ChatClientGroups.cpp)
+    // The groups the user is in, public or private, as the service lists them; on success the
+    // client holds them (groupList()) and delegates hear the list. Fails with NotLoggedIn
+    // without a session. Every call that answers with a group updates the held one. The service
+    // refuses what the user's role does not allow (only the owner removes, bans, unbans,
+    // renames or dissolves; adding needs the owner or a group of style 1), with a description.
+    using GroupsCompletion = std::function<void(const std::vector<ChatGroup>& groups, const std::optional<ChatError>& error)>;
+    void asyncFetchMyGroupList(GroupsCompletion onGroups);
+    // A group's information, with or without its member list.
+    void asyncFetchGroupInfo(const std::string& groupId, bool includesOccupantList, GroupCompletion completion);
+    // Invitees are in the group at once, and hear of it. Styles as ChatGroup numbers them.
+    void asyncCreateGroup(const std::string& subject, const std::string& description, const std::vector<std::string>& invitees,
+                          const std::string& welcomeMessage, int style, int maxUsersCount, GroupCompletion completion);
+    // Waits for the service on the calling thread; safe on any thread.
+    std::optional<ChatGroup> addOccupants(const std::vector<std::string>& occupants, const std::string& groupId,
+                                          const std::string& welcomeMessage, std::optional<ChatError>* error);
+    void asyncRemoveOccupants(const std::vector<std::string>& occupants, const std::string& groupId, GroupCompletion completion);
+    // Bans take the users out of the group and keep them out; unbanning lets them be added again.
+    void asyncBlockOccupants(const std::vector<std::string>& occupants, const std::string& groupId, GroupCompletion completion);
+    void asyncUnblockOccupants(const std::vector<std::string>& occupants, const std::string& groupId, GroupCompletion completion);
+    // The owner's view of the bans; the held group's bans become the list.
+    using BansCompletion = std::function<void(const std::vector<std::string>& bans, const std::optional<ChatError>& error)>;
+    void asyncFetchGroupBansList(const std::string& groupId, BansCompletion completion);
+    // Dissolving (the owner) or leaving (a member) drops the group from the held list.
+    using GroupLeaveCompletion = std::function<void(const ChatGroup& group, ChatGroupLeaveReason reason,
+                                                    const std::optional<ChatError>& error)>;
+    void asyncDestroyGroup(const std::string& groupId, GroupLeaveCompletion completion);
+    void asyncLeaveGroup(const std::string& groupId, GroupLeaveCompletion completion);
+    // The user's own settings of a group: its push notices, and its messages blocked.
+    using IgnoredCompletion = std::function<void(const std::vector<std::string>& ignoredGroupIds, const std::optional<ChatError>& error)>;
+    void asyncIgnoreGroupPushNotification(const std::string& groupId, bool ignore, IgnoredCompletion completion);
+    void asyncBlockGroup(const std::string& groupId, GroupCompletion completion);
+    void asyncUnblockGroup(const std::string& groupId, GroupCompletion completion);
+    // Nothing is reported back: delegates hear the group's new information once it is changed.
+    void asyncChangeGroupSubject(const std::string& subject, const std::string& groupId);
+    // ---- end private groups
+
     // The relay session of the chat login, by which the backend knows its current user; empty
     // without one.
     std::string sessionToken() const;
@@ -290,6 +323,20 @@ private:
     std::shared_ptr<Relay> sessionRelay_;
     // ---- end public groups and chat rooms
 
+    // ---- private groups (ChatClientGroups.cpp)
+    // The held group takes the service's answer (or joins the list); delegates hear the list
+    // when it grew. A failure or a missing group changes nothing.
+    void holdGroup(const ChatGroup& group);
+    void dropGroup(const std::string& groupId);
+    void announceGroupList();
+    void asyncGroupCall(const std::string& path, Json fields, GroupCompletion completion);
+    // The simulated service's groups; the public ones the user joined come with "groups/mine".
+    Json simulatedGroupCall(const std::string& user, const std::string& path, const Json& fields,
+                            const std::vector<ChatGroup>& joinedPublic, std::optional<ChatError>* error);
+    void resetGroups();
+    void groupEvent(const Json& entry);
+    // ---- end private groups
+
     // Bumped by resetForTesting, so that work posted before a reset does nothing after it.
     unsigned generation_ = 0;
     std::shared_ptr<ChatStore> store_;
@@ -320,7 +367,6 @@ private:
     Json launchOptions_;
     std::vector<bool> logoffs_;
     std::vector<std::string> databaseLoads_;
-    std::map<std::string, std::vector<std::string>> groups_;
     std::vector<ChatGroup> groupList_;
     std::vector<std::string> ignoredGroupIds_;
     std::vector<ChatRobot> robots_;

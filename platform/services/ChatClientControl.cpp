@@ -136,11 +136,6 @@ bool ChatClientControl::receiveReadReceipt(const std::string& messageId, const s
     return true;
 }
 
-void ChatClientControl::setGroups(const std::string& username, std::vector<std::string> groups)
-{
-    client_.groups_[username] = std::move(groups);
-}
-
 void ChatClientControl::setGroupList(std::vector<ChatGroup> groups) { client_.groupList_ = std::move(groups); }
 void ChatClientControl::setIgnoredGroupIds(std::vector<std::string> groupIds) { client_.ignoredGroupIds_ = std::move(groupIds); }
 void ChatClientControl::setRobots(std::vector<ChatRobot> robots) { client_.robots_ = std::move(robots); }

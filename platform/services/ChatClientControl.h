@@ -48,8 +48,6 @@ public:
     // too) and the delegates hear the receipt. False while no one is logged in.
     bool receiveReadReceipt(const std::string& messageId, const std::string& from);
 
-    // The groups the service lists for a user, whoever is logged in.
-    void setGroups(const std::string& username, std::vector<std::string> groups);
     // What the client holds: groups with subjects, ignored groups, robots, buddies.
     void setGroupList(std::vector<ChatGroup> groups);
     void setIgnoredGroupIds(std::vector<std::string> groupIds);
@@ -125,6 +123,18 @@ public:
     void chatroomOccupantComes(const std::string& chatroomId, const std::string& username);
     void chatroomOccupantGoes(const std::string& chatroomId, const std::string& username);
     // ---- end public groups and chat rooms
+
+    // ---- private groups of the simulated service (ChatClientGroups.cpp)
+    // A group the service holds, with its occupants (owner first) and bans; calls go through the
+    // room calls above (failNextRoomCall("group/add"), roomCalls(), holding replies).
+    void addGroup(ChatGroup group);
+    // The group as the service has it now.
+    std::optional<ChatGroup> serviceGroup(const std::string& groupId) const;
+    // The service reports a change the user did not make: the group's new information, or the
+    // user put out of it (removed or dissolved).
+    void groupUpdated(ChatGroup group);
+    void groupGone(const std::string& groupId, ChatGroupLeaveReason reason);
+    // ---- end private groups
 
 private:
     // Fills in what the service would: id, time, receiver, chatter.

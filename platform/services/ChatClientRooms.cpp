@@ -106,6 +106,7 @@ ChatClient::Rooms& ChatClient::rooms()
 
 void ChatClient::resetRooms()
 {
+    resetGroups();
     Rooms& state = rooms();
     std::lock_guard lock(state.mutex);
     state.publicGroups.clear();
@@ -159,6 +160,14 @@ Json ChatClient::simulatedRoomCall(const std::string& user, const std::string& p
         *error = failing->second.front();
         failing->second.pop_front();
         return Json();
+    }
+    if (path == "groups/mine" || path.rfind("group/", 0) == 0) {
+        std::vector<ChatGroup> joined;
+        for (const auto& id : state.joinedGroups) {
+            if (const ChatGroup* group = state.group(id))
+                joined.push_back(*group);
+        }
+        return simulatedGroupCall(user, path, fields, joined, error);
     }
     const std::string groupId = stringValue(valueForKey(fields, "groupId"));
     const std::string chatroomId = stringValue(valueForKey(fields, "chatroomId"));
@@ -364,6 +373,10 @@ void ChatClient::asyncLeaveChatroom(const std::string& chatroomId, ChatroomCompl
 void ChatClient::roomEvent(const Json& entry)
 {
     const std::string event = stringValue(valueForKey(entry, "event"));
+    if (event.rfind("group", 0) == 0) {
+        groupEvent(entry);
+        return;
+    }
     const ChatChatroom chatroom = roomChatroomFrom(valueForKey(entry, "chatroom"));
     const std::string who = stringValue(valueForKey(entry, "from"));
     if (event == "apply") {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,27 @@ struct ChatGroup {
     int occupantsCount = 0;
     int maxUsersCount = 0;
     // ---- end public groups
+
+    // ---- private groups (ChatClientGroups.cpp)
+    // Everyone in the group, the owner first; empty when the service left the list out.
+    std::vector<std::string> occupants;
+    // The users barred from the group, as the owner last fetched them.
+    std::vector<std::string> bans;
+    // The user's own settings of the group: push notices wanted, messages blocked.
+    bool isPushNotificationEnabled = true;
+    bool isBlocked = false;
+
+    // The record a screen holds before it has asked the service: the id alone.
+    static ChatGroup groupWithId(std::string groupId)
+    {
+        ChatGroup group;
+        group.groupId = std::move(groupId);
+        return group;
+    }
+    // ---- end private groups
 };
+
+// Why the user is no longer in a group.
+enum class ChatGroupLeaveReason : int { BeRemoved = 0, UserLeave = 1, Destroyed = 2 };
 
 } // namespace platform

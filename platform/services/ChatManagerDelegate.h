@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/services/ChatChatroom.h"
 #include "platform/services/ChatError.h"
+#include "platform/services/ChatGroup.h"
 #include "platform/services/ChatMessage.h"
 
 #include <memory>
@@ -83,6 +84,16 @@ public:
     // The user is out of the chat room; the reason is the service's code (2: the room was removed).
     virtual void beingRemovedFromChatroom(const ChatChatroom& chatroom, int reason) {}
     // ---- end public groups and chat rooms
+
+    // ---- private groups (ChatClientGroups.cpp)
+    // The service changed a group the user is in (members, bans, subject, settings).
+    virtual void didUpdateGroupInfo(const ChatGroup& group, const std::optional<ChatError>& error) {}
+    // The user is out of the group: put out by its owner, left it, or the group was dissolved.
+    virtual void groupDidLeave(const ChatGroup& group, ChatGroupLeaveReason reason, const std::optional<ChatError>& error) {}
+    // The groups whose push notices the user ignores, after a change of that setting.
+    virtual void didIgnoreGroupPushNotification(const std::vector<std::string>& ignoredGroupIds,
+                                                const std::optional<ChatError>& error) {}
+    // ---- end private groups
 };
 
 } // namespace platform

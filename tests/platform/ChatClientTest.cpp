@@ -16,6 +16,7 @@
 using platform::ChatClient;
 using platform::ChatConnectionState;
 using platform::ChatError;
+using platform::ChatGroup;
 using platform::ChatManagerDelegate;
 using platform::ChatMessage;
 using platform::ChatType;
@@ -434,8 +435,20 @@ TEST_F(ChatClientTest, LoadingLocalDataAnnouncesTheLoggedInUsersConversations)
 TEST_F(ChatClientTest, GroupFetchAnswersWithTheLoggedInUsersGroups)
 {
     client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
-    client.control().setGroups("1001", {"g-7", "g-9"});
-    client.control().setGroups("2002", {"g-3"});
+    ChatGroup seven = ChatGroup::groupWithId("g-7");
+    seven.owner = "1001";
+    seven.occupants = {"1001", "2002"};
+    seven.maxUsersCount = 200;
+    ChatGroup nine = ChatGroup::groupWithId("g-9");
+    nine.owner = "3003";
+    nine.occupants = {"3003", "1001"};
+    nine.maxUsersCount = 200;
+    ChatGroup three = ChatGroup::groupWithId("g-3");
+    three.owner = "2002";
+    three.occupants = {"2002"};
+    three.maxUsersCount = 200;
+    for (const auto& group : {seven, nine, three})
+        client.control().addGroup(group);
     auto delegate = std::make_shared<RecordingDelegate>();
     client.addDelegate(delegate);
 
@@ -446,14 +459,15 @@ TEST_F(ChatClientTest, GroupFetchAnswersWithTheLoggedInUsersGroups)
     };
     auto fetch = [&] {
         Answer answer;
-        client.asyncFetchMyGroupList([&](const std::vector<std::string>& groups, const std::optional<ChatError>& error) {
+        client.asyncFetchMyGroupList([&](const std::vector<ChatGroup>& groups, const std::optional<ChatError>& error) {
             answer.answered = true;
-            answer.groups = groups;
+            for (const auto& group : groups)
+                answer.groups.push_back(group.groupId);
             answer.code = error ? std::optional<int>(error->code) : std::nullopt;
         });
         EXPECT_FALSE(answer.answered) << "the list comes on the main loop";
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return answer.answered; }));
         RunLoop::main().drain();
-        EXPECT_TRUE(answer.answered);
         return answer;
     };
 
@@ -467,11 +481,13 @@ TEST_F(ChatClientTest, GroupFetchAnswersWithTheLoggedInUsersGroups)
     EXPECT_EQ(first.groups, (std::vector<std::string>{"g-7", "g-9"}));
     EXPECT_FALSE(first.code);
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"groups 2"}));
+    ASSERT_EQ(client.groupList().size(), 2u);
+    EXPECT_EQ(client.groupList()[1].occupants, (std::vector<std::string>{"3003", "1001"}));
 
     client.asyncLogoffWithUnbindDeviceToken(true, nullptr);
     RunLoop::main().drain();
     ASSERT_FALSE(login("2002"));
-    EXPECT_EQ(fetch().groups, (std::vector<std::string>{"g-3"})) << "the second user sees only their own groups";
+    EXPECT_EQ(fetch().groups, (std::vector<std::string>{"g-7", "g-3"})) << "the second user sees only their own groups";
 }
 
 // A refused send is told twice: the message failed, and the service's report names it.

@@ -5,6 +5,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleChatGroups.h"
 #include "tools/sampleserver/SampleChatRooms.h"
 #include "tools/sampleserver/SampleChatStore.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -103,6 +104,7 @@ std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std:
     relay->setKnownUsers(std::move(users));
     relay->store_->seedRelations(server.dataFile("chat/buddies.json"));
     relay->rooms_ = SampleChatRooms::install(server, relay, folder);
+    relay->groups_ = SampleChatGroups::install(server, relay, relay->rooms_);
     // Clients poll all the time: the log would be nothing else.
     server.setUnprintedPath("/chat/poll");
     std::weak_ptr<SampleChat> weak = relay;
@@ -388,6 +390,12 @@ SampleReply SampleChat::poll(const SampleRequest& request)
         --heldPolls_;
     }
     return relayAnswer(kFine, {{"entries", std::move(entries)}});
+}
+
+bool SampleChat::isKnownUser(const std::string& user)
+{
+    std::lock_guard lock(mutex_);
+    return knownUsers_.count(user) > 0;
 }
 
 } // namespace sampleserver

@@ -14,6 +14,7 @@
 
 namespace sampleserver {
 
+class SampleChatGroups;
 class SampleChatRooms;
 class SampleChatStore;
 class SampleServer;
@@ -114,6 +115,12 @@ public:
     const std::shared_ptr<SampleChatRooms>& rooms() const { return rooms_; }
     // ---- end public groups and chat rooms
 
+    // ---- private groups (SampleChatGroups)
+    // Groups name only the chat users there are.
+    bool isKnownUser(const std::string& user);
+    const std::shared_ptr<SampleChatGroups>& groups() const { return groups_; }
+    // ---- end private groups
+
 private:
     // Runs the change for the session's user under the lock; the change answers a refusal or
     // none, and then the answer is the user's lists.
@@ -135,6 +142,7 @@ private:
     int heldPolls_ = 0;
     std::set<std::string> knownUsers_;
     std::shared_ptr<SampleChatRooms> rooms_;
+    std::shared_ptr<SampleChatGroups> groups_;
 };
 
 } // namespace sampleserver

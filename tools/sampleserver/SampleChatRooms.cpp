@@ -153,7 +153,7 @@ Json chatroomOfRow(const Json& row)
 
 std::optional<Json> SampleChatRooms::group(const std::string& groupId)
 {
-    const auto rows = store_->query(std::string(kGroupColumns) + " WHERE id = ?", Json::array({groupId}));
+    const auto rows = store_->query(std::string(kGroupColumns) + " WHERE id = ? AND style IN (2, 3)", Json::array({groupId}));
     if (!rows || rows->empty())
         return std::nullopt;
     return groupOfRow((*rows)[0]);
@@ -194,7 +194,7 @@ SampleReply SampleChatRooms::publicGroups(const SampleRequest& request)
         return roomRefusal(kRoomRefused, "会话无效");
     std::lock_guard lock(mutex_);
     Json all = Json::array();
-    if (const auto rows = store_->query(std::string(kGroupColumns) + " ORDER BY position")) {
+    if (const auto rows = store_->query(std::string(kGroupColumns) + " WHERE style IN (2, 3) ORDER BY position")) {
         for (const Json& row : *rows)
             all.push_back(groupOfRow(row));
     }

@@ -55,6 +55,11 @@ public:
     SampleReply joinChatroom(const SampleRequest& request);
     SampleReply leaveChatroom(const SampleRequest& request);
 
+    // Private groups live in the same store as public ones (SampleChatGroups): one user's
+    // groups are one list. Public ones are those of style 2 and 3.
+    platform::PersistentStore& store() { return *store_; }
+    std::mutex& mutex() { return mutex_; }
+
 private:
     void seed(const platform::Json& data);
     std::optional<std::string> caller(const SampleRequest& request);
