@@ -4,7 +4,9 @@
 #include "chat/contacts/AddFriendViewController.h"
 #include "chat/contacts/ApplyViewController.h"
 #include "chat/contacts/BlackListViewController.h"
+#include "chat/contacts/ChatGroupDetailViewController.h"
 #include "chat/contacts/ChatroomDetailViewController.h"
+#include "chat/contacts/CreateGroupViewController.h"
 #include "chat/contacts/ChatroomListViewController.h"
 #include "chat/contacts/ContactSelectionViewController.h"
 #include "chat/contacts/ContactsViewController.h"
@@ -71,6 +73,10 @@ const std::vector<std::pair<std::string, Factory>>& factories()
          [](const std::string&) { return MyChatroomListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
         {"ChatroomDetailViewController", [](const std::string& id) { return ChatroomDetailViewController::initWithChatroomId(id); }},
         // ---- end public groups and chat rooms
+        // ---- groups
+        {"CreateGroupViewController", [](const std::string&) { return CreateGroupViewController::init(); }},
+        {"ChatGroupDetailViewController", [](const std::string& id) { return ChatGroupDetailViewController::initWithGroupId(id); }},
+        // ---- end groups
     };
     return list;
 }
