@@ -161,7 +161,7 @@ void GroupListViewController::tableViewDidSelectRowAtIndexPath(platform::TableVi
 void GroupListViewController::openGroup(const platform::ChatGroup& group)
 {
     auto chat = ChatViewController::initWithChatterIsGroup(group.groupId, true);
-    chat->setTitle(group.groupSubject);
+    chat->setTitStr(group.groupSubject);
     if (auto navigation = navigationController())
         navigation->pushViewController(chat, true);
 }

@@ -1,0 +1,311 @@
+#include "tests/chat/SampleChatScreenTest.h"
+
+#include "chat/ChatViewController.h"
+#include "chat/contacts/ChatGroupDetailViewController.h"
+#include "chat/contacts/ContactSelectionViewController.h"
+#include "chat/contacts/ContactView.h"
+#include "chat/contacts/CreateGroupViewController.h"
+#include "chat/contacts/GroupListViewController.h"
+#include "chat/contacts/IMSearchDisplayController.h"
+#include "chat/contacts/IMTextView.h"
+#include "chat/contacts/PublicGroupListViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <algorithm>
+
+using platform::ChatBuddy;
+using platform::ChatGroup;
+
+namespace {
+
+ChatGroup group(const std::string& id, const std::string& subject, const std::string& owner, std::vector<std::string> occupants,
+                int style = 1, int maxUsers = 200)
+{
+    ChatGroup made = ChatGroup::groupWithId(id);
+    made.groupSubject = subject;
+    made.owner = owner;
+    made.occupants = std::move(occupants);
+    made.occupantsCount = int(made.occupants.size());
+    made.groupStyle = style;
+    made.isPublic = style >= 2;
+    made.maxUsersCount = maxUsers;
+    return made;
+}
+
+// Answers come from the client's own queue: run the loop until the screen has them.
+#define SETTLE_UNTIL(condition) ASSERT_TRUE(runUntil([&] { return (condition); }, 5))
+
+class GroupScreensTest : public SampleChatScreenTest {
+protected:
+    void TearDown() override
+    {
+        platform::AlertView::resetForTesting();
+        SampleChatScreenTest::TearDown();
+    }
+
+    std::vector<std::string> calls(const std::string& path)
+    {
+        std::vector<std::string> found;
+        for (const auto& call : service().roomCalls()) {
+            if (call.rfind(path + " ", 0) == 0 || call == path)
+                found.push_back(call);
+        }
+        return found;
+    }
+    static std::vector<std::string> rowTexts(platform::TableView& table, int section)
+    {
+        std::vector<std::string> rows;
+        for (int row = 0; row < table.numberOfRowsInSection(section); ++row) {
+            auto cell = table.cellForRowAtIndexPath({section, row});
+            rows.push_back(cell ? cell->textLabel()->text() : "?");
+        }
+        return rows;
+    }
+    // The user's groups as the client holds them after a fetch.
+    void holdGroups(const std::vector<ChatGroup>& groups)
+    {
+        for (const auto& made : groups)
+            service().addGroup(made);
+        bool fetched = false;
+        platform::ChatClient::shared().asyncFetchMyGroupList([&](const auto&, const auto&) { fetched = true; });
+        ASSERT_TRUE(runUntil([&] { return fetched; }));
+    }
+    std::vector<std::string> visibleAlertTitles()
+    {
+        std::vector<std::string> titles;
+        for (const auto& alert : platform::AlertView::visibleAlerts())
+            titles.push_back(alert->title());
+        return titles;
+    }
+};
+
+// ---- the group list
+
+TEST_F(GroupScreensTest, WithoutGroupsTheListHasItsTwoEntriesAndTheEmptyGreyBand)
+{
+    auto list = open(GroupListViewController::initWithStyle(platform::TableViewStyle::Plain));
+    auto& table = *list->tableView();
+    EXPECT_EQ(rowTexts(table, 0), (std::vector<std::string>{"新建群组", "加入公开群"}));
+    EXPECT_EQ(table.numberOfRowsInSection(1), 0);
+    EXPECT_EQ(table.rectForHeaderInSection(1).height(), 22);
+    EXPECT_EQ(table.rectForHeaderInSection(0).height(), 0);
+
+    ASSERT_TRUE(tapText("加入公开群"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<PublicGroupListViewController>(stack()->topViewController()));
+}
+
+TEST_F(GroupScreensTest, AGroupRowOpensItsChatAndAGroupWithoutSubjectIsNamedByItsId)
+{
+    holdGroups({group("g1", "咏春交流群", "10002", {"10002", "10001"}), group("g2", "", "10001", {"10001"})});
+    auto list = open(GroupListViewController::initWithStyle(platform::TableViewStyle::Plain));
+    EXPECT_EQ(rowTexts(*list->tableView(), 1), (std::vector<std::string>{"咏春交流群", "g2"}));
+    ASSERT_TRUE(tapText("咏春交流群"));
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(stack()->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->chatter(), "g1");
+    EXPECT_EQ(chat->titStr(), "咏春交流群");
+    ASSERT_TRUE(chat->textLabel());
+    EXPECT_EQ(chat->textLabel()->text(), "咏春交流群");
+}
+
+TEST_F(GroupScreensTest, ASearchWithoutMatchShowsNoResultsAndCancelGivesTheListBack)
+{
+    holdGroups({group("g1", "咏春交流群", "10002", {"10002", "10001"}), group("g2", "八极群", "10001", {"10001"})});
+    auto list = open(GroupListViewController::initWithStyle(platform::TableViewStyle::Plain));
+    auto field = platform::finger::findViewsOfType<platform::TextField>(*list->searchBar());
+    ASSERT_FALSE(field.empty());
+    platform::finger::tap(*field[0]);
+    ASSERT_TRUE(platform::finger::type(*field[0], "咏春"));
+    SETTLE_UNTIL(list->searchController()->resultsSource().size() == 1);
+    ASSERT_TRUE(platform::finger::type(*field[0], "拳"));
+    SETTLE_UNTIL(list->searchController()->resultsSource().empty());
+    EXPECT_EQ(list->searchController()->searchResultsTableView()->numberOfRowsInSection(0), 0);
+    ASSERT_TRUE(tapText("取消"));
+    EXPECT_EQ(rowTexts(*list->tableView(), 1), (std::vector<std::string>{"咏春交流群", "八极群"}));
+}
+
+TEST_F(GroupScreensTest, APullOfflineEndsAtOnceAndKeepsTheListAndAPullOnlineTakesTheServicesList)
+{
+    holdGroups({group("g1", "咏春交流群", "10002", {"10002", "10001"})});
+    auto list = open(GroupListViewController::initWithStyle(platform::TableViewStyle::Plain));
+    const auto before = calls("groups/mine").size();
+    service().failNextRoomCall("groups/mine", platform::ChatError::ServerNotReachable, "offline");
+    ASSERT_TRUE(platform::finger::drag(*list->tableView(), platform::Point(0, -120)));
+    SETTLE_UNTIL(calls("groups/mine").size() == before + 1);
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(rowTexts(*list->tableView(), 1), (std::vector<std::string>{"咏春交流群"}));
+
+    service().addGroup(group("g3", "散打群", "10003", {"10003", "10001"}));
+    list->tableView()->setContentOffset({0, 0});
+    ASSERT_TRUE(platform::finger::drag(*list->tableView(), platform::Point(0, -120)));
+    SETTLE_UNTIL(list->dataSource().size() == 2);
+    EXPECT_EQ(rowTexts(*list->tableView(), 1), (std::vector<std::string>{"咏春交流群", "散打群"}));
+}
+
+TEST_F(GroupScreensTest, AGroupEventWhileTheListIsCoveredStillRefillsIt)
+{
+    holdGroups({group("g1", "咏春交流群", "10002", {"10002", "10001"})});
+    auto list = open(GroupListViewController::initWithStyle(platform::TableViewStyle::Plain));
+    ASSERT_TRUE(tapText("加入公开群"));
+    ASSERT_NE(stack()->topViewController(), list);
+    service().groupUpdated(group("g1", "咏春二群", "10002", {"10002", "10001"}));
+    SETTLE_UNTIL(rowTexts(*list->tableView(), 1) == std::vector<std::string>{"咏春二群"});
+    service().groupGone("g1", platform::ChatGroupLeaveReason::Destroyed);
+    SETTLE_UNTIL(list->tableView()->numberOfRowsInSection(1) == 0);
+}
+
+// ---- creation
+
+class CreateGroupTest : public GroupScreensTest {
+protected:
+    void SetUp() override
+    {
+        GroupScreensTest::SetUp();
+        service().setBuddies({{"10002", ChatBuddy::Both}, {"10004", ChatBuddy::Both}});
+    }
+    std::shared_ptr<CreateGroupViewController> openForm(const std::string& subject)
+    {
+        auto form = open(CreateGroupViewController::init());
+        if (!subject.empty()) {
+            platform::finger::tap(*form->textField());
+            EXPECT_TRUE(platform::finger::type(*form->textField(), subject));
+        }
+        return form;
+    }
+    // Opens the chooser, ticks the names and taps its done button.
+    void choose(const std::vector<std::string>& names)
+    {
+        ASSERT_TRUE(tapText("添加成员"));
+        auto chooser = std::dynamic_pointer_cast<ContactSelectionViewController>(stack()->topViewController());
+        ASSERT_TRUE(chooser);
+        for (const auto& name : names)
+            ASSERT_TRUE(tapText(name)) << name;
+        platform::finger::tap(*chooser->doneButton());
+        platform::RunLoop::main().drain();
+    }
+    std::optional<ChatGroup> created() { return service().serviceGroup("g-sim-1"); }
+};
+
+TEST_F(CreateGroupTest, TheTwoSwitchesMakeTheStyleAndTurningTypeOffResetsTheMemberSwitch)
+{
+    struct Case {
+        std::vector<std::string> taps; // the switches tapped, in order
+        int style;
+        const char* memberLabel;
+    } cases[] = {
+        {{}, 0, "不允许成员邀请他人"},
+        {{"member"}, 1, "允许成员邀请他人"},
+        {{"type"}, 2, "加入需要群主同意"},
+        {{"type", "member"}, 3, "任何人都可加入"},
+        {{"type", "member", "type"}, 0, "不允许成员邀请他人"},
+    };
+    for (const auto& test : cases) {
+        platform::ChatClient::shared().resetForTesting();
+        service().setBuddies({{"10002", ChatBuddy::Both}});
+        bool done = false;
+        platform::ChatClient::shared().registerSDKWithAppKeyApnsCertName("qx#app", "qvo_2");
+        platform::ChatClient::shared().asyncLoginWithUsernamePassword("10001", "x", [&](const auto&, const auto&) { done = true; });
+        ASSERT_TRUE(runUntil([&] { return done; }));
+        auto form = openForm("练拳群");
+        for (const auto& which : test.taps)
+            platform::finger::tap(which == "type" ? *form->groupTypeSwitch() : *form->groupMemberSwitch());
+        EXPECT_EQ(form->groupStyle(), test.style) << test.style;
+        EXPECT_EQ(form->groupMemberLabel()->text(), test.memberLabel);
+        choose({"10002"});
+        SETTLE_UNTIL(created().has_value());
+        EXPECT_EQ(created()->groupStyle, test.style);
+        stack()->dismissViewControllerAnimated(false, nullptr);
+        platform::RunLoop::main().drain();
+    }
+}
+
+TEST_F(CreateGroupTest, ChosenBuddiesAreInvitedWithTheWelcomeAndAnUntouchedDescriptionGoesEmpty)
+{
+    auto form = openForm("练拳群");
+    EXPECT_EQ(platform::finger::textOf(*form->textView()), "群组简介");
+    choose({"10002", "10004"});
+    SETTLE_UNTIL(created().has_value());
+    EXPECT_EQ(created()->groupSubject, "练拳群");
+    EXPECT_EQ(created()->groupDescription, "");
+    EXPECT_EQ(created()->occupants, (std::vector<std::string>{"10001", "10002", "10004"}));
+    EXPECT_EQ(created()->maxUsersCount, 200);
+    const auto sent = calls("group/create");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("10001 邀请你加入群组 练拳群"), std::string::npos) << sent[0];
+    SETTLE_UNTIL(!hints().empty());
+    EXPECT_EQ(hints().back(), "创建群组成功");
+    const auto held = platform::ChatClient::shared().groupList();
+    EXPECT_TRUE(std::any_of(held.begin(), held.end(), [](const ChatGroup& made) { return made.groupSubject == "练拳群"; }));
+}
+
+TEST_F(CreateGroupTest, ATypedDescriptionIsSentAndALineBreakEndsEditingInstead)
+{
+    auto form = openForm("练拳群");
+    platform::finger::tap(*form->textView());
+    EXPECT_EQ(platform::finger::textOf(*form->textView()), "") << "the placeholder goes while editing";
+    ASSERT_TRUE(platform::finger::type(*form->textView(), "每周练拳"));
+    ASSERT_TRUE(platform::finger::type(*form->textView(), "\n"));
+    EXPECT_FALSE(form->textView()->isFirstResponder());
+    EXPECT_EQ(form->textView()->text(), "每周练拳");
+    choose({});
+    SETTLE_UNTIL(created().has_value());
+    EXPECT_EQ(created()->groupDescription, "每周练拳");
+    EXPECT_EQ(created()->occupants, (std::vector<std::string>{"10001"})) << "no invitee still makes the group";
+}
+
+TEST_F(CreateGroupTest, AnEmptySubjectAsksForOneButSpacesAreASubject)
+{
+    auto form = openForm("");
+    ASSERT_TRUE(tapText("添加成员"));
+    EXPECT_EQ(stack()->topViewController(), form) << "the chooser does not open";
+    EXPECT_EQ(visibleAlertTitles(), (std::vector<std::string>{"提示"}));
+    ASSERT_TRUE(platform::finger::tapAlertButton("确定"));
+    platform::finger::tap(*form->textField());
+    ASSERT_TRUE(platform::finger::type(*form->textField(), "  "));
+    ASSERT_TRUE(tapText("添加成员"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ContactSelectionViewController>(stack()->topViewController()));
+}
+
+TEST_F(CreateGroupTest, NineteenNineInviteesAreTakenAndTwoHundredRefused)
+{
+    auto form = openForm("大群");
+    auto chooser = ContactSelectionViewController::init();
+    auto buddies = [](int n) {
+        std::vector<std::any> list;
+        for (int i = 0; i < n; ++i)
+            list.push_back(ChatBuddy{"u" + std::to_string(i), ChatBuddy::Both});
+        return list;
+    };
+    EXPECT_EQ(form->viewControllerDidFinishSelectedSources(*chooser, buddies(200)), false);
+    EXPECT_EQ(visibleAlertTitles(), (std::vector<std::string>{"超过群组人数上限"}));
+    EXPECT_TRUE(calls("group/create").empty());
+    ASSERT_TRUE(platform::finger::tapAlertButton("确定"));
+    EXPECT_EQ(form->viewControllerDidFinishSelectedSources(*chooser, buddies(199)), true);
+    SETTLE_UNTIL(created().has_value());
+    EXPECT_EQ(created()->occupants.size(), 200u);
+}
+
+TEST_F(CreateGroupTest, AFailureKeepsTheFormAndASecondChoiceWhileCreatingSendsNothing)
+{
+    auto form = openForm("练拳群");
+    platform::finger::tap(*form->groupTypeSwitch());
+    service().holdRoomReplies();
+    service().failNextRoomCall("group/create", platform::ChatError::ServerNotReachable, "offline");
+    choose({"10002"});
+    auto chooser = ContactSelectionViewController::init();
+    EXPECT_EQ(form->viewControllerDidFinishSelectedSources(*chooser, {ChatBuddy{"10004", ChatBuddy::Both}}), true);
+    service().releaseRoomReplies();
+    SETTLE_UNTIL(!form->isCreating());
+    EXPECT_EQ(calls("group/create").size(), 1u);
+    SETTLE_UNTIL(!hints().empty());
+    EXPECT_EQ(hints().back(), "创建群组失败，请重新操作");
+    EXPECT_EQ(stack()->topViewController(), form);
+    EXPECT_EQ(form->textField()->text(), "练拳群");
+    EXPECT_TRUE(form->groupTypeSwitch()->isOn());
+    EXPECT_FALSE(created());
+}
+
+} // namespace
