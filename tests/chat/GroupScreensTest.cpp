@@ -1,6 +1,7 @@
 #include "tests/chat/SampleChatScreenTest.h"
 
 #include "chat/ChatViewController.h"
+#include "chat/UIViewControllerHUD.h"
 #include "chat/contacts/ChatGroupDetailViewController.h"
 #include "chat/contacts/ContactSelectionViewController.h"
 #include "chat/contacts/ContactView.h"
@@ -306,6 +307,217 @@ TEST_F(CreateGroupTest, AFailureKeepsTheFormAndASecondChoiceWhileCreatingSendsNo
     EXPECT_EQ(form->textField()->text(), "练拳群");
     EXPECT_TRUE(form->groupTypeSwitch()->isOn());
     EXPECT_FALSE(created());
+}
+
+// ---- group details
+
+class GroupDetailTest : public GroupScreensTest {
+protected:
+    void SetUp() override
+    {
+        GroupScreensTest::SetUp();
+        service().setBuddies({{"10002", ChatBuddy::Both}, {"10004", ChatBuddy::Both}, {"10005", ChatBuddy::Both}});
+    }
+    std::shared_ptr<ChatGroupDetailViewController> openDetails(const ChatGroup& made)
+    {
+        service().addGroup(made);
+        auto details = open(ChatGroupDetailViewController::initWithGroupId(made.groupId));
+        EXPECT_TRUE(runUntil([&] { return !details->dataSource().empty(); }));
+        platform::RunLoop::main().drain();
+        window().layoutIfNeeded();
+        return details;
+    }
+    static std::vector<std::string> tileNames(ChatGroupDetailViewController& details)
+    {
+        std::vector<std::string> names;
+        for (const auto& subview : details.scrollView()->subviews()) {
+            if (auto tile = std::dynamic_pointer_cast<ContactView>(subview))
+                names.push_back(tile->remark());
+        }
+        return names;
+    }
+    static std::shared_ptr<ContactView> tile(ChatGroupDetailViewController& details, const std::string& name)
+    {
+        for (const auto& subview : details.scrollView()->subviews()) {
+            if (auto found = std::dynamic_pointer_cast<ContactView>(subview); found && found->remark() == name)
+                return found;
+        }
+        return nullptr;
+    }
+    static bool hasLongPress(ChatGroupDetailViewController& details)
+    {
+        const auto& recognizers = details.scrollView()->gestureRecognizers();
+        return std::find(recognizers.begin(), recognizers.end(), details.longPress()) != recognizers.end();
+    }
+};
+
+TEST_F(GroupDetailTest, WhatEachRoleMayDoShowsAsRowsButtonsAndTheLongPress)
+{
+    struct Case {
+        const char* name;
+        std::string owner;
+        int style;
+        int rows;
+        bool adds;
+        bool longPress;
+        const char* footer;
+    } cases[] = {
+        {"owner", "10001", 0, 6, true, true, "解散群组"},
+        {"member, style 1", "10002", 1, 5, true, false, "退出群组"},
+        {"member, style 0", "10002", 0, 5, false, false, "退出群组"},
+        {"member, style 3", "10002", 3, 5, false, false, "退出群组"},
+    };
+    for (const auto& test : cases) {
+        auto details = openDetails(group("g-" + std::string(test.name), "咏春交流群", test.owner, {test.owner, test.owner == "10001" ? "10002" : "10001"}, test.style));
+        EXPECT_EQ(details->occupantType(), test.owner == "10001" ? 0 : 1) << test.name;
+        EXPECT_EQ(details->tableView()->numberOfRowsInSection(0), test.rows) << test.name;
+        EXPECT_EQ(details->addButton()->superview() == details->scrollView(), test.adds) << test.name;
+        EXPECT_EQ(hasLongPress(*details), test.longPress) << test.name;
+        EXPECT_TRUE(shows(test.footer)) << test.name;
+        EXPECT_TRUE(shows("清空聊天记录")) << test.name;
+        EXPECT_EQ(shows("群组黑名单"), test.owner == "10001") << test.name;
+        stack()->dismissViewControllerAnimated(false, nullptr);
+        platform::RunLoop::main().drain();
+    }
+}
+
+TEST_F(GroupDetailTest, TheAddButtonTakesTheSlotAfterTheLastHead)
+{
+    struct Case {
+        int occupants;
+        platform::Rect add;
+        double rowHeight;
+    } cases[] = {{4, {245, 10, 50, 50}, 100}, {5, {5, 70, 50, 50}, 160}, {1, {65, 10, 50, 50}, 100}};
+    for (const auto& test : cases) {
+        std::vector<std::string> names = {"10001"};
+        for (int i = 1; i < test.occupants; ++i)
+            names.push_back("2000" + std::to_string(i));
+        auto details = openDetails(group("g" + std::to_string(test.occupants), "群", "10001", names));
+        EXPECT_EQ(details->addButton()->frame(), test.add) << test.occupants;
+        EXPECT_EQ(details->tableView()->rectForRowAtIndexPath({0, 0}).height(), test.rowHeight) << test.occupants;
+        stack()->dismissViewControllerAnimated(false, nullptr);
+        platform::RunLoop::main().drain();
+    }
+}
+
+TEST_F(GroupDetailTest, AnUnknownIdShowsItselfUntilTheFetchAndAFailedFetchSaysSo)
+{
+    service().failNextRoomCall("group/info", platform::ChatError::ServerNotReachable, "offline");
+    auto details = open(ChatGroupDetailViewController::initWithGroupId("g-none"));
+    SETTLE_UNTIL(!hints().empty());
+    EXPECT_EQ(hints().back(), "获取群组详情失败");
+    EXPECT_EQ(details->tableView()->numberOfRowsInSection(0), 5);
+    EXPECT_TRUE(tileNames(*details).empty());
+    EXPECT_TRUE(shows("g-none"));
+    EXPECT_TRUE(shows("0 / 0"));
+    EXPECT_FALSE(shows("退出群组"));
+    EXPECT_FALSE(shows("解散群组"));
+}
+
+TEST_F(GroupDetailTest, AddingUpToTheLimitIsTakenAndOneMoreRefused)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10001", {"10001", "10003", "10006"}, 1, 5));
+    platform::finger::tap(*details->addButton());
+    platform::RunLoop::main().drain();
+    auto chooser = std::dynamic_pointer_cast<ContactSelectionViewController>(stack()->topViewController());
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(tapText("10002"));
+    ASSERT_TRUE(tapText("10004"));
+    ASSERT_TRUE(tapText("10005"));
+    platform::finger::tap(*chooser->doneButton());
+    EXPECT_EQ(visibleAlertTitles(), (std::vector<std::string>{"超过群组人数上限"}));
+    EXPECT_EQ(stack()->topViewController(), chooser) << "the chooser stays";
+    ASSERT_TRUE(platform::finger::tapAlertButton("确定"));
+    ASSERT_TRUE(tapText("10005"));
+    platform::finger::tap(*chooser->doneButton());
+    SETTLE_UNTIL(details->dataSource().size() == 5);
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(tileNames(*details), (std::vector<std::string>{"10001", "10003", "10006", "10002", "10004"}));
+    EXPECT_EQ(service().serviceGroup("g1")->occupants.size(), 5u);
+    const auto sent = calls("group/add");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("10001 邀请你加入群组 咏春交流群"), std::string::npos) << sent[0];
+}
+
+TEST_F(GroupDetailTest, ARefusedAddSaysWhyAndKeepsTheGrid)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10002", {"10002", "10001"}, 1));
+    service().failNextRoomCall("group/add", platform::ChatError::AuthenticationFailure, "只有群主可以添加成员");
+    platform::finger::tap(*details->addButton());
+    platform::RunLoop::main().drain();
+    ASSERT_TRUE(tapText("10004"));
+    platform::finger::tap(*std::dynamic_pointer_cast<ContactSelectionViewController>(stack()->topViewController())->doneButton());
+    SETTLE_UNTIL(!hints().empty());
+    EXPECT_EQ(hints().back(), "只有群主可以添加成员");
+    EXPECT_EQ(tileNames(*details), (std::vector<std::string>{"10002", "10001"}));
+    EXPECT_FALSE(platform::ProgressHUD::HUDForView(details->view().get()));
+}
+
+TEST_F(GroupDetailTest, ALongPressOnTheOwnersOwnHeadOffersNothing)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10001", {"10001", "10002"}));
+    ASSERT_TRUE(platform::finger::longPress(*tile(*details, "10001"), 1));
+    EXPECT_TRUE(platform::ActionSheet::visibleSheets().empty());
+    ASSERT_TRUE(platform::finger::longPress(*tile(*details, "10002"), 1));
+    EXPECT_EQ(platform::ActionSheet::visibleSheets().size(), 1u);
+}
+
+TEST_F(GroupDetailTest, InterleavedBanAndRemovalEachTakeOutTheirOwnName)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10001", {"10001", "10002", "10004", "10005"}));
+    service().holdRoomReplies();
+    ASSERT_TRUE(platform::finger::longPress(*tile(*details, "10004"), 1));
+    ASSERT_TRUE(platform::finger::tapSheetButton("删除"));
+    // The removal's overlay lets no finger through; another answer's hide takes it away.
+    UIViewControllerHUD::hideHud(*details);
+    ASSERT_TRUE(platform::finger::longPress(*tile(*details, "10002"), 1));
+    ASSERT_TRUE(platform::finger::tapSheetButton("加入黑名单"));
+    SETTLE_UNTIL(calls("group/ban").size() == 1 && calls("group/remove").size() == 1);
+    // The ban answers first, then the removal asked before it: the row it was asked for has moved.
+    service().releaseLastRoomReply();
+    SETTLE_UNTIL(details->dataSource().size() == 3);
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(tileNames(*details), (std::vector<std::string>{"10001", "10004", "10005"}));
+    service().releaseRoomReplies();
+    SETTLE_UNTIL(details->dataSource().size() == 2);
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(tileNames(*details), (std::vector<std::string>{"10001", "10005"}));
+    EXPECT_EQ(service().serviceGroup("g1")->bans, (std::vector<std::string>{"10002"}));
+}
+
+TEST_F(GroupDetailTest, ClearingAsksFirstAndDissolvingTellsTheChatOnceWhateverTheTaps)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10001", {"10001", "10002"}));
+    std::vector<std::string> heard;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, "RemoveAllMessages", [&](const platform::Notification& note) {
+        heard.push_back("clear " + std::any_cast<std::string>(note.object));
+    });
+    center.addObserver(this, "ExitGroup", [&](const platform::Notification&) { heard.push_back("exit"); });
+    ASSERT_TRUE(tapText("清空聊天记录"));
+    ASSERT_TRUE(platform::finger::tapAlertButton("取消"));
+    ASSERT_TRUE(tapText("清空聊天记录"));
+    ASSERT_TRUE(platform::finger::tapAlertButton("确定"));
+    service().holdRoomReplies();
+    platform::finger::tap(*details->dissolveButton());
+    platform::finger::tap(*details->dissolveButton());
+    service().releaseRoomReplies();
+    SETTLE_UNTIL(heard.size() == 2);
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(heard, (std::vector<std::string>{"clear g1", "exit"}));
+    EXPECT_EQ(calls("group/destroy").size(), 1u);
+    EXPECT_FALSE(service().serviceGroup("g1"));
+    center.removeObserver(this);
+}
+
+TEST_F(GroupDetailTest, AFailedLeaveSaysSoAndKeepsTheScreen)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10002", {"10002", "10001"}));
+    service().failNextRoomCall("group/leave", platform::ChatError::ServerNotReachable, "offline");
+    ASSERT_TRUE(tapText("退出群组"));
+    SETTLE_UNTIL(!hints().empty());
+    EXPECT_EQ(hints().back(), "退出群组失败");
+    EXPECT_EQ(stack()->topViewController(), details);
 }
 
 } // namespace
