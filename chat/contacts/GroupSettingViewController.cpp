@@ -37,6 +37,7 @@ void GroupSettingViewController::loadView()
 void GroupSettingViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
+    setEdgesForExtendedLayout(0);
     setTitle(settingText("title.groupSetting"));
     tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self()));
     tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self()));

@@ -6,7 +6,10 @@
 #include "chat/contacts/ContactSelectionViewController.h"
 #include "chat/contacts/ContactView.h"
 #include "chat/contacts/CreateGroupViewController.h"
+#include "chat/contacts/GroupBansViewController.h"
 #include "chat/contacts/GroupListViewController.h"
+#include "chat/contacts/GroupSettingViewController.h"
+#include "chat/contacts/GroupSubjectChangingViewController.h"
 #include "chat/contacts/IMSearchDisplayController.h"
 #include "chat/contacts/IMTextView.h"
 #include "chat/contacts/PublicGroupListViewController.h"
@@ -518,6 +521,178 @@ TEST_F(GroupDetailTest, AFailedLeaveSaysSoAndKeepsTheScreen)
     SETTLE_UNTIL(!hints().empty());
     EXPECT_EQ(hints().back(), "退出群组失败");
     EXPECT_EQ(stack()->topViewController(), details);
+}
+
+// ---- settings, bans and subject
+
+TEST_F(GroupDetailTest, TheOwnersSettingsAreOnePushRowAppliedAtOnce)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10001", {"10001", "10002"}));
+    ASSERT_TRUE(tapText("群组设置"));
+    auto settings = std::dynamic_pointer_cast<GroupSettingViewController>(stack()->topViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(rowTexts(*settings->tableView(), 0), (std::vector<std::string>{"接收并提示群消息"}));
+    EXPECT_FALSE(settings->navigationItem().rightBarButtonItem) << "no save for the owner";
+    platform::finger::tap(*settings->pushSwitch());
+    SETTLE_UNTIL(calls("group/ignorePush").size() == 1);
+    EXPECT_EQ(rowTexts(*settings->tableView(), 0), (std::vector<std::string>{"接收不提示群消息"}));
+    SETTLE_UNTIL(!hints().empty());
+    EXPECT_EQ(hints().back(), "设置成功");
+    EXPECT_EQ(platform::ChatClient::shared().ignoredGroupIds(), (std::vector<std::string>{"g1"}));
+}
+
+TEST_F(GroupDetailTest, AMemberSavesTheBlockThenThePushAndNothingWhenNothingChanged)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10002", {"10002", "10001"}));
+    ASSERT_TRUE(tapText("群组设置"));
+    auto settings = std::dynamic_pointer_cast<GroupSettingViewController>(stack()->topViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(rowTexts(*settings->tableView(), 0), (std::vector<std::string>{"屏蔽群消息", "接收并提示群消息"}));
+    ASSERT_TRUE(tapText("保存"));
+    platform::RunLoop::main().drain();
+    EXPECT_TRUE(calls("group/block").empty());
+    EXPECT_TRUE(calls("group/ignorePush").empty());
+
+    platform::finger::tap(*settings->pushSwitch());
+    EXPECT_EQ(rowTexts(*settings->tableView(), 0), (std::vector<std::string>{"屏蔽群消息", "接收不提示群消息"}));
+    platform::finger::tap(*settings->blockSwitch());
+    EXPECT_EQ(rowTexts(*settings->tableView(), 0), (std::vector<std::string>{"屏蔽群消息"})) << "the push row goes while blocked";
+    EXPECT_TRUE(calls("group/ignorePush").empty()) << "a member's change waits for save";
+    ASSERT_TRUE(tapText("保存"));
+    SETTLE_UNTIL(service().roomCalls().size() >= 2 && calls("group/ignorePush").size() == 1);
+    std::vector<std::string> order;
+    for (const auto& call : service().roomCalls()) {
+        if (call.rfind("group/block", 0) == 0 || call.rfind("group/ignorePush", 0) == 0)
+            order.push_back(call.substr(0, call.find(' ')));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"group/block", "group/ignorePush"}));
+    SETTLE_UNTIL(hints().size() >= 2);
+    EXPECT_EQ(hints(), (std::vector<std::string>{"设置成功", "设置成功"}));
+}
+
+TEST_F(GroupDetailTest, AFailedSettingSaysSoAndKeepsTheSwitch)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10002", {"10002", "10001"}));
+    ASSERT_TRUE(tapText("群组设置"));
+    auto settings = std::dynamic_pointer_cast<GroupSettingViewController>(stack()->topViewController());
+    service().failNextRoomCall("group/block", platform::ChatError::ServerNotReachable, "offline");
+    platform::finger::tap(*settings->blockSwitch());
+    ASSERT_TRUE(tapText("保存"));
+    SETTLE_UNTIL(!hints().empty());
+    EXPECT_EQ(hints().back(), "设置失败");
+    EXPECT_TRUE(settings->blockSwitch()->isOn());
+}
+
+class GroupBansTest : public GroupDetailTest {
+protected:
+    std::shared_ptr<GroupBansViewController> openBans(std::vector<std::string> bans)
+    {
+        ChatGroup made = group("g1", "咏春交流群", "10001", {"10001", "10002"});
+        made.bans = std::move(bans);
+        details_ = openDetails(made);
+        EXPECT_TRUE(tapText("群组黑名单"));
+        auto screen = std::dynamic_pointer_cast<GroupBansViewController>(stack()->topViewController());
+        EXPECT_TRUE(screen);
+        EXPECT_TRUE(runUntil([&] { return !platform::ProgressHUD::HUDForView(screen->view().get()); }));
+        window().layoutIfNeeded();
+        return screen;
+    }
+    static std::vector<std::shared_ptr<ContactView>> tiles(GroupBansViewController& bans)
+    {
+        return platform::finger::findViewsOfType<ContactView>(*bans.scrollView());
+    }
+
+    std::shared_ptr<ChatGroupDetailViewController> details_;
+};
+
+TEST_F(GroupBansTest, TheGridKeepsASlotAfterTheLastBannedHead)
+{
+    struct Case {
+        int bans;
+        int rows;
+    } cases[] = {{0, 1}, {4, 1}, {5, 2}};
+    for (const auto& test : cases) {
+        std::vector<std::string> names;
+        for (int i = 0; i < test.bans; ++i)
+            names.push_back("3000" + std::to_string(i));
+        auto bans = openBans(names);
+        EXPECT_EQ(bans->scrollView()->tag(), test.rows) << test.bans;
+        EXPECT_EQ(bans->scrollView()->frame().height(), 60.0 * test.rows) << test.bans;
+        EXPECT_EQ(tiles(*bans).size(), size_t(test.bans));
+        stack()->dismissViewControllerAnimated(false, nullptr);
+        platform::RunLoop::main().drain();
+    }
+}
+
+TEST_F(GroupBansTest, ALongPressShowsTheBadgesATapHidesThemAndALiftedBanGoes)
+{
+    auto bans = openBans({"30001", "30002"});
+    auto badges = [&] {
+        std::vector<bool> shown;
+        for (const auto& tile : tiles(*bans))
+            shown.push_back(!tile->deleteButton()->isHidden());
+        return shown;
+    };
+    EXPECT_EQ(badges(), (std::vector<bool>{false, false}));
+    platform::finger::tap(*bans->view());
+    EXPECT_FALSE(bans->isEditing()) << "a tap while off does nothing";
+    ASSERT_TRUE(platform::finger::longPress(*tiles(*bans)[0], 1));
+    EXPECT_EQ(badges(), (std::vector<bool>{true, true}));
+    ASSERT_TRUE(platform::finger::longPress(*tiles(*bans)[1], 1));
+    EXPECT_TRUE(bans->isEditing());
+    platform::finger::tap(*tiles(*bans)[0]->deleteButton());
+    SETTLE_UNTIL(tiles(*bans).size() == 1);
+    EXPECT_EQ(tiles(*bans)[0]->remark(), "30002");
+    EXPECT_EQ(badges(), (std::vector<bool>{true})) << "the delete mode survives the rebuild";
+    EXPECT_EQ(service().serviceGroup("g1")->bans, (std::vector<std::string>{"30002"}));
+    platform::finger::tap(*bans->view());
+    EXPECT_EQ(badges(), (std::vector<bool>{false}));
+}
+
+TEST_F(GroupBansTest, LeavingAfterAFailedLiftStillTellsTheDetailsAndLeavingUntouchedTellsNothing)
+{
+    int told = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(this, "GroupBansChanged", [&](const platform::Notification&) { ++told; });
+    auto bans = openBans({"30001"});
+    bans->back();
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(told, 0);
+
+    bans = openBans({"30001"});
+    ASSERT_TRUE(platform::finger::longPress(*tiles(*bans)[0], 1));
+    service().failNextRoomCall("group/unban", platform::ChatError::ServerNotReachable, "无法连接");
+    platform::finger::tap(*tiles(*bans)[0]->deleteButton());
+    SETTLE_UNTIL(!hints().empty());
+    EXPECT_EQ(hints().back(), "无法连接");
+    EXPECT_EQ(tiles(*bans).size(), 1u);
+    bans->back();
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(told, 1);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(GroupDetailTest, AMemberReadsTheSubjectAndTheOwnersEmptySubjectIsSentAsTyped)
+{
+    auto details = openDetails(group("g1", "咏春交流群", "10002", {"10002", "10001"}));
+    ASSERT_TRUE(tapText("修改群名称"));
+    auto editor = std::dynamic_pointer_cast<GroupSubjectChangingViewController>(stack()->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->subjectField()->text(), "咏春交流群");
+    EXPECT_FALSE(editor->subjectField()->isEnabled());
+    EXPECT_FALSE(editor->navigationItem().rightBarButtonItem);
+    stack()->dismissViewControllerAnimated(false, nullptr);
+    platform::RunLoop::main().drain();
+
+    details = openDetails(group("g2", "八极群", "10001", {"10001"}));
+    ASSERT_TRUE(tapText("修改群名称"));
+    editor = std::dynamic_pointer_cast<GroupSubjectChangingViewController>(stack()->topViewController());
+    ASSERT_TRUE(editor);
+    platform::finger::tap(*editor->subjectField());
+    ASSERT_TRUE(platform::finger::deleteBackward(*editor->subjectField(), 3));
+    ASSERT_TRUE(tapText("保存"));
+    EXPECT_EQ(stack()->topViewController(), details) << "save closes the editor";
+    SETTLE_UNTIL(calls("group/rename").size() == 1);
+    SETTLE_UNTIL(service().serviceGroup("g2")->groupSubject.empty());
 }
 
 } // namespace
