@@ -23,7 +23,8 @@ TEST_F(SampleScreensDriverTest, OpenPresentsTheNamedScreenInAStackWhoseBarShowsA
                            "AddFriendViewController, BlackListViewController, ContactSelectionViewController, GroupListViewController, "
                            "ChatroomListViewController, MainViewController, SettingsViewController, PushNotificationViewController, "
                            "EditNicknameViewController, DebugViewController, PublicGroupListViewController, "
-                           "PublicGroupDetailViewController, MyChatroomListViewController, ChatroomDetailViewController)"),
+                           "PublicGroupDetailViewController, MyChatroomListViewController, ChatroomDetailViewController, "
+                           "CreateGroupViewController, ChatGroupDetailViewController)"),
               std::string::npos)
         << unknown;
     EXPECT_FALSE(window().rootViewController()->presentedViewController());
