@@ -695,4 +695,17 @@ TEST_F(GroupDetailTest, AMemberReadsTheSubjectAndTheOwnersEmptySubjectIsSentAsTy
     SETTLE_UNTIL(service().serviceGroup("g2")->groupSubject.empty());
 }
 
+TEST_F(GroupDetailTest, TheGroupChatsHiddenDetailsItemOpensTheGroupsDetails)
+{
+    service().addGroup(group("g1", "咏春交流群", "10002", {"10002", "10001"}));
+    auto chat = open(ChatViewController::initWithChatterIsGroup("g1", true));
+    // The item sits on the bar the pushed-screen base hides: no finger reaches it.
+    chat->showRoomContact();
+    platform::RunLoop::main().drain();
+    auto details = std::dynamic_pointer_cast<ChatGroupDetailViewController>(stack()->topViewController());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->chatGroup().groupId, "g1");
+    SETTLE_UNTIL(details->dataSource().size() == 2);
+}
+
 } // namespace
