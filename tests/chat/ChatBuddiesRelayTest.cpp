@@ -187,7 +187,7 @@ TEST_F(ChatBuddiesRelayTest, GroupAnswersReachTheApplicantAndTheInviter)
 {
     logInPerson();
     const std::string coach = peerLogin(this->coach());
-    EXPECT_FALSE(client().acceptApplyJoinGroup("g1", "咏春群", "10002"));
+    EXPECT_FALSE(client().acceptApplyJoinGroup("g7", "咏春群", "10002"));
     client().rejectInvitationForGroup("g2", "10002", "");
     client().rejectApplyJoinGroup("g3", "太极群", "10002", "");
     const auto entries = peerEntries(coach, "group");
@@ -198,7 +198,7 @@ TEST_F(ChatBuddiesRelayTest, GroupAnswersReachTheApplicantAndTheInviter)
     EXPECT_EQ(platform::stringValue(entries[1]["from"]), "10001");
     EXPECT_EQ(platform::stringValue(entries[2]["event"]), "joinRefused");
 
-    const auto unknown = client().acceptApplyJoinGroup("g1", "咏春群", "99999");
+    const auto unknown = client().acceptApplyJoinGroup("g7", "咏春群", "99999");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->code, ChatError::BadRequest);
 

@@ -301,4 +301,27 @@ TEST_F(ChatGroupsRelayTest, TheAddWorksOffTheMainThread)
     EXPECT_TRUE(runUntil([&] { return !client().groupList().empty() && client().groupList()[0].occupants.size() == 5; }));
 }
 
+TEST_F(ChatGroupsRelayTest, TheOwnersYesToAnApplicationPutsTheApplicantInAndNoOneElsesDoes)
+{
+    // pg01 is the coach's and needs approval.
+    const std::string venueToken = peerLogin(venue());
+    ASSERT_TRUE(clientLogin(person()));
+    std::optional<ChatError> refused = client().acceptApplyJoinGroup("pg01", "咏春交流群", "10003");
+    ASSERT_TRUE(refused) << "the person does not own pg01";
+    EXPECT_FALSE(refused->description.empty());
+
+    const std::string coachToken = peerLogin(coach());
+    EXPECT_EQ(code(peer(coachToken, "group/accept", {{"groupId", "pg01"}, {"subject", "咏春交流群"}, {"applicant", "10003"}})), 0);
+    const Json info = peer(coachToken, "group/info", {{"groupId", "pg01"}, {"members", "1"}});
+    std::vector<std::string> members;
+    for (const Json& name : platform::valueForKey(platform::valueForKey(info, "group"), "occupants"))
+        members.push_back(platform::stringValue(name));
+    EXPECT_EQ(members, (std::vector<std::string>{"10002", "10003"}));
+    bool joined = false;
+    const Json polled = peerPoll(venueToken);
+    for (const Json& entry : platform::valueForKey(polled, "entries"))
+        joined = joined || platform::stringValue(platform::valueForKey(entry, "event")) == "groupJoined";
+    EXPECT_TRUE(joined) << "the applicant hears it is in";
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "tools/sampleserver/SampleChat.h"
+#include "tools/sampleserver/SampleChatGroups.h"
 
 #include "tools/sampleserver/SampleChatStore.h"
 
@@ -142,6 +143,11 @@ SampleReply SampleChat::unblock(const SampleRequest& request)
 
 SampleReply SampleChat::groupAccept(const SampleRequest& request)
 {
+    // A group the relay keeps takes the applicant in, if the owner said yes.
+    if (groups_) {
+        if (auto refusal = groups_->acceptApplicant(request))
+            return *refusal;
+    }
     const std::string applicant = request.value("applicant");
     const std::string groupId = request.value("groupId");
     return relationCommand(request, [&](const std::string&) -> std::optional<SampleReply> {

@@ -492,4 +492,41 @@ SampleReply SampleChatGroups::rename(const SampleRequest& request)
     return groupAnswer({{"group", *group(call.groupId, call.user)}});
 }
 
+std::optional<SampleReply> SampleChatGroups::acceptApplicant(const SampleRequest& request)
+{
+    auto relay = relay_.lock();
+    const auto user = relay ? relay->sessionUser(request.value("token")) : std::nullopt;
+    // Without a session the relay's own answer refuses.
+    if (!user)
+        return std::nullopt;
+    std::lock_guard lock(rooms_->mutex());
+    Call call;
+    call.user = *user;
+    call.groupId = request.value("groupId");
+    // Only a group it keeps is the relay's to answer for.
+    auto found = group(call.groupId, call.user);
+    if (!found)
+        return std::nullopt;
+    call.group = *found;
+    call.owner = platform::stringValue(platform::valueForKey(call.group, "owner")) == call.user;
+    if (!call.owner)
+        return groupRefusal(kGroupRefused, "只有群主可以同意加入申请");
+    const std::string applicant = request.value("applicant");
+    if (!relay->isKnownUser(applicant))
+        return groupRefusal(kGroupBadRequest, "申请不存在");
+    if (contains(bansOf(call.groupId), applicant))
+        return groupRefusal(kGroupRefused, applicant + " 在群组黑名单中");
+    const auto inside = members(call.groupId);
+    if (contains(inside, applicant))
+        return std::nullopt;
+    if (inside.size() + 1 > static_cast<size_t>(platform::intValue(platform::valueForKey(call.group, "maxUsersCount"))))
+        return groupRefusal(kGroupRefused, "群组人数超过上限");
+    rooms_->store().execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", Json::array({call.groupId, applicant}));
+    std::vector<std::string> others = inside;
+    std::erase(others, call.user);
+    tell({applicant}, call.groupId, "groupJoined", {{"from", call.user}});
+    tell(others, call.groupId, "groupUpdated");
+    return std::nullopt;
+}
+
 } // namespace sampleserver

@@ -55,6 +55,10 @@ public:
     SampleReply block(const SampleRequest& request);
     SampleReply unblock(const SampleRequest& request);
     SampleReply rename(const SampleRequest& request);
+    // The owner's yes to an application (POST /chat/group/accept): the applicant is in at once.
+    // A group the relay does not keep is none of its business (none); anyone but the owner, a
+    // banned or unknown applicant or a full group is refused.
+    std::optional<SampleReply> acceptApplicant(const SampleRequest& request);
 
 private:
     struct Call {
