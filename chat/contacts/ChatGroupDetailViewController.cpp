@@ -262,11 +262,11 @@ std::optional<bool> ChatGroupDetailViewController::viewControllerDidFinishSelect
     // The task takes copies: the screen's state is the main thread's.
     std::weak_ptr<ChatGroupDetailViewController> weak = self();
     platform::DispatchQueue::global().async([weak, buddies, groupId = chatGroup_.groupId, subject = chatGroup_.groupSubject,
-                                             me = currentUsername()] {
+                                             me = currentUsername(), invite = detailText("group.somebodyInvite")] {
         std::vector<std::string> names;
         for (const auto& buddy : buddies)
             names.push_back(buddy.username);
-        const std::string message = platform::format(detailText("group.somebodyInvite"), me, subject);
+        const std::string message = platform::format(invite, me, subject);
         std::optional<platform::ChatError> error;
         auto group = platform::ChatClient::shared().addOccupants(names, groupId, message, &error);
         platform::RunLoop::main().post([weak, group, error] {

@@ -353,10 +353,14 @@ std::optional<ChatGroup> ChatClient::addOccupants(const std::vector<std::string>
         *error = failure;
     auto group = groupIn(answer, failure);
     if (group) {
-        // The held list is the main loop's.
-        const unsigned generation = generation_;
-        RunLoop::main().post([this, held = *group, generation] {
-            if (generation == generation_)
+        std::string owner;
+        {
+            std::lock_guard lock(sessionMutex_);
+            owner = sessionOwner_;
+        }
+        // The held list is the main loop's, and the session's that asked.
+        RunLoop::main().post([this, held = *group, owner] {
+            if (username_ == owner)
                 holdGroup(held);
         });
     }
