@@ -134,9 +134,14 @@ void GroupSettingViewController::isIgnoreGroup(bool ignore)
     UIViewControllerHUD::showHudInViewHint(*this, *view(), settingText("group.setting.save"));
     std::weak_ptr<GroupSettingViewController> weak = self();
     platform::ChatClient::shared().asyncIgnoreGroupPushNotification(
-        group_.groupId, ignore, [weak](const std::vector<std::string>&, const std::optional<platform::ChatError>& error) {
-            if (auto self = weak.lock())
-                self->report(error);
+        group_.groupId, ignore, [weak, ignore](const std::vector<std::string>&, const std::optional<platform::ChatError>& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            // The record this screen holds follows the service, so a second save sends only what changed since.
+            if (!error)
+                self->group_.isPushNotificationEnabled = !ignore;
+            self->report(error);
         });
 }
 
@@ -145,9 +150,14 @@ void GroupSettingViewController::saveAction()
     std::weak_ptr<GroupSettingViewController> weak = self();
     if (blockSwitch_->isOn() != group_.isBlocked) {
         UIViewControllerHUD::showHudInViewHint(*this, *view(), settingText("group.setting.save"));
-        auto done = [weak](const std::optional<platform::ChatGroup>&, const std::optional<platform::ChatError>& error) {
-            if (auto self = weak.lock())
-                self->report(error);
+        auto done = [weak, blocked = blockSwitch_->isOn()](const std::optional<platform::ChatGroup>&,
+                                                           const std::optional<platform::ChatError>& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!error)
+                self->group_.isBlocked = blocked;
+            self->report(error);
         };
         if (blockSwitch_->isOn())
             platform::ChatClient::shared().asyncBlockGroup(group_.groupId, done);

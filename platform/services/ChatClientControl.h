@@ -117,6 +117,8 @@ public:
     void releaseRoomReplies();
     // Only the answer asked last goes; the others stay held.
     void releaseLastRoomReply();
+    // How many answers wait: a call is asked at once but answered from the client's queue.
+    int heldRoomReplies() const;
     // The user is put out of the chat room, as the service reports it.
     void removeFromChatroom(const std::string& chatroomId, int reason);
     // Someone else comes into the room, or leaves it.

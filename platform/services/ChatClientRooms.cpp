@@ -460,6 +460,13 @@ void ChatClientControl::releaseLastRoomReply()
     last();
 }
 
+int ChatClientControl::heldRoomReplies() const
+{
+    auto& state = client_.rooms();
+    std::lock_guard lock(state.mutex);
+    return static_cast<int>(state.held.size());
+}
+
 void ChatClientControl::removeFromChatroom(const std::string& chatroomId, int reason)
 {
     ChatChatroom chatroom = ChatChatroom::chatroomWithId(chatroomId);

@@ -475,7 +475,7 @@ TEST_F(GroupDetailTest, InterleavedBanAndRemovalEachTakeOutTheirOwnName)
     UIViewControllerHUD::hideHud(*details);
     ASSERT_TRUE(platform::finger::longPress(*tile(*details, "10002"), 1));
     ASSERT_TRUE(platform::finger::tapSheetButton("加入黑名单"));
-    SETTLE_UNTIL(calls("group/ban").size() == 1 && calls("group/remove").size() == 1);
+    SETTLE_UNTIL(calls("group/ban").size() == 1 && calls("group/remove").size() == 1 && service().heldRoomReplies() == 2);
     // The ban answers first, then the removal asked before it: the row it was asked for has moved.
     service().releaseLastRoomReply();
     SETTLE_UNTIL(details->dataSource().size() == 3);
@@ -568,6 +568,10 @@ TEST_F(GroupDetailTest, AMemberSavesTheBlockThenThePushAndNothingWhenNothingChan
     EXPECT_EQ(order, (std::vector<std::string>{"group/block", "group/ignorePush"}));
     SETTLE_UNTIL(hints().size() >= 2);
     EXPECT_EQ(hints(), (std::vector<std::string>{"设置成功", "设置成功"}));
+    ASSERT_TRUE(tapText("保存"));
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(calls("group/block").size(), 1u) << "saved again, nothing changed since";
+    EXPECT_EQ(calls("group/ignorePush").size(), 1u);
 }
 
 TEST_F(GroupDetailTest, AFailedSettingSaysSoAndKeepsTheSwitch)
