@@ -133,12 +133,25 @@ TEST_F(GroupScreensTest, ASearchWithoutMatchShowsNoResultsAndCancelGivesTheListB
 
 TEST_F(GroupScreensTest, APullOfflineEndsAtOnceAndKeepsTheListAndAPullOnlineTakesTheServicesList)
 {
+    // Hears the failed fetch, which the screen shows nothing of.
+    class Failures : public platform::ChatManagerDelegate {
+    public:
+        void didUpdateGroupList(const std::vector<std::string>&, const std::optional<platform::ChatError>& error) override
+        {
+            count += error ? 1 : 0;
+        }
+        int count = 0;
+    };
+    auto failures = std::make_shared<Failures>();
     holdGroups({group("g1", "咏春交流群", "10002", {"10002", "10001"})});
     auto list = open(GroupListViewController::initWithStyle(platform::TableViewStyle::Plain));
-    const auto before = calls("groups/mine").size();
+    platform::ChatClient::shared().addDelegate(failures);
     service().failNextRoomCall("groups/mine", platform::ChatError::ServerNotReachable, "offline");
     ASSERT_TRUE(platform::finger::drag(*list->tableView(), platform::Point(0, -120)));
-    SETTLE_UNTIL(calls("groups/mine").size() == before + 1);
+    auto header = platform::finger::findViewsOfType<platform::PullToRefreshHeader>(*list->tableView());
+    ASSERT_EQ(header.size(), 1u);
+    EXPECT_EQ(header[0]->state(), platform::PullToRefreshHeader::State::Normal) << "the header goes back at once";
+    SETTLE_UNTIL(failures->count == 1);
     platform::RunLoop::main().drain();
     EXPECT_EQ(rowTexts(*list->tableView(), 1), (std::vector<std::string>{"咏春交流群"}));
 
