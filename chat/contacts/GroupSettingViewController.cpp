@@ -102,7 +102,8 @@ std::shared_ptr<platform::TableViewCell> GroupSettingViewController::tableViewCe
                                            : pushSwitch_->isOn()   ? "group.setting.receiveAndPrompt"
                                                                    : "group.setting.receiveAndUnprompt"));
     const auto size = control->sizeThatFits({});
-    const double height = cell->contentView()->frame().height() > 0 ? cell->contentView()->frame().height() : 50;
+    // Centred in the row, whose content view may not have its height yet.
+    const double height = tableViewHeightForRowAtIndexPath(tableView, indexPath);
     control->setFrame(platform::Rect(tableView_->frame().width() - (size.width + 10), (height - size.height) / 2, size.width, size.height));
     cell->contentView()->addSubview(control);
     cell->contentView()->bringSubviewToFront(*control);
