@@ -324,4 +324,37 @@ TEST_F(ChatGroupsRelayTest, TheOwnersYesToAnApplicationPutsTheApplicantInAndNoOn
     EXPECT_TRUE(joined) << "the applicant hears it is in";
 }
 
+TEST_F(ChatGroupsRelayTest, AMemberWhoLeavesIsOutAndTheOthersHearTheGroupWithoutThem)
+{
+    const std::string coachToken = peerLogin(coach());
+    ASSERT_TRUE(clientLogin(person()));
+    ASSERT_EQ(myGroups(), (std::vector<std::string>{"g1"}));
+    std::optional<ChatGroupLeaveReason> reason;
+    std::optional<ChatError> error = ChatError{};
+    client().asyncLeaveGroup("g1", [&](const ChatGroup& group, ChatGroupLeaveReason why, const std::optional<ChatError>& failure) {
+        EXPECT_EQ(group.groupId, "g1");
+        reason = why;
+        error = failure;
+    });
+    ASSERT_TRUE(runUntil([&] { return reason.has_value(); }));
+    EXPECT_EQ(*reason, ChatGroupLeaveReason::UserLeave);
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(client().groupList().empty());
+    EXPECT_TRUE(myGroups().empty());
+    std::vector<std::string> heard;
+    const Json polled = peerPoll(coachToken);
+    for (const Json& entry : platform::valueForKey(polled, "entries")) {
+        if (platform::stringValue(platform::valueForKey(entry, "event")) != "groupUpdated")
+            continue;
+        heard.clear();
+        for (const Json& name : platform::valueForKey(platform::valueForKey(entry, "group"), "occupants"))
+            heard.push_back(platform::stringValue(name));
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"10002", "10003"}));
+    // Out of a private group, its information is no longer the person's to see.
+    const auto info = groupCall([&](auto done) { client().asyncFetchGroupInfo("g1", true, done); });
+    ASSERT_TRUE(info.error);
+    EXPECT_EQ(info.error->code, ChatError::AuthenticationFailure);
+}
+
 } // namespace

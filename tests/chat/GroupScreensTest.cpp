@@ -99,6 +99,10 @@ TEST_F(GroupScreensTest, WithoutGroupsTheListHasItsTwoEntriesAndTheEmptyGreyBand
 
     ASSERT_TRUE(tapText("加入公开群"));
     EXPECT_TRUE(std::dynamic_pointer_cast<PublicGroupListViewController>(stack()->topViewController()));
+    stack()->popViewControllerAnimated(false);
+    platform::RunLoop::main().drain();
+    ASSERT_TRUE(tapText("新建群组"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CreateGroupViewController>(stack()->topViewController()));
 }
 
 TEST_F(GroupScreensTest, AGroupRowOpensItsChatAndAGroupWithoutSubjectIsNamedByItsId)
