@@ -195,7 +195,7 @@ TEST_F(ChatGroupsRelayTest, CreationPutsInviteesInAtOnceAndTellsThem)
         int style;
         std::vector<std::string> invitees;
         int maxUsers;
-    } bad[] = {{4, {}, 200}, {-1, {}, 200}, {0, {"nobody-here"}, 200}, {0, {"10002", "10003"}, 2}};
+    } bad[] = {{4, {}, 200}, {-1, {}, 200}, {0, {"nobody-here"}, 200}, {0, {"10002", "10003"}, 2}, {0, {}, 2001}};
     for (const auto& test : bad) {
         const auto refused = groupCall([&](auto done) { client().asyncCreateGroup("x", "", test.invitees, "", test.style, test.maxUsers, done); });
         ASSERT_TRUE(refused.error) << test.style;

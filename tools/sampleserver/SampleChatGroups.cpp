@@ -16,6 +16,8 @@ namespace {
 constexpr int kGroupFine = 0;
 constexpr int kGroupRefused = 1005;
 constexpr int kGroupBadRequest = 1007;
+// The service's own ceiling, whatever limit a client asks for.
+constexpr int kLargestGroup = 2000;
 
 using platform::Json;
 
@@ -270,7 +272,7 @@ SampleReply SampleChatGroups::create(const SampleRequest& request)
         if (!relay->isKnownUser(invitee))
             return groupRefusal(kGroupBadRequest, "用户不存在: " + invitee);
     }
-    if (maxUsers < 1 || static_cast<int>(invitees.size()) + 1 > maxUsers)
+    if (maxUsers < 1 || maxUsers > kLargestGroup || static_cast<int>(invitees.size()) + 1 > maxUsers)
         return groupRefusal(kGroupBadRequest, "群组人数超过上限");
     std::lock_guard lock(rooms_->mutex());
     auto& store = rooms_->store();

@@ -23,7 +23,7 @@ class SampleServer;
 //   POST /chat/groups/mine       token                           -> {"groups"}
 //   POST /chat/group/info        token, groupId, members (1|0)   -> {"group"} (a private group: its members only)
 //   POST /chat/group/create      token, subject, description, invitees (JSON list), message, style (0-3),
-//                                maxUsers                        -> {"group"}; invitees are in at once
+//                                maxUsers (at most 2000)         -> {"group"}; invitees are in at once
 //   POST /chat/group/add         token, groupId, names (JSON list), message -> {"group"} (the owner, or anyone in a style 1 group)
 //   POST /chat/group/remove|ban|unban  token, groupId, names     -> {"group"} (the owner)
 //   POST /chat/group/bans        token, groupId                  -> {"bans", "group"} (the owner)
