@@ -161,7 +161,8 @@ TEST_F(PublicGroupsScreenTest, APageAskedBeforeAPullIsDroppedWhenItAnswersAfter)
     SETTLE_UNTIL(calls("publicGroups").size() == 2);
     list->tableView()->setContentOffset({0, 0});
     ASSERT_TRUE(platform::finger::drag(*list->tableView(), platform::Point(0, -120)));
-    SETTLE_UNTIL(calls("publicGroups").size() == 3);
+    // Asked at once, held once the client's queue has answered: both answers wait before one goes.
+    SETTLE_UNTIL(calls("publicGroups").size() == 3 && service().heldRoomReplies() == 2);
     EXPECT_TRUE(list->cursor().empty()) << "a reload starts without a cursor";
     // The reload answers first, then the page asked before it.
     service().releaseLastRoomReply();
