@@ -119,6 +119,8 @@ public:
     void releaseRoomReplies();
     // Only the answer asked last goes; the others stay held.
     void releaseLastRoomReply();
+    // Answers waiting; a call is counted asked before its answer is back and held.
+    size_t heldRoomReplies() const;
     // The user is put out of the chat room, as the service reports it.
     void removeFromChatroom(const std::string& chatroomId, int reason);
     // Someone else comes into the room, or leaves it.

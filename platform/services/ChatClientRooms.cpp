@@ -433,6 +433,13 @@ void ChatClientControl::releaseRoomReplies()
         reply();
 }
 
+size_t ChatClientControl::heldRoomReplies() const
+{
+    auto& state = client_.rooms();
+    std::lock_guard lock(state.mutex);
+    return state.held.size();
+}
+
 void ChatClientControl::releaseLastRoomReply()
 {
     std::function<void()> last;

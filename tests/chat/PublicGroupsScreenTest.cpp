@@ -163,6 +163,7 @@ TEST_F(PublicGroupsScreenTest, APageAskedBeforeAPullIsDroppedWhenItAnswersAfter)
     ASSERT_TRUE(platform::finger::drag(*list->tableView(), platform::Point(0, -120)));
     SETTLE_UNTIL(calls("publicGroups").size() == 3);
     EXPECT_TRUE(list->cursor().empty()) << "a reload starts without a cursor";
+    SETTLE_UNTIL(service().heldRoomReplies() == 2);
     // The reload answers first, then the page asked before it.
     service().releaseLastRoomReply();
     SETTLE_UNTIL(list->footerView()->state() == 1 && list->cursor() == "50");
