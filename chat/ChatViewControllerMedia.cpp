@@ -60,11 +60,14 @@ std::string localPathOf(const platform::ChatMessagePtr& message, const MessageMo
 
 bool done(platform::ChatDownloadState state) { return state == platform::ChatDownloadState::Successed; }
 
-// The MP4 beside the movie: its name with the extension "mp4", numbered when that is the movie
-// itself (an ".mp4" pick) or a file already there, so the export never writes over its source.
-std::string mp4PathBeside(const std::string& movie)
+// The MP4 of a picked movie: its name with the extension "mp4" in the app's temporary folder, where
+// the picker's own files are, numbered when that is the movie itself (an ".mp4" pick) or a file
+// already there, so the export never writes over its source nor into the user's album.
+std::string mp4PathFor(const std::string& movie)
 {
-    const std::string stem = platform::FileManager::stringByDeletingPathExtension(movie);
+    const std::string stem = platform::FileManager::stringByAppendingPathComponent(
+        platform::Paths::temporary(),
+        platform::FileManager::stringByDeletingPathExtension(platform::FileManager::lastPathComponent(movie)));
     std::string candidate = stem + ".mp4";
     for (int n = 1; candidate == movie || platform::FileManager::fileExists(candidate); ++n)
         candidate = stem + "-" + std::to_string(n) + ".mp4";
@@ -163,7 +166,7 @@ void ChatViewController::convert2Mp4(const std::string& movie, std::function<voi
         done(*this, {});
         return;
     }
-    const std::string mp4 = mp4PathBeside(movie);
+    const std::string mp4 = mp4PathFor(movie);
     session->setOutputURL(mp4);
     session->setShouldOptimizeForNetworkUse(true);
     session->setOutputFileType(platform::FileTypeMPEG4);

@@ -19,6 +19,7 @@
 #include "platform/av/MoviePlayerViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/Album.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 
@@ -445,23 +446,36 @@ TEST_F(ChatMediaTest, AFilmedMovieGoesOutAsAnMP4OnlyOnceItsExportCompleted)
         const char* what;
         std::string name;
         bool movie;
+        bool album;
     };
     const Case cases[] = {
-        {"a camera movie", "clip.mov", true},
-        {"an mp4 from the camera", "clip.mp4", true},
-        {"a file that is no movie", "broken.mov", false},
+        {"a camera movie", "clip.mov", true, false},
+        {"an mp4 from the camera", "clip.mp4", true, false},
+        {"a file that is no movie", "broken.mov", false, false},
+        {"the album's own movie", "album.mp4", true, true},
     };
+    // The album's movie is the user's: it stays, and its folder gets nothing new.
+    const std::string albumFolder = home() + "/album";
+    const std::string albumMovie = makeTestMovie(albumFolder, "album.mp4", 1.5);
+    platform::Album::Testing::setGroups({{"相机胶卷", platform::AssetsGroupSavedPhotos, {albumMovie}}});
     open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string picked = platform::Paths::temporary() + "/" + c.name;
-        if (c.movie)
+        if (c.album)
+            picked = albumMovie;
+        else if (c.movie)
             picked = filmed(c.name, 1.5);
         else
             ASSERT_TRUE(platform::FileManager::writeFile(picked, "no movie here"));
         const size_t hintsBefore = hints().size();
         const size_t videosBefore = sentVideos().size();
-        pickWithTheCamera(picked);
+        tapAt({349, 644});
+        tapAt({230, 622});
+        if (c.album)
+            ASSERT_TRUE(platform::ImagePickerController::Testing::pickAlbumItem("album"));
+        else
+            ASSERT_TRUE(platform::ImagePickerController::Testing::pickMovie(picked));
         settle();
         EXPECT_FALSE(picker());
         EXPECT_FALSE(showPicker());
@@ -484,9 +498,11 @@ TEST_F(ChatMediaTest, AFilmedMovieGoesOutAsAnMP4OnlyOnceItsExportCompleted)
         const auto exported = platform::av::probeMedia(body.localPath, error);
         ASSERT_TRUE(exported) << error;
         EXPECT_NEAR(exported->duration, 1.5, 0.2);
-        EXPECT_FALSE(platform::FileManager::fileExists(picked)) << "the filmed file goes once sent";
+        EXPECT_EQ(platform::FileManager::fileExists(picked), c.album) << "the filmed file goes once sent";
         EXPECT_EQ(std::get<std::shared_ptr<MessageModel>>(chat->dataSource().back())->type, 3);
     }
+    EXPECT_EQ(platform::FileManager::subpaths(albumFolder), std::vector<std::string>{"album.mp4"});
+    platform::Album::Testing::reset();
     chat->scrollViewToBottom(false);
     delegate->window()->layoutIfNeeded();
     shot("chat-video-sent");
