@@ -729,4 +729,16 @@ TEST_F(ChatMediaTest, ALinkInATextOpensOnlyWhenItIsAWebAddress)
     EXPECT_EQ(app.openedURLs(), before);
 }
 
+TEST_F(ChatMediaTest, AMenuEntryABubbleRaisesIsSentAsTheUsersText)
+{
+    receive("你好");
+    open();
+    auto bubble = cell(int(chat->dataSource().size()) - 1)->bubbleView();
+    bubble->routerEventWithNameUserInfo(ChatRouterEvents::kMenuTap, {{"text", std::string("查询课程")}});
+    settle();
+    EXPECT_EQ(rows().back(), "me:查询课程");
+    ASSERT_EQ(chat->messages().back()->bodies.size(), 1u);
+    EXPECT_EQ(chat->messages().back()->bodies[0].text, "查询课程");
+}
+
 } // namespace
