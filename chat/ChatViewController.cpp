@@ -6,10 +6,12 @@
 #include "chat/ChatRouterEvents.h"
 #include "chat/DXChatBarMoreView.h"
 #include "chat/DXMessageToolBar.h"
+#include "chat/IMCDDeviceManager.h"
 #include "chat/QXMsgDetViewController.h"
 #include "common/QXData.h"
 #include "course/offline/QXAppointmentToViewController.h"
 
+#include "platform/av/AssetExportSession.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -71,6 +73,9 @@ ChatViewController::~ChatViewController()
         slimeView_->setDelegate({});
     if (chatToolBar_)
         chatToolBar_->setDelegate({});
+    IMCDDeviceManager::sharedInstance().stopPlaying();
+    if (auto running = movieExport_.lock())
+        running->cancelExport();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::ChatClient::shared().removeDelegate(this);
     if (conversationType_ == 2 && !isKicked_)
@@ -93,6 +98,7 @@ void ChatViewController::viewDidLoad()
     view()->setBackgroundColor(QXData::readStr("EEEEEE"));
     setTitle(titStr_);
     auto self = std::static_pointer_cast<ChatViewController>(shared_from_this());
+    IMCDDeviceManager::sharedInstance().setDelegate(std::weak_ptr<IMCDDeviceManagerDelegate>(self));
     auto& chat = platform::ChatClient::shared();
     chat.removeDelegate(this);
     chat.addDelegate(std::static_pointer_cast<platform::ChatManagerDelegate>(self));
@@ -233,6 +239,7 @@ void ChatViewController::viewWillDisappear(bool animated)
 {
     QXLogViewController::viewWillDisappear(animated);
     markAllRead();
+    IMCDDeviceManager::sharedInstance().disableProximitySensor();
     setIsInvisible(true);
 }
 

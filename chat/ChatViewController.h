@@ -4,6 +4,7 @@
 #include "chat/ChatViewControllerDelegate.h"
 #include "chat/DXChatBarMoreViewDelegate.h"
 #include "chat/DXMessageToolBarDelegate.h"
+#include "chat/IMCDDeviceManagerDelegate.h"
 #include "common/LocationViewDelegate.h"
 #include "platform/foundation/Json.h"
 
@@ -25,6 +26,7 @@ class DXMessageToolBar;
 class MessageModel;
 
 namespace platform {
+class AssetExportSession;
 class ChatConversation;
 class ImagePickerController;
 class DispatchQueue;
@@ -49,6 +51,7 @@ class ChatViewController : public QXLogViewController,
                            public DXChatBarMoreViewDelegate,
                            public platform::ImagePickerControllerDelegate,
                            public LocationViewDelegate,
+                           public IMCDDeviceManagerDelegate,
                            public platform::SlimeRefreshHeaderDelegate {
 public:
     static constexpr int kAppointmentTag = 4;
@@ -192,6 +195,12 @@ public:
     void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
                                                             const platform::ImagePickerMediaInfo& info) override;
     void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+    // ---- videos and the ear (ChatViewControllerMedia.cpp)
+    // The movie full screen in the system's player.
+    void playVideoWithVideoPath(const std::string& path);
+    // Near the ear a playing voice comes from the receiver; away, from the speaker.
+    void proximitySensorChanged(bool isCloseToUser) override;
+    // ---- end videos
 
     // ---- the long-press menu (ChatViewControllerMenu.cpp)
     // Copy (texts) and delete for the row pressed; the first row never.
@@ -261,6 +270,16 @@ private:
     void chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model);
     void chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model);
     void chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    // ---- videos, avatars and links
+    void chatVideoCellPressed(const std::shared_ptr<MessageModel>& model);
+    void chatHeadImagePressed(const std::shared_ptr<MessageModel>& model);
+    void chatTextCellUrlPressed(const std::string& url);
+    // A picked movie goes out as an MP4 once exported; the picked file goes only then.
+    void sendPickedMovie(const std::string& movie);
+    // Exports the movie at the highest quality to an MP4 of another name, off the main loop: done
+    // gets the MP4's path once the export completed, else nothing, while the screen lives.
+    void convert2Mp4(const std::string& movie, std::function<void(ChatViewController&, const std::string&)> done);
+    // ---- end videos, avatars and links
     // The picture file full screen, alone in the photo browser; one that does not load is logged.
     void showPictureAt(const std::string& path);
     void acknowledgeOpened(const platform::ChatMessagePtr& message);
@@ -297,4 +316,6 @@ private:
     std::shared_ptr<platform::ImagePickerController> imagePicker_;
     std::optional<platform::IndexPath> menuIndexPath_;
     std::unique_ptr<platform::DispatchQueue> messageQueue_;
+    // The picked movie's export under way; a screen that goes stops it.
+    std::weak_ptr<platform::AssetExportSession> movieExport_;
 };
