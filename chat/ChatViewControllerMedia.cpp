@@ -138,6 +138,12 @@ void ChatViewController::routerEventWithNameUserInfo(const std::string& name, co
             chatLocationCellBubblePressed(m);
     } else if (name == ChatRouterEvents::kResendButtonTap) {
         resend(userInfo);
+    } else if (name == ChatRouterEvents::kMenuTap) {
+        // A robot menu's entry goes back as the user's text.
+        auto found = userInfo.find("text");
+        const auto* text = found == userInfo.end() ? nullptr : std::any_cast<std::string>(&found->second);
+        if (text && !text->empty())
+            sendTextMessage(*text);
     }
 }
 
