@@ -78,9 +78,10 @@ void ChatListCell::layoutSubviews()
         unreadLabel_->setText(std::to_string(unreadCount_));
     }
 
-    Rect line = lineView_->frame();
-    line.origin.y = contentView()->frame().height() - 1;
-    lineView_->setFrame(line);
+    // Across the row as wide as it is now: made at the default 320 points, it would stop short
+    // of a wider screen's edge.
+    const Rect content = contentView()->frame();
+    lineView_->setFrame(Rect(0, content.height() - 1, content.width(), 1));
 }
 
 void ChatListCell::keepBadgeRed()
