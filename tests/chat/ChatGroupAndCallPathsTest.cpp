@@ -1,10 +1,13 @@
 #include "tests/chat/ChatScreenFixture.h"
+#include "tests/support/VoiceWaves.h"
 
 #include "app/QXDriver.h"
 #include "chat/DIRadedChatTextBubbleView.h"
+#include "chat/IMCDDeviceManager.h"
 #include "chat/IMRotbotChatViewCell.h"
 #include "chat/RobotChatViewController.h"
 #include "chat/contacts/ChatGroupDetailViewController.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -209,6 +212,42 @@ TEST_F(ChatGroupAndCallPathsTest, ACallBeingPlacedCoversTheChatAndAClosingCallSc
     EXPECT_FALSE(chat->isInvisible());
     EXPECT_EQ(unread(), 0);
     EXPECT_EQ(control().readAcks().size(), 1u);
+}
+
+TEST_F(ChatGroupAndCallPathsTest, ACallThatChangesForReasonNoneStopsTheVoiceThatPlays)
+{
+    open();
+    // A voice of four seconds from the partner, its WAV beside the AMR path the body names.
+    const std::string wav = home() + "/v.wav";
+    ASSERT_TRUE(platform::FileManager::writeFile(wav, wavBytes(toneSamples(8000 * 4))));
+    platform::ChatMessageBody voice;
+    voice.type = platform::ChatBodyType::Voice;
+    voice.localPath = home() + "/v.amr";
+    voice.duration = 4;
+    voice.downloadStatus = platform::ChatDownloadState::Successed;
+    receiveBody(voice);
+    settle();
+    const int row = static_cast<int>(chat->dataSource().size()) - 1;
+    auto shown = cell(row);
+    ASSERT_TRUE(shown);
+    platform::finger::tap(*shown->bubbleView());
+    advance(0.5);
+    settle();
+    ASSERT_TRUE(IMCDDeviceManager::sharedInstance().isPlaying());
+    auto model = std::get<std::shared_ptr<MessageModel>>(chat->dataSource()[row]);
+    ASSERT_TRUE(model->isPlaying);
+
+    auto session = std::make_shared<platform::ChatCallSession>();
+    chat->callSessionStatusChanged(session, 3, std::nullopt);
+    settle();
+    EXPECT_TRUE(IMCDDeviceManager::sharedInstance().isPlaying()) << "only reason 0 stops it";
+
+    chat->callSessionStatusChanged(session, 0, std::nullopt);
+    settle();
+    EXPECT_FALSE(IMCDDeviceManager::sharedInstance().isPlaying());
+    EXPECT_FALSE(IMCDDeviceManager::sharedInstance().isProximitySensorEnabled());
+    EXPECT_FALSE(chat->isPlayingAudio());
+    EXPECT_FALSE(model->isPlaying) << "the row no longer shows it playing";
 }
 
 TEST_F(ChatGroupAndCallPathsTest, ARobotsMenuEntryTappedGoesOutAsARobotText)
