@@ -80,6 +80,8 @@ TEST_F(ChatGroupAndCallPathsTest, AGroupsChatEmptiesOnlyWhenItsOwnGroupIsCleared
         const size_t hintsBefore = hints().size();
         platform::NotificationCenter::defaultCenter().post("RemoveAllMessages", c.object);
         settle();
+        if (c.cleared)
+            AppTest::shot("chat-group-cleared");
         EXPECT_EQ(group->dataSource().empty(), c.cleared);
         EXPECT_EQ(stored(*group) == 0, c.cleared);
         EXPECT_EQ(stored(*person), 1u) << "a one-to-one chat is never cleared by a group's details";
@@ -131,6 +133,7 @@ TEST_F(ChatGroupAndCallPathsTest, TheHiddenClearItemAsksFirstAndClearsOnlyOnItsO
     ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(platform::AlertView::visibleAlerts()[0]->title(), "提示");
     EXPECT_EQ(platform::AlertView::visibleAlerts()[0]->message(), "确定删除所有消息吗？");
+    AppTest::shot("chat-clear-ask");
     ASSERT_TRUE(platform::finger::tapAlertButton("取消"));
     settle();
     EXPECT_EQ(stored(*chat), 2u);
