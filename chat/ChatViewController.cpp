@@ -136,6 +136,7 @@ void ChatViewController::observeNotifications()
             self->markAllRead();
         }
     });
+    observeGroupAndCallNotifications();
 }
 
 void ChatViewController::setupBarButtonItem()
@@ -157,6 +158,14 @@ void ChatViewController::setupBarButtonItem()
                 self->showRoomContact();
         }, platform::TouchUpInside);
         navigationItem().rightBarButtonItem = platform::BarButtonItem::initWithCustomView(detailButton);
+    } else {
+        auto clearButton = std::make_shared<platform::Button>(Rect(0, 0, 44, 44));
+        clearButton->setImage(platform::Image::named("delete"));
+        clearButton->addTarget(this, [weakSelf](platform::Control&) {
+            if (auto self = weakSelf.lock())
+                self->removeAllMessages(nullptr);
+        }, platform::TouchUpInside);
+        navigationItem().rightBarButtonItem = platform::BarButtonItem::initWithCustomView(clearButton);
     }
 }
 

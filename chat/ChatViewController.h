@@ -9,6 +9,7 @@
 #include "platform/foundation/Json.h"
 
 #include "platform/kits/SlimeRefreshHeaderDelegate.h"
+#include "platform/services/ChatCallSession.h"
 #include "platform/services/ChatManagerDelegate.h"
 #include "platform/services/ChatMessage.h"
 #include "platform/ui/ImagePickerControllerDelegate.h"
@@ -29,6 +30,7 @@ namespace platform {
 class AssetExportSession;
 class ChatConversation;
 class ImagePickerController;
+struct Notification;
 class DispatchQueue;
 class GestureRecognizer;
 class Image;
@@ -232,6 +234,26 @@ public:
     void beingRemovedFromChatroom(const platform::ChatChatroom& chatroom, int reason) override;
     // ---- end chat rooms
 
+    // ---- groups and calls (ChatViewControllerGroups.cpp, ChatViewControllerCalls.cpp)
+    // The group's chat closes once the user is out of the group, or its details say so ("ExitGroup").
+    void exitGroup();
+    void groupDidLeave(const platform::ChatGroup& group, int reason, const std::optional<platform::ChatError>& error) override;
+    // Empties the chat: the hidden clear item (notification null) asks first; "RemoveAllMessages"
+    // naming this group's chat empties it at once and says so.
+    void removeAllMessages(const platform::Notification* notification);
+    // A call being placed (its object a dictionary) covers the chat; a call screen closing uncovers it.
+    void handleCallNotification(const platform::Notification& notification);
+    // The result of a call ("insertCallMessage"), kept in the chat of its own conversation only.
+    void insertCallMessage(const platform::Notification& notification);
+    // Reason 0 of a call stops the voice that plays.
+    void callSessionStatusChanged(const platform::ChatCallSessionPtr& session, int changeReason,
+                                  const std::optional<platform::ChatError>& error);
+    void didInterruptionRecordAudio();
+    void stopAudioPlayingWithChangeCategory(bool changeCategory);
+    // The picker goes and the chat shows again (a tapped notification).
+    void hideImagePicker();
+    // ---- end groups and calls
+
     // The extension every message this screen sends carries; none here.
     virtual platform::Json outgoingMessageExt() const { return platform::Json(); }
 
@@ -289,6 +311,9 @@ private:
     // ---- chat rooms: the hint over the input bar, and the leave as the screen goes.
     void showRoomHint(const std::string& hint);
     static void leaveChatroom(const std::string& chatroomId);
+    // ---- groups and calls
+    void observeGroupAndCallNotifications();
+    void clearAllMessages();
 
     std::string chatter_;
     int conversationType_ = 0;

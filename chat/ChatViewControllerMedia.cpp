@@ -252,7 +252,9 @@ void ChatViewController::routerEventWithNameUserInfo(const std::string& name, co
         if (auto m = model())
             chatVideoCellPressed(m);
     } else if (name == ChatRouterEvents::kMenuTap) {
-        sendTextMessage(text("text"));
+        // A robot menu's entry goes back as the user's text.
+        if (const std::string entry = text("text"); !entry.empty())
+            sendTextMessage(entry);
     } else if (name == ChatRouterEvents::kHeadImageTap) {
         if (auto m = model())
             chatHeadImagePressed(m);

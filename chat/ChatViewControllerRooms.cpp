@@ -3,6 +3,7 @@
 #include "chat/DXMessageToolBar.h"
 #include "chat/OnceJoinedChatrooms.h"
 #include "chat/UIViewControllerHUD.h"
+#include "chat/contacts/ChatGroupDetailViewController.h"
 #include "chat/contacts/ChatroomDetailViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
@@ -82,9 +83,11 @@ void ChatViewController::beingRemovedFromChatroom(const platform::ChatChatroom& 
 void ChatViewController::showRoomContact()
 {
     view()->endEditing(true);
-    // A group's details come with the group screens; a chat room's are here.
-    if (conversationType_ != 2)
+    auto navigation = navigationController();
+    if (!navigation)
         return;
-    if (auto navigation = navigationController())
+    if (conversationType_ == 1)
+        navigation->pushViewController(ChatGroupDetailViewController::initWithGroupId(chatter_), true);
+    else if (conversationType_ == 2)
         navigation->pushViewController(ChatroomDetailViewController::initWithChatroomId(chatter_), true);
 }

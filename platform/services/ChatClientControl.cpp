@@ -278,4 +278,13 @@ void ChatClientControl::setPushOptions(ChatPushOptions options) { client_.pushOp
 
 const std::vector<ChatPushOptions>& ChatClientControl::pushOptionsUpdates() const { return client_.pushOptionsUpdates_; }
 
+// ---- groups the user is out of
+
+void ChatClientControl::leaveGroup(ChatGroup group, int reason)
+{
+    client_.notifyDelegates([group = std::move(group), reason](ChatManagerDelegate& delegate) { delegate.groupDidLeave(group, reason, std::nullopt); });
+}
+
+// ---- end groups the user is out of
+
 } // namespace platform

@@ -128,6 +128,11 @@ public:
     void chatroomOccupantGoes(const std::string& chatroomId, const std::string& username);
     // ---- end public groups and chat rooms
 
+    // ---- groups the user is out of
+    // The service says the user is out of the group (reason as ChatManagerDelegate::groupDidLeave).
+    void leaveGroup(ChatGroup group, int reason);
+    // ---- end groups the user is out of
+
 private:
     // Fills in what the service would: id, time, receiver, chatter.
     ChatMessage deliver(ChatMessage message) const;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/services/ChatChatroom.h"
 #include "platform/services/ChatError.h"
+#include "platform/services/ChatGroup.h"
 #include "platform/services/ChatMessage.h"
 
 #include <memory>
@@ -83,6 +84,13 @@ public:
     // The user is out of the chat room; the reason is the service's code (2: the room was removed).
     virtual void beingRemovedFromChatroom(const ChatChatroom& chatroom, int reason) {}
     // ---- end public groups and chat rooms
+
+    // ---- groups the user is out of
+    // The user is out of the group: reason 0 removed by the owner, 1 the group dissolved, 2 the
+    // user left it.
+    virtual void groupDidLeave(const ChatGroup& group, int reason, const std::optional<ChatError>& error) {}
+    virtual void groupDidUpdateInfo(const ChatGroup& group, const std::optional<ChatError>& error) {}
+    // ---- end groups the user is out of
 };
 
 } // namespace platform
