@@ -83,7 +83,7 @@ const char* QXDriver::commandHelp()
            "  hold <text|x,y> <seconds>            a finger down on the control there, the seconds passing, then\n"
            "                                       lifted where it went down (the chat's talk button)\n"
            "  back                                 the back button of the screen in front (or closes a presented one)\n"
-           "  post <name> [json]                   an in-app notification with that user info\n"
+           "  post <name> [json]                   an in-app notification, the JSON its object (and user info)\n"
            "  open <name>[:<id>]                   a sample chat screen no screen opens (ChatListViewController,\n"
            "                                       ...), in a stack whose bar shows, over the front screen; `open x`\n"
            "                                       lists them. MainViewController deletes the one-to-one chats with\n"
@@ -292,15 +292,20 @@ std::string QXDriver::post(const std::string& argument)
     std::string userInfoText;
     const std::string name = firstWord(argument, userInfoText);
     if (name.empty())
-        return "post what? (a notification name, then its user info as a JSON object)\n";
+        return "post what? (a notification name, then its object as JSON)\n";
+    // The JSON goes as the notification's object, which some handlers read ("callOutWithChatter"'s
+    // dictionary, "RemoveAllMessages"' group id), and, when it is an object, as its user info too.
+    std::any object;
     platform::Json userInfo = nullptr;
     if (!userInfoText.empty()) {
         auto parsed = platform::parseJson(userInfoText);
-        if (!parsed || !parsed->is_object())
-            return "the user info is no JSON object: " + userInfoText + "\n";
-        userInfo = std::move(*parsed);
+        if (!parsed)
+            return "the object is no JSON: " + userInfoText + "\n";
+        if (parsed->is_object())
+            userInfo = *parsed;
+        object = std::move(*parsed);
     }
-    platform::NotificationCenter::defaultCenter().post(name, {}, userInfo);
+    platform::NotificationCenter::defaultCenter().post(name, std::move(object), userInfo);
     return {};
 }
 

@@ -4,7 +4,9 @@
 #include "app/TabBarDelegate.h"
 #include "media/CaptureViewControllerDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/ChatCallManagerDelegate.h"
 #include "platform/services/ChatManagerDelegate.h"
+#include "platform/ui/LocalNotification.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"
@@ -29,6 +31,7 @@ class QXTabBarController : public platform::ViewController,
                            public CaptureViewControllerDelegate,
                            public platform::ImagePickerControllerDelegate,
                            public platform::ChatManagerDelegate,
+                           public platform::ChatCallManagerDelegate,
                            public platform::AlertViewDelegate {
 public:
     // Creates the controller with everything it holds and makes it the one share() returns.
@@ -111,6 +114,23 @@ public:
     void didAppkeyChanged() override;
     void willAutoReconnect() override;
     void didAutoReconnectFinishedWithError(const std::optional<platform::ChatError>& error) override;
+
+    // ---- calls and opened notifications (QXTabBarControllerCalls.cpp)
+    // "callOutWithChatter" with {"chatter", "type": 0 voice, 1 video}: places the call.
+    void callOutWithChatter(const platform::Notification& notification);
+    // A call screen closed: calls come to this controller again.
+    void callControllerClose(const platform::Notification& notification);
+    // An incoming call shows over everything, unless the picker is up, the microphone or (for a
+    // video call) the camera is refused, or the app is not in front: then it ends, reason 3.
+    void callSessionStatusChanged(const platform::ChatCallSessionPtr& session, int changeReason,
+                                  const std::optional<platform::ChatError>& error) override;
+    // Whether the microphone may be used; says so when it may not.
+    bool canRecord();
+    // A tapped new-message notification opens its chat on the tab shown.
+    void didReceiveLocalNotification(const platform::LocalNotification& notification);
+    static int conversationTypeFromMessageType(int type);
+    void jumpToChatList() {}
+    // ---- end calls and opened notifications
 
 private:
     void build();

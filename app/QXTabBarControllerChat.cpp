@@ -69,9 +69,15 @@ void QXTabBarController::chatInformation()
         if (auto self = std::static_pointer_cast<QXTabBarController>(weakSelf.lock()))
             self->setupUntreatedApplyCount();
     });
-    // Nothing in the app places calls: the two call notices are observed and lead nowhere.
-    center.addObserver(this, "callOutWithChatter", [](const platform::Notification&) {});
-    center.addObserver(this, "callControllerClose", [](const platform::Notification&) {});
+    // Nothing in the app posts these two: the call paths wait for a screen that places calls.
+    center.addObserver(this, "callOutWithChatter", [weakSelf](const platform::Notification& notification) {
+        if (auto self = std::static_pointer_cast<QXTabBarController>(weakSelf.lock()))
+            self->callOutWithChatter(notification);
+    });
+    center.addObserver(this, "callControllerClose", [weakSelf](const platform::Notification& notification) {
+        if (auto self = std::static_pointer_cast<QXTabBarController>(weakSelf.lock()))
+            self->callControllerClose(notification);
+    });
     setupUnreadMessageCount();
     setupUntreatedApplyCount();
 }

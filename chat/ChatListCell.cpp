@@ -1,45 +1,56 @@
 #include "chat/ChatListCell.h"
 
+#include "chat/contacts/UIImageViewHeadImage.h"
+#include "chat/contacts/UILabelPrase.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 
 namespace {
 
-constexpr double kHeadSide = 45;
-constexpr double kBadgeSide = 20;
-constexpr double kTimeWidth = 90;
+using platform::Rect;
+
+// The badge's type shrinks as the count grows, all in the same 20-point circle; 9 keeps the
+// size of the single digits before it.
+double badgeFontSize(long long count)
+{
+    if (count < 10)
+        return 13;
+    if (count < 99)
+        return 12;
+    return 10;
+}
 
 } // namespace
 
 ChatListCell::ChatListCell(platform::TableViewCellStyle style, std::string reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier))
-    , headView_(std::make_shared<platform::ImageView>())
-    , nameLabel_(std::make_shared<platform::Label>())
-    , timeLabel_(std::make_shared<platform::Label>())
-    , detailLabel_(std::make_shared<platform::Label>())
-    , unreadLabel_(std::make_shared<platform::Label>())
+    , timeLabel_(std::make_shared<platform::Label>(Rect(240, 7, 80, 16)))
+    , unreadLabel_(std::make_shared<platform::Label>(Rect(45, 0, 20, 20)))
+    , detailLabel_(std::make_shared<platform::Label>(Rect(65, 30, 175, 20)))
     , lineView_(std::make_shared<platform::View>())
 {
     auto content = contentView();
-    headView_->layer().cornerRadius = 4;
-    headView_->layer().masksToBounds = true;
-    content->addSubview(headView_);
-    nameLabel_->setFont(platform::Font::systemFont(16));
-    content->addSubview(nameLabel_);
-    timeLabel_->setFont(platform::Font::systemFont(12));
-    timeLabel_->setTextColor(platform::Color::rgb255(153, 153, 153));
-    timeLabel_->setTextAlignment(platform::TextAlignment::Right);
+    timeLabel_->setFont(platform::Font::systemFont(13));
+    timeLabel_->setBackgroundColor(platform::Color::clear());
     content->addSubview(timeLabel_);
-    detailLabel_->setFont(platform::Font::systemFont(14));
-    detailLabel_->setTextColor(platform::Color::rgb255(128, 128, 128));
-    content->addSubview(detailLabel_);
-    unreadLabel_->setFont(platform::Font::systemFont(11));
+
+    unreadLabel_->setBackgroundColor(platform::Color::redColor());
     unreadLabel_->setTextColor(platform::Color::whiteColor());
     unreadLabel_->setTextAlignment(platform::TextAlignment::Center);
-    unreadLabel_->setBackgroundColor(platform::Color::rgb255(240, 65, 52));
-    unreadLabel_->layer().cornerRadius = kBadgeSide / 2;
-    unreadLabel_->layer().masksToBounds = true;
+    unreadLabel_->setFont(platform::Font::systemFont(11));
+    unreadLabel_->layer().cornerRadius = 10;
+    unreadLabel_->setClipsToBounds(true);
     content->addSubview(unreadLabel_);
+
+    detailLabel_->setBackgroundColor(platform::Color::clear());
+    detailLabel_->setFont(platform::Font::systemFont(15));
+    detailLabel_->setTextColor(platform::Color::lightGrayColor());
+    content->addSubview(detailLabel_);
+
+    textLabel()->setBackgroundColor(platform::Color::clear());
+
+    lineView_->setFrame(Rect(0, 0, content->frame().width(), 1));
     lineView_->setBackgroundColor(platform::Color::rgb255(207, 210, 213, 0.7));
     content->addSubview(lineView_);
 }
@@ -47,20 +58,46 @@ ChatListCell::ChatListCell(platform::TableViewCellStyle style, std::string reuse
 void ChatListCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
-    const platform::Rect bounds = contentView()->bounds();
-    const double width = bounds.width();
-    headView_->setFrame(platform::Rect(10, (bounds.height() - kHeadSide) / 2, kHeadSide, kHeadSide));
-    headView_->setImage(placeholderImage_);
-    const double textX = headView_->frame().maxX() + 10;
-    nameLabel_->setFrame(platform::Rect(textX, 8, std::max(0.0, width - textX - kTimeWidth - 10), 22));
-    nameLabel_->setText(name_);
-    timeLabel_->setFrame(platform::Rect(width - kTimeWidth - 10, 8, kTimeWidth, 18));
-    timeLabel_->setText(time_);
-    detailLabel_->setFrame(platform::Rect(textX, 32, std::max(0.0, width - textX - 10), 20));
+    auto avatar = imageView();
+    UIImageViewHeadImage::imageWithUsernamePlaceholderImage(*avatar, name_, placeholderImage_);
+    avatar->setFrame(Rect(10, 7, 45, 45));
+
+    auto nameLabel = textLabel();
+    UILabelPrase::setTextWithUsername(*nameLabel, name_);
+    nameLabel->setFrame(Rect(65, 7, 175, 20));
+
     detailLabel_->setText(detailMsg_);
-    unreadLabel_->setHidden(unreadCount_ <= 0);
-    unreadLabel_->setText(std::to_string(unreadCount_));
-    const double badgeWidth = unreadCount_ > 9 ? kBadgeSide + 8 : kBadgeSide;
-    unreadLabel_->setFrame(platform::Rect(headView_->frame().maxX() - badgeWidth / 2 - 2, headView_->frame().y() - 6, badgeWidth, kBadgeSide));
-    lineView_->setFrame(platform::Rect(0, bounds.height() - 0.5, width, 0.5));
+    timeLabel_->setText(time_);
+
+    if (unreadCount_ < 1) {
+        unreadLabel_->setHidden(true);
+    } else {
+        unreadLabel_->setFont(platform::Font::systemFont(badgeFontSize(unreadCount_)));
+        unreadLabel_->setHidden(false);
+        contentView()->bringSubviewToFront(*unreadLabel_);
+        unreadLabel_->setText(std::to_string(unreadCount_));
+    }
+
+    // Across the row as wide as it is now: made at the default 320 points, it would stop short
+    // of a wider screen's edge.
+    const Rect content = contentView()->frame();
+    lineView_->setFrame(Rect(0, content.height() - 1, content.width(), 1));
+}
+
+void ChatListCell::keepBadgeRed()
+{
+    if (!unreadLabel_->isHidden())
+        unreadLabel_->setBackgroundColor(platform::Color::redColor());
+}
+
+void ChatListCell::setSelected(bool selected, bool animated)
+{
+    TableViewCell::setSelected(selected, animated);
+    keepBadgeRed();
+}
+
+void ChatListCell::setHighlighted(bool highlighted, bool animated)
+{
+    TableViewCell::setHighlighted(highlighted, animated);
+    keepBadgeRed();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ui/ImageView.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -13,9 +12,10 @@ class Image;
 class TableView;
 } // namespace platform
 
-// A row of the conversation list: the partner's picture with the unread count as a red badge on
-// its corner, the name, the time of the latest message at the right and its digest below. Every
-// row is 60 points high.
+// A row of the conversation list: the partner's picture (the cached chat profile's avatar, else
+// the placeholder) with the unread count as a red badge on its corner, the partner's nickname
+// (else the chatter itself), the time of the latest message at the right and its digest below.
+// Every row is 60 points high.
 class ChatListCell : public platform::TableViewCell {
 public:
     ChatListCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
@@ -36,18 +36,26 @@ public:
     long long unreadCount() const { return unreadCount_; }
     void setUnreadCount(long long count) { unreadCount_ = count; setNeedsLayout(); }
 
+    const std::shared_ptr<platform::Label>& timeLabel() const { return timeLabel_; }
+    const std::shared_ptr<platform::Label>& unreadLabel() const { return unreadLabel_; }
+    const std::shared_ptr<platform::Label>& detailLabel() const { return detailLabel_; }
+    const std::shared_ptr<platform::View>& lineView() const { return lineView_; }
+
     void layoutSubviews() override;
+    // Selection would take the badge's red away.
+    void setSelected(bool selected, bool animated) override;
+    void setHighlighted(bool highlighted, bool animated) override;
 
 private:
+    void keepBadgeRed();
+
     std::string name_;
     std::shared_ptr<platform::Image> placeholderImage_;
     std::string detailMsg_;
     std::string time_;
     long long unreadCount_ = 0;
-    std::shared_ptr<platform::ImageView> headView_;
-    std::shared_ptr<platform::Label> nameLabel_;
     std::shared_ptr<platform::Label> timeLabel_;
-    std::shared_ptr<platform::Label> detailLabel_;
     std::shared_ptr<platform::Label> unreadLabel_;
+    std::shared_ptr<platform::Label> detailLabel_;
     std::shared_ptr<platform::View> lineView_;
 };

@@ -6,10 +6,12 @@
 #include "chat/ChatRouterEvents.h"
 #include "chat/DXChatBarMoreView.h"
 #include "chat/DXMessageToolBar.h"
+#include "chat/IMCDDeviceManager.h"
 #include "chat/QXMsgDetViewController.h"
 #include "common/QXData.h"
 #include "course/offline/QXAppointmentToViewController.h"
 
+#include "platform/av/AssetExportSession.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -71,6 +73,9 @@ ChatViewController::~ChatViewController()
         slimeView_->setDelegate({});
     if (chatToolBar_)
         chatToolBar_->setDelegate({});
+    IMCDDeviceManager::sharedInstance().stopPlaying();
+    if (auto running = movieExport_.lock())
+        running->cancelExport();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::ChatClient::shared().removeDelegate(this);
     if (conversationType_ == 2 && !isKicked_)
@@ -93,6 +98,7 @@ void ChatViewController::viewDidLoad()
     view()->setBackgroundColor(QXData::readStr("EEEEEE"));
     setTitle(titStr_);
     auto self = std::static_pointer_cast<ChatViewController>(shared_from_this());
+    IMCDDeviceManager::sharedInstance().setDelegate(std::weak_ptr<IMCDDeviceManagerDelegate>(self));
     auto& chat = platform::ChatClient::shared();
     chat.removeDelegate(this);
     chat.addDelegate(std::static_pointer_cast<platform::ChatManagerDelegate>(self));
@@ -130,6 +136,7 @@ void ChatViewController::observeNotifications()
             self->markAllRead();
         }
     });
+    observeGroupAndCallNotifications();
 }
 
 void ChatViewController::setupBarButtonItem()
@@ -151,6 +158,14 @@ void ChatViewController::setupBarButtonItem()
                 self->showRoomContact();
         }, platform::TouchUpInside);
         navigationItem().rightBarButtonItem = platform::BarButtonItem::initWithCustomView(detailButton);
+    } else {
+        auto clearButton = std::make_shared<platform::Button>(Rect(0, 0, 44, 44));
+        clearButton->setImage(platform::Image::named("delete"));
+        clearButton->addTarget(this, [weakSelf](platform::Control&) {
+            if (auto self = weakSelf.lock())
+                self->removeAllMessages(nullptr);
+        }, platform::TouchUpInside);
+        navigationItem().rightBarButtonItem = platform::BarButtonItem::initWithCustomView(clearButton);
     }
 }
 
@@ -233,6 +248,7 @@ void ChatViewController::viewWillDisappear(bool animated)
 {
     QXLogViewController::viewWillDisappear(animated);
     markAllRead();
+    IMCDDeviceManager::sharedInstance().disableProximitySensor();
     setIsInvisible(true);
 }
 

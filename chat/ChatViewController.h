@@ -4,10 +4,12 @@
 #include "chat/ChatViewControllerDelegate.h"
 #include "chat/DXChatBarMoreViewDelegate.h"
 #include "chat/DXMessageToolBarDelegate.h"
+#include "chat/IMCDDeviceManagerDelegate.h"
 #include "common/LocationViewDelegate.h"
 #include "platform/foundation/Json.h"
 
 #include "platform/kits/SlimeRefreshHeaderDelegate.h"
+#include "platform/services/ChatCallSession.h"
 #include "platform/services/ChatManagerDelegate.h"
 #include "platform/services/ChatMessage.h"
 #include "platform/ui/ImagePickerControllerDelegate.h"
@@ -25,8 +27,10 @@ class DXMessageToolBar;
 class MessageModel;
 
 namespace platform {
+class AssetExportSession;
 class ChatConversation;
 class ImagePickerController;
+struct Notification;
 class DispatchQueue;
 class GestureRecognizer;
 class Image;
@@ -49,6 +53,7 @@ class ChatViewController : public QXLogViewController,
                            public DXChatBarMoreViewDelegate,
                            public platform::ImagePickerControllerDelegate,
                            public LocationViewDelegate,
+                           public IMCDDeviceManagerDelegate,
                            public platform::SlimeRefreshHeaderDelegate {
 public:
     static constexpr int kAppointmentTag = 4;
@@ -192,6 +197,12 @@ public:
     void imagePickerControllerDidFinishPickingMediaWithInfo(platform::ImagePickerController& picker,
                                                             const platform::ImagePickerMediaInfo& info) override;
     void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+    // ---- videos and the ear (ChatViewControllerMedia.cpp)
+    // The movie full screen in the system's player.
+    void playVideoWithVideoPath(const std::string& path);
+    // Near the ear a playing voice comes from the receiver; away, from the speaker.
+    void proximitySensorChanged(bool isCloseToUser) override;
+    // ---- end videos
 
     // ---- the long-press menu (ChatViewControllerMenu.cpp)
     // Copy (texts) and delete for the row pressed; the first row never.
@@ -222,6 +233,26 @@ public:
     void chatroomOccupantDidLeave(const platform::ChatChatroom& chatroom, const std::string& username) override;
     void beingRemovedFromChatroom(const platform::ChatChatroom& chatroom, int reason) override;
     // ---- end chat rooms
+
+    // ---- groups and calls (ChatViewControllerGroups.cpp, ChatViewControllerCalls.cpp)
+    // The group's chat closes once the user is out of the group, or its details say so ("ExitGroup").
+    void exitGroup();
+    void groupDidLeave(const platform::ChatGroup& group, int reason, const std::optional<platform::ChatError>& error) override;
+    // Empties the chat: the hidden clear item (notification null) asks first; "RemoveAllMessages"
+    // naming this group's chat empties it at once and says so.
+    void removeAllMessages(const platform::Notification* notification);
+    // A call being placed (its object a dictionary) covers the chat; a call screen closing uncovers it.
+    void handleCallNotification(const platform::Notification& notification);
+    // The result of a call ("insertCallMessage"), kept in the chat of its own conversation only.
+    void insertCallMessage(const platform::Notification& notification);
+    // Reason 0 of a call stops the voice that plays.
+    void callSessionStatusChanged(const platform::ChatCallSessionPtr& session, int changeReason,
+                                  const std::optional<platform::ChatError>& error);
+    void didInterruptionRecordAudio();
+    void stopAudioPlayingWithChangeCategory(bool changeCategory);
+    // The picker goes and the chat shows again (a tapped notification).
+    void hideImagePicker();
+    // ---- end groups and calls
 
     // The extension every message this screen sends carries; none here.
     virtual platform::Json outgoingMessageExt() const { return platform::Json(); }
@@ -261,6 +292,16 @@ private:
     void chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model);
     void chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model);
     void chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    // ---- videos, avatars and links
+    void chatVideoCellPressed(const std::shared_ptr<MessageModel>& model);
+    void chatHeadImagePressed(const std::shared_ptr<MessageModel>& model);
+    void chatTextCellUrlPressed(const std::string& url);
+    // A picked movie goes out as an MP4 once exported; the picked file goes only then.
+    void sendPickedMovie(const std::string& movie);
+    // Exports the movie at the highest quality to an MP4 of another name, off the main loop: done
+    // gets the MP4's path once the export completed, else nothing, while the screen lives.
+    void convert2Mp4(const std::string& movie, std::function<void(ChatViewController&, const std::string&)> done);
+    // ---- end videos, avatars and links
     // The picture file full screen, alone in the photo browser; one that does not load is logged.
     void showPictureAt(const std::string& path);
     void acknowledgeOpened(const platform::ChatMessagePtr& message);
@@ -270,6 +311,9 @@ private:
     // ---- chat rooms: the hint over the input bar, and the leave as the screen goes.
     void showRoomHint(const std::string& hint);
     static void leaveChatroom(const std::string& chatroomId);
+    // ---- groups and calls
+    void observeGroupAndCallNotifications();
+    void clearAllMessages();
 
     std::string chatter_;
     int conversationType_ = 0;
@@ -297,4 +341,6 @@ private:
     std::shared_ptr<platform::ImagePickerController> imagePicker_;
     std::optional<platform::IndexPath> menuIndexPath_;
     std::unique_ptr<platform::DispatchQueue> messageQueue_;
+    // The picked movie's export under way; a screen that goes stops it.
+    std::weak_ptr<platform::AssetExportSession> movieExport_;
 };

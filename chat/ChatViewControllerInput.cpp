@@ -9,6 +9,7 @@
 
 #include "platform/av/AudioSession.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -20,13 +21,23 @@
 
 namespace {
 
-// The time in whole seconds, then a random number below 100000: two recordings of one second
-// differ unless the numbers meet.
+// The time in whole seconds, then a random number below 100000, drawn again while a recording
+// of that name is in the buffer folder, so no voice is ever recorded over another.
 std::string recordingFileName()
 {
     static std::mt19937 random{std::random_device{}()};
     const long long seconds = static_cast<long long>(std::floor(platform::RunLoop::main().now()));
-    return platform::format("%lld%u", seconds, static_cast<unsigned>(random() % 100000));
+    const std::string folder = IMCDDeviceManager::recordingFolder() + "/";
+    auto taken = [&folder](const std::string& name) {
+        return platform::FileManager::fileExists(folder + name + ".wav") || platform::FileManager::fileExists(folder + name + ".amr");
+    };
+    // A second's names all taken: no name, and the recorder refuses to start.
+    for (int tries = 0; tries < 1000000; ++tries) {
+        std::string name = platform::format("%lld%u", seconds, static_cast<unsigned>(random() % 100000));
+        if (!taken(name))
+            return name;
+    }
+    return {};
 }
 
 } // namespace

@@ -1,7 +1,10 @@
-// The chat screen's pictures, places and the taps on its bubbles: the more panel's photo and camera keys
-// open the picker, whose picture goes out as an image message; a picture bubble opens its picture
-// full screen, fetching it (or its thumbnail) first when it is not here yet; a voice bubble plays
-// its voice, and a second tap stops it; the location key and a location bubble open the map.
+// The chat screen's pictures, videos, places and the taps on its bubbles: the more panel's photo
+// and camera keys open the picker, whose picture goes out as an image message and whose movie goes
+// out as an MP4 video message once exported; a picture bubble opens its picture full screen and a
+// video bubble its movie, fetching either (or its thumbnail) first when it is not here yet; a voice
+// bubble plays its voice, and a second tap stops it, through the earpiece while the phone is at the
+// ear; the location key and a location bubble open the map; an avatar opens its home page, a link
+// in a text opens when it is a web address.
 #include "chat/ChatViewController.h"
 
 #include "chat/ChatRouterEvents.h"
@@ -11,14 +14,26 @@
 #include "chat/MessageModel.h"
 #include "chat/MessageReadManager.h"
 #include "chat/UIViewControllerHUD.h"
+#include "social/QXPersonalHomePageViewController.h"
+
+#include "platform/av/Asset.h"
+#include "platform/av/AssetExportSession.h"
+#include "platform/av/AudioSession.h"
+#include "platform/av/MoviePlayerViewController.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClient.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -44,6 +59,42 @@ std::string localPathOf(const platform::ChatMessagePtr& message, const MessageMo
 }
 
 bool done(platform::ChatDownloadState state) { return state == platform::ChatDownloadState::Successed; }
+
+// The MP4 of a picked movie: its name with the extension "mp4" in the app's temporary folder, where
+// the picker's own files are, numbered when that is the movie itself (an ".mp4" pick) or a file
+// already there, so the export never writes over its source nor into the user's album.
+std::string mp4PathFor(const std::string& movie)
+{
+    const std::string stem = platform::FileManager::stringByAppendingPathComponent(
+        platform::Paths::temporary(),
+        platform::FileManager::stringByDeletingPathExtension(platform::FileManager::lastPathComponent(movie)));
+    std::string candidate = stem + ".mp4";
+    for (int n = 1; candidate == movie || platform::FileManager::fileExists(candidate); ++n)
+        candidate = stem + "-" + std::to_string(n) + ".mp4";
+    return candidate;
+}
+
+// The picker hands over a movie of its own in the temporary folder, ours to remove once sent; a
+// file elsewhere (an album's) belongs to the user and stays.
+void removePickedMovie(const std::string& path)
+{
+    const std::string temporary = platform::Paths::temporary() + "/";
+    if (!path.starts_with(temporary) || path.find("/../") != std::string::npos || !platform::FileManager::fileExists(path))
+        return;
+    if (!platform::FileManager::removeItem(path))
+        platform::log(platform::format("failed to remove file, error:%s.", path.c_str()));
+}
+
+// Only web addresses leave the app; a dialler, a file or a scheme of another app never does.
+bool isWebAddress(const std::string& url)
+{
+    const auto colon = url.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return (scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") == 0 && url.size() > colon + 3;
+}
 
 } // namespace
 
@@ -85,9 +136,61 @@ void ChatViewController::imagePickerControllerDidFinishPickingMediaWithInfo(plat
                                                                            const platform::ImagePickerMediaInfo& info)
 {
     picker.dismissViewControllerAnimated(true, [] { setShowPicker(false); });
-    if (info.mediaType != platform::kUTTypeMovie && info.originalImage)
+    if (info.mediaType == platform::kUTTypeMovie)
+        sendPickedMovie(platform::FileManager::pathOfFileURL(info.mediaURL));
+    else if (info.originalImage)
         sendImageMessage(*info.originalImage);
     setIsInvisible(false);
+}
+
+void ChatViewController::sendPickedMovie(const std::string& movie)
+{
+    convert2Mp4(movie, [movie](ChatViewController& self, const std::string& mp4) {
+        if (mp4.empty()) {
+            UIViewControllerHUD::showHint(platform::Bundle::localizedStringForKey("message.videoFail"));
+            return;
+        }
+        removePickedMovie(movie);
+        self.sendVideoMessage(platform::ChatClient::shared().videoBody(mp4, "video.mp4"));
+    });
+}
+
+void ChatViewController::convert2Mp4(const std::string& movie, std::function<void(ChatViewController&, const std::string&)> done)
+{
+    auto asset = platform::Asset::assetWithURL(movie);
+    const auto presets = platform::AssetExportSession::exportPresetsCompatibleWithAsset(asset);
+    std::shared_ptr<platform::AssetExportSession> session;
+    if (std::ranges::find(presets, platform::AssetExportPresetHighestQuality) != presets.end())
+        session = platform::AssetExportSession::exportSessionWithAssetPresetName(asset, platform::AssetExportPresetHighestQuality);
+    if (!session) {
+        done(*this, {});
+        return;
+    }
+    const std::string mp4 = mp4PathFor(movie);
+    session->setOutputURL(mp4);
+    session->setShouldOptimizeForNetworkUse(true);
+    session->setOutputFileType(platform::FileTypeMPEG4);
+    movieExport_ = session;
+    std::weak_ptr<ChatViewController> weakSelf = std::static_pointer_cast<ChatViewController>(shared_from_this());
+    std::weak_ptr<platform::AssetExportSession> weakSession = session;
+    // The main loop goes on while the export runs; the screen hears of it when it ends.
+    session->exportAsynchronouslyWithCompletionHandler([weakSelf, weakSession, mp4, done = std::move(done)] {
+        auto ended = weakSession.lock();
+        const auto status = ended ? ended->status() : platform::AssetExportSessionStatus::Unknown;
+        switch (status) {
+        case platform::AssetExportSessionStatus::Completed: platform::log("completed."); break;
+        case platform::AssetExportSessionStatus::Cancelled: platform::log("cancelled."); break;
+        case platform::AssetExportSessionStatus::Failed:
+            platform::log(platform::format("failed, error:%s.", ended->error() ? ended->error()->description.c_str() : ""));
+            break;
+        default: platform::log("others."); break;
+        }
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        self->movieExport_.reset();
+        done(*self, status == platform::AssetExportSessionStatus::Completed ? mp4 : std::string());
+    });
 }
 
 void ChatViewController::imagePickerControllerDidCancel(platform::ImagePickerController& picker)
@@ -127,7 +230,14 @@ void ChatViewController::routerEventWithNameUserInfo(const std::string& name, co
         const auto* held = std::any_cast<std::shared_ptr<MessageModel>>(&found->second);
         return held ? *held : nullptr;
     };
-    if (name == ChatRouterEvents::kAudioBubbleTap) {
+    auto text = [&userInfo](const char* key) {
+        auto found = userInfo.find(key);
+        const auto* held = found == userInfo.end() ? nullptr : std::any_cast<std::string>(&found->second);
+        return held ? *held : std::string();
+    };
+    if (name == ChatRouterEvents::kTextURLTap) {
+        chatTextCellUrlPressed(text("url"));
+    } else if (name == ChatRouterEvents::kAudioBubbleTap) {
         if (auto m = model())
             chatAudioCellBubblePressed(m);
     } else if (name == ChatRouterEvents::kImageBubbleTap) {
@@ -138,7 +248,91 @@ void ChatViewController::routerEventWithNameUserInfo(const std::string& name, co
             chatLocationCellBubblePressed(m);
     } else if (name == ChatRouterEvents::kResendButtonTap) {
         resend(userInfo);
+    } else if (name == ChatRouterEvents::kVideoTap) {
+        if (auto m = model())
+            chatVideoCellPressed(m);
+    } else if (name == ChatRouterEvents::kMenuTap) {
+        // A robot menu's entry goes back as the user's text.
+        if (const std::string entry = text("text"); !entry.empty())
+            sendTextMessage(entry);
+    } else if (name == ChatRouterEvents::kHeadImageTap) {
+        if (auto m = model())
+            chatHeadImagePressed(m);
     }
+}
+
+void ChatViewController::chatTextCellUrlPressed(const std::string& url)
+{
+    if (isWebAddress(url))
+        platform::Application::shared().openURL(url);
+}
+
+void ChatViewController::chatHeadImagePressed(const std::shared_ptr<MessageModel>& model)
+{
+    auto page = std::make_shared<QXPersonalHomePageViewController>();
+    if (model->isSender) {
+        auto& defaults = platform::UserDefaults::standardUserDefaults();
+        page->setType(platform::intValue(std::string_view(defaults.stringForKey("typeNum"))));
+        page->setUserId(defaults.stringForKey("userId"));
+    } else {
+        page->setType(type_);
+        page->setUserId(userId_);
+    }
+    if (navigationController())
+        navigationController()->pushViewController(page, true);
+}
+
+void ChatViewController::chatVideoCellPressed(const std::shared_ptr<MessageModel>& model)
+{
+    const auto* body = firstBody(*model);
+    if (!body)
+        return;
+    const auto message = model->message;
+    const std::string path = localPathOf(message, *model);
+    if (done(body->downloadStatus) && !path.empty()) {
+        acknowledgeOpened(message);
+        playVideoWithVideoPath(path);
+        return;
+    }
+    UIViewControllerHUD::showHudInViewHint(*this, *view(), "视频加载中...");
+    std::weak_ptr<ChatViewController> weakSelf = std::static_pointer_cast<ChatViewController>(shared_from_this());
+    platform::ChatClient::shared().asyncFetchMessage(message, [weakSelf, model](const auto& fetched, const auto& error) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        UIViewControllerHUD::hideHud(*self);
+        if (error) {
+            UIViewControllerHUD::showHint(platform::Bundle::localizedStringForKey("message.videoFail"));
+            return;
+        }
+        self->acknowledgeOpened(fetched);
+        const std::string path = localPathOf(fetched, *model);
+        if (!path.empty())
+            self->playVideoWithVideoPath(path);
+    });
+}
+
+void ChatViewController::playVideoWithVideoPath(const std::string& path)
+{
+    isScrollToBottom_ = false;
+    auto player = platform::MoviePlayerViewController::initWithContentURL(path);
+    player->prepareToPlay();
+    player->setMovieSourceType(platform::MovieSourceType::File);
+    presentViewController(player, true);
+}
+
+void ChatViewController::proximitySensorChanged(bool isCloseToUser)
+{
+    auto& session = platform::AudioSession::sharedInstance();
+    if (isCloseToUser) {
+        // At the ear the voice comes from the receiver.
+        session.setCategory(platform::AudioSession::CategoryPlayAndRecord);
+    } else {
+        session.setCategory(platform::AudioSession::CategoryPlayback);
+        if (!isPlayingAudio_)
+            IMCDDeviceManager::sharedInstance().disableProximitySensor();
+    }
+    session.setActive(true);
 }
 
 void ChatViewController::acknowledgeOpened(const platform::ChatMessagePtr& message)

@@ -30,8 +30,9 @@ std::string withExtension(const std::string& path, const char* extension)
 
 IMCDDeviceManager& IMCDDeviceManager::sharedInstance()
 {
-    static IMCDDeviceManager manager;
-    return manager;
+    // Never destroyed: a chat screen that goes as the app exits still stops its voice here.
+    static IMCDDeviceManager* manager = new IMCDDeviceManager;
+    return *manager;
 }
 
 IMCDDeviceManager::IMCDDeviceManager() { setUpProximitySensor(); }

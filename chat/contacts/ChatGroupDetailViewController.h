@@ -50,6 +50,7 @@ public:
     // 0 owner, 1 member.
     int occupantType() const { return occupantType_; }
     const platform::ChatGroup& chatGroup() const { return chatGroup_; }
+    const std::string& groupId() const { return chatGroup_.groupId; }
     const std::vector<std::string>& dataSource() const { return dataSource_; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<platform::ScrollView>& scrollView();

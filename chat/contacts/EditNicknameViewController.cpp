@@ -1,5 +1,7 @@
 #include "chat/contacts/EditNicknameViewController.h"
 
+#include "chat/contacts/UIViewControllerDismissKeyboard.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/services/ChatClient.h"
 #include "platform/ui/AlertView.h"
@@ -23,6 +25,7 @@ void EditNicknameViewController::viewDidLoad()
     setupTextField();
     setupButton();
     setupLabel();
+    UIViewControllerDismissKeyboard::setupForDismissKeyboard(*this);
 }
 
 void EditNicknameViewController::setupTextField()

@@ -229,7 +229,7 @@ void GroupListViewController::searchBarCancelButtonClicked(platform::SearchBar& 
     SearchListParts::searchBarCancelButtonClicked(searchBar);
 }
 
-void GroupListViewController::didUpdateGroupInfo(const platform::ChatGroup&, const std::optional<platform::ChatError>& error)
+void GroupListViewController::groupDidUpdateInfo(const platform::ChatGroup&, const std::optional<platform::ChatError>& error)
 {
     if (!error)
         reloadDataSource();

@@ -57,7 +57,7 @@ public:
     void egoRefreshTableHeaderDidTriggerRefresh(platform::PullToRefreshHeader& view) override;
     bool egoRefreshTableHeaderDataSourceIsLoading(platform::PullToRefreshHeader&) override { return false; }
 
-    void didUpdateGroupInfo(const platform::ChatGroup& group, const std::optional<platform::ChatError>& error) override;
+    void groupDidUpdateInfo(const platform::ChatGroup& group, const std::optional<platform::ChatError>& error) override;
     void didUpdateGroupList(const std::vector<std::string>& groupList, const std::optional<platform::ChatError>& error) override;
 
 private:

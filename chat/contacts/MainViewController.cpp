@@ -429,9 +429,11 @@ void MainViewController::alertViewClickedButtonAtIndex(platform::AlertView& aler
 
 bool MainViewController::canRecord()
 {
-    bool permitted = true;
+    // An answer the user gives later comes after this call has returned: it must not write here.
+    auto allowed = std::make_shared<bool>(true);
     if (platform::Device::current().systemVersionNumber() >= 7.0)
-        platform::AudioSession::sharedInstance().requestRecordPermission([&permitted](bool granted) { permitted = granted; });
+        platform::AudioSession::sharedInstance().requestRecordPermission([allowed](bool granted) { *allowed = granted; });
+    const bool permitted = *allowed;
     if (!permitted)
         showAlert(mainText("setting.microphoneNoAuthority"), mainText("setting.microphoneAuthority"), MicrophoneAlert,
                   std::static_pointer_cast<platform::AlertViewDelegate>(self()), mainText("ok"));

@@ -40,6 +40,7 @@ struct Plan {
     int fps = 30;
     int width = 0;
     int height = 0;
+    int rotationDegrees = 0;
     bool audio = false;
     std::vector<Instruction> instructions;
     std::vector<Segment> audioSegments;
@@ -137,7 +138,7 @@ bool drawLayers(const Plan::Instruction& instruction, double seconds, MediaTime 
     return true;
 }
 
-bool render(const Plan& plan, MediaError& error)
+bool render(const Plan& plan, const std::atomic<bool>& cancelled, MediaError& error)
 {
     std::vector<int16_t> sound;
     if (plan.audio && !mixSound(plan, sound, error))
@@ -149,6 +150,7 @@ bool render(const Plan& plan, MediaError& error)
     options.fps = plan.fps;
     options.audio = plan.audio;
     options.sampleRate = kSampleRate;
+    options.rotationDegrees = plan.rotationDegrees;
     options.replaceExisting = false;
     std::string reason;
     auto writer = av::MovieWriter::create(plan.output, options, reason);
@@ -162,6 +164,9 @@ bool render(const Plan& plan, MediaError& error)
     Decoders decoders;
     const int64_t frames = std::llround(plan.duration * plan.fps);
     for (int64_t frame = 0; frame < frames; ++frame) {
+        // The writer, dropped unfinished, takes its partial file with it.
+        if (cancelled)
+            return false;
         const double seconds = double(frame) / plan.fps;
         const MediaTime time = MediaTime::makeWithSeconds(seconds, 600 * plan.fps);
         av::fillBlack(canvas);
@@ -194,7 +199,50 @@ bool render(const Plan& plan, MediaError& error)
     return true;
 }
 
+// The quarter turn a track's transform makes, as clockwise degrees.
+int rotationOf(const AffineTransform& transform)
+{
+    const int degrees = int(std::lround(std::atan2(transform.b, transform.a) * 180 / M_PI));
+    return ((degrees + 45 + 360) / 90 * 90) % 360;
+}
+
 } // namespace
+
+std::vector<std::string> AssetExportSession::exportPresetsCompatibleWithAsset(const std::shared_ptr<const Asset>& asset)
+{
+    if (!asset || asset->tracksWithMediaType(MediaType::Video).empty() || asset->duration().seconds() <= 0)
+        return {};
+    return {AssetExportPresetLowQuality, AssetExportPresetMediumQuality, AssetExportPresetHighestQuality};
+}
+
+std::shared_ptr<AssetExportSession> AssetExportSession::exportSessionWithAssetPresetName(const std::shared_ptr<const Asset>& asset,
+                                                                                       const std::string& presetName)
+{
+    if (!asset || !asset->isReadable())
+        return nullptr;
+    auto composition = MutableComposition::composition();
+    int rotation = 0;
+    for (const auto& track : asset->tracks()) {
+        auto copy = composition->addMutableTrackWithMediaTypePreferredTrackID(track->mediaType(), MutableComposition::InvalidTrackID);
+        if (!copy->insertTimeRangeOfTrackAtTime(track->timeRange(), track, MediaTime::zero()))
+            return nullptr;
+        copy->setPreferredTransform(track->preferredTransform());
+        if (track->mediaType() == MediaType::Video)
+            rotation = rotationOf(track->preferredTransform());
+    }
+    auto session = exportSessionWithAssetPresetName(std::shared_ptr<const MutableComposition>(composition), presetName);
+    // The picture is stored as the movie stored it, and players turn it as they turned the movie.
+    session->rotationDegrees_ = rotation;
+    return session;
+}
+
+void AssetExportSession::cancelExport()
+{
+    const auto status = status_.load();
+    if (status == AssetExportSessionStatus::Completed || status == AssetExportSessionStatus::Failed)
+        return;
+    *cancelled_ = true;
+}
 
 std::shared_ptr<AssetExportSession> AssetExportSession::exportSessionWithAssetPresetName(
     std::shared_ptr<const MutableComposition> asset, const std::string& presetName)
@@ -230,6 +278,7 @@ void AssetExportSession::exportAsynchronouslyWithCompletionHandler(std::function
     auto plan = std::make_shared<Plan>();
     plan->output = outputURL_;
     plan->duration = asset_->duration().seconds();
+    plan->rotationDegrees = rotationDegrees_;
     if (videoComposition_) {
         const double frameDuration = videoComposition_->frameDuration.seconds();
         plan->fps = frameDuration > 0 ? std::max(1, int(std::lround(1.0 / frameDuration))) : 30;
@@ -266,6 +315,7 @@ void AssetExportSession::exportAsynchronouslyWithCompletionHandler(std::function
     av::mediaQueue().async([self, plan, fileType, handler = std::move(handler)] {
         MediaError error{MediaError::ExportFailed, ""};
         bool ok = false;
+        const auto& cancelled = *self->cancelled_;
         if (fileType != FileTypeMPEG4)
             error.description = "only MPEG-4 files are written";
         else if (plan->output.empty())
@@ -274,11 +324,15 @@ void AssetExportSession::exportAsynchronouslyWithCompletionHandler(std::function
             error.description = "no picture size";
         else if (std::llround(plan->duration * plan->fps) < 1)
             error.description = "nothing to export";
-        else
-            ok = render(*plan, error);
-        if (!ok)
-            self->error_ = error;
-        self->status_ = ok ? AssetExportSessionStatus::Completed : AssetExportSessionStatus::Failed;
+        else if (!cancelled)
+            ok = render(*plan, cancelled, error);
+        if (!ok && cancelled) {
+            self->status_ = AssetExportSessionStatus::Cancelled;
+        } else {
+            if (!ok)
+                self->error_ = error;
+            self->status_ = ok ? AssetExportSessionStatus::Completed : AssetExportSessionStatus::Failed;
+        }
         RunLoop::main().post([self, handler] {
             if (handler)
                 handler();

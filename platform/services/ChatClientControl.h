@@ -117,8 +117,8 @@ public:
     void releaseRoomReplies();
     // Only the answer asked last goes; the others stay held.
     void releaseLastRoomReply();
-    // How many answers wait: a call is asked at once but answered from the client's queue.
-    int heldRoomReplies() const;
+    // Answers waiting; a call is counted asked before its answer is back and held.
+    size_t heldRoomReplies() const;
     // The user is put out of the chat room, as the service reports it.
     void removeFromChatroom(const std::string& chatroomId, int reason);
     // Someone else comes into the room, or leaves it.
@@ -126,16 +126,20 @@ public:
     void chatroomOccupantGoes(const std::string& chatroomId, const std::string& username);
     // ---- end public groups and chat rooms
 
+    // ---- groups the user is out of
+    // The service says the user is out of the group (reason as ChatManagerDelegate::groupDidLeave);
+    // the client no longer holds it.
+    void leaveGroup(ChatGroup group, int reason);
+    // ---- end groups the user is out of
+
     // ---- private groups of the simulated service (ChatClientGroups.cpp)
     // A group the service holds, with its occupants (owner first) and bans; calls go through the
     // room calls above (failNextRoomCall("group/add"), roomCalls(), holding replies).
     void addGroup(ChatGroup group);
     // The group as the service has it now.
     std::optional<ChatGroup> serviceGroup(const std::string& groupId) const;
-    // The service reports a change the user did not make: the group's new information, or the
-    // user put out of it (removed or dissolved).
+    // The service reports a change the user did not make: the group's new information.
     void groupUpdated(ChatGroup group);
-    void groupGone(const std::string& groupId, ChatGroupLeaveReason reason);
     // ---- end private groups
 
 private:

@@ -278,7 +278,7 @@ void ChatClient::holdGroup(const ChatGroup& group)
     if (updated.occupants.empty())
         updated.occupants = held->occupants;
     *held = updated;
-    notifyDelegates([updated](ChatManagerDelegate& delegate) { delegate.didUpdateGroupInfo(updated, std::nullopt); });
+    notifyDelegates([updated](ChatManagerDelegate& delegate) { delegate.groupDidUpdateInfo(updated, std::nullopt); });
 }
 
 void ChatClient::dropGroup(const std::string& groupId)
@@ -461,7 +461,7 @@ void ChatClient::groupEvent(const Json& entry)
     } else if (event == "groupUpdated") {
         holdGroup(group);
     } else if (event == "groupLeft") {
-        const auto reason = static_cast<ChatGroupLeaveReason>(std::clamp(intValue(valueForKey(entry, "reason")), 0, 2));
+        const int reason = std::clamp(intValue(valueForKey(entry, "reason")), 0, 2);
         dropGroup(group.groupId);
         notifyDelegates([group, reason](ChatManagerDelegate& delegate) { delegate.groupDidLeave(group, reason, std::nullopt); });
     }
@@ -492,14 +492,9 @@ void ChatClientControl::groupUpdated(ChatGroup group)
     client_.groupEvent({{"event", "groupUpdated"}, {"group", groupJson(group)}});
 }
 
-void ChatClientControl::groupGone(const std::string& groupId, ChatGroupLeaveReason reason)
+void ChatClientControl::leaveGroup(ChatGroup group, int reason)
 {
-    ChatGroup group = ChatGroup::groupWithId(groupId);
-    for (const auto& held : client_.groupList_) {
-        if (held.groupId == groupId)
-            group = held;
-    }
-    client_.groupEvent({{"event", "groupLeft"}, {"group", groupJson(group)}, {"reason", static_cast<int>(reason)}});
+    client_.groupEvent({{"event", "groupLeft"}, {"group", groupJson(group)}, {"reason", reason}});
 }
 
 } // namespace platform

@@ -446,6 +446,13 @@ void ChatClientControl::releaseRoomReplies()
         reply();
 }
 
+size_t ChatClientControl::heldRoomReplies() const
+{
+    auto& state = client_.rooms();
+    std::lock_guard lock(state.mutex);
+    return state.held.size();
+}
+
 void ChatClientControl::releaseLastRoomReply()
 {
     std::function<void()> last;
@@ -458,13 +465,6 @@ void ChatClientControl::releaseLastRoomReply()
         state.held.pop_back();
     }
     last();
-}
-
-int ChatClientControl::heldRoomReplies() const
-{
-    auto& state = client_.rooms();
-    std::lock_guard lock(state.mutex);
-    return static_cast<int>(state.held.size());
 }
 
 void ChatClientControl::removeFromChatroom(const std::string& chatroomId, int reason)

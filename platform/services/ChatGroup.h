@@ -42,6 +42,6 @@ struct ChatGroup {
 };
 
 // Why the user is no longer in a group.
-enum class ChatGroupLeaveReason : int { BeRemoved = 0, UserLeave = 1, Destroyed = 2 };
+enum class ChatGroupLeaveReason : int { BeRemoved = 0, Destroyed = 1, UserLeave = 2 };
 
 } // namespace platform

@@ -85,11 +85,15 @@ public:
     virtual void beingRemovedFromChatroom(const ChatChatroom& chatroom, int reason) {}
     // ---- end public groups and chat rooms
 
-    // ---- private groups (ChatClientGroups.cpp)
+    // ---- groups the user is out of
+    // The user is out of the group: reason 0 removed by the owner, 1 the group dissolved, 2 the
+    // user left it (ChatGroupLeaveReason).
+    virtual void groupDidLeave(const ChatGroup& group, int reason, const std::optional<ChatError>& error) {}
     // The service changed a group the user is in (members, bans, subject, settings).
-    virtual void didUpdateGroupInfo(const ChatGroup& group, const std::optional<ChatError>& error) {}
-    // The user is out of the group: put out by its owner, left it, or the group was dissolved.
-    virtual void groupDidLeave(const ChatGroup& group, ChatGroupLeaveReason reason, const std::optional<ChatError>& error) {}
+    virtual void groupDidUpdateInfo(const ChatGroup& group, const std::optional<ChatError>& error) {}
+    // ---- end groups the user is out of
+
+    // ---- private groups (ChatClientGroups.cpp)
     // The groups whose push notices the user ignores, after a change of that setting.
     virtual void didIgnoreGroupPushNotification(const std::vector<std::string>& ignoredGroupIds,
                                                 const std::optional<ChatError>& error) {}

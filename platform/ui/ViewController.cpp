@@ -82,6 +82,13 @@ void ViewController::removeFromParentViewController()
     didMoveToParentViewController(nullptr);
 }
 
+void ViewController::setTitle(const std::string& title)
+{
+    title_ = title;
+    if (auto nav = navigationController(); nav && nav->topViewController().get() == this)
+        nav->updateNavigationBar();
+}
+
 std::shared_ptr<NavigationController> ViewController::navigationController() const
 {
     for (auto p = parent_.lock(); p; p = p->parent_.lock()) {

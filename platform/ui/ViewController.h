@@ -81,7 +81,8 @@ public:
     virtual void didReceiveMemoryWarning() {}
 
     const std::string& title() const { return title_; }
-    virtual void setTitle(const std::string& title) { title_ = title; }
+    // The bar of a stack this screen tops shows the new title at once.
+    virtual void setTitle(const std::string& title);
     NavigationItem& navigationItem() { return navigationItem_; }
 
     // Orientation and status bar questions, with the platform's default answers.

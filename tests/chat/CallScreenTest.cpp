@@ -1,5 +1,6 @@
 #include "tests/chat/SampleChatScreenTest.h"
 
+#include "app/QXTabBarController.h"
 #include "chat/contacts/CallViewController.h"
 #include "platform/av/AudioSession.h"
 #include "platform/av/CaptureAuthorization.h"
@@ -54,6 +55,9 @@ protected:
     }
     std::shared_ptr<CallViewController> incoming(int type = ChatCallSession::Voice)
     {
+        // The test presents the call screens: the app's tab bar, which hears calls again once a
+        // call screen closed, stays out of it.
+        platform::ChatCallManager::shared().removeDelegate(QXTabBarController::share().get());
         session = calls().receiveCall("10002", type);
         platform::RunLoop::main().drain();
         return present(session, true);

@@ -13,13 +13,13 @@ namespace {
 // Hears the client's group events, one line each.
 class GroupsListener : public platform::ChatManagerDelegate {
 public:
-    void didUpdateGroupInfo(const ChatGroup& group, const std::optional<ChatError>&) override
+    void groupDidUpdateInfo(const ChatGroup& group, const std::optional<ChatError>&) override
     {
         heard.push_back("info " + group.groupId + " " + group.groupSubject);
     }
-    void groupDidLeave(const ChatGroup& group, ChatGroupLeaveReason reason, const std::optional<ChatError>&) override
+    void groupDidLeave(const ChatGroup& group, int reason, const std::optional<ChatError>&) override
     {
-        heard.push_back("left " + group.groupId + " " + std::to_string(static_cast<int>(reason)));
+        heard.push_back("left " + group.groupId + " " + std::to_string(reason));
     }
     bool heardLine(const std::string& line) const { return std::find(heard.begin(), heard.end(), line) != heard.end(); }
 
@@ -261,7 +261,7 @@ TEST_F(ChatGroupsRelayTest, DissolvingTellsEveryMemberAndLeavingDropsTheGroup)
     EXPECT_EQ(code(peer(coachToken, "group/rename", {{"groupId", "g1"}, {"subject", "咏春二群"}})), 0);
     ASSERT_TRUE(runUntil([&] { return groups_->heardLine("info g1 咏春二群"); }));
     EXPECT_EQ(code(peer(coachToken, "group/destroy", {{"groupId", "g1"}})), 0);
-    ASSERT_TRUE(runUntil([&] { return groups_->heardLine("left g1 2"); }));
+    ASSERT_TRUE(runUntil([&] { return groups_->heardLine("left g1 1"); }));
     EXPECT_TRUE(client().groupList().empty());
     EXPECT_TRUE(myGroups().empty());
 }

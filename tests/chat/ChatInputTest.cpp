@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -233,6 +234,28 @@ TEST_F(ChatInputTest, WithTheMicrophoneRefusedTheTalkButtonRecordsNothing)
     advance(1.1);
     settle();
     EXPECT_EQ(rows().size(), before);
+}
+
+TEST_F(ChatInputTest, ARecordingIsNeverNamedAfterOneStillInTheBuffer)
+{
+    open();
+    tapAt({26, 644});
+    // Every name of this second but one is taken by a voice kept from earlier.
+    const long long second = static_cast<long long>(std::floor(platform::RunLoop::main().now()));
+    const std::string folder = IMCDDeviceManager::recordingFolder();
+    std::filesystem::create_directories(folder);
+    constexpr int kFree = 4242;
+    for (int n = 0; n < 100000; ++n)
+        if (n != kFree)
+            std::ofstream(folder + "/" + std::to_string(second) + std::to_string(n) + ".amr");
+    holdTalkButton(2.5);
+    ASSERT_TRUE(runUntil([&] { return !chat->messages().empty() && chat->messages().back()->bodies[0].type == platform::ChatBodyType::Voice; }));
+    settle();
+    const auto& sent = chat->messages().back()->bodies[0];
+    EXPECT_EQ(std::filesystem::path(sent.localPath).filename(), std::to_string(second) + std::to_string(kFree) + ".amr");
+    for (int n = 0; n < 100000; n += 997)
+        if (n != kFree)
+            EXPECT_EQ(std::filesystem::file_size(folder + "/" + std::to_string(second) + std::to_string(n) + ".amr"), 0u) << n;
 }
 
 } // namespace

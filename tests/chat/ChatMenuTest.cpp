@@ -65,8 +65,15 @@ TEST_F(ChatMenuTest, AHeldRowOffersCopyForTextsAndDeleteForAll)
     picture.thumbnailDownloadStatus = platform::ChatDownloadState::Successed;
     receiveBody(picture, base + 10 * 60000LL);
     receiveBody(platform::ChatMessageBody::locationBody(39.9, 116.4, "天安门广场"), base + 20 * 60000LL);
+    platform::ChatMessageBody voice;
+    voice.type = platform::ChatBodyType::Voice;
+    voice.duration = 2;
+    receiveBody(voice, base + 30 * 60000LL);
+    platform::ChatMessageBody video = picture;
+    video.type = platform::ChatBodyType::Video;
+    receiveBody(video, base + 40 * 60000LL);
     open();
-    ASSERT_EQ(rows().size(), 6u);
+    ASSERT_EQ(rows().size(), 10u);
     struct Case {
         const char* what;
         int row;
@@ -77,6 +84,8 @@ TEST_F(ChatMenuTest, AHeldRowOffersCopyForTextsAndDeleteForAll)
         {"a text", 1, {"复制", "删除"}},
         {"a picture", 3, {"删除"}},
         {"a location", 5, {"删除"}},
+        {"a voice", 7, {"删除"}},
+        {"a video", 9, {"删除"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

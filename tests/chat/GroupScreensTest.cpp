@@ -174,7 +174,7 @@ TEST_F(GroupScreensTest, AGroupEventWhileTheListIsCoveredStillRefillsIt)
     ASSERT_NE(stack()->topViewController(), list);
     service().groupUpdated(group("g1", "咏春二群", "10002", {"10002", "10001"}));
     SETTLE_UNTIL(rowTexts(*list->tableView(), 1) == std::vector<std::string>{"咏春二群"});
-    service().groupGone("g1", platform::ChatGroupLeaveReason::Destroyed);
+    service().leaveGroup(group("g1", "咏春二群", "10002", {"10002", "10001"}), 1);
     SETTLE_UNTIL(list->tableView()->numberOfRowsInSection(1) == 0);
 }
 
@@ -492,7 +492,7 @@ TEST_F(GroupDetailTest, InterleavedBanAndRemovalEachTakeOutTheirOwnName)
     UIViewControllerHUD::hideHud(*details);
     ASSERT_TRUE(platform::finger::longPress(*tile(*details, "10002"), 1));
     ASSERT_TRUE(platform::finger::tapSheetButton("加入黑名单"));
-    SETTLE_UNTIL(calls("group/ban").size() == 1 && calls("group/remove").size() == 1 && service().heldRoomReplies() == 2);
+    SETTLE_UNTIL(calls("group/ban").size() == 1 && calls("group/remove").size() == 1 && service().heldRoomReplies() == 2u);
     // The ban answers first, then the removal asked before it: the row it was asked for has moved.
     service().releaseLastRoomReply();
     SETTLE_UNTIL(details->dataSource().size() == 3);

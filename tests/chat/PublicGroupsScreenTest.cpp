@@ -161,9 +161,9 @@ TEST_F(PublicGroupsScreenTest, APageAskedBeforeAPullIsDroppedWhenItAnswersAfter)
     SETTLE_UNTIL(calls("publicGroups").size() == 2);
     list->tableView()->setContentOffset({0, 0});
     ASSERT_TRUE(platform::finger::drag(*list->tableView(), platform::Point(0, -120)));
-    // Asked at once, held once the client's queue has answered: both answers wait before one goes.
-    SETTLE_UNTIL(calls("publicGroups").size() == 3 && service().heldRoomReplies() == 2);
+    SETTLE_UNTIL(calls("publicGroups").size() == 3);
     EXPECT_TRUE(list->cursor().empty()) << "a reload starts without a cursor";
+    SETTLE_UNTIL(service().heldRoomReplies() == 2);
     // The reload answers first, then the page asked before it.
     service().releaseLastRoomReply();
     SETTLE_UNTIL(list->footerView()->state() == 1 && list->cursor() == "50");

@@ -7,7 +7,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace {
@@ -259,6 +261,30 @@ TEST_F(SettingsScreensTest, ThePushNicknameIsSavedAsTypedAndAnEmptyOneIsRefused)
     ASSERT_TRUE(tapText("保存昵称"));
     EXPECT_EQ(platform::ChatClient::shared().pushNotificationOptions().nickname, " ") << "one space is a nickname";
     EXPECT_NE(stack()->topViewController(), screen);
+}
+
+TEST_F(SettingsScreensTest, ATapBesideThePushNicknameFieldPutsTheKeyboardAwayAndThenTheScreensTapsAreItsOwn)
+{
+    open(SettingsViewController::init());
+    ASSERT_TRUE(tapText("推送昵称"));
+    auto screen = std::dynamic_pointer_cast<EditNicknameViewController>(stack()->topViewController());
+    ASSERT_NE(screen, nullptr);
+    const auto recognisers = screen->view()->gestureRecognizers().size();
+    ASSERT_TRUE(tapText("请输入推送昵称"));
+    ASSERT_TRUE(screen->nickTextField()->isFirstResponder());
+    EXPECT_EQ(screen->view()->gestureRecognizers().size(), recognisers + 1) << "a tap to end editing while the keyboard is up";
+
+    // Below the button, on nothing but the screen itself.
+    platform::finger::tapAt(window(), {187, 500});
+    platform::RunLoop::main().drain();
+    EXPECT_FALSE(screen->nickTextField()->isFirstResponder());
+    EXPECT_FALSE(platform::Keyboard::shared().isShown());
+    EXPECT_EQ(screen->view()->gestureRecognizers().size(), recognisers) << "gone with the keyboard";
+
+    // With the keyboard down the save button has its tap.
+    ASSERT_TRUE(tapText("保存昵称"));
+    ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(platform::AlertView::visibleAlerts()[0]->message(), "昵称不能为空");
 }
 
 TEST_F(SettingsScreensTest, DebugShowsTheClientVersionAndItsUploadButtonDoesNothing)

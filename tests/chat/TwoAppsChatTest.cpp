@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,22 @@ protected:
         return std::nullopt;
     }
 
+    // Looks again, a second at a time, until the screen no longer shows the text.
+    bool goes(ChildProcess& app, const std::string& text, int seconds)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            const std::string mark = "look-" + std::to_string(++looks_);
+            if (!app.writeLine("wait 1") || !app.writeLine("dump " + mark) || !app.writeLine("dump " + mark + "-end"))
+                return false;
+            if (!app.waitForOutput([&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; },
+                                   kBound))
+                return false;
+            if (screen(app, mark).find(text) == std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
     TemporaryHome root_;
     std::unique_ptr<ChildProcess> server_;
     std::string url_;
@@ -124,4 +142,73 @@ TEST_F(TwoAppsChatTest, APersonAndACoachChatAndTheReadReceiptAndTheClearedHistor
     say(*coach, {"back", "tap 个人动态", "wait 1", "dump news", "quit"});
     ASSERT_EQ(coach->finish(kBound), 0) << coach->errors();
     EXPECT_NE(screen(*coach, "news").find("text=\"订单通知\""), std::string::npos) << "the coach's news";
+}
+
+namespace {
+
+// Where a finger finds the play button of the first video bubble the marked screen shows: the
+// table's place and scroll, the cell's, the bubble's and the button's frames, as the dump nests them.
+std::optional<std::pair<int, int>> videoPlayButtonIn(const std::string& screen)
+{
+    static const std::regex table(R"(TableView \(0,([\d.]+),[\d.]+,[\d.]+\).* offset=\(0,([-\d.]+)\))");
+    static const std::regex cell(R"(IMChatViewCell \(0,([\d.]+),[\d.]+,[\d.]+\) reuse="MessageCell\w*Video")");
+    static const std::regex bubble(R"(IMChatVideoBubbleView \(([\d.]+),([\d.]+),)");
+    static const std::regex button(R"(Button \(([\d.]+),([\d.]+),50,50\) background=chat_video_play.png)");
+    double tableY = 0, offset = 0, cellY = 0, bubbleX = 0, bubbleY = 0;
+    bool inVideoCell = false, inBubble = false;
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, table)) {
+            tableY = std::stod(m[1]);
+            offset = std::stod(m[2]);
+        } else if (std::regex_search(line, m, cell)) {
+            cellY = std::stod(m[1]);
+            inVideoCell = true;
+        } else if (inVideoCell && std::regex_search(line, m, bubble)) {
+            bubbleX = std::stod(m[1]);
+            bubbleY = std::stod(m[2]);
+            inBubble = true;
+        } else if (inBubble && std::regex_search(line, m, button)) {
+            return std::pair<int, int>{int(bubbleX + std::stod(m[1]) + 25), int(tableY - offset + cellY + bubbleY + std::stod(m[2]) + 25)};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST_F(TwoAppsChatTest, ThePersonsMediaWalkReachesTheCoachWhoseVideoTapPlaysTheMovie)
+{
+    auto person = startApp("person");
+    say(*person, logIn(false));
+    // The README's walk of the chat's pictures, video, places, voice and the held row's menu.
+    say(*person, {"tap #10", "wait 1", "tap 50,470", "wait 1", "tap 发消息", "tap 349,644", "tap 60,622", "pick 剑术", "wait 1",
+                  "tap 349,644", "tap 230,622", "pick 太极示范", "wait 5", "tap 349,644", "tap 145,622",
+                  "locate 39.9042,116.4074 天安门广场", "tap 发送", "wait 1", "tap 26,644", "hold 按住说法 2", "wait 1",
+                  "tap 26,644", "type 再见", "return", "wait 1", "longpress 再见", "tap 删除"});
+    auto sent = shows(*person, "text=\"2'\"");
+    ASSERT_TRUE(sent) << "the voice went out last";
+    EXPECT_NE(sent->find("reuse=\"MessageCellSenderVideo\""), std::string::npos) << "the video went out";
+    EXPECT_EQ(sent->find("text=\"再见\" font=14"), std::string::npos) << "the text was deleted";
+    say(*person, {"quit"});
+    ASSERT_EQ(person->finish(kBound), 0) << person->errors();
+
+    auto coach = startApp("coach");
+    say(*coach, logIn(true));
+    say(*coach, {"tap #12"});
+    ASSERT_TRUE(shows(*coach, "text=\"小龙\""));
+    say(*coach, {"tap 小龙", "wait 1"});
+    auto chat = shows(*coach, "text=\"天安门广场\"");
+    ASSERT_TRUE(chat) << "the place reached the coach";
+    auto shown = shows(*coach, "background=chat_video_play.png");
+    ASSERT_TRUE(shown) << "the video reached the coach";
+    const auto play = videoPlayButtonIn(*shown);
+    ASSERT_TRUE(play) << *shown;
+    say(*coach, {"tap " + std::to_string(play->first) + "," + std::to_string(play->second)});
+    EXPECT_TRUE(shows(*coach, "text=\"完成\"", 10)) << "the fetched movie plays full screen";
+    // 太极示范 lasts eight seconds; then the player closes itself.
+    EXPECT_TRUE(goes(*coach, "text=\"完成\"", 15)) << "the player closed once the movie ended";
+    say(*coach, {"quit"});
+    ASSERT_EQ(coach->finish(kBound), 0) << coach->errors();
 }

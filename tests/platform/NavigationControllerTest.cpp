@@ -272,11 +272,15 @@ TEST_F(NavigationControllerTest, TheBarShowsTheTopScreensItemAndItsBackButtonPop
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->frame(), Rect(0, 0, 375, 64));
     EXPECT_EQ(bar->titleLabel()->text(), "机器人列表");
+    b->setTitle("群组");
+    EXPECT_EQ(bar->titleLabel()->text(), "群组") << "a title the shown screen takes later reaches the bar";
+    a->setTitle("主页");
+    EXPECT_EQ(bar->titleLabel()->text(), "群组") << "a screen under the top changes nothing shown";
     auto back = finger::findViewWithText(*window, "返回", finger::Search::Reachable);
     ASSERT_TRUE(back) << "a screen to go back to gives a back button";
     finger::tap(*back);
     EXPECT_EQ(nav->topViewController(), a);
-    EXPECT_EQ(bar->titleLabel()->text(), "首页");
+    EXPECT_EQ(bar->titleLabel()->text(), "主页");
     EXPECT_FALSE(bar->backButton()) << "the root has none";
 
     // The screen's own items: a custom view on the left takes the back button's place, a titled

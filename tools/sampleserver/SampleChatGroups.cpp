@@ -416,7 +416,7 @@ SampleReply SampleChatGroups::destroy(const SampleRequest& request)
     gone.erase("bans");
     for (const auto& name : inside) {
         if (name != call.user)
-            tellGroupLeft(name, gone, 2);
+            tellGroupLeft(name, gone, 1);
     }
     return groupAnswer({{"group", call.group}});
 }

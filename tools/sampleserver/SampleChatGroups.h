@@ -33,7 +33,7 @@ class SampleServer;
 //   POST /chat/group/block|unblock  token, groupId               -> {"group"}
 //   POST /chat/group/rename      token, groupId, subject         -> {"group"} (the owner)
 // Users who come in hear "groupJoined", those put out or dissolved away "groupLeft" with the
-// reason (0 removed, 2 dissolved), the others "groupUpdated"; all as entries of kind "room".
+// reason (0 removed, 1 dissolved), the others "groupUpdated"; all as entries of kind "room".
 class SampleChatGroups {
 public:
     static std::shared_ptr<SampleChatGroups> install(SampleServer& server, const std::shared_ptr<SampleChat>& relay,
