@@ -729,4 +729,24 @@ TEST_F(GroupDetailTest, TheGroupChatsHiddenDetailsItemOpensTheGroupsDetails)
     SETTLE_UNTIL(details->dataSource().size() == 2);
 }
 
+TEST_F(GroupDetailTest, DissolvingFromTheChatsDetailsClosesBothAndTheListNoLongerHasTheGroup)
+{
+    holdGroups({group("g1", "咏春交流群", "10001", {"10001", "10002"})});
+    auto list = open(GroupListViewController::initWithStyle(platform::TableViewStyle::Plain));
+    ASSERT_TRUE(tapText("咏春交流群"));
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(stack()->topViewController());
+    ASSERT_TRUE(chat);
+    chat->showRoomContact();
+    platform::RunLoop::main().drain();
+    auto details = std::dynamic_pointer_cast<ChatGroupDetailViewController>(stack()->topViewController());
+    ASSERT_TRUE(details);
+    SETTLE_UNTIL(details->occupantType() == 0 && details->dissolveButton()->superview() != nullptr);
+    platform::RunLoop::main().drain();
+    window().layoutIfNeeded();
+    ASSERT_TRUE(tapText("解散群组"));
+    SETTLE_UNTIL(stack()->topViewController() == list);
+    SETTLE_UNTIL(list->tableView()->numberOfRowsInSection(1) == 0);
+    EXPECT_FALSE(service().serviceGroup("g1"));
+}
+
 } // namespace
