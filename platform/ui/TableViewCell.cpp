@@ -118,6 +118,8 @@ std::shared_ptr<ImageView> TableViewCell::imageView()
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type)
 {
+    if (accessoryType_ == type)
+        return;
     accessoryType_ = type;
     setNeedsLayout();
 }
@@ -179,10 +181,11 @@ void TableViewCell::setEditingStyle(TableViewCellEditingStyle style)
 
 void TableViewCell::drawRect(Rect) const
 {
-    if (!showsTickCircle())
-        return;
     auto* context = GraphicsContext::current();
     if (!context)
+        return;
+    drawAccessory(*context);
+    if (!showsTickCircle())
         return;
     const Rect circle(tickCircleX, (bounds().height() - tickCircleSide) / 2, tickCircleSide, tickCircleSide);
     if (selected_) {
@@ -201,6 +204,39 @@ void TableViewCell::drawRect(Rect) const
         context->beginPath();
         context->addEllipseInRect(circle);
         context->strokePath();
+    }
+}
+
+// The built-in accessories, drawn in the strip the content leaves them at the right: the grey
+// chevron of a row that leads on, the blue tick of a chosen one.
+void TableViewCell::drawAccessory(GraphicsContext& context) const
+{
+    if (accessoryView_ || isEditing())
+        return;
+    const double right = bounds().width() - margin;
+    const double midY = bounds().height() / 2;
+    switch (accessoryType_) {
+    case TableViewCellAccessoryType::DisclosureIndicator:
+    case TableViewCellAccessoryType::DetailDisclosureButton:
+        context.setStrokeColor(Color::rgb255(199, 199, 204));
+        context.setLineWidth(2);
+        context.beginPath();
+        context.moveTo({right - 7, midY - 6.5});
+        context.addLineTo({right - 1, midY});
+        context.addLineTo({right - 7, midY + 6.5});
+        context.strokePath();
+        break;
+    case TableViewCellAccessoryType::Checkmark:
+        context.setStrokeColor(tintBlue());
+        context.setLineWidth(2);
+        context.beginPath();
+        context.moveTo({right - 13, midY});
+        context.addLineTo({right - 8, midY + 5});
+        context.addLineTo({right, midY - 6});
+        context.strokePath();
+        break;
+    default:
+        break;
     }
 }
 

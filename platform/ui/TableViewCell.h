@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class GraphicsContext;
+
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark, DetailButton };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
@@ -86,6 +88,7 @@ protected:
 private:
     void attachContentView();
     double accessoryWidth() const;
+    void drawAccessory(GraphicsContext& context) const;
     void layoutLabels(Size content);
     void updateLooks();
 
