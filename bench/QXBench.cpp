@@ -9,6 +9,7 @@
 //   page/*       a 20-row course page decoded and its table reloaded and laid out
 //   shot/*       the whole screen drawn and saved as PNG
 //   scroll/*     a frame of a list scrolled by 40 points: the offset moved, laid out and drawn
+//                where the frame changed, as the window draws it
 //   floor/*      the same screen's rects, pictures and texts drawn straight with Cairo and Pango
 //   memory/*     qxapp's peak resident memory over the longest walk of the README
 #include "app/AppDelegate.h"
@@ -42,6 +43,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowFrames.h"
 #include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -54,6 +56,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -357,11 +360,13 @@ void screenBuilt(benchmark::State& state, const ScreenCase& screen)
 {
     auto& a = benchWindow();
     a.window->makeKeyAndVisible();
+    drawWindow(*a.window);
     for (auto _ : state) {
         showScreen(screen);
         benchmark::DoNotOptimize(drawWindow(*a.window));
         state.PauseTiming();
         leaveScreen();
+        drawWindow(*a.window);
         state.ResumeTiming();
     }
     appWindow()->makeKeyAndVisible();
@@ -382,6 +387,7 @@ void screenDumped(benchmark::State& state, const ScreenCase& screen)
 void drawerBuilt(benchmark::State& state)
 {
     auto window = appWindow();
+    drawWindow(*window);
     for (auto _ : state) {
         platform::finger::tap(*platform::finger::findViewWithTag(*window, 1));
         settle();
@@ -390,6 +396,7 @@ void drawerBuilt(benchmark::State& state)
         state.PauseTiming();
         drive({"tap #1"});
         window->layoutIfNeeded();
+        drawWindow(*window);
         state.ResumeTiming();
     }
 }
@@ -584,7 +591,12 @@ std::shared_ptr<platform::Window> appWindow() { return platform::Application::sh
 
 std::shared_ptr<platform::Image> drawWindow(const platform::Window& window)
 {
-    return platform::Renderer::renderWindowToImage(window, platform::Screen::main().scale());
+    // Each window's frames as a display shows them: drawn again where they changed.
+    static std::map<const platform::Window*, std::unique_ptr<platform::WindowFrames>> frames;
+    auto& drawn = frames[&window];
+    if (!drawn)
+        drawn = std::make_unique<platform::WindowFrames>();
+    return drawn->draw(window, platform::Screen::main().scale());
 }
 
 int main(int argc, char** argv)
@@ -619,6 +631,15 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("scroll/course_list", scrollFrame,
                                  std::vector<std::string>{"tap #1", "tap 热门课程", "wait 1"}, std::vector<std::string>{"back"})
+        ->Unit(benchmark::kMillisecond);
+    // The chat with a coach, after 30 messages sent in it.
+    std::vector<std::string> chat{"tap 50,470", "wait 1", "tap 发消息", "wait 1", "tap 163,644"};
+    for (int i = 1; i <= 30; ++i) {
+        chat.push_back("type 第" + std::to_string(i) + "条：今天练了二十四式的起势、野马分鬃和白鹤亮翅");
+        chat.push_back("return");
+    }
+    chat.push_back("wait 1");
+    benchmark::RegisterBenchmark("scroll/chat", scrollFrame, chat, std::vector<std::string>{"back", "back"})
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("floor/shows_feed", floorDrawn, std::function<DisplayList()>([] {
                                      drive({"tap 展示", "wait 1"});
