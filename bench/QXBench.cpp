@@ -505,6 +505,26 @@ void scrollFrame(benchmark::State& state, std::vector<std::string> setup, std::v
     drive(teardown);
 }
 
+// ---- Whole frames ------------------------------------------------------------------------------
+
+// A tab's whole frame drawn again and again: by the renderer in one pass (0), or as a window's
+// first frame (1).
+void wholeFrame(benchmark::State& state, std::string tab)
+{
+    auto window = appWindow();
+    drive({tab, "wait 1"});
+    window->layoutIfNeeded();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(platform::Renderer::renderWindowToImage(*window, platform::Screen::main().scale()));
+        } else {
+            platform::WindowFrames frames;
+            benchmark::DoNotOptimize(frames.draw(*window, platform::Screen::main().scale()));
+        }
+    }
+    drive({kHomeTab});
+}
+
 // ---- Floors ------------------------------------------------------------------------------------
 
 void floorDrawn(benchmark::State& state, const std::function<DisplayList()>& capture)
@@ -649,6 +669,7 @@ int main(int argc, char** argv)
                                      return list;
                                  }))
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("frame/me_tab", wholeFrame, std::string(kMeTab))->ArgName("frames")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("launch/true", processTrue)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("launch/process_to_ready", processToReady)
         ->ArgName("returning")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

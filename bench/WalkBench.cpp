@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,7 +84,6 @@ std::vector<Walk> walks()
         {"black_list", {}, "open BlackListViewController", {"back"}, {}, false},
         {"public_groups", {}, "open PublicGroupListViewController", {"back"}, {}, false},
         {"chatrooms", {}, "open ChatroomListViewController", {"back"}, {}, false},
-        {"chatroom_chat", {"open ChatroomListViewController", "wait 1"}, "咏春闲聊室", {"back"}, {"back"}},
         {"chatroom_detail", {}, "open ChatroomDetailViewController:cr2", {"back"}, {}, false},
         {"chat_main", {}, "open MainViewController", {"back"}, {}, false},
     };
@@ -145,6 +145,9 @@ void walkOpened(benchmark::State& state, const Walk& walk, bool withReplies)
     std::string failure = drive(walk.to);
     window->layoutIfNeeded();
     drawWindow(*window);
+    // How much of each run the frame's drawing took.
+    double drawn = 0;
+    int frames = 0;
     for (auto _ : state) {
         if (!failure.empty())
             break;
@@ -157,7 +160,10 @@ void walkOpened(benchmark::State& state, const Walk& walk, bool withReplies)
         if (withReplies)
             settle();
         window->layoutIfNeeded();
+        const auto drawing = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(drawWindow(*window));
+        drawn += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawing).count();
+        ++frames;
         state.PauseTiming();
         if (const char* folder = std::getenv("QX_BENCH_SHOT_DIR"); folder && state.iterations() == 0)
             platform::Renderer::renderWindowToPNG(*window, std::string(folder) + "/" + (withReplies ? "screen-" : "push-") +
@@ -169,6 +175,8 @@ void walkOpened(benchmark::State& state, const Walk& walk, bool withReplies)
         drawWindow(*window);
         state.ResumeTiming();
     }
+    if (frames > 0)
+        state.counters["draw_ms"] = drawn / frames;
     // Home again, even from half way.
     const std::string left = drive(walk.leave);
     if (failure.empty())

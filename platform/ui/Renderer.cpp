@@ -18,7 +18,9 @@
 #include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -36,6 +38,11 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 void addShape(cairo_t* cairo, Rect rect, double radius, unsigned corners)
 {
     const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    // A plain rect is a box to Cairo, which fills it straight instead of scanning a polygon.
+    if (r <= 0 || (corners & Layer::AllCorners) == 0) {
+        cairo_rectangle(cairo, rect.x(), rect.y(), rect.width(), rect.height());
+        return;
+    }
     auto corner = [&](unsigned which, double cx, double cy, double x, double y, double from) {
         if (r > 0 && (corners & which))
             cairo_arc(cairo, cx, cy, r, from, from + M_PI / 2);
@@ -108,9 +115,14 @@ Painting paintingOf(const View& view)
 
 // The boxes in device pixels that a frame's walk found each view's subtree to reach, and the
 // region being drawn: what lies wholly outside it is not drawn at all.
+// A view that covers the region with an opaque background hides all drawn before it: drawing
+// starts there, passing only through its ancestors (whose own drawing lies under it).
 struct Culling {
     std::unordered_map<const View*, cairo_rectangle_int_t> reach;
     cairo_region_t* region = nullptr;
+    const View* cover = nullptr;
+    std::unordered_set<const View*> aboveCover; // the cover's ancestors
+    bool reachedCover = true;
 
     bool skips(const View& view) const
     {
@@ -146,10 +158,20 @@ void drawLayer(cairo_t* cairo, const Layer& layer)
 }
 
 // Draws the view with its origin at the current origin.
-void drawTree(cairo_t* cairo, const View& view, const Culling* culling = nullptr)
+void drawTree(cairo_t* cairo, const View& view, Culling* culling = nullptr)
 {
     if (culling && culling->skips(view))
         return;
+    // Under the cover: an ancestor's own drawing, or anything else drawn before it.
+    bool covered = false;
+    if (culling && !culling->reachedCover) {
+        if (&view == culling->cover)
+            culling->reachedCover = true;
+        else if (culling->aboveCover.count(&view))
+            covered = true;
+        else
+            return;
+    }
     const double opacity = std::clamp(view.alpha(), 0.0, 1.0) * std::clamp(view.layer().opacity, 0.0, 1.0);
     if (view.isHidden() || opacity <= 0)
         return;
@@ -160,7 +182,7 @@ void drawTree(cairo_t* cairo, const View& view, const Culling* culling = nullptr
     const Layer& layer = view.layer();
     const Rect bounds = view.bounds();
     const Rect shape(0, 0, bounds.width(), bounds.height());
-    if (!view.backgroundColor().isClear()) {
+    if (!view.backgroundColor().isClear() && !covered) {
         addShape(cairo, shape, layer.cornerRadius, layer.maskedCorners);
         fill(cairo, view.backgroundColor());
     }
@@ -171,17 +193,19 @@ void drawTree(cairo_t* cairo, const View& view, const Culling* culling = nullptr
         cairo_clip(cairo);
     }
     cairo_translate(cairo, -bounds.x(), -bounds.y());
-    ViewPainter::paintContent(cairo, view);
-    {
-        cairo_save(cairo);
-        GraphicsContext context(cairo);
-        GraphicsContext::MakeCurrent current(context);
-        view.drawRect(bounds);
-        cairo_restore(cairo);
-    }
-    for (const auto& sublayer : layer.sublayers) {
-        if (sublayer)
-            drawLayer(cairo, *sublayer);
+    if (!covered) {
+        ViewPainter::paintContent(cairo, view);
+        {
+            cairo_save(cairo);
+            GraphicsContext context(cairo);
+            GraphicsContext::MakeCurrent current(context);
+            view.drawRect(bounds);
+            cairo_restore(cairo);
+        }
+        for (const auto& sublayer : layer.sublayers) {
+            if (sublayer)
+                drawLayer(cairo, *sublayer);
+        }
     }
     for (const auto& child : view.subviews()) {
         cairo_save(cairo);
@@ -265,6 +289,18 @@ Box boxOf(const cairo_matrix_t& matrix, Rect rect, const Box& clip)
     return intersect({int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, clip);
 }
 
+// The device pixels a rect covers wholly through an unturned matrix.
+Box wholePixelsIn(const cairo_matrix_t& matrix, Rect rect)
+{
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_matrix_transform_point(&matrix, &x0, &y0);
+    cairo_matrix_transform_point(&matrix, &x1, &y1);
+    constexpr double kFar = 1 << 20;
+    const double left = std::clamp(std::ceil(x0 - 1e-9), -kFar, kFar), top = std::clamp(std::ceil(y0 - 1e-9), -kFar, kFar);
+    const double right = std::clamp(std::floor(x1 + 1e-9), -kFar, kFar), bottom = std::clamp(std::floor(y1 + 1e-9), -kFar, kFar);
+    return right > left && bottom > top ? Box{int(left), int(top), int(right - left), int(bottom - top)} : Box{0, 0, 0, 0};
+}
+
 Rect widened(Rect rect, double by) { return Rect(rect.x() - by, rect.y() - by, rect.width() + 2 * by, rect.height() + 2 * by); }
 
 // The origin at the view's top left in its superview, as placeInSuperview moves it.
@@ -314,11 +350,18 @@ public:
     std::vector<Record> records;
     Culling culling;
     std::vector<std::shared_ptr<const void>> keep;
+    // Views whose opaque background covers whole pixels, with those pixels, in drawing order.
+    struct Cover {
+        const View* view;
+        Box pixels;
+    };
+    std::vector<Cover> covers;
 
     // `path` stands for the view's place in the tree: its ancestors and its index among each's
     // subviews.
+    // `inner` is the clip's whole pixels, null once a clip is not a plain rect.
     Box walk(const View& view, const cairo_matrix_t& matrix, double opacity, const Box& clip, std::uint64_t clipKey,
-             std::uint64_t path)
+             std::uint64_t path, std::optional<Box> innerClip)
     {
         const double own = std::clamp(view.alpha(), 0.0, 1.0) * std::clamp(view.layer().opacity, 0.0, 1.0);
         if (view.isHidden() || own <= 0)
@@ -381,6 +424,18 @@ public:
         const Box ownBox = unite(boxOf(matrix, shapeReach, clip), boxOf(inner, contentReach, childClip));
         records.push_back({&view, key.value(), ownBox});
 
+        const bool straight = matrix.xy == 0 && matrix.yx == 0 && matrix.xx > 0 && matrix.yy > 0;
+        const bool square = layer.cornerRadius <= 0 || (layer.maskedCorners & Layer::AllCorners) == 0;
+        if (innerClip && straight && square && opacity >= 1 && view.backgroundColor().alpha >= 1) {
+            const Box covered = intersect(wholePixelsIn(matrix, shape), *innerClip);
+            if (!isEmpty(covered))
+                covers.push_back({&view, covered});
+        }
+        std::optional<Box> childInner = innerClip;
+        if (layer.masksToBounds)
+            childInner = innerClip && straight && square ? std::optional<Box>(intersect(wholePixelsIn(matrix, shape), *innerClip))
+                                                         : std::nullopt;
+
         Box reach = ownBox;
         int index = 0;
         for (const auto& child : view.subviews()) {
@@ -388,7 +443,7 @@ public:
             place.add(path);
             place.add(static_cast<const void*>(child.get()));
             place.add(index++);
-            reach = unite(reach, walk(*child, placed(*child, inner), opacity, childClip, childClipKey, place.value()));
+            reach = unite(reach, walk(*child, placed(*child, inner), opacity, childClip, childClipKey, place.value(), childInner));
         }
         culling.reach[&view] = reach;
         return reach;
@@ -483,7 +538,22 @@ void convertPixels(cairo_surface_t* surface, const Box& box, uint8_t* out, size_
         const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
         uint8_t* line = out + size_t(y) * outStride;
         uint32_t opaque = 0xFF000000u;
-        for (int x = box.x; x < box.x + box.width; ++x) {
+        int x = box.x;
+        // Four pixels at a time: their bytes B G R A turned to R G B A.
+        using Pixels4 = uint8_t __attribute__((vector_size(16)));
+        using Words4 = uint32_t __attribute__((vector_size(16)));
+        Words4 alphas = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+        for (; x + 4 <= box.x + box.width; x += 4) {
+            Pixels4 in;
+            std::memcpy(&in, row + x, sizeof in);
+            Words4 words;
+            std::memcpy(&words, &in, sizeof words);
+            alphas &= words;
+            const Pixels4 out = __builtin_shufflevector(in, in, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+            std::memcpy(line + 4 * size_t(x), &out, sizeof out);
+        }
+        opaque &= alphas[0] & alphas[1] & alphas[2] & alphas[3];
+        for (; x < box.x + box.width; ++x) {
             const uint32_t argb = row[x];
             opaque &= argb;
             const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
@@ -592,7 +662,7 @@ std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
     Recorder recorder;
     cairo_matrix_t scaled;
     cairo_matrix_init_scale(&scaled, scale, scale);
-    recorder.walk(window, placed(window, scaled), 1, whole, 0, 0);
+    recorder.walk(window, placed(window, scaled), 1, whole, 0, 0, whole);
     const Keyboard& keyboard = Keyboard::shared();
     DrawingKey keyboardKey;
     keyboardKey.add(keyboard.isShown());
@@ -651,8 +721,24 @@ std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
         // shape's fractional edges slightly otherwise than the whole drawing does.
         cairo_surface_t* part = cairo_surface_create_for_rectangle(state.surface.get(), box.x, box.y, box.width, box.height);
         cairo_t* cairo = cairo_create(part);
-        cairo_set_source_rgb(cairo, 0, 0, 0);
-        cairo_paint(cairo);
+        auto& culling = recorder.culling;
+        culling.cover = nullptr;
+        culling.aboveCover.clear();
+        culling.reachedCover = true;
+        for (auto cover = recorder.covers.rbegin(); cover != recorder.covers.rend(); ++cover) {
+            const Box both = intersect(cover->pixels, box);
+            if (both.x == box.x && both.y == box.y && both.width == box.width && both.height == box.height) {
+                culling.cover = cover->view;
+                culling.reachedCover = false;
+                for (const View* up = cover->view->superview().get(); up; up = up->superview().get())
+                    culling.aboveCover.insert(up);
+                break;
+            }
+        }
+        if (!culling.cover) {
+            cairo_set_source_rgb(cairo, 0, 0, 0);
+            cairo_paint(cairo);
+        }
         cairo_translate(cairo, -box.x, -box.y);
         cairo_scale(cairo, scale, scale);
         placeInSuperview(cairo, window);

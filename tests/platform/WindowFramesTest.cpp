@@ -170,6 +170,20 @@ TEST(WindowFramesTest, EachFrameShowsWhatAWholeDrawingShows)
         const char* name;
         std::function<void(Scene&)> change;
         bool shows = true; // the change is seen
+        std::function<void(Scene&)> prepare = {}; // before the first frame
+    };
+    // A sheet over the card, opaque or not, and in a parent that may clip it round.
+    auto sheetOver = [](double alpha, double radius) {
+        return [alpha, radius](Scene& s) {
+            auto holder = std::make_shared<View>(Rect(25.5, 85.25, 240, 160));
+            holder->layer().cornerRadius = radius;
+            holder->setClipsToBounds(true);
+            auto sheet = std::make_shared<View>(Rect(0, 0, 240, 160));
+            sheet->setBackgroundColor(Color::rgb255(0x33, 0x66, 0x99, alpha));
+            holder->addSubview(sheet);
+            s.window->addSubview(holder);
+            s.window->layoutIfNeeded();
+        };
     };
     const Case cases[] = {
         {"a label's text", [](Scene& s) { s.title->setText("咏春小念头精讲"); }},
@@ -205,6 +219,11 @@ TEST(WindowFramesTest, EachFrameShowsWhatAWholeDrawingShows)
         {"a view brought to the front", [](Scene& s) { s.card->bringSubviewToFront(*s.badge); }},
         {"a view of its own painting anew", [](Scene& s) { s.dot->color = Color::blueColor(); }},
         {"a layer of its own painting anew", [](Scene& s) { s.bar->filled = 0.75; }},
+        {"a label changed under an opaque sheet", [](Scene& s) { s.title->setText("咏春小念头精讲"); }, false, sheetOver(1, 0)},
+        {"a view changed under an opaque sheet that hides it", [](Scene& s) { s.badge->setBackgroundColor(Color::blueColor()); },
+         false, sheetOver(1, 0)},
+        {"a label changed under a see-through sheet", [](Scene& s) { s.title->setText("咏春小念头精讲"); }, true, sheetOver(0.5, 0)},
+        {"a label changed under a sheet clipped round", [](Scene& s) { s.title->setText("咏春小念头精讲"); }, true, sheetOver(1, 40)},
         {"a field typed in, with the keyboard up", [](Scene& s) {
              ASSERT_TRUE(finger::tap(*s.field));
              Keyboard::shared().setHeight(250);
@@ -213,6 +232,8 @@ TEST(WindowFramesTest, EachFrameShowsWhatAWholeDrawingShows)
     };
     for (const auto& c : cases) {
         Scene scene;
+        if (c.prepare)
+            c.prepare(scene);
         WindowFrames frames;
         auto before = frames.draw(*scene.window);
         ASSERT_TRUE(before);
