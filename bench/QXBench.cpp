@@ -53,13 +53,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -542,31 +543,50 @@ void floorDrawn(benchmark::State& state, const std::function<DisplayList()>& cap
 
 // ---- Memory ------------------------------------------------------------------------------------
 
+// The peak of a process's resident set so far (VmHWM), in KiB; 0 once it is gone.
+double peakResidentKiB(pid_t pid)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kib = std::atof(line + 6);
+    }
+    std::fclose(status);
+    return kib;
+}
+
 // The README's longest walk: logged in, the shows feed to its second page, a joined course and
-// one of its lessons playing. Reports qxapp's peak resident set in MiB.
+// one of its lessons playing. Reports qxapp's peak resident set in MiB, read from the process
+// itself before it quits: the rusage of a child counts the spawning process's own resident set,
+// which the child shares until it runs qxapp.
 void peakMemory(benchmark::State& state)
 {
     const std::string walk =
         "tap 跳过\ntap #13\ntap 输入手机号码\ntype 13800000001\ntap 输入密码\ntype person123\ntap 登录\nwait 1\n"
         "tap 展示\nwait 1\nscroll 8000\nwait 1\ntap #11\nwait 1\ntap 太极拳入门二十四式\nwait 1\nscroll 600\n"
-        "tap 1、起势\nwait 2\nquit\n";
+        "tap 1、起势\nwait 2\nwait 0.01\n";
+    const std::string last = "== wait 0.01";
     double peak = 0;
     for (auto _ : state) {
         const std::string home = makeTemporaryFolder();
         Child child = spawnChild({kApp}, home);
         if (::write(child.input, walk.data(), walk.size()) != ssize_t(walk.size()))
             state.SkipWithError("qxapp took no walk");
-        ::close(child.input);
-        child.input = -1;
+        // Until the walk's last command is printed; then the peak, then the quit.
+        std::string printed;
         char buffer[65536];
-        while (::read(child.output, buffer, sizeof buffer) > 0) {
-        }
-        ::close(child.output);
-        int status = 0;
-        struct rusage usage {};
-        if (::wait4(child.pid, &status, 0, &usage) != child.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        for (ssize_t n; printed.find(last) == std::string::npos && (n = ::read(child.output, buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, size_t(n));
+        const double kib = peakResidentKiB(child.pid);
+        if (kib <= 0)
+            state.SkipWithError("qxapp ended before its walk did");
+        peak = std::max(peak, kib / 1024.0);
+        if (::write(child.input, "quit\n", 5) != 5 || !finishChild(child))
             state.SkipWithError("qxapp failed on the walk");
-        peak = std::max(peak, double(usage.ru_maxrss) / 1024.0);
         platform::FileManager::removeItem(home);
     }
     state.counters["peak_MiB"] = peak;
