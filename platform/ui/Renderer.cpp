@@ -604,7 +604,11 @@ std::shared_ptr<Image> Renderer::renderWindowToImage(const Window& window, doubl
 
 bool Renderer::renderWindowToPNG(const Window& window, const std::string& path, double scale)
 {
-    return writePNG(renderWindow(window, scale).get(), path);
+    // Drawn as a window's first frame: the same pixels, without what opaque views cover.
+    WindowFrames frames;
+    const auto image = frames.draw(window, scale);
+    const std::string png = image ? image->pngData() : std::string();
+    return !png.empty() && FileManager::writeFile(path, png);
 }
 
 std::shared_ptr<Image> Renderer::renderViewToImage(const View& view, double scale)
