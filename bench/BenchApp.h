@@ -17,6 +17,7 @@ void settle();
 // first command the driver could not carry out, with its reason, or nothing.
 std::string drive(const std::vector<std::string>& lines);
 std::shared_ptr<platform::Window> appWindow();
+// The window's next frame, drawn where it differs from the one this drew before.
 std::shared_ptr<platform::Image> drawWindow(const platform::Window& window);
 
 // The tab bar's buttons as a finger finds them: by their place, since their tags (10 to 13) are

@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PangoFonts.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
@@ -18,18 +19,32 @@
 
 using namespace platform;
 
+namespace {
+
+Rect intersection(Rect a, Rect b)
+{
+    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+} // namespace
+
 DisplayList DisplayList::capture(const View& root)
 {
     DisplayList list;
-    list.add(root, root.frame().origin);
+    list.add(root, root.frame().origin, Screen::main().bounds());
     return list;
 }
 
-void DisplayList::add(const View& view, Point origin)
+void DisplayList::add(const View& view, Point origin, Rect clip)
 {
     if (view.isHidden() || view.alpha() <= 0.01)
         return;
     const Rect box(origin.x, origin.y, view.bounds().width(), view.bounds().height());
+    // What lies outside the screen, or outside a parent that clips it, puts no pixel on the glass.
+    const bool shows = !intersection(box, clip).isEmpty();
+    const size_t before = items_.size();
     if (!view.backgroundColor().isClear())
         items_.push_back({Item::Kind::Fill, box, view.backgroundColor(), view.layer().cornerRadius, {}, {}, {}});
     auto picture = [&](const std::shared_ptr<Image>& image, Rect at) {
@@ -48,9 +63,12 @@ void DisplayList::add(const View& view, Point origin)
         items_.push_back({Item::Kind::Text, box, empty ? field->placeholderColor() : field->textColor(), 0, {},
                           empty ? field->placeholder() : field->text(), field->font()});
     }
+    if (!shows)
+        items_.resize(before);
+    const Rect inner = view.layer().masksToBounds ? intersection(box, clip) : clip;
     const Point scrolled(origin.x - view.bounds().x(), origin.y - view.bounds().y());
     for (const auto& child : view.subviews())
-        add(*child, Point(scrolled.x + child->frame().x(), scrolled.y + child->frame().y()));
+        add(*child, Point(scrolled.x + child->frame().x(), scrolled.y + child->frame().y()), inner);
 }
 
 std::shared_ptr<Image> DisplayList::draw(Size screen, double scale) const

@@ -16,7 +16,7 @@ class View;
 // What a laid-out screen puts on the glass, flattened: its filled rects, its pictures where they
 // land and its texts in their rects, in drawing order and in screen points. Drawn straight with
 // Cairo and Pango in one pass, with no views, layout or app, it is the floor of what drawing
-// that screen can cost.
+// that screen can cost. What the screen or a clipping parent hides is left out.
 class DisplayList {
 public:
     static DisplayList capture(const platform::View& root);
@@ -37,7 +37,7 @@ private:
         std::string text;
         platform::Font font;
     };
-    void add(const platform::View& view, platform::Point origin);
+    void add(const platform::View& view, platform::Point origin, platform::Rect clip);
 
     std::vector<Item> items_;
 };

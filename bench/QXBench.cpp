@@ -9,6 +9,7 @@
 //   page/*       a 20-row course page decoded and its table reloaded and laid out
 //   shot/*       the whole screen drawn and saved as PNG
 //   scroll/*     a frame of a list scrolled by 40 points: the offset moved, laid out and drawn
+//                where the frame changed, as the window draws it
 //   floor/*      the same screen's rects, pictures and texts drawn straight with Cairo and Pango
 //   memory/*     qxapp's peak resident memory over the longest walk of the README
 #include "app/AppDelegate.h"
@@ -42,6 +43,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowFrames.h"
 #include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -51,12 +53,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -357,11 +361,13 @@ void screenBuilt(benchmark::State& state, const ScreenCase& screen)
 {
     auto& a = benchWindow();
     a.window->makeKeyAndVisible();
+    drawWindow(*a.window);
     for (auto _ : state) {
         showScreen(screen);
         benchmark::DoNotOptimize(drawWindow(*a.window));
         state.PauseTiming();
         leaveScreen();
+        drawWindow(*a.window);
         state.ResumeTiming();
     }
     appWindow()->makeKeyAndVisible();
@@ -382,6 +388,7 @@ void screenDumped(benchmark::State& state, const ScreenCase& screen)
 void drawerBuilt(benchmark::State& state)
 {
     auto window = appWindow();
+    drawWindow(*window);
     for (auto _ : state) {
         platform::finger::tap(*platform::finger::findViewWithTag(*window, 1));
         settle();
@@ -390,6 +397,7 @@ void drawerBuilt(benchmark::State& state)
         state.PauseTiming();
         drive({"tap #1"});
         window->layoutIfNeeded();
+        drawWindow(*window);
         state.ResumeTiming();
     }
 }
@@ -498,6 +506,26 @@ void scrollFrame(benchmark::State& state, std::vector<std::string> setup, std::v
     drive(teardown);
 }
 
+// ---- Whole frames ------------------------------------------------------------------------------
+
+// A tab's whole frame drawn again and again: by the renderer in one pass (0), or as a window's
+// first frame (1).
+void wholeFrame(benchmark::State& state, std::string tab)
+{
+    auto window = appWindow();
+    drive({tab, "wait 1"});
+    window->layoutIfNeeded();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(platform::Renderer::renderWindowToImage(*window, platform::Screen::main().scale()));
+        } else {
+            platform::WindowFrames frames;
+            benchmark::DoNotOptimize(frames.draw(*window, platform::Screen::main().scale()));
+        }
+    }
+    drive({kHomeTab});
+}
+
 // ---- Floors ------------------------------------------------------------------------------------
 
 void floorDrawn(benchmark::State& state, const std::function<DisplayList()>& capture)
@@ -515,31 +543,50 @@ void floorDrawn(benchmark::State& state, const std::function<DisplayList()>& cap
 
 // ---- Memory ------------------------------------------------------------------------------------
 
+// The peak of a process's resident set so far (VmHWM), in KiB; 0 once it is gone.
+double peakResidentKiB(pid_t pid)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kib = std::atof(line + 6);
+    }
+    std::fclose(status);
+    return kib;
+}
+
 // The README's longest walk: logged in, the shows feed to its second page, a joined course and
-// one of its lessons playing. Reports qxapp's peak resident set in MiB.
+// one of its lessons playing. Reports qxapp's peak resident set in MiB, read from the process
+// itself before it quits: the rusage of a child counts the spawning process's own resident set,
+// which the child shares until it runs qxapp.
 void peakMemory(benchmark::State& state)
 {
     const std::string walk =
         "tap 跳过\ntap #13\ntap 输入手机号码\ntype 13800000001\ntap 输入密码\ntype person123\ntap 登录\nwait 1\n"
         "tap 展示\nwait 1\nscroll 8000\nwait 1\ntap #11\nwait 1\ntap 太极拳入门二十四式\nwait 1\nscroll 600\n"
-        "tap 1、起势\nwait 2\nquit\n";
+        "tap 1、起势\nwait 2\nwait 0.01\n";
+    const std::string last = "== wait 0.01";
     double peak = 0;
     for (auto _ : state) {
         const std::string home = makeTemporaryFolder();
         Child child = spawnChild({kApp}, home);
         if (::write(child.input, walk.data(), walk.size()) != ssize_t(walk.size()))
             state.SkipWithError("qxapp took no walk");
-        ::close(child.input);
-        child.input = -1;
+        // Until the walk's last command is printed; then the peak, then the quit.
+        std::string printed;
         char buffer[65536];
-        while (::read(child.output, buffer, sizeof buffer) > 0) {
-        }
-        ::close(child.output);
-        int status = 0;
-        struct rusage usage {};
-        if (::wait4(child.pid, &status, 0, &usage) != child.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        for (ssize_t n; printed.find(last) == std::string::npos && (n = ::read(child.output, buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, size_t(n));
+        const double kib = peakResidentKiB(child.pid);
+        if (kib <= 0)
+            state.SkipWithError("qxapp ended before its walk did");
+        peak = std::max(peak, kib / 1024.0);
+        if (::write(child.input, "quit\n", 5) != 5 || !finishChild(child))
             state.SkipWithError("qxapp failed on the walk");
-        peak = std::max(peak, double(usage.ru_maxrss) / 1024.0);
         platform::FileManager::removeItem(home);
     }
     state.counters["peak_MiB"] = peak;
@@ -584,7 +631,12 @@ std::shared_ptr<platform::Window> appWindow() { return platform::Application::sh
 
 std::shared_ptr<platform::Image> drawWindow(const platform::Window& window)
 {
-    return platform::Renderer::renderWindowToImage(window, platform::Screen::main().scale());
+    // Each window's frames as a display shows them: drawn again where they changed.
+    static std::map<const platform::Window*, std::unique_ptr<platform::WindowFrames>> frames;
+    auto& drawn = frames[&window];
+    if (!drawn)
+        drawn = std::make_unique<platform::WindowFrames>();
+    return drawn->draw(window, platform::Screen::main().scale());
 }
 
 int main(int argc, char** argv)
@@ -620,6 +672,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("scroll/course_list", scrollFrame,
                                  std::vector<std::string>{"tap #1", "tap 热门课程", "wait 1"}, std::vector<std::string>{"back"})
         ->Unit(benchmark::kMillisecond);
+    // The chat with a coach, after 30 messages sent in it.
+    std::vector<std::string> chat{"tap 50,470", "wait 1", "tap 发消息", "wait 1", "tap 163,644"};
+    for (int i = 1; i <= 30; ++i) {
+        chat.push_back("type 第" + std::to_string(i) + "条：今天练了二十四式的起势、野马分鬃和白鹤亮翅");
+        chat.push_back("return");
+    }
+    chat.push_back("wait 1");
+    benchmark::RegisterBenchmark("scroll/chat", scrollFrame, chat, std::vector<std::string>{"back", "back"})
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("floor/shows_feed", floorDrawn, std::function<DisplayList()>([] {
                                      drive({"tap 展示", "wait 1"});
                                      appWindow()->layoutIfNeeded();
@@ -628,6 +689,7 @@ int main(int argc, char** argv)
                                      return list;
                                  }))
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("frame/me_tab", wholeFrame, std::string(kMeTab))->ArgName("frames")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("launch/true", processTrue)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("launch/process_to_ready", processToReady)
         ->ArgName("returning")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

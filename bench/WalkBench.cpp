@@ -1,15 +1,19 @@
 #include "bench/WalkBench.h"
 
 #include "bench/BenchApp.h"
+#include "app/QXSampleScreens.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -71,14 +75,57 @@ std::vector<Walk> walks()
         {"my_shows", me, "我的展示", {"back"}, {kHomeTab}},
         {"my_collections", me, "我的收藏", {"back"}, {kHomeTab}},
         {"fans", me, "粉丝", {"back"}, {kHomeTab}},
+        {"chat", {"tap 50,470", "wait 1"}, "发消息", {"back"}, {"back"}},
+        {"chat_list", {}, "open ChatListViewController", {"back"}, {}, false},
+        {"robot_list", {}, "open RobotListViewController", {"back"}, {}, false},
+        {"profile_edit", {}, "open UserProfileEditViewController", {"back"}, {}, false},
+        {"contacts", {}, "open ContactsViewController", {"back"}, {}, false},
+        {"add_friend", {}, "open AddFriendViewController", {"back"}, {}, false},
+        {"black_list", {}, "open BlackListViewController", {"back"}, {}, false},
+        {"public_groups", {}, "open PublicGroupListViewController", {"back"}, {}, false},
+        {"chatrooms", {}, "open ChatroomListViewController", {"back"}, {}, false},
+        {"chatroom_detail", {}, "open ChatroomDetailViewController:cr2", {"back"}, {}, false},
+        {"chat_main", {}, "open MainViewController", {"back"}, {}, false},
     };
 }
 
+// The screen in front, found as the driver finds it: what a screen opened by name is presented over.
+std::shared_ptr<platform::ViewController> frontController(platform::Window& window)
+{
+    auto controller = window.rootViewController();
+    while (controller) {
+        if (auto presented = controller->presentedViewController()) {
+            controller = presented;
+            continue;
+        }
+        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(controller)) {
+            controller = navigation->topViewController();
+            continue;
+        }
+        auto children = controller->visibleChildViewControllers();
+        if (children.empty())
+            break;
+        controller = children.back();
+    }
+    return controller;
+}
+
 // The tap a finger makes: on a point ("x,y"), a tag ("#n") or a text, the last two only where a
-// finger reaches them. False when nothing there takes it.
+// finger reaches them; or a chat screen no screen opens ("open Name[:id]"), made and presented
+// as the driver does. False when nothing there takes it.
 bool tap(platform::Window& window, const std::string& target)
 {
     using platform::finger::Search;
+    if (target.rfind("open ", 0) == 0) {
+        const std::string name = target.substr(5, target.find(':') - 5);
+        const std::string id = target.find(':') == std::string::npos ? std::string() : target.substr(target.find(':') + 1);
+        auto screen = QXSampleScreens::make(name, id);
+        auto front = frontController(window);
+        if (!screen || !front)
+            return false;
+        front->presentViewController(platform::NavigationController::initWithRootViewController(screen), true);
+        return true;
+    }
     const auto comma = target.find(',');
     if (comma != std::string::npos && std::isdigit(static_cast<unsigned char>(target[0])))
         return platform::finger::tapAt(window, {platform::doubleValue(std::string_view(target).substr(0, comma)),
@@ -96,6 +143,11 @@ void walkOpened(benchmark::State& state, const Walk& walk, bool withReplies)
     auto window = appWindow();
     window->makeKeyAndVisible();
     std::string failure = drive(walk.to);
+    window->layoutIfNeeded();
+    drawWindow(*window);
+    // How much of each run the frame's drawing took.
+    double drawn = 0;
+    int frames = 0;
     for (auto _ : state) {
         if (!failure.empty())
             break;
@@ -108,15 +160,23 @@ void walkOpened(benchmark::State& state, const Walk& walk, bool withReplies)
         if (withReplies)
             settle();
         window->layoutIfNeeded();
+        const auto drawing = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(drawWindow(*window));
+        drawn += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawing).count();
+        ++frames;
         state.PauseTiming();
         if (const char* folder = std::getenv("QX_BENCH_SHOT_DIR"); folder && state.iterations() == 0)
             platform::Renderer::renderWindowToPNG(*window, std::string(folder) + "/" + (withReplies ? "screen-" : "push-") +
                                                                walk.name + ".png");
         settle();
         failure = drive(walk.again);
+        // The frame the next tap starts from.
+        window->layoutIfNeeded();
+        drawWindow(*window);
         state.ResumeTiming();
     }
+    if (frames > 0)
+        state.counters["draw_ms"] = drawn / frames;
     // Home again, even from half way.
     const std::string left = drive(walk.leave);
     if (failure.empty())

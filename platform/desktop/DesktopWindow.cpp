@@ -7,7 +7,7 @@
 #include "platform/ui/HardwareKeyboard.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Pasteboard.h"
-#include "platform/ui/Renderer.h"
+#include "platform/ui/WindowFrames.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollWheel.h"
@@ -166,7 +166,9 @@ void DesktopWindow::drawFrame()
         std::lock_guard lock(host_->mutex);
         scale = std::clamp(host_->viewport().scale, 0.25, 4.0);
     }
-    auto image = Renderer::renderWindowToImage(*window, scale);
+    if (!frames_)
+        frames_ = std::make_unique<WindowFrames>();
+    auto image = frames_->draw(*window, scale);
     if (!image)
         return;
     {

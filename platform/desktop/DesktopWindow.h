@@ -11,6 +11,7 @@ namespace platform {
 class Image;
 class Timer;
 class Touch;
+class WindowFrames;
 
 // The phone's screen in a desktop window (SDL2, whose library loads only once a window is asked
 // for): the key window as the renderer draws it, the pointer as the user's finger (press, drag
@@ -19,7 +20,7 @@ class Touch;
 // clipboard through the platform's pasteboard).
 // SDL runs on a thread of its own: what it hears reaches the main loop as posted tasks, so it
 // waits its turn behind whatever runs there (a driver's command). The main loop draws after
-// each turn that ran something, at most at the display's rate, and on every frame while a
+// each turn that ran something (again only where the picture changed), at most at the display's rate, and on every frame while a
 // movie plays; the picture goes to that thread to be shown. A window the desktop resizes shows
 // the screen as large as fits, keeping its shape, and maps clicks through the same scale.
 // Main thread only, but for the SDL thread's own side.
@@ -60,6 +61,7 @@ private:
     std::function<void()> onClose_;
     std::shared_ptr<Touch> touch_;
     std::shared_ptr<Timer> wake_;
+    std::unique_ptr<WindowFrames> frames_;
     double lastFrame_ = -1;
     int framesDrawn_ = 0;
     bool textInput_ = false;

@@ -1,12 +1,15 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/ui/DrawingKey.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewPainter.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowFrames.h"
 
 #include <cairo.h>
 
@@ -15,6 +18,9 @@
 #include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -32,6 +38,11 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 void addShape(cairo_t* cairo, Rect rect, double radius, unsigned corners)
 {
     const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    // A plain rect is a box to Cairo, which fills it straight instead of scanning a polygon.
+    if (r <= 0 || (corners & Layer::AllCorners) == 0) {
+        cairo_rectangle(cairo, rect.x(), rect.y(), rect.width(), rect.height());
+        return;
+    }
     auto corner = [&](unsigned which, double cx, double cy, double x, double y, double from) {
         if (r > 0 && (corners & which))
             cairo_arc(cairo, cx, cy, r, from, from + M_PI / 2);
@@ -69,6 +80,59 @@ void placeInSuperview(cairo_t* cairo, const View& view)
     cairo_translate(cairo, -view.bounds().width() / 2, -view.bounds().height() / 2);
 }
 
+// The entry of drawRect in a view's virtual table (GCC's and Clang's layout here): a view whose
+// entry is View's own paints nothing there, one whose entry is TableViewCell's paints the tick
+// circle from state it shows, and any other paints what it alone knows.
+using Entry = void*;
+
+std::ptrdiff_t drawRectSlot()
+{
+    static const std::ptrdiff_t slot = [] {
+        void (View::*member)(Rect) const = &View::drawRect;
+        struct {
+            std::uintptr_t pointer;
+            std::ptrdiff_t adjustment;
+        } raw;
+        static_assert(sizeof raw == sizeof member);
+        std::memcpy(&raw, &member, sizeof raw);
+        // A virtual member's pointer is one past its byte offset in the table.
+        return std::ptrdiff_t((raw.pointer - 1) / sizeof(Entry));
+    }();
+    return slot;
+}
+
+Entry drawRectEntry(const View& view) { return (*reinterpret_cast<const Entry* const*>(&view))[drawRectSlot()]; }
+
+enum class Painting { None, TickCircle, Own };
+
+Painting paintingOf(const View& view)
+{
+    static const Entry plain = drawRectEntry(*std::make_shared<View>());
+    static const Entry cell = drawRectEntry(*std::make_shared<TableViewCell>());
+    const Entry entry = drawRectEntry(view);
+    return entry == plain ? Painting::None : entry == cell ? Painting::TickCircle : Painting::Own;
+}
+
+// The boxes in device pixels that a frame's walk found each view's subtree to reach, and the
+// region being drawn: what lies wholly outside it is not drawn at all.
+// A view that covers the region with an opaque background hides all drawn before it: drawing
+// starts there, passing only through its ancestors (whose own drawing lies under it).
+struct Culling {
+    std::unordered_map<const View*, cairo_rectangle_int_t> reach;
+    cairo_region_t* region = nullptr;
+    const View* cover = nullptr;
+    std::unordered_set<const View*> aboveCover; // the cover's ancestors
+    bool reachedCover = true;
+
+    bool skips(const View& view) const
+    {
+        const auto found = reach.find(&view);
+        return found != reach.end() &&
+               (found->second.width <= 0 || found->second.height <= 0 ||
+                cairo_region_contains_rectangle(region, &found->second) == CAIRO_REGION_OVERLAP_OUT);
+    }
+};
+
 void drawLayer(cairo_t* cairo, const Layer& layer)
 {
     if (layer.opacity <= 0)
@@ -94,8 +158,20 @@ void drawLayer(cairo_t* cairo, const Layer& layer)
 }
 
 // Draws the view with its origin at the current origin.
-void drawTree(cairo_t* cairo, const View& view)
+void drawTree(cairo_t* cairo, const View& view, Culling* culling = nullptr)
 {
+    if (culling && culling->skips(view))
+        return;
+    // Under the cover: an ancestor's own drawing, or anything else drawn before it.
+    bool covered = false;
+    if (culling && !culling->reachedCover) {
+        if (&view == culling->cover)
+            culling->reachedCover = true;
+        else if (culling->aboveCover.count(&view))
+            covered = true;
+        else
+            return;
+    }
     const double opacity = std::clamp(view.alpha(), 0.0, 1.0) * std::clamp(view.layer().opacity, 0.0, 1.0);
     if (view.isHidden() || opacity <= 0)
         return;
@@ -106,7 +182,7 @@ void drawTree(cairo_t* cairo, const View& view)
     const Layer& layer = view.layer();
     const Rect bounds = view.bounds();
     const Rect shape(0, 0, bounds.width(), bounds.height());
-    if (!view.backgroundColor().isClear()) {
+    if (!view.backgroundColor().isClear() && !covered) {
         addShape(cairo, shape, layer.cornerRadius, layer.maskedCorners);
         fill(cairo, view.backgroundColor());
     }
@@ -117,22 +193,24 @@ void drawTree(cairo_t* cairo, const View& view)
         cairo_clip(cairo);
     }
     cairo_translate(cairo, -bounds.x(), -bounds.y());
-    ViewPainter::paintContent(cairo, view);
-    {
-        cairo_save(cairo);
-        GraphicsContext context(cairo);
-        GraphicsContext::MakeCurrent current(context);
-        view.drawRect(bounds);
-        cairo_restore(cairo);
-    }
-    for (const auto& sublayer : layer.sublayers) {
-        if (sublayer)
-            drawLayer(cairo, *sublayer);
+    if (!covered) {
+        ViewPainter::paintContent(cairo, view);
+        {
+            cairo_save(cairo);
+            GraphicsContext context(cairo);
+            GraphicsContext::MakeCurrent current(context);
+            view.drawRect(bounds);
+            cairo_restore(cairo);
+        }
+        for (const auto& sublayer : layer.sublayers) {
+            if (sublayer)
+                drawLayer(cairo, *sublayer);
+        }
     }
     for (const auto& child : view.subviews()) {
         cairo_save(cairo);
         placeInSuperview(cairo, *child);
-        drawTree(cairo, *child);
+        drawTree(cairo, *child, culling);
         cairo_restore(cairo);
     }
     ViewPainter::paintOverSubviews(cairo, view);
@@ -168,6 +246,240 @@ void drawKeyboard(cairo_t* cairo)
     cairo_set_source_rgb(cairo, 0xD1 / 255.0, 0xD4 / 255.0, 0xDA / 255.0);
     cairo_fill(cairo);
 }
+
+// ---- Frames drawn where they differ -------------------------------------------------------------
+
+using Box = cairo_rectangle_int_t;
+
+bool isEmpty(const Box& box) { return box.width <= 0 || box.height <= 0; }
+
+Box intersect(const Box& a, const Box& b)
+{
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return x1 > x0 && y1 > y0 ? Box{x0, y0, x1 - x0, y1 - y0} : Box{0, 0, 0, 0};
+}
+
+Box unite(const Box& a, const Box& b)
+{
+    if (isEmpty(a))
+        return b;
+    if (isEmpty(b))
+        return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The whole device pixels a rect covers through the matrix, within the clip.
+Box boxOf(const cairo_matrix_t& matrix, Rect rect, const Box& clip)
+{
+    if (rect.isEmpty())
+        return {0, 0, 0, 0};
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (Point corner : {Point{rect.minX(), rect.minY()}, Point{rect.maxX(), rect.minY()}, Point{rect.minX(), rect.maxY()},
+                         Point{rect.maxX(), rect.maxY()}}) {
+        double x = corner.x, y = corner.y;
+        cairo_matrix_transform_point(&matrix, &x, &y);
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    constexpr double kFar = 1 << 20;
+    x0 = std::clamp(std::floor(x0) - 1, -kFar, kFar), y0 = std::clamp(std::floor(y0) - 1, -kFar, kFar);
+    x1 = std::clamp(std::ceil(x1) + 1, -kFar, kFar), y1 = std::clamp(std::ceil(y1) + 1, -kFar, kFar);
+    return intersect({int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, clip);
+}
+
+// The device pixels a rect covers wholly through an unturned matrix.
+Box wholePixelsIn(const cairo_matrix_t& matrix, Rect rect)
+{
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_matrix_transform_point(&matrix, &x0, &y0);
+    cairo_matrix_transform_point(&matrix, &x1, &y1);
+    constexpr double kFar = 1 << 20;
+    const double left = std::clamp(std::ceil(x0 - 1e-9), -kFar, kFar), top = std::clamp(std::ceil(y0 - 1e-9), -kFar, kFar);
+    const double right = std::clamp(std::floor(x1 + 1e-9), -kFar, kFar), bottom = std::clamp(std::floor(y1 + 1e-9), -kFar, kFar);
+    return right > left && bottom > top ? Box{int(left), int(top), int(right - left), int(bottom - top)} : Box{0, 0, 0, 0};
+}
+
+Rect widened(Rect rect, double by) { return Rect(rect.x() - by, rect.y() - by, rect.width() + 2 * by, rect.height() + 2 * by); }
+
+// The origin at the view's top left in its superview, as placeInSuperview moves it.
+cairo_matrix_t placed(const View& view, const cairo_matrix_t& parent)
+{
+    cairo_matrix_t local;
+    const AffineTransform t = view.transform();
+    if (t.isIdentity()) {
+        cairo_matrix_init_translate(&local, view.frame().x(), view.frame().y());
+    } else {
+        const Point center = view.center();
+        cairo_matrix_t turn, back;
+        cairo_matrix_init(&turn, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        cairo_matrix_init_translate(&back, -view.bounds().width() / 2, -view.bounds().height() / 2);
+        cairo_matrix_init_translate(&local, center.x, center.y);
+        cairo_matrix_multiply(&local, &turn, &local);
+        cairo_matrix_multiply(&local, &back, &local);
+    }
+    cairo_matrix_t result;
+    cairo_matrix_multiply(&result, &local, &parent);
+    return result;
+}
+
+void addMatrix(DrawingKey& key, const cairo_matrix_t& m)
+{
+    for (double v : {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})
+        key.add(v);
+}
+
+// One view's own drawing in a frame: what it is made from and the pixels it may touch.
+struct Record {
+    const void* view = nullptr;
+    std::uint64_t key = 0;
+    Box box{0, 0, 0, 0};
+
+    bool operator==(const Record& other) const
+    {
+        return view == other.view && key == other.key && box.x == other.box.x && box.y == other.box.y &&
+               box.width == other.box.width && box.height == other.box.height;
+    }
+};
+
+// Walks the tree as drawTree draws it, writing down each view's drawing in order. Two frames with
+// the same records at a pixel show the same there.
+class Recorder {
+public:
+    std::vector<Record> records;
+    Culling culling;
+    std::vector<std::shared_ptr<const void>> keep;
+    // Views whose opaque background covers whole pixels, with those pixels, in drawing order.
+    struct Cover {
+        const View* view;
+        Box pixels;
+    };
+    std::vector<Cover> covers;
+
+    // `path` stands for the view's place in the tree: its ancestors and its index among each's
+    // subviews.
+    // `inner` is the clip's whole pixels, null once a clip is not a plain rect.
+    Box walk(const View& view, const cairo_matrix_t& matrix, double opacity, const Box& clip, std::uint64_t clipKey,
+             std::uint64_t path, std::optional<Box> innerClip)
+    {
+        const double own = std::clamp(view.alpha(), 0.0, 1.0) * std::clamp(view.layer().opacity, 0.0, 1.0);
+        if (view.isHidden() || own <= 0)
+            return {0, 0, 0, 0};
+        opacity *= own;
+        const Layer& layer = view.layer();
+        const Rect bounds = view.bounds();
+        const Rect shape(0, 0, bounds.width(), bounds.height());
+
+        DrawingKey key;
+        key.add(path);
+        key.add(std::uint64_t(typeid(view).hash_code()));
+        addMatrix(key, matrix);
+        key.add(opacity);
+        key.add(clipKey);
+        key.add(view.backgroundColor());
+        key.add(bounds);
+        key.add(layer.cornerRadius);
+        key.add(int(layer.maskedCorners));
+        key.add(layer.borderWidth);
+        key.add(layer.borderColor);
+        key.add(layer.masksToBounds);
+
+        // Background and border lie in the shape; content and what the view paints may reach out.
+        Rect shapeReach = widened(shape, 1);
+        Rect contentReach;
+        if (!ViewPainter::addDrawingState(view, key, contentReach, keep))
+            key.add(++changes_);
+        switch (paintingOf(view)) {
+        case Painting::None: break;
+        case Painting::TickCircle: {
+            const auto& cell = static_cast<const TableViewCell&>(view);
+            key.add(cell.showsTickCircle());
+            key.add(cell.isSelected());
+            contentReach = uniteRects(contentReach, bounds);
+            break;
+        }
+        case Painting::Own:
+            key.add(++changes_);
+            contentReach = uniteRects(contentReach, widened(bounds, 8));
+            break;
+        }
+        addLayers(layer.sublayers, key, contentReach, bounds);
+
+        Box childClip = clip;
+        std::uint64_t childClipKey = clipKey;
+        if (layer.masksToBounds) {
+            childClip = boxOf(matrix, shape, clip);
+            DrawingKey clipping;
+            clipping.add(clipKey);
+            addMatrix(clipping, matrix);
+            clipping.add(shape);
+            clipping.add(layer.cornerRadius);
+            clipping.add(int(layer.maskedCorners));
+            childClipKey = clipping.value();
+        }
+        cairo_matrix_t inner;
+        cairo_matrix_init_translate(&inner, -bounds.x(), -bounds.y());
+        cairo_matrix_multiply(&inner, &inner, &matrix);
+        const Box ownBox = unite(boxOf(matrix, shapeReach, clip), boxOf(inner, contentReach, childClip));
+        records.push_back({&view, key.value(), ownBox});
+
+        const bool straight = matrix.xy == 0 && matrix.yx == 0 && matrix.xx > 0 && matrix.yy > 0;
+        const bool square = layer.cornerRadius <= 0 || (layer.maskedCorners & Layer::AllCorners) == 0;
+        if (innerClip && straight && square && opacity >= 1 && view.backgroundColor().alpha >= 1) {
+            const Box covered = intersect(wholePixelsIn(matrix, shape), *innerClip);
+            if (!isEmpty(covered))
+                covers.push_back({&view, covered});
+        }
+        std::optional<Box> childInner = innerClip;
+        if (layer.masksToBounds)
+            childInner = innerClip && straight && square ? std::optional<Box>(intersect(wholePixelsIn(matrix, shape), *innerClip))
+                                                         : std::nullopt;
+
+        Box reach = ownBox;
+        int index = 0;
+        for (const auto& child : view.subviews()) {
+            DrawingKey place;
+            place.add(path);
+            place.add(static_cast<const void*>(child.get()));
+            place.add(index++);
+            reach = unite(reach, walk(*child, placed(*child, inner), opacity, childClip, childClipKey, place.value(), childInner));
+        }
+        culling.reach[&view] = reach;
+        return reach;
+    }
+
+private:
+    void addLayers(const std::vector<std::shared_ptr<Layer>>& layers, DrawingKey& key, Rect& reach, Rect bounds)
+    {
+        for (const auto& sublayer : layers) {
+            if (!sublayer || sublayer->opacity <= 0)
+                continue;
+            key.add(std::uint64_t(typeid(*sublayer).hash_code()));
+            key.add(sublayer->opacity);
+            // Only a kind of layer of its own paints (a shape, a movie's picture).
+            if (typeid(*sublayer) != typeid(Layer)) {
+                key.add(++changes_);
+                reach = uniteRects(reach, widened(bounds, 8));
+            }
+            addLayers(sublayer->sublayers, key, reach, bounds);
+        }
+    }
+
+    static Rect uniteRects(Rect a, Rect b)
+    {
+        if (a.isEmpty())
+            return b;
+        if (b.isEmpty())
+            return a;
+        const double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+        return Rect(x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0);
+    }
+
+    // Mixed into the key of what cannot say what it draws from, so that it differs every frame.
+    static inline std::uint64_t changes_ = 0;
+};
+
 
 Surface makeSurface(Size points, double scale)
 {
@@ -213,43 +525,64 @@ Surface renderWindow(const Window& window, double scale)
     return surface;
 }
 
-// Premultiplied native ARGB to straight RGBA bytes. A window's frame lies on black and is opaque
-// throughout, where a pixel only trades its red and blue places; a row with any see-through pixel
-// is gone over again, dividing those.
-std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
+// Premultiplied native ARGB to straight RGBA bytes, the box's rows and columns into `out` (whose
+// rows are `outStride` bytes apart, at the same places). A window's frame lies on black and is
+// opaque throughout, where a pixel only trades its red and blue places; a row with any
+// see-through pixel is gone over again, dividing those.
+void convertPixels(cairo_surface_t* surface, const Box& box, uint8_t* out, size_t outStride)
 {
     static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
-    if (!surface)
-        return nullptr;
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y) {
+    for (int y = box.y; y < box.y + box.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        uint8_t* out = pixels.data() + size_t(y) * size_t(width) * 4;
+        uint8_t* line = out + size_t(y) * outStride;
         uint32_t opaque = 0xFF000000u;
-        for (int x = 0; x < width; ++x) {
+        int x = box.x;
+        // Four pixels at a time: their bytes B G R A turned to R G B A.
+        using Pixels4 = uint8_t __attribute__((vector_size(16)));
+        using Words4 = uint32_t __attribute__((vector_size(16)));
+        Words4 alphas = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+        for (; x + 4 <= box.x + box.width; x += 4) {
+            Pixels4 in;
+            std::memcpy(&in, row + x, sizeof in);
+            Words4 words;
+            std::memcpy(&words, &in, sizeof words);
+            alphas &= words;
+            const Pixels4 out = __builtin_shufflevector(in, in, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+            std::memcpy(line + 4 * size_t(x), &out, sizeof out);
+        }
+        opaque &= alphas[0] & alphas[1] & alphas[2] & alphas[3];
+        for (; x < box.x + box.width; ++x) {
             const uint32_t argb = row[x];
             opaque &= argb;
             const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-            std::memcpy(out + 4 * size_t(x), &rgba, 4);
+            std::memcpy(line + 4 * size_t(x), &rgba, 4);
         }
         if (opaque == 0xFF000000u)
             continue;
-        for (int x = 0; x < width; ++x) {
+        for (int x = box.x; x < box.x + box.width; ++x) {
             const uint32_t argb = row[x];
             const uint32_t a = argb >> 24;
             if (a == 255)
                 continue;
             auto straight = [a](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
-            uint8_t* pixel = out + 4 * size_t(x);
+            uint8_t* pixel = line + 4 * size_t(x);
             pixel[0] = straight((argb >> 16) & 0xFF);
             pixel[1] = straight((argb >> 8) & 0xFF);
             pixel[2] = straight(argb & 0xFF);
         }
     }
+}
+
+std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
+{
+    if (!surface)
+        return nullptr;
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    convertPixels(surface, {0, 0, width, height}, pixels.data(), size_t(width) * 4);
     return Image::create(width, height, scale, ImageOrientation::Up, std::move(pixels));
 }
 
@@ -271,7 +604,11 @@ std::shared_ptr<Image> Renderer::renderWindowToImage(const Window& window, doubl
 
 bool Renderer::renderWindowToPNG(const Window& window, const std::string& path, double scale)
 {
-    return writePNG(renderWindow(window, scale).get(), path);
+    // Drawn as a window's first frame: the same pixels, without what opaque views cover.
+    WindowFrames frames;
+    const auto image = frames.draw(window, scale);
+    const std::string png = image ? image->pngData() : std::string();
+    return !png.empty() && FileManager::writeFile(path, png);
 }
 
 std::shared_ptr<Image> Renderer::renderViewToImage(const View& view, double scale)
@@ -282,6 +619,157 @@ std::shared_ptr<Image> Renderer::renderViewToImage(const View& view, double scal
 bool Renderer::renderViewToPNG(const View& view, const std::string& path, double scale)
 {
     return writePNG(renderView(view, scale).get(), path);
+}
+
+// ---- WindowFrames ------------------------------------------------------------------------------
+
+struct WindowFrames::State {
+    Surface surface;
+    double scale = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<Record> records;
+    std::vector<std::shared_ptr<const void>> keep; // the pictures the records name
+    std::vector<uint8_t> pixels;
+    std::shared_ptr<Image> image;
+    std::vector<Rect> drawn;
+};
+
+WindowFrames::WindowFrames() : state_(std::make_unique<State>()) {}
+
+WindowFrames::~WindowFrames() = default;
+
+void WindowFrames::reset() { state_ = std::make_unique<State>(); }
+
+const std::vector<Rect>& WindowFrames::lastDrawn() const { return state_->drawn; }
+
+std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
+{
+    State& s = *state_;
+    const Size screen = Screen::main().bounds().size;
+    const int width = int(std::ceil(screen.width * scale - 1e-9));
+    const int height = int(std::ceil(screen.height * scale - 1e-9));
+    const bool fresh = !s.surface || s.scale != scale || s.width != width || s.height != height;
+    if (fresh) {
+        reset();
+        state_->surface = makeSurface(screen, scale);
+        if (!state_->surface)
+            return nullptr;
+        state_->scale = scale;
+        state_->width = width;
+        state_->height = height;
+        state_->pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    }
+    State& state = *state_;
+    const Box whole{0, 0, width, height};
+
+    Recorder recorder;
+    cairo_matrix_t scaled;
+    cairo_matrix_init_scale(&scaled, scale, scale);
+    recorder.walk(window, placed(window, scaled), 1, whole, 0, 0, whole);
+    const Keyboard& keyboard = Keyboard::shared();
+    DrawingKey keyboardKey;
+    keyboardKey.add(keyboard.isShown());
+    if (keyboard.isShown())
+        keyboardKey.add(keyboard.frame());
+    recorder.records.push_back({&keyboard, keyboardKey.value(),
+                                keyboard.isShown() ? boxOf(scaled, keyboard.frame(), whole) : Box{0, 0, 0, 0}});
+
+    // Where a view's drawing differs from its last (or it came or went), the pixels of both are
+    // drawn again. A record's key holds the view's place in the tree, so the order the drawings
+    // lie in is the same wherever they match.
+    cairo_region_t* region = cairo_region_create();
+    if (fresh)
+        cairo_region_union_rectangle(region, &whole);
+    std::unordered_map<const void*, const Record*> earlier;
+    for (const auto& record : state.records)
+        earlier.emplace(record.view, &record);
+    for (const auto& record : recorder.records) {
+        if (fresh)
+            break;
+        const auto found = earlier.find(record.view);
+        const Record* old = found == earlier.end() ? nullptr : found->second;
+        if (old && *old == record) {
+            earlier.erase(found);
+            continue;
+        }
+        if (!isEmpty(record.box))
+            cairo_region_union_rectangle(region, &record.box);
+        if (old) {
+            if (!isEmpty(old->box))
+                cairo_region_union_rectangle(region, &old->box);
+            earlier.erase(found);
+        }
+    }
+    for (const auto& [view, old] : earlier) {
+        if (!fresh && !isEmpty(old->box))
+            cairo_region_union_rectangle(region, &old->box);
+    }
+    cairo_region_intersect_rectangle(region, &whole);
+    // Many scattered pieces cost more to clip to than the box around them.
+    if (cairo_region_num_rectangles(region) > 16) {
+        Box extents;
+        cairo_region_get_extents(region, &extents);
+        cairo_region_destroy(region);
+        region = cairo_region_create_rectangle(&extents);
+    }
+
+    state.drawn.clear();
+    const int pieces = cairo_region_num_rectangles(region);
+    for (int i = 0; i < pieces; ++i) {
+        Box box;
+        cairo_region_get_rectangle(region, i, &box);
+        state.drawn.emplace_back(box.x, box.y, box.width, box.height);
+        // Each piece on a part of the picture of its own, which cuts the drawing at its edges as
+        // the picture's own edges would: a clip would have Cairo cover the pixels along a
+        // shape's fractional edges slightly otherwise than the whole drawing does.
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(state.surface.get(), box.x, box.y, box.width, box.height);
+        cairo_t* cairo = cairo_create(part);
+        auto& culling = recorder.culling;
+        culling.cover = nullptr;
+        culling.aboveCover.clear();
+        culling.reachedCover = true;
+        for (auto cover = recorder.covers.rbegin(); cover != recorder.covers.rend(); ++cover) {
+            const Box both = intersect(cover->pixels, box);
+            if (both.x == box.x && both.y == box.y && both.width == box.width && both.height == box.height) {
+                culling.cover = cover->view;
+                culling.reachedCover = false;
+                for (const View* up = cover->view->superview().get(); up; up = up->superview().get())
+                    culling.aboveCover.insert(up);
+                break;
+            }
+        }
+        if (!culling.cover) {
+            cairo_set_source_rgb(cairo, 0, 0, 0);
+            cairo_paint(cairo);
+        }
+        cairo_translate(cairo, -box.x, -box.y);
+        cairo_scale(cairo, scale, scale);
+        placeInSuperview(cairo, window);
+        cairo_region_t* piece = cairo_region_create_rectangle(&box);
+        recorder.culling.region = piece;
+        drawTree(cairo, window, &recorder.culling);
+        cairo_region_destroy(piece);
+        cairo_identity_matrix(cairo);
+        cairo_translate(cairo, -box.x, -box.y);
+        cairo_scale(cairo, scale, scale);
+        drawKeyboard(cairo);
+        cairo_destroy(cairo);
+        cairo_surface_destroy(part);
+    }
+    if (pieces > 0) {
+        cairo_surface_flush(state.surface.get());
+        for (int i = 0; i < pieces; ++i) {
+            Box box;
+            cairo_region_get_rectangle(region, i, &box);
+            convertPixels(state.surface.get(), box, state.pixels.data(), size_t(width) * 4);
+        }
+        state.image = Image::create(width, height, scale, ImageOrientation::Up, state.pixels);
+    }
+    cairo_region_destroy(region);
+    state.records = std::move(recorder.records);
+    state.keep = std::move(recorder.keep);
+    return state.image;
 }
 
 } // namespace platform

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <memory>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace platform {
 
@@ -204,9 +208,32 @@ void setColor(PangoAttrList* attributes, Color color, unsigned start, unsigned e
     pango_attr_list_insert(attributes, alpha);
 }
 
-// One line of glyphs at the top of `slot`, aligned in it and squeezed to its measured width.
-void drawLine(cairo_t* cairo, const std::vector<PaintedGlyph>& glyphs, const std::vector<Piece>& pieces,
-              TextAlignment alignment, Rect slot)
+// A line as it is drawn: its Pango layout, where it goes relative to the rect's top left, how it
+// is squeezed, and the clip it is cut to when it is wider than the rect.
+struct SetLine {
+    PangoLayout* layout = nullptr;
+    double x = 0, y = 0, sx = 1, sy = 1;
+    bool clipped = false;
+    double clipY = 0, clipHeight = 0;
+};
+
+// The lines of a block set in a rect of some size, holding their layouts.
+struct SetText {
+    std::vector<SetLine> lines;
+    SetText() = default;
+    SetText(const SetText&) = delete;
+    SetText& operator=(const SetText&) = delete;
+    ~SetText()
+    {
+        for (auto& line : lines)
+            g_object_unref(line.layout);
+    }
+};
+
+// One line of glyphs at the top of `slot` (relative to the rect), aligned in it and squeezed to
+// its measured width.
+void setLine(SetText& set, const std::vector<PaintedGlyph>& glyphs, const std::vector<Piece>& pieces, TextAlignment alignment,
+             Rect slot, bool clipped)
 {
     if (glyphs.empty())
         return;
@@ -249,23 +276,14 @@ void drawLine(cairo_t* cairo, const std::vector<PaintedGlyph>& glyphs, const std
     else if (alignment == TextAlignment::Right)
         x = slot.maxX() - drawnWidth;
     const double y = slot.y() + (slot.height() - naturalHeight * sy) / 2;
-
-    cairo_save(cairo);
-    cairo_translate(cairo, x, y);
-    cairo_scale(cairo, sx, sy);
-    cairo_move_to(cairo, 0, 0);
-    pango_cairo_show_layout(cairo, layout);
-    cairo_restore(cairo);
-    g_object_unref(layout);
+    set.lines.push_back({layout, x, y, sx, sy, clipped, slot.y(), slot.height()});
 }
 
-} // namespace
-
-void TextPainter::draw(cairo_t* cairo, const TextBlock& block, Rect rect)
+// Lays the block out in a rect of the size at the origin.
+std::shared_ptr<const SetText> setBlock(const TextBlock& block, Size size)
 {
-    if (block.text.empty() || rect.width() <= 0)
-        return;
-    const Layout layout(block, rect.width());
+    auto set = std::make_shared<SetText>();
+    const Layout layout(block, size.width);
     const auto& lines = layout.lines();
     const double spacing = block.text.lineSpacing;
 
@@ -278,7 +296,7 @@ void TextPainter::draw(cairo_t* cairo, const TextBlock& block, Rect rect)
         size_t fit = 0;
         for (; fit < shown; ++fit) {
             used += lines[fit].height + (fit ? spacing : 0);
-            if (used > rect.height() + 0.5)
+            if (used > size.height + 0.5)
                 break;
         }
         shown = std::max<size_t>(1, fit);
@@ -286,7 +304,7 @@ void TextPainter::draw(cairo_t* cairo, const TextBlock& block, Rect rect)
     double total = 0;
     for (size_t i = 0; i < shown; ++i)
         total += lines[i].height + (i ? spacing : 0);
-    double y = block.centerVertically ? rect.y() + (rect.height() - total) / 2 : rect.y();
+    double y = block.centerVertically ? (size.height - total) / 2 : 0;
 
     const bool ellipsis = block.lineBreakMode == LineBreakMode::TruncateTail ||
                           block.lineBreakMode == LineBreakMode::TruncateHead ||
@@ -296,20 +314,131 @@ void TextPainter::draw(cairo_t* cairo, const TextBlock& block, Rect rect)
         auto glyphs = layout.glyphs(lines[i], pieces);
         const bool last = i + 1 == shown;
         const bool cut = last && shown < lines.size();
-        const bool tooWide = widthOf(glyphs) > rect.width() + 1e-9;
+        const bool tooWide = widthOf(glyphs) > size.width + 1e-9;
         if (ellipsis && (cut || tooWide))
-            glyphs = truncate(std::move(glyphs), block.lineBreakMode, rect.width(), layout.measure(), pieces);
-        const Rect slot(rect.x(), y, rect.width(), lines[i].height);
-        cairo_save(cairo);
-        if (widthOf(glyphs) > rect.width() + 1e-9) {
-            // Clipped modes (and a lone glyph wider than the rect) stop at the rect's edges.
-            cairo_rectangle(cairo, rect.x(), y, rect.width(), lines[i].height);
-            cairo_clip(cairo);
-        }
-        drawLine(cairo, glyphs, pieces, block.alignment, slot);
-        cairo_restore(cairo);
+            glyphs = truncate(std::move(glyphs), block.lineBreakMode, size.width, layout.measure(), pieces);
+        // Clipped modes (and a lone glyph wider than the rect) stop at the rect's edges.
+        const bool clipped = widthOf(glyphs) > size.width + 1e-9;
+        setLine(*set, glyphs, pieces, block.alignment, Rect(0, y, size.width, lines[i].height), clipped);
         y += lines[i].height + spacing;
     }
+    return set;
 }
+
+void append(std::string& key, const void* data, size_t size) { key.append(static_cast<const char*>(data), size); }
+void append(std::string& key, double value) { append(key, &value, sizeof value); }
+void append(std::string& key, const std::string& text)
+{
+    const size_t size = text.size();
+    append(key, &size, sizeof size);
+    key += text;
+}
+void append(std::string& key, const Font& font)
+{
+    append(key, font.name);
+    append(key, font.pointSize);
+    key += font.bold ? '1' : '0';
+}
+void append(std::string& key, const Color& color)
+{
+    for (double channel : {color.red, color.green, color.blue, color.alpha})
+        append(key, channel);
+}
+
+// Everything a block's lines are set from, the measurer that breaks them included.
+std::string keyOf(const TextBlock& block, Size size)
+{
+    std::string key;
+    key.reserve(128);
+    const TextMeasure& measure = TextMeasure::current();
+    const void* measurer = &measure;
+    append(key, &measurer, sizeof measurer);
+    append(key, std::string(typeid(measure).name()));
+    append(key, size.width);
+    append(key, size.height);
+    append(key, block.text.lineSpacing);
+    append(key, block.font);
+    append(key, block.color);
+    const int modes[] = {int(block.alignment), block.numberOfLines, int(block.lineBreakMode), block.centerVertically ? 1 : 0};
+    append(key, modes, sizeof modes);
+    for (const auto& run : block.text.runs) {
+        append(key, run.text);
+        key += run.color ? 'c' : '-';
+        if (run.color)
+            append(key, *run.color);
+        key += run.font ? 'f' : '-';
+        if (run.font)
+            append(key, *run.font);
+        key += run.underline ? 'u' : '-';
+    }
+    return key;
+}
+
+// Blocks set lately, so that a label drawn again (the next frame, a row scrolled back) is not
+// measured and shaped again. Found by all they are set from; the oldest go past a count.
+// Per thread, as the Pango context the layouts belong to.
+class SetTextCache {
+public:
+    std::shared_ptr<const SetText> find(const TextBlock& block, Size size)
+    {
+        std::string key = keyOf(block, size);
+        if (auto found = entries_.find(key); found != entries_.end()) {
+            order_.splice(order_.begin(), order_, found->second.place);
+            return found->second.set;
+        }
+        auto set = setBlock(block, size);
+        order_.push_front(key);
+        entries_.emplace(std::move(key), Entry{set, order_.begin()});
+        while (entries_.size() > kKept) {
+            entries_.erase(order_.back());
+            order_.pop_back();
+        }
+        return set;
+    }
+
+    void clear()
+    {
+        entries_.clear();
+        order_.clear();
+    }
+
+private:
+    static constexpr size_t kKept = 4096;
+    struct Entry {
+        std::shared_ptr<const SetText> set;
+        std::list<std::string>::iterator place;
+    };
+    std::unordered_map<std::string, Entry> entries_;
+    std::list<std::string> order_;
+};
+
+SetTextCache& setTexts()
+{
+    thread_local SetTextCache cache;
+    return cache;
+}
+
+} // namespace
+
+void TextPainter::draw(cairo_t* cairo, const TextBlock& block, Rect rect)
+{
+    if (block.text.empty() || rect.width() <= 0)
+        return;
+    const auto set = setTexts().find(block, rect.size);
+    for (const auto& line : set->lines) {
+        cairo_save(cairo);
+        if (line.clipped) {
+            cairo_rectangle(cairo, rect.x(), rect.y() + line.clipY, rect.width(), line.clipHeight);
+            cairo_clip(cairo);
+        }
+        cairo_translate(cairo, rect.x() + line.x, rect.y() + line.y);
+        cairo_scale(cairo, line.sx, line.sy);
+        cairo_move_to(cairo, 0, 0);
+        pango_cairo_show_layout(cairo, line.layout);
+        cairo_restore(cairo);
+    }
+}
+
+void TextPainter::clearCache() { setTexts().clear(); }
 
 } // namespace platform

@@ -23,10 +23,14 @@ struct TextBlock {
 // Sets text with Pango along the lines the current TextMeasure breaks it into, so that what is
 // drawn is what layout measured: each line is placed by its measured width and, where the
 // font's glyphs come out wider or taller than measured, squeezed to fit. Truncated lines end
-// (or start, or break in the middle) with an ellipsis.
+// (or start, or break in the middle) with an ellipsis. The lines a block was set in are kept by
+// everything they come from (text, styles, modes, the rect's size, the measurer installed), so a
+// block drawn again is only placed, not measured and shaped again.
 class TextPainter {
 public:
     static void draw(cairo_t* cairo, const TextBlock& block, Rect rect);
+    // Forgets the lines kept on this thread.
+    static void clearCache();
 };
 
 } // namespace platform

@@ -4,7 +4,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/DrawingKey.h"
 #include "platform/ui/ImagePainter.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
@@ -425,6 +427,165 @@ void ViewPainter::paintOverSubviews(cairo_t* cairo, const View& view)
     cairo_rectangle(cairo, line->x(), line->y(), line->width(), line->height());
     cairo_fill(cairo);
     cairo_restore(cairo);
+}
+
+namespace {
+
+void addText(DrawingKey& key, const AttributedText& text, double& largest)
+{
+    key.add(text.lineSpacing);
+    for (const auto& run : text.runs) {
+        key.add(std::string_view(run.text));
+        key.add(run.color.has_value());
+        if (run.color)
+            key.add(*run.color);
+        key.add(run.font.has_value());
+        if (run.font) {
+            key.add(*run.font);
+            largest = std::max(largest, run.font->pointSize);
+        }
+        key.add(run.underline);
+    }
+}
+
+void addImage(DrawingKey& key, const std::shared_ptr<Image>& image, std::vector<std::shared_ptr<const void>>& keep)
+{
+    key.add(image != nullptr);
+    if (!image)
+        return;
+    key.add(static_cast<const void*>(image->pixelStore().get()));
+    key.add(int(image->orientation()));
+    key.add(image->scale());
+    const EdgeInsets caps = image->capInsets();
+    for (double v : {caps.top, caps.left, caps.bottom, caps.right})
+        key.add(v);
+    keep.push_back(image->pixelStore());
+}
+
+// Text may stand out of its rect by up to a line's height (a line taller than a short label).
+Rect aroundText(Rect bounds, double pointSize)
+{
+    const double margin = 4 + 1.5 * pointSize;
+    return Rect(bounds.x() - margin, bounds.y() - margin, bounds.width() + 2 * margin, bounds.height() + 2 * margin);
+}
+
+Rect unite(Rect a, Rect b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    const double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    return Rect(x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0);
+}
+
+} // namespace
+
+bool ViewPainter::addDrawingState(const View& view, DrawingKey& key, Rect& reach, std::vector<std::shared_ptr<const void>>& keep)
+{
+    const Rect bounds = view.bounds();
+    bool known = true;
+    if (auto* label = dynamic_cast<const Label*>(&view)) {
+        double largest = label->font().pointSize;
+        key.add(1);
+        addText(key, label->attributedText(), largest);
+        key.add(label->font());
+        key.add(label->currentTextColor());
+        key.add(int(label->textAlignment()));
+        key.add(label->numberOfLines());
+        key.add(int(label->lineBreakMode()));
+        reach = unite(reach, aroundText(bounds, largest));
+    } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        std::shared_ptr<Image> image = imageView->currentImage();
+        if (const int frame = imageView->currentAnimationFrame(); frame >= 0 && size_t(frame) < imageView->animationImages().size())
+            image = imageView->animationImages()[size_t(frame)];
+        key.add(2);
+        addImage(key, image, keep);
+        key.add(int(imageView->contentMode()));
+        if (image)
+            reach = unite(reach, ImagePainter::placement(image->size(), bounds, imageView->contentMode()));
+    } else if (auto* button = dynamic_cast<const Button*>(&view)) {
+        key.add(3);
+        addImage(key, button->currentBackgroundImage(), keep);
+        key.add(int(button->buttonType()));
+        reach = unite(reach, bounds);
+    } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
+        key.add(4);
+        key.add(int(field->borderStyle()));
+        key.add(std::string_view(field->text()));
+        key.add(field->isSecureTextEntry());
+        key.add(std::string_view(field->placeholder()));
+        key.add(field->textColor());
+        key.add(field->placeholderColor());
+        key.add(field->font());
+        key.add(int(field->textAlignment()));
+        key.add(field->editing());
+        for (const auto& side : {field->leftView(), field->rightView()}) {
+            key.add(side && !side->isHidden());
+            if (side && !side->isHidden())
+                key.add(side->frame());
+        }
+        reach = unite(reach, aroundText(bounds, field->font().pointSize));
+    } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
+        key.add(5);
+        key.add(std::string_view(textView->text()));
+        key.add(textView->font());
+        key.add(textView->textColor());
+        key.add(int(textView->textAlignment()));
+        reach = unite(reach, bounds);
+    } else if (auto* control = dynamic_cast<const Switch*>(&view)) {
+        key.add(6);
+        key.add(control->isOn());
+        for (const auto& tint : {control->onTintColor(), control->thumbTintColor()}) {
+            key.add(tint.has_value());
+            if (tint)
+                key.add(*tint);
+        }
+        reach = unite(reach, Rect(bounds.x() - 2, bounds.y() - 2, Switch::kSize.width + 4, Switch::kSize.height + 4));
+    } else if (auto* progress = dynamic_cast<const ProgressView*>(&view)) {
+        key.add(7);
+        key.add(int(progress->style()));
+        key.add(progress->progress());
+        for (const auto& tint : {progress->progressTintColor(), progress->trackTintColor()}) {
+            key.add(tint.has_value());
+            if (tint)
+                key.add(*tint);
+        }
+        reach = unite(reach, bounds);
+    } else if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) {
+        key.add(8);
+        key.add(int(spinner->style()));
+        key.add(spinner->color().has_value());
+        if (spinner->color())
+            key.add(*spinner->color());
+        reach = unite(reach, bounds);
+    } else if (auto* dots = dynamic_cast<const PageControl*>(&view)) {
+        key.add(9);
+        key.add(dots->numberOfPages());
+        key.add(dots->currentPage());
+        key.add(dots->hidesForSinglePage());
+        for (const auto& tint : {dots->pageIndicatorTintColor(), dots->currentPageIndicatorTintColor()}) {
+            key.add(tint.has_value());
+            if (tint)
+                key.add(*tint);
+        }
+        const double width = PageControl::sizeForNumberOfPages(dots->numberOfPages()).width;
+        reach = unite(reach, unite(bounds, Rect(bounds.midX() - width / 2 - 4, bounds.midY() - 8, width + 8, 16)));
+    } else if (dynamic_cast<const PickerView*>(&view) || dynamic_cast<const DatePicker*>(&view)) {
+        // The wheels' titles come from their data source at drawing time.
+        known = false;
+        reach = unite(reach, bounds);
+    }
+
+    auto* cell = dynamic_cast<const TableViewCell*>(&view);
+    auto table = cell ? std::dynamic_pointer_cast<const TableView>(cell->superview()) : nullptr;
+    if (const auto line = table ? table->separatorRectForCell(*cell) : std::nullopt) {
+        key.add(10);
+        key.add(*line);
+        key.add(table->separatorColor());
+        reach = unite(reach, *line);
+    }
+    return known;
 }
 
 } // namespace platform
