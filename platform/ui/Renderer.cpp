@@ -80,9 +80,13 @@ void placeInSuperview(cairo_t* cairo, const View& view)
     cairo_translate(cairo, -view.bounds().width() / 2, -view.bounds().height() / 2);
 }
 
-// The entry of drawRect in a view's virtual table (GCC's and Clang's layout here): a view whose
-// entry is View's own paints nothing there, one whose entry is TableViewCell's paints the tick
-// circle from state it shows, and any other paints what it alone knows.
+// The entry of drawRect in a view's virtual table, as the Itanium C++ ABI (GCC and Clang on Linux)
+// lays it out: a view whose entry is View's own paints nothing there, one whose entry is
+// TableViewCell's paints its tick circle and accessory from state it shows, and any other paints
+// what it alone knows. Without that ABI every view is taken to paint what it alone knows.
+enum class Painting { None, TickCircle, Own };
+
+#if defined(__GXX_ABI_VERSION)
 using Entry = void*;
 
 std::ptrdiff_t drawRectSlot()
@@ -103,8 +107,6 @@ std::ptrdiff_t drawRectSlot()
 
 Entry drawRectEntry(const View& view) { return (*reinterpret_cast<const Entry* const*>(&view))[drawRectSlot()]; }
 
-enum class Painting { None, TickCircle, Own };
-
 Painting paintingOf(const View& view)
 {
     static const Entry plain = drawRectEntry(*std::make_shared<View>());
@@ -112,6 +114,9 @@ Painting paintingOf(const View& view)
     const Entry entry = drawRectEntry(view);
     return entry == plain ? Painting::None : entry == cell ? Painting::TickCircle : Painting::Own;
 }
+#else
+Painting paintingOf(const View&) { return Painting::Own; }
+#endif
 
 // The boxes in device pixels that a frame's walk found each view's subtree to reach, and the
 // region being drawn: what lies wholly outside it is not drawn at all.
@@ -356,6 +361,8 @@ public:
         Box pixels;
     };
     std::vector<Cover> covers;
+    // The pixels of views that paint in drawRect, drawn whole or not at all.
+    std::vector<Box> painted;
 
     // `path` stands for the view's place in the tree: its ancestors and its index among each's
     // subviews.
@@ -390,12 +397,16 @@ public:
         Rect contentReach;
         if (!ViewPainter::addDrawingState(view, key, contentReach, keep))
             key.add(++changes_);
-        switch (paintingOf(view)) {
+        const Painting painting = paintingOf(view);
+        switch (painting) {
         case Painting::None: break;
         case Painting::TickCircle: {
             const auto& cell = static_cast<const TableViewCell&>(view);
             key.add(cell.showsTickCircle());
             key.add(cell.isSelected());
+            key.add(int(cell.accessoryType()));
+            key.add(cell.accessoryView() != nullptr);
+            key.add(cell.isEditing());
             contentReach = uniteRects(contentReach, bounds);
             break;
         }
@@ -423,6 +434,8 @@ public:
         cairo_matrix_multiply(&inner, &inner, &matrix);
         const Box ownBox = unite(boxOf(matrix, shapeReach, clip), boxOf(inner, contentReach, childClip));
         records.push_back({&view, key.value(), ownBox});
+        if (painting != Painting::None && !isEmpty(ownBox))
+            painted.push_back(ownBox);
 
         const bool straight = matrix.xy == 0 && matrix.yx == 0 && matrix.xx > 0 && matrix.yy > 0;
         const bool square = layer.cornerRadius <= 0 || (layer.maskedCorners & Layer::AllCorners) == 0;
@@ -704,6 +717,17 @@ std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
     for (const auto& [view, old] : earlier) {
         if (!fresh && !isEmpty(old->box))
             cairo_region_union_rectangle(region, &old->box);
+    }
+    // A piece's edge through a path drawRect strokes shades the pixels along it otherwise than
+    // the whole drawing does, so such a drawing is drawn again whole.
+    for (bool grew = !fresh; grew;) {
+        grew = false;
+        for (const Box& box : recorder.painted) {
+            if (cairo_region_contains_rectangle(region, &box) == CAIRO_REGION_OVERLAP_PART) {
+                cairo_region_union_rectangle(region, &box);
+                grew = true;
+            }
+        }
     }
     cairo_region_intersect_rectangle(region, &whole);
     // Many scattered pieces cost more to clip to than the box around them.

@@ -61,6 +61,7 @@ public:
         if (!cell)
             cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
         cell->textLabel()->setText(titles[size_t(indexPath.row)]);
+        cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
         return cell;
     }
 };
@@ -189,6 +190,7 @@ TEST(WindowFramesTest, EachFrameShowsWhatAWholeDrawingShows)
         {"a label's text", [](Scene& s) { s.title->setText("咏春小念头精讲"); }},
         {"a label's colour", [](Scene& s) { s.title->setTextColor(Color::redColor()); }},
         {"a row's label", [](Scene& s) { s.firstRow()->textLabel()->setText("少儿长拳周末班"); }},
+        {"a row's accessory, the same width", [](Scene& s) { s.firstRow()->setAccessoryType(TableViewCellAccessoryType::Checkmark); }},
         {"the rows reloaded", [](Scene& s) {
              s.rows->titles[1] = "奥森公园晨练八段锦";
              s.table->reloadData();
