@@ -47,6 +47,8 @@ struct ReadmeWalk {
     std::vector<std::string> commands;
     // Where the walk's line asks for a picture after every command (--shot-dir), else empty.
     std::string shotDirectory;
+    // What the walk's lines are piped into, as the README writes it.
+    std::string program;
 };
 
 std::string readmeText()
@@ -91,7 +93,7 @@ Readme readReadme()
             const std::string program = match[2];
             std::smatch shots;
             readme.walks.push_back({number, words, splitWalk(match[1]),
-                                    std::regex_search(program, shots, shotDirectory) ? shots[1].str() : std::string()});
+                                    std::regex_search(program, shots, shotDirectory) ? shots[1].str() : std::string(), program});
             words.clear();
         } else {
             words += line + "\n";
@@ -507,6 +509,14 @@ TEST(ReadmeWalks, EachWalkInTheReadmeHasItsOutcomeChecked)
             marked += isMarked(walk, outcome.marks);
         EXPECT_EQ(marked, 1) << "the walk on line " << walk.line << " of the README: " << script(walk);
     }
+}
+
+// The app keeps its home between runs: a walk run after another in the same home meets no
+// first-start guide and a user already logged in, and goes astray. Each walk brings a fresh one.
+TEST(ReadmeWalks, EachWalkStartsFromAFreshHome)
+{
+    for (const auto& walk : readReadme().walks)
+        EXPECT_TRUE(walk.program.starts_with("QX_HOME=$(mktemp -d) ")) << "the walk on line " << walk.line << ": " << walk.program;
 }
 
 TEST_P(ReadmeWalkTest, DoesWhatItsWordsSay)
