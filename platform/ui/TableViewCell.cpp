@@ -179,10 +179,11 @@ void TableViewCell::setEditingStyle(TableViewCellEditingStyle style)
 
 void TableViewCell::drawRect(Rect) const
 {
-    if (!showsTickCircle())
-        return;
     auto* context = GraphicsContext::current();
     if (!context)
+        return;
+    drawAccessory(*context);
+    if (!showsTickCircle())
         return;
     const Rect circle(tickCircleX, (bounds().height() - tickCircleSide) / 2, tickCircleSide, tickCircleSide);
     if (selected_) {
@@ -202,6 +203,48 @@ void TableViewCell::drawRect(Rect) const
         context->addEllipseInRect(circle);
         context->strokePath();
     }
+}
+
+// The built-in accessory in the strip at the right edge that layout keeps free for it: a tick
+// for the chosen row, a chevron for a row that opens more, a ring for a detail button.
+void TableViewCell::drawAccessory(GraphicsContext& context) const
+{
+    if (accessoryView_ || accessoryType_ == TableViewCellAccessoryType::None)
+        return;
+    const double right = bounds().width() - margin;
+    const double middle = bounds().height() / 2;
+    context.saveGState();
+    context.setLineWidth(2);
+    context.setLineCap(GraphicsContext::LineCap::Round);
+    context.setLineJoin(GraphicsContext::LineJoin::Round);
+    switch (accessoryType_) {
+    case TableViewCellAccessoryType::Checkmark:
+        context.setStrokeColor(tintBlue());
+        context.beginPath();
+        context.moveTo({right - 14, middle});
+        context.addLineTo({right - 9, middle + 5});
+        context.addLineTo({right, middle - 6});
+        context.strokePath();
+        break;
+    case TableViewCellAccessoryType::DisclosureIndicator:
+        context.setStrokeColor(Color::rgb255(199, 199, 204));
+        context.beginPath();
+        context.moveTo({right - 7, middle - 6});
+        context.addLineTo({right - 1, middle});
+        context.addLineTo({right - 7, middle + 6});
+        context.strokePath();
+        break;
+    case TableViewCellAccessoryType::DetailDisclosureButton:
+    case TableViewCellAccessoryType::DetailButton:
+        context.setStrokeColor(tintBlue());
+        context.setLineWidth(1);
+        context.beginPath();
+        context.addEllipseInRect(Rect(right - 22, middle - 11, 22, 22));
+        context.strokePath();
+        break;
+    case TableViewCellAccessoryType::None: break;
+    }
+    context.restoreGState();
 }
 
 void TableViewCell::prepareForReuse()

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class GraphicsContext;
+
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark, DetailButton };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
@@ -84,6 +86,7 @@ protected:
     void didMoveToSuperview() override;
 
 private:
+    void drawAccessory(GraphicsContext& context) const;
     void attachContentView();
     double accessoryWidth() const;
     void layoutLabels(Size content);
