@@ -376,6 +376,11 @@ const WalkOutcome outcomes[] = {
              << "the first fan is followed";
          EXPECT_TRUE(t.showedAfter("tap 展示", "剑术晨课")) << "the show is found on the feed";
          EXPECT_TRUE(t.shows("粉丝列表"));
+         // The me page counts what its lists hold, the new show and the fan followed included.
+         const Json info = t.ask("/wapi/user/userInfo");
+         EXPECT_EQ(platform::intValue(platform::valueForKey(info, "showNum")), int(t.rows("/wapi/me/myShow").size()));
+         EXPECT_EQ(platform::intValue(platform::valueForKey(info, "fans")), int(fans.size()));
+         EXPECT_EQ(platform::intValue(platform::valueForKey(info, "focus")), int(t.rows("/wapi/me/myFocusList").size()));
      }},
     {"HeadPhoto", "tap 更改头像\n",
      [](ReadmeWalkTest& t) {
