@@ -484,6 +484,13 @@ const WalkOutcome outcomes[] = {
          EXPECT_TRUE(has(column(platform::valueForKey(profile, "experience"), "name"), "全运会教练")) << profile.dump();
          for (const char* student : {"小龙", "张教练", "精武武馆"})
              EXPECT_TRUE(t.shows(student)) << student;
+         // The me page counts the students listed, and rates the coach as the coach's home page does.
+         const Json info = t.ask("/wapi/user/userInfo");
+         const Json page = t.ask("/wapi/details/userDetails", {{"userId", t.userId()}});
+         EXPECT_EQ(platform::intValue(platform::valueForKey(info, "peopleNum")), 3);
+         EXPECT_EQ(platform::valueForKey(info, "videoNum"), platform::valueForKey(platform::valueForKey(page, "userinfo"), "videoNum"));
+         EXPECT_EQ(platform::valueForKey(info, "numberOf"), platform::valueForKey(platform::valueForKey(page, "userinfo"), "peopreNum"));
+         EXPECT_EQ(platform::valueForKey(info, "praiseNum"), platform::valueForKey(platform::valueForKey(page, "userinfo"), "praiseNum"));
      }},
     {"JoinActivityLoggingInOnTheWay", "tap 奥森公园晨练八段锦\n",
      [](ReadmeWalkTest& t) {

@@ -36,19 +36,31 @@ namespace sampleserver {
 namespace {
 
 // The counts the user's own page shows are what the lists it opens hold, as they change: the
-// user's shows, fans and follows, each counted by asking its list for pages of one row.
+// user's shows, fans, follows, students and video courses, each counted by asking its list for pages of one
+// row. A coach's or venue's rating and votes are those its row in the users' lists shows.
 void countUserInfoFromItsLists(SampleServer& server)
 {
     const SampleServer::Handler userInfo = server.route("GET", "/wapi/user/userInfo");
     if (!userInfo)
         return;
-    server.setRoute("GET", "/wapi/user/userInfo", [&server, userInfo](const SampleRequest& request) {
+    const platform::Json users = platform::valueForKey(server.dataFile("coaches/users.json"), "users");
+    server.setRoute("GET", "/wapi/user/userInfo", [&server, userInfo, users](const SampleRequest& request) {
         SampleReply reply = userInfo(request);
         auto answered = platform::parseJson(reply.body);
         if (!answered || platform::intValue(platform::valueForKey(*answered, "errcode")) != 0 || !(*answered)["data"].is_object())
             return reply;
-        static const std::pair<const char*, const char*> counts[] = {
-            {"showNum", "/wapi/me/myShow"}, {"fans", "/wapi/me/myFansList"}, {"focus", "/wapi/me/myFocusList"}};
+        platform::Json& info = (*answered)["data"];
+        for (const platform::Json& row : users) {
+            if (platform::stringValue(platform::valueForKey(row, "userId")) == platform::stringValue(platform::valueForKey(info, "userId"))) {
+                info["praiseNum"] = platform::valueForKey(row, "greatRate");
+                info["numberOf"] = platform::valueForKey(row, "peopleNum");
+            }
+        }
+        static const std::pair<const char*, const char*> counts[] = {{"showNum", "/wapi/me/myShow"},
+                                                                     {"fans", "/wapi/me/myFansList"},
+                                                                     {"focus", "/wapi/me/myFocusList"},
+                                                                     {"peopleNum", "/wapi/me/myStudents"},
+                                                                     {"videoNum", "/wapi/videoCourse/MyVideoList"}};
         for (const auto& [key, path] : counts) {
             const SampleServer::Handler list = server.route("GET", path);
             if (!list)
@@ -59,7 +71,7 @@ void countUserInfoFromItsLists(SampleServer& server)
             asked.queryPairs = {{"accessToken", request.queryValue("accessToken")}, {"page", "1"}, {"pageSize", "1"}};
             const auto listed = platform::parseJson(list(asked).body);
             if (listed && platform::intValue(platform::valueForKey(*listed, "errcode")) == 0)
-                (*answered)["data"][key] = platform::intValue(platform::valueForKey(platform::valueForKey(*listed, "data"), "pageCount"));
+                info[key] = platform::intValue(platform::valueForKey(platform::valueForKey(*listed, "data"), "pageCount"));
         }
         return SampleReply::json(*answered);
     });
