@@ -1,5 +1,6 @@
 #include "app/QXDriver.h"
 
+#include "app/QXSampleNavigationController.h"
 #include "app/QXSampleScreens.h"
 #include "chat/contacts/RealtimeSearchUtil.h"
 
@@ -324,7 +325,7 @@ std::string QXDriver::open(const std::string& argument)
     auto front = frontController();
     if (!front)
         return "no screen to open it over\n";
-    front->presentViewController(platform::NavigationController::initWithRootViewController(screen), true);
+    front->presentViewController(platform::NavigationController::initWithRootViewController<QXSampleNavigationController>(screen), true);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "platform/services/LocationManager.h"
 #include "platform/services/MapViewControl.h"
 #include "platform/ui/Describe.h"
+#include "platform/ui/GraphicsContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,61 @@ void MapView::receive(const LocationError& error)
     post([error](MapView& map, MapViewDelegate& delegate) {
         delegate.mapViewDidFailToLocateUserWithError(map, error);
     });
+}
+
+// No tiles come from the map service here: the map draws a plain street grid, its pins where
+// their coordinates fall in the region shown, and the user's dot, so a person sees where things are.
+void MapView::drawRect(Rect) const
+{
+    auto* context = GraphicsContext::current();
+    if (!context)
+        return;
+    const Rect area = bounds();
+    context->saveGState();
+    context->clipToRect(area);
+    context->setFillColor(Color::rgb255(241, 238, 232));
+    context->fillRect(area);
+    context->setStrokeColor(Color::whiteColor());
+    context->setLineWidth(6);
+    constexpr double kBlock = 96;
+    for (double x = kBlock / 2; x < area.width(); x += kBlock) {
+        context->beginPath();
+        context->moveTo({x, 0});
+        context->addLineTo({x, area.height()});
+        context->strokePath();
+    }
+    for (double y = kBlock / 2; y < area.height(); y += kBlock) {
+        context->beginPath();
+        context->moveTo({0, y});
+        context->addLineTo({area.width(), y});
+        context->strokePath();
+    }
+    const auto pointOf = [&](LocationCoordinate2D at) {
+        const CoordinateSpan span = region_.span;
+        const double x = span.longitudeDelta > 0 ? (at.longitude - region_.center.longitude) / span.longitudeDelta : 0;
+        const double y = span.latitudeDelta > 0 ? (region_.center.latitude - at.latitude) / span.latitudeDelta : 0;
+        return Point{area.midX() + x * area.width(), area.midY() + y * area.height()};
+    };
+    if (showsUserLocation_ && userLocation_) {
+        const Point dot = pointOf(userLocation_->coordinate);
+        context->setFillColor(Color::whiteColor());
+        context->fillEllipseInRect(Rect(dot.x - 9, dot.y - 9, 18, 18));
+        context->setFillColor(Color::rgb255(0, 122, 255));
+        context->fillEllipseInRect(Rect(dot.x - 6, dot.y - 6, 12, 12));
+    }
+    // A pin stands on its point: a stem up to a red head.
+    for (const auto& annotation : annotations_) {
+        const Point foot = pointOf(annotation->coordinate());
+        context->setStrokeColor(Color::rgb255(90, 90, 90));
+        context->setLineWidth(2);
+        context->beginPath();
+        context->moveTo(foot);
+        context->addLineTo({foot.x, foot.y - 18});
+        context->strokePath();
+        context->setFillColor(Color::rgb255(230, 50, 40));
+        context->fillEllipseInRect(Rect(foot.x - 8, foot.y - 32, 16, 16));
+    }
+    context->restoreGState();
 }
 
 void MapView::describe(std::vector<std::string>& properties) const

@@ -16,8 +16,8 @@ class MapViewControl;
 
 enum class MapType { Standard, Satellite, Hybrid };
 
-// A map of the hosted map service. Nothing is drawn: what it shows (region, pins, the user's
-// dot) is state that tests read. While it shows the user's location, fixes from the control
+// A map of the hosted map service. What it shows (region, pins, the user's dot) is state that
+// tests read; it draws them over a plain street grid, as no map tiles come. While it shows the user's location, fixes from the control
 // side reach it when location services are on and the app is authorised; with services off or
 // the app refused, turning the user's location on reports a Denied failure instead. Delegate
 // calls come on a later turn of the main loop. Main thread only; own it through shared_ptr.
@@ -54,6 +54,7 @@ public:
     void addAnnotation(const std::shared_ptr<Annotation>& annotation);
     void removeAnnotation(const std::shared_ptr<Annotation>& annotation);
 
+    void drawRect(Rect rect) const override;
     std::string typeName() const override { return "MapView"; }
     void describe(std::vector<std::string>& properties) const override;
 

@@ -29,8 +29,9 @@ bool isMovie(const std::string& path)
     return extension == "MP4" || extension == "MOV" || extension == "M4V";
 }
 
-// A movie has no picture of its own here: a dark tile with a play mark stands for it.
-std::shared_ptr<Image> movieTile(Size size, double scale)
+// A movie has no picture of its own here: a dark tile with a play mark stands for it, its name
+// along the foot, so that the album's movies tell apart as its pictures do.
+std::shared_ptr<Image> movieTile(Size size, double scale, const std::string& name)
 {
     auto tile = std::make_shared<View>(Rect(0, 0, size.width, size.height));
     tile->setBackgroundColor(Color::rgb255(40, 40, 40));
@@ -40,6 +41,13 @@ std::shared_ptr<Image> movieTile(Size size, double scale)
     mark->setTextColor(Color::whiteColor());
     mark->setTextAlignment(TextAlignment::Center);
     tile->addSubview(mark);
+    const double foot = std::min(size.width, size.height) / 5;
+    auto caption = std::make_shared<Label>(Rect(2, size.height - foot - 2, size.width - 4, foot));
+    caption->setText(name);
+    caption->setFont(Font::systemFont(foot * 0.7));
+    caption->setTextColor(Color::whiteColor());
+    caption->setTextAlignment(TextAlignment::Center);
+    tile->addSubview(caption);
     return Renderer::renderViewToImage(*tile, scale);
 }
 
@@ -66,8 +74,9 @@ const Thumbnails& thumbnailsOf(const std::string& path, AssetType type)
         return known->second;
     Thumbnails thumbnails;
     if (type == AssetType::Video) {
-        thumbnails.square = movieTile({kSquareSide, kSquareSide}, 2);
-        thumbnails.aspect = movieTile({kLongestSide, kLongestSide * 9 / 16}, 1);
+        const std::string name = FileManager::stringByDeletingPathExtension(FileManager::lastPathComponent(path));
+        thumbnails.square = movieTile({kSquareSide, kSquareSide}, 2, name);
+        thumbnails.aspect = movieTile({kLongestSide, kLongestSide * 9 / 16}, 1, name);
     } else if (auto picture = Image::imageWithContentsOfFile(path, 1)) {
         const Size size = picture->size();
         const double factor = kLongestSide / std::max(size.width, size.height);

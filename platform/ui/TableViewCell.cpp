@@ -207,37 +207,46 @@ void TableViewCell::drawRect(Rect) const
     }
 }
 
-// The built-in accessories, drawn in the strip the content leaves them at the right: the grey
-// chevron of a row that leads on, the blue tick of a chosen one.
+// The built-in accessory in the strip at the right edge that layout keeps free for it: a tick
+// for the chosen row, a chevron for a row that opens more, a ring for a detail button.
 void TableViewCell::drawAccessory(GraphicsContext& context) const
 {
-    if (accessoryView_ || isEditing())
+    if (accessoryView_ || accessoryType_ == TableViewCellAccessoryType::None || isEditing())
         return;
     const double right = bounds().width() - margin;
-    const double midY = bounds().height() / 2;
+    const double middle = bounds().height() / 2;
+    context.saveGState();
+    context.setLineWidth(2);
+    context.setLineCap(GraphicsContext::LineCap::Round);
+    context.setLineJoin(GraphicsContext::LineJoin::Round);
     switch (accessoryType_) {
-    case TableViewCellAccessoryType::DisclosureIndicator:
-    case TableViewCellAccessoryType::DetailDisclosureButton:
-        context.setStrokeColor(Color::rgb255(199, 199, 204));
-        context.setLineWidth(2);
-        context.beginPath();
-        context.moveTo({right - 7, midY - 6.5});
-        context.addLineTo({right - 1, midY});
-        context.addLineTo({right - 7, midY + 6.5});
-        context.strokePath();
-        break;
     case TableViewCellAccessoryType::Checkmark:
         context.setStrokeColor(tintBlue());
-        context.setLineWidth(2);
         context.beginPath();
-        context.moveTo({right - 13, midY});
-        context.addLineTo({right - 8, midY + 5});
-        context.addLineTo({right, midY - 6});
+        context.moveTo({right - 14, middle});
+        context.addLineTo({right - 9, middle + 5});
+        context.addLineTo({right, middle - 6});
         context.strokePath();
         break;
-    default:
+    case TableViewCellAccessoryType::DisclosureIndicator:
+        context.setStrokeColor(Color::rgb255(199, 199, 204));
+        context.beginPath();
+        context.moveTo({right - 7, middle - 6});
+        context.addLineTo({right - 1, middle});
+        context.addLineTo({right - 7, middle + 6});
+        context.strokePath();
         break;
+    case TableViewCellAccessoryType::DetailDisclosureButton:
+    case TableViewCellAccessoryType::DetailButton:
+        context.setStrokeColor(tintBlue());
+        context.setLineWidth(1);
+        context.beginPath();
+        context.addEllipseInRect(Rect(right - 22, middle - 11, 22, 22));
+        context.strokePath();
+        break;
+    case TableViewCellAccessoryType::None: break;
     }
+    context.restoreGState();
 }
 
 void TableViewCell::prepareForReuse()

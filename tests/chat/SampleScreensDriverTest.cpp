@@ -2,6 +2,7 @@
 
 #include "app/QXDriver.h"
 #include "chat/ChatListViewController.h"
+#include "chat/ChatViewController.h"
 #include "chat/contacts/IMSearchDisplayController.h"
 #include "chat/contacts/UserProfileViewController.h"
 
@@ -99,4 +100,36 @@ TEST_F(SampleScreensDriverTest, TheSampleMainScreenOpensWithItsTabsAndItsSetting
     EXPECT_EQ(service().logoffs(), std::vector<bool>{true});
     EXPECT_EQ(loginStates, std::vector<bool>{false});
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(SampleScreensDriverTest, BackFromAChatTheListOpenedShowsTheListUnderItsBarAgain)
+{
+    platform::ChatMessage message;
+    message.from = "10002";
+    message.bodies = {platform::ChatMessageBody::textBody("你好")};
+    ASSERT_TRUE(service().receiveMessage(message));
+    platform::RunLoop::main().drain();
+    driver->run("tap 跳过");
+    driver->run("open ChatListViewController");
+    auto stack = std::dynamic_pointer_cast<platform::NavigationController>(window().rootViewController()->presentedViewController());
+    ASSERT_TRUE(stack);
+    const auto rowAt = [&] {
+        window().layoutIfNeeded();
+        auto row = platform::finger::findViewWithText(window(), "10002", platform::finger::Search::Reachable);
+        return row ? row->convertRectToView(row->bounds(), nullptr).origin.y : -1.0;
+    };
+    const double before = rowAt();
+    ASSERT_GT(before, 64) << "the row lies under the bar";
+
+    driver->run("tap 10002");
+    ASSERT_TRUE(std::dynamic_pointer_cast<ChatViewController>(stack->topViewController()));
+    EXPECT_TRUE(stack->isNavigationBarHidden()) << "the chat draws its own header";
+
+    driver->run("back");
+    EXPECT_TRUE(std::dynamic_pointer_cast<ChatListViewController>(stack->topViewController()));
+    EXPECT_FALSE(stack->isNavigationBarHidden());
+    EXPECT_EQ(rowAt(), before) << "the list is back where it was, under its bar";
+    const std::string tapped = driver->run("tap 10002");
+    EXPECT_EQ(tapped.find("not within reach"), std::string::npos) << tapped;
+    EXPECT_TRUE(std::dynamic_pointer_cast<ChatViewController>(stack->topViewController())) << "its row opens the chat again";
 }

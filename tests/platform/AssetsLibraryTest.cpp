@@ -177,7 +177,7 @@ TEST_F(AssetsLibraryTest, ThumbnailsAreTheMiddleSquareAndTheWholePictureAtMost25
     }
     const std::string picture = home / "bands.png";
     ASSERT_TRUE(FileManager::writeFile(picture, Image::create(400, 200, 1, ImageOrientation::Up, pixels)->pngData()));
-    Album::Testing::setGroups({{"相机胶卷", AssetsGroupSavedPhotos, {picture, home / "clip.mp4"}}});
+    Album::Testing::setGroups({{"相机胶卷", AssetsGroupSavedPhotos, {picture, home / "clip.mp4", home / "太极示范.mp4"}}});
 
     auto photo = Album::assetNamed("bands");
     ASSERT_TRUE(photo);
@@ -201,6 +201,11 @@ TEST_F(AssetsLibraryTest, ThumbnailsAreTheMiddleSquareAndTheWholePictureAtMost25
     ASSERT_TRUE(movie->thumbnail());
     EXPECT_EQ(movie->thumbnail()->size(), (Size{75, 75}));
     EXPECT_EQ(movie->defaultRepresentation().fullResolutionImage(), nullptr);
+    // Each movie's tile carries its name: two movies never look the same in the grid.
+    auto other = Album::assetNamed("太极示范");
+    ASSERT_TRUE(other && other->thumbnail());
+    EXPECT_NE(movie->thumbnail()->pngData(), other->thumbnail()->pngData());
+    EXPECT_NE(movie->aspectRatioThumbnail()->pngData(), other->aspectRatioThumbnail()->pngData());
 }
 
 } // namespace

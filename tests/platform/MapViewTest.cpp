@@ -4,6 +4,7 @@
 #include "platform/services/MapView.h"
 #include "platform/services/MapViewControl.h"
 #include "platform/services/PointAnnotation.h"
+#include "platform/ui/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -233,3 +234,29 @@ TEST_F(MapViewTest, AnnotationsAreAddedOnceMovedAndRemoved)
 }
 
 } // namespace
+
+TEST_F(MapViewTest, ThePinIsDrawnWhereItsCoordinateFallsInTheRegionShown)
+{
+    auto shown = std::make_shared<MapView>(platform::Rect(0, 0, 300, 300));
+    shown->setRegion({{39.9, 116.4}, {0.01, 0.01}});
+    const auto region = shown->region();
+    const auto headAt = [&](double x) {
+        auto picture = platform::Renderer::renderViewToImage(*shown, 1);
+        // The pin's head stands 24 points over its point.
+        const auto colour = picture->pixelAt(int(x), 150 - 24);
+        return colour.red > 0.8 && colour.green < 0.3 && colour.blue < 0.3;
+    };
+    EXPECT_FALSE(headAt(150)) << "no pin yet";
+
+    auto pin = std::make_shared<platform::PointAnnotation>();
+    pin->setCoordinate(region.center);
+    shown->addAnnotation(pin);
+    EXPECT_TRUE(headAt(150)) << "in the middle";
+
+    // A quarter of the region's width east.
+    shown->removeAnnotation(pin);
+    pin->setCoordinate({region.center.latitude, region.center.longitude + region.span.longitudeDelta / 4});
+    shown->addAnnotation(pin);
+    EXPECT_TRUE(headAt(225));
+    EXPECT_FALSE(headAt(150)) << "moved, not left behind";
+}

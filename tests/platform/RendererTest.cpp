@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TemporaryHome.h"
@@ -854,3 +855,48 @@ TEST(RendererTest, KeptPicturesDrawAsTheFirstDrawingDid)
 }
 
 } // namespace
+
+TEST(RendererTest, ACellDrawsItsBuiltInAccessoryAtItsRightEdge)
+{
+    const auto render = [](TableViewCellAccessoryType type) {
+        auto cell = TableViewCell::initWithStyleReuseIdentifier(TableViewCellStyle::Default, "Cell");
+        cell->setFrame(Rect(0, 0, 320, 44));
+        cell->setBackgroundColor(kWhite);
+        cell->textLabel()->setText("夜间开启");
+        cell->setAccessoryType(type);
+        cell->layoutIfNeeded();
+        return Renderer::renderViewToImage(*cell, kScale);
+    };
+    // The strip the layout keeps free for the accessory, right of the text.
+    const Rect strip(320 - 33, 0, 33, 44);
+    EXPECT_FALSE(hasInk(*render(TableViewCellAccessoryType::None), strip, kWhite));
+
+    const auto checked = render(TableViewCellAccessoryType::Checkmark);
+    const Rect tick = inkBounds(*checked);
+    EXPECT_TRUE(hasInk(*checked, strip, kWhite));
+    EXPECT_GT(tick.maxX(), 300) << "at the right edge";
+    EXPECT_LT(tick.maxX(), 320);
+    EXPECT_TRUE(near(at(*checked, 320 - 15 - 9, 22 + 5), Color::rgb255(0, 122, 255), 0.1)) << "the tick's blue point";
+
+    const auto opens = render(TableViewCellAccessoryType::DisclosureIndicator);
+    EXPECT_TRUE(hasInk(*opens, strip, kWhite));
+    EXPECT_FALSE(near(at(*opens, 320 - 15 - 9, 22 + 5), Color::rgb255(0, 122, 255), 0.1)) << "a grey chevron, no tick";
+
+    // A cell with a view of its own as accessory shows that view, not a built-in mark.
+    auto cell = TableViewCell::initWithStyleReuseIdentifier(TableViewCellStyle::Default, "Cell");
+    cell->setFrame(Rect(0, 0, 320, 44));
+    cell->setBackgroundColor(kWhite);
+    cell->setAccessoryType(TableViewCellAccessoryType::Checkmark);
+    cell->setAccessoryView(std::make_shared<View>(Rect(0, 0, 20, 20)));
+    cell->layoutIfNeeded();
+    EXPECT_FALSE(hasInk(*Renderer::renderViewToImage(*cell, kScale), strip, kWhite));
+
+    // A row being edited leaves the strip to its editing controls.
+    auto editing = TableViewCell::initWithStyleReuseIdentifier(TableViewCellStyle::Default, "Cell");
+    editing->setFrame(Rect(0, 0, 320, 44));
+    editing->setBackgroundColor(kWhite);
+    editing->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    editing->setEditing(true, false);
+    editing->layoutIfNeeded();
+    EXPECT_FALSE(hasInk(*Renderer::renderViewToImage(*editing, kScale), strip, kWhite));
+}

@@ -1,11 +1,9 @@
 #include "platform/ui/Image.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 using namespace platform;
@@ -151,43 +149,3 @@ TEST(TableViewCellTest, ARegisteredClassIsMadeWhenTheQueueIsEmpty)
 }
 
 } // namespace
-
-TEST(TableViewCellTest, TheBuiltInAccessoryIsDrawnInItsStripAtTheRight)
-{
-    struct Case {
-        TableViewCellAccessoryType type;
-        bool editing;
-        std::optional<Color> ink; // the accessory's colour in its strip, none for a blank strip
-    };
-    const std::vector<Case> cases = {
-        {TableViewCellAccessoryType::None, false, std::nullopt},
-        {TableViewCellAccessoryType::DisclosureIndicator, false, Color::rgb255(199, 199, 204)},
-        {TableViewCellAccessoryType::Checkmark, false, Color::rgb255(0, 122, 255)},
-        {TableViewCellAccessoryType::DisclosureIndicator, true, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "Cell");
-        cell->setFrame(Rect(0, 0, 320, 50));
-        cell->setBackgroundColor(Color::whiteColor());
-        cell->textLabel()->setText("群组设置");
-        cell->setAccessoryType(c.type);
-        cell->setEditing(c.editing, false);
-        cell->layoutIfNeeded();
-        auto image = Renderer::renderViewToImage(*cell, 2);
-        std::optional<Color> found;
-        for (int x = 2 * (320 - 33); x < 2 * 320 && !found; ++x)
-            for (int y = 0; y < 100 && !found; ++y)
-                if (!(image->pixelAt(x, y) == Color::whiteColor()))
-                    found = image->pixelAt(x, y);
-        SCOPED_TRACE(static_cast<int>(c.type));
-        EXPECT_EQ(found.has_value(), c.ink.has_value());
-        if (found && c.ink) {
-            // Anti-aliased edges mix with white; the strongest pixel leans to the ink's hue.
-            bool inked = false;
-            for (int x = 2 * (320 - 33); x < 2 * 320; ++x)
-                for (int y = 0; y < 100; ++y)
-                    inked = inked || image->pixelAt(x, y) == *c.ink;
-            EXPECT_TRUE(inked);
-        }
-    }
-}

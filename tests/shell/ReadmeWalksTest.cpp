@@ -47,6 +47,8 @@ struct ReadmeWalk {
     std::vector<std::string> commands;
     // Where the walk's line asks for a picture after every command (--shot-dir), else empty.
     std::string shotDirectory;
+    // What the walk's lines are piped into, as the README writes it.
+    std::string program;
 };
 
 std::string readmeText()
@@ -91,7 +93,7 @@ Readme readReadme()
             const std::string program = match[2];
             std::smatch shots;
             readme.walks.push_back({number, words, splitWalk(match[1]),
-                                    std::regex_search(program, shots, shotDirectory) ? shots[1].str() : std::string()});
+                                    std::regex_search(program, shots, shotDirectory) ? shots[1].str() : std::string(), program});
             words.clear();
         } else {
             words += line + "\n";
@@ -374,6 +376,11 @@ const WalkOutcome outcomes[] = {
              << "the first fan is followed";
          EXPECT_TRUE(t.showedAfter("tap 展示", "剑术晨课")) << "the show is found on the feed";
          EXPECT_TRUE(t.shows("粉丝列表"));
+         // The me page counts what its lists hold, the new show and the fan followed included.
+         const Json info = t.ask("/wapi/user/userInfo");
+         EXPECT_EQ(platform::intValue(platform::valueForKey(info, "showNum")), int(t.rows("/wapi/me/myShow").size()));
+         EXPECT_EQ(platform::intValue(platform::valueForKey(info, "fans")), int(fans.size()));
+         EXPECT_EQ(platform::intValue(platform::valueForKey(info, "focus")), int(t.rows("/wapi/me/myFocusList").size()));
      }},
     {"HeadPhoto", "tap 更改头像\n",
      [](ReadmeWalkTest& t) {
@@ -477,6 +484,13 @@ const WalkOutcome outcomes[] = {
          EXPECT_TRUE(has(column(platform::valueForKey(profile, "experience"), "name"), "全运会教练")) << profile.dump();
          for (const char* student : {"小龙", "张教练", "精武武馆"})
              EXPECT_TRUE(t.shows(student)) << student;
+         // The me page counts the students listed, and rates the coach as the coach's home page does.
+         const Json info = t.ask("/wapi/user/userInfo");
+         const Json page = t.ask("/wapi/details/userDetails", {{"userId", t.userId()}});
+         EXPECT_EQ(platform::intValue(platform::valueForKey(info, "peopleNum")), 3);
+         EXPECT_EQ(platform::valueForKey(info, "videoNum"), platform::valueForKey(platform::valueForKey(page, "userinfo"), "videoNum"));
+         EXPECT_EQ(platform::valueForKey(info, "numberOf"), platform::valueForKey(platform::valueForKey(page, "userinfo"), "peopreNum"));
+         EXPECT_EQ(platform::valueForKey(info, "praiseNum"), platform::valueForKey(platform::valueForKey(page, "userinfo"), "praiseNum"));
      }},
     {"JoinActivityLoggingInOnTheWay", "tap 奥森公园晨练八段锦\n",
      [](ReadmeWalkTest& t) {
@@ -507,6 +521,14 @@ TEST(ReadmeWalks, EachWalkInTheReadmeHasItsOutcomeChecked)
             marked += isMarked(walk, outcome.marks);
         EXPECT_EQ(marked, 1) << "the walk on line " << walk.line << " of the README: " << script(walk);
     }
+}
+
+// The app keeps its home between runs: a walk run after another in the same home meets no
+// first-start guide and a user already logged in, and goes astray. Each walk brings a fresh one.
+TEST(ReadmeWalks, EachWalkStartsFromAFreshHome)
+{
+    for (const auto& walk : readReadme().walks)
+        EXPECT_TRUE(walk.program.starts_with("QX_HOME=$(mktemp -d) ")) << "the walk on line " << walk.line << ": " << walk.program;
 }
 
 TEST_P(ReadmeWalkTest, DoesWhatItsWordsSay)

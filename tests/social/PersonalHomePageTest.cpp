@@ -793,6 +793,33 @@ TEST_F(PersonalHomePageTest, TheSamplePagesAgreeWithTheUsersRows)
     EXPECT_EQ(page->baifLab()->text(), "83%") << "as the coach list rates him";
 }
 
+TEST_F(PersonalHomePageTest, TheCountsAreWhatTheServerHolds)
+{
+    as(SampleUser::Person);
+    const auto counts = [&](const std::string& userId) {
+        open(1, userId);
+        std::vector<std::string> shown;
+        const auto band = tagged(Page::kFirstCountTag)->superview();
+        for (const auto& label : platform::finger::findViewsOfType<platform::Label>(*band))
+            shown.push_back(label->text());
+        return shown;
+    };
+    const auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    // 王教练 has no video course, and the person follows him from the start.
+    const auto before = counts("10005");
+    EXPECT_TRUE(has(before, "0")) << ::testing::PrintToString(before);
+    EXPECT_TRUE(has(before, "1")) << "one fan";
+    EXPECT_FALSE(has(before, "")) << "every count shows a number";
+
+    const std::string coach = server().logIn(SampleUser::Coach);
+    ASSERT_EQ(server().get("/wapi/focus/attentionToSb", {{"accessToken", coach}, {"userId", "10005"}})["errcode"], 0);
+    EXPECT_TRUE(has(counts("10005"), "2")) << "the coach is a fan too";
+    const Json courses = server().get(kDetailsPath, {{"userId", "10002"}})["data"];
+    EXPECT_EQ(courses["userinfo"]["videoNum"], courses["courses"].size()) << "the coach's video courses";
+}
+
 TEST_F(PersonalHomePageTest, EveryLayoutAsAPersonSeesIt)
 {
     as(SampleUser::Person);

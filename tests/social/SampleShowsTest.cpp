@@ -73,6 +73,9 @@ TEST_F(SampleShowsTest, TheFeedHasTwoPagesOfPhotosAndVideosByEveryKindOfUser)
         EXPECT_FALSE(row.contains("age"));
         for (const char* key : {"nickname", "name", "forwarding", "comments", "praiseNum", "isRz"})
             EXPECT_TRUE(row.contains(key)) << key;
+        // The count the row shows is what the show's comment list holds.
+        const Json comments = harness.get("/wapi/show/commentsList", {{"showId", platform::stringValue(row["id"])}, {"page", "1"}, {"pageSize", "100"}});
+        EXPECT_EQ(platform::intValue(row["comments"]), int(comments["data"]["pageList"].size()));
         links.insert(platform::stringValue(row["imgUrl"]));
         if (platform::boolValue(row["isVideo"])) {
             video = true;

@@ -33,6 +33,52 @@
 
 namespace sampleserver {
 
+namespace {
+
+// The counts the user's own page shows are what the lists it opens hold, as they change: the
+// user's shows, fans, follows, students and video courses, each counted by asking its list for pages of one
+// row. A coach's or venue's rating and votes are those its row in the users' lists shows.
+void countUserInfoFromItsLists(SampleServer& server)
+{
+    const SampleServer::Handler userInfo = server.route("GET", "/wapi/user/userInfo");
+    if (!userInfo)
+        return;
+    const platform::Json users = platform::valueForKey(server.dataFile("coaches/users.json"), "users");
+    server.setRoute("GET", "/wapi/user/userInfo", [&server, userInfo, users](const SampleRequest& request) {
+        SampleReply reply = userInfo(request);
+        auto answered = platform::parseJson(reply.body);
+        if (!answered || platform::intValue(platform::valueForKey(*answered, "errcode")) != 0 || !(*answered)["data"].is_object())
+            return reply;
+        platform::Json& info = (*answered)["data"];
+        for (const platform::Json& row : users) {
+            if (platform::stringValue(platform::valueForKey(row, "userId")) == platform::stringValue(platform::valueForKey(info, "userId"))) {
+                info["praiseNum"] = platform::valueForKey(row, "greatRate");
+                info["numberOf"] = platform::valueForKey(row, "peopleNum");
+            }
+        }
+        static const std::pair<const char*, const char*> counts[] = {{"showNum", "/wapi/me/myShow"},
+                                                                     {"fans", "/wapi/me/myFansList"},
+                                                                     {"focus", "/wapi/me/myFocusList"},
+                                                                     {"peopleNum", "/wapi/me/myStudents"},
+                                                                     {"videoNum", "/wapi/videoCourse/MyVideoList"}};
+        for (const auto& [key, path] : counts) {
+            const SampleServer::Handler list = server.route("GET", path);
+            if (!list)
+                continue;
+            SampleRequest asked;
+            asked.method = "GET";
+            asked.path = path;
+            asked.queryPairs = {{"accessToken", request.queryValue("accessToken")}, {"page", "1"}, {"pageSize", "1"}};
+            const auto listed = platform::parseJson(list(asked).body);
+            if (listed && platform::intValue(platform::valueForKey(*listed, "errcode")) == 0)
+                info[key] = platform::intValue(platform::valueForKey(platform::valueForKey(*listed, "data"), "pageCount"));
+        }
+        return SampleReply::json(*answered);
+    });
+}
+
+} // namespace
+
 void installSampleApp(SampleServer& server, bool printCodes)
 {
     const auto codes = SampleCodes::install(server, printCodes);
@@ -59,6 +105,7 @@ void installSampleApp(SampleServer& server, bool printCodes)
     auto relay = SampleChat::install(server, SampleChat::defaultFolder());
     SampleChatOptions::install(server, relay, SampleChat::defaultFolder());
     SampleChatProfiles::install(server, relay);
+    countUserInfoFromItsLists(server);
 }
 
 void applySampleServerSettings(SampleServer& server)

@@ -565,6 +565,13 @@ bool SampleServer::hasRoute(const std::string& method, const std::string& path) 
     return routes_.contains({method, path});
 }
 
+SampleServer::Handler SampleServer::route(const std::string& method, const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = routes_.find({method, path});
+    return found != routes_.end() ? found->second : Handler{};
+}
+
 std::shared_ptr<void> SampleServer::sharedState(const std::string& name, const std::function<std::shared_ptr<void>()>& make)
 {
     {

@@ -69,6 +69,8 @@ public:
     void setRoute(const std::string& method, const std::string& path, Handler handler);
     void setReply(const std::string& method, const std::string& path, SampleReply reply);
     bool hasRoute(const std::string& method, const std::string& path) const;
+    // The handler set for exactly that method and path; empty when there is none.
+    Handler route(const std::string& method, const std::string& path) const;
     void clearRoutes();
     // Lets one held reply, or one pause between pieces, go on; a release given before the
     // server reaches the wait is kept for it.

@@ -158,6 +158,11 @@ void installShowComments(SampleServer& server, const std::shared_ptr<ShowBook>& 
             book->comments[showId] = std::move(comments);
         }
     }
+    // A show counts the comments its list holds.
+    for (platform::Json& show : book->feed) {
+        const auto found = book->comments.find(platform::stringValue(platform::valueForKey(show, "id")));
+        show["comments"] = found == book->comments.end() ? 0 : int(found->second.size());
+    }
     server.setRoute("GET", "/wapi/show/commentsList", [book, &server](const SampleRequest& request) {
         std::lock_guard lock(book->mutex);
         const auto found = book->comments.find(request.queryValue("showId"));

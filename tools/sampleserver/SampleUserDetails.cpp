@@ -39,6 +39,20 @@ public:
         details["offlines"] = rows.offline;
         details["courses"] = rows.online;
         details["activitys"] = rows.activities;
+        // The counts are what the server holds: the user's video courses, who follows the user
+        // and whom the user follows, among the users it knows.
+        details["userinfo"]["videoNum"] = rows.online.is_array() ? int(rows.online.size()) : 0;
+        if (follows_) {
+            int fans = 0;
+            int focus = 0;
+            for (const Json& user : users_) {
+                const std::string other = detailsText(user, "userId");
+                fans += follows_(other, userId) ? 1 : 0;
+                focus += follows_(userId, other) ? 1 : 0;
+            }
+            details["userinfo"]["fans"] = fans;
+            details["userinfo"]["focus"] = focus;
+        }
         return SampleReply::answer(0, "成功", server_.withBaseUrl(details));
     }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationControllerDelegate.h"
+
+// The stack the driver opens a sample chat screen in. Its bar shows over the sample screens; a
+// screen of the app's own (the chat a list opens) draws its own header and hides the bar, so the
+// bar comes back whenever a sample screen shows again.
+class QXSampleNavigationController : public platform::NavigationController, public platform::NavigationControllerDelegate {
+public:
+    void loadView() override;
+    void navigationControllerWillShowViewControllerAnimated(platform::NavigationController& navigation,
+                                                            platform::ViewController& controller, bool animated) override;
+};
