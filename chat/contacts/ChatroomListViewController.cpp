@@ -167,24 +167,7 @@ bool ChatroomListViewController::searchBarShouldBeginEditing(platform::SearchBar
 
 void ChatroomListViewController::searchBarTextDidChange(platform::SearchBar&, const std::string& searchText)
 {
-    auto source = std::make_shared<RealtimeSearchUtil::Source>(dataSource_.begin(), dataSource_.end());
-    std::weak_ptr<ChatroomListViewController> weak = self();
-    RealtimeSearchUtil::currentUtil().realtimeSearchWithSourceSearchTextCollationStringSelectorResultBlock(
-        source, searchText,
-        [](const std::any& element) -> std::optional<std::string> {
-            const auto* chatroom = std::any_cast<platform::ChatChatroom>(&element);
-            return chatroom ? std::optional<std::string>(chatroom->chatroomSubject) : std::nullopt;
-        },
-        [weak](const std::shared_ptr<const RealtimeSearchUtil::Source>& results) {
-            if (!results)
-                return;
-            platform::RunLoop::main().post([weak, results] {
-                if (auto self = weak.lock()) {
-                    self->searchController_->setResultsSource(*results);
-                    self->searchController_->searchResultsTableView()->reloadData();
-                }
-            });
-        });
+    SearchListParts::searchRows(dataSource_, &platform::ChatChatroom::chatroomSubject, searchText, weak_from_this(), searchController_);
 }
 
 void ChatroomListViewController::searchBarSearchButtonClicked(platform::SearchBar& searchBar) { searchBar.resignFirstResponder(); }

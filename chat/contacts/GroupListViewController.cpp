@@ -200,26 +200,7 @@ bool GroupListViewController::searchBarShouldBeginEditing(platform::SearchBar& s
 
 void GroupListViewController::searchBarTextDidChange(platform::SearchBar&, const std::string& searchText)
 {
-    auto source = std::make_shared<RealtimeSearchUtil::Source>();
-    for (const auto& group : dataSource_)
-        source->push_back(group);
-    std::weak_ptr<GroupListViewController> weak = self();
-    RealtimeSearchUtil::currentUtil().realtimeSearchWithSourceSearchTextCollationStringSelectorResultBlock(
-        source, searchText,
-        [](const std::any& element) -> std::optional<std::string> {
-            const auto* group = std::any_cast<platform::ChatGroup>(&element);
-            return group ? std::optional<std::string>(group->groupSubject) : std::nullopt;
-        },
-        [weak](const std::shared_ptr<const RealtimeSearchUtil::Source>& results) {
-            if (!results)
-                return;
-            platform::RunLoop::main().post([weak, results] {
-                if (auto self = weak.lock()) {
-                    self->searchController_->setResultsSource(*results);
-                    self->searchController_->searchResultsTableView()->reloadData();
-                }
-            });
-        });
+    SearchListParts::searchRows(dataSource_, &platform::ChatGroup::groupSubject, searchText, weak_from_this(), searchController_);
 }
 
 void GroupListViewController::searchBarSearchButtonClicked(platform::SearchBar& searchBar) { searchBar.resignFirstResponder(); }

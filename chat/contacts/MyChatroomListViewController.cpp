@@ -226,24 +226,7 @@ bool MyChatroomListViewController::searchBarShouldBeginEditing(platform::SearchB
 
 void MyChatroomListViewController::searchBarTextDidChange(platform::SearchBar&, const std::string& searchText)
 {
-    auto source = std::make_shared<RealtimeSearchUtil::Source>(dataSource_.begin(), dataSource_.end());
-    std::weak_ptr<MyChatroomListViewController> weak = self();
-    RealtimeSearchUtil::currentUtil().realtimeSearchWithSourceSearchTextCollationStringSelectorResultBlock(
-        source, searchText,
-        [](const std::any& element) -> std::optional<std::string> {
-            const auto* room = std::any_cast<MyChatroom>(&element);
-            return room ? std::optional<std::string>(room->chatroomName) : std::nullopt;
-        },
-        [weak](const std::shared_ptr<const RealtimeSearchUtil::Source>& results) {
-            if (!results)
-                return;
-            platform::RunLoop::main().post([weak, results] {
-                if (auto self = weak.lock()) {
-                    self->searchController_->setResultsSource(*results);
-                    self->searchController_->searchResultsTableView()->reloadData();
-                }
-            });
-        });
+    SearchListParts::searchRows(dataSource_, &MyChatroom::chatroomName, searchText, weak_from_this(), searchController_);
 }
 
 void MyChatroomListViewController::searchBarSearchButtonClicked(platform::SearchBar& searchBar) { searchBar.resignFirstResponder(); }

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "chat/contacts/IMSearchDisplayController.h"
+#include "chat/contacts/RealtimeSearchUtil.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/kits/PullToRefreshHeader.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class IMSearchBar;
 
@@ -29,4 +35,33 @@ public:
     static bool searchBarShouldBeginEditing(platform::SearchBar& searchBar);
     // Empties the text, stops the realtime search, closes the keyboard and the cancel button.
     static void searchBarCancelButtonClicked(platform::SearchBar& searchBar);
+    // The realtime search of the rows by the text each is shown by; what it finds fills the search
+    // controller's results table, while the screen is there.
+    template <class Row>
+    static void searchRows(const std::vector<Row>& rows, std::string Row::*shownBy, const std::string& searchText,
+                           std::weak_ptr<platform::ViewController> screen, std::weak_ptr<IMSearchDisplayController> results);
 };
+
+template <class Row>
+void SearchListParts::searchRows(const std::vector<Row>& rows, std::string Row::*shownBy, const std::string& searchText,
+                                 std::weak_ptr<platform::ViewController> screen, std::weak_ptr<IMSearchDisplayController> results)
+{
+    auto source = std::make_shared<RealtimeSearchUtil::Source>(rows.begin(), rows.end());
+    RealtimeSearchUtil::currentUtil().realtimeSearchWithSourceSearchTextCollationStringSelectorResultBlock(
+        source, searchText,
+        [shownBy](const std::any& element) -> std::optional<std::string> {
+            const auto* row = std::any_cast<Row>(&element);
+            return row ? std::optional<std::string>(row->*shownBy) : std::nullopt;
+        },
+        [screen, results](const std::shared_ptr<const RealtimeSearchUtil::Source>& found) {
+            if (!found)
+                return;
+            platform::RunLoop::main().post([screen, results, found] {
+                auto shown = results.lock();
+                if (screen.lock() && shown) {
+                    shown->setResultsSource(*found);
+                    shown->searchResultsTableView()->reloadData();
+                }
+            });
+        });
+}
