@@ -373,48 +373,34 @@ void ChatGroupDetailViewController::clearAction()
         detailText("cancel"), {detailText("ok")});
 }
 
-void ChatGroupDetailViewController::dissolveAction()
-{
-    if (isLeaving_)
-        return;
-    isLeaving_ = true;
-    UIViewControllerHUD::showHudInViewHint(*this, *view(), detailText("group.destroy"));
-    std::weak_ptr<ChatGroupDetailViewController> weak = self();
-    platform::ChatClient::shared().asyncDestroyGroup(
-        chatGroup_.groupId, [weak](const platform::ChatGroup&, platform::ChatGroupLeaveReason, const std::optional<platform::ChatError>& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->isLeaving_ = false;
-            UIViewControllerHUD::hideHud(*self);
-            if (error) {
-                UIViewControllerHUD::showHint(detailText("group.destroyFail"));
-                return;
-            }
-            platform::NotificationCenter::defaultCenter().post("ExitGroup");
-        });
-}
+void ChatGroupDetailViewController::dissolveAction() { leaveGroup(true); }
 
-void ChatGroupDetailViewController::exitAction()
+void ChatGroupDetailViewController::exitAction() { leaveGroup(false); }
+
+// The owner dissolves the group, a member leaves it; either way the chat hears "ExitGroup".
+void ChatGroupDetailViewController::leaveGroup(bool dissolve)
 {
     if (isLeaving_)
         return;
     isLeaving_ = true;
-    UIViewControllerHUD::showHudInViewHint(*this, *view(), detailText("group.leave"));
+    UIViewControllerHUD::showHudInViewHint(*this, *view(), detailText(dissolve ? "group.destroy" : "group.leave"));
     std::weak_ptr<ChatGroupDetailViewController> weak = self();
-    platform::ChatClient::shared().asyncLeaveGroup(
-        chatGroup_.groupId, [weak](const platform::ChatGroup&, platform::ChatGroupLeaveReason, const std::optional<platform::ChatError>& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->isLeaving_ = false;
-            UIViewControllerHUD::hideHud(*self);
-            if (error) {
-                UIViewControllerHUD::showHint(detailText("group.leaveFail"));
-                return;
-            }
-            platform::NotificationCenter::defaultCenter().post("ExitGroup");
-        });
+    auto done = [weak, dissolve](const platform::ChatGroup&, platform::ChatGroupLeaveReason, const std::optional<platform::ChatError>& error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->isLeaving_ = false;
+        UIViewControllerHUD::hideHud(*self);
+        if (error) {
+            UIViewControllerHUD::showHint(detailText(dissolve ? "group.destroyFail" : "group.leaveFail"));
+            return;
+        }
+        platform::NotificationCenter::defaultCenter().post("ExitGroup");
+    };
+    if (dissolve)
+        platform::ChatClient::shared().asyncDestroyGroup(chatGroup_.groupId, std::move(done));
+    else
+        platform::ChatClient::shared().asyncLeaveGroup(chatGroup_.groupId, std::move(done));
 }
 
 void ChatGroupDetailViewController::didIgnoreGroupPushNotification(const std::vector<std::string>& ignoredGroupIds,

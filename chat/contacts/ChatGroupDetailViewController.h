@@ -75,6 +75,7 @@ public:
                                                                const std::vector<std::any>& selectedSources) override;
 
 private:
+    void leaveGroup(bool dissolve);
     std::shared_ptr<ChatGroupDetailViewController> self();
     void deleteContactBegin(platform::GestureRecognizer& recognizer);
     // Removal and ban of one member: the answer takes out the name it was for, wherever it is now.
