@@ -26,19 +26,7 @@ protected:
     void SetUp() override
     {
         LaunchedAppTest::SetUp();
-        ApplyViewController::resetForTesting();
-        sampleserver::installSampleAccounts(server().server());
-        auto relay = sampleserver::SampleChat::install(server().server(), home() + "/relay");
-        sampleserver::SampleChatProfiles::install(server().server(), relay);
-        for (const auto& [key, value] : {std::pair{"chat_server_url", server().baseUrl()}, {"chat_app_key", std::string("qx#app")},
-                                         {"backend_server_url", server().baseUrl()}, {"backend_app_id", std::string("a")},
-                                         {"backend_client_key", std::string("k")}})
-            platform::Settings::set(key, value);
-        defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
-        const Json reply = server().get("/wapi/login/token", {{"phoneNum", "86-13800000001"}, {"passWord", "person123"}, {"type", "0"}});
-        QXLoginSession::storeLoginState(platform::valueForKey(reply, "data"));
-        launch();
-        QXLoginSession::loginWithUsernamePassword("10001", "10001");
+        launchPersonOnRelay();
         ASSERT_TRUE(runUntil([] { return !platform::ChatClient::shared().buddyList().empty(); }));
     }
     void TearDown() override

@@ -30,15 +30,7 @@ protected:
     void SetUp() override
     {
         LaunchedAppTest::SetUp();
-        sampleserver::installSampleAccounts(server().server());
-        sampleserver::SampleChat::install(server().server(), home() + "/relay");
-        for (const auto& [key, value] : {std::pair{"chat_server_url", server().baseUrl()}, {"chat_app_key", std::string("qx#app")}})
-            platform::Settings::set(key, value);
-        defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
-        const Json reply = server().get("/wapi/login/token", {{"phoneNum", "86-13800000001"}, {"passWord", "person123"}, {"type", "0"}});
-        QXLoginSession::storeLoginState(platform::valueForKey(reply, "data"));
-        launch();
-        QXLoginSession::loginWithUsernamePassword("10001", "10001");
+        launchPersonOnRelay();
         ASSERT_TRUE(runUntil([] { return !platform::ChatClient::shared().sessionToken().empty(); }));
     }
     std::shared_ptr<platform::ViewController> front()

@@ -8,7 +8,11 @@
 #include "chat/UserProfileManager.h"
 #include "tests/support/AppTest.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleChat.h"
+#include "tools/sampleserver/SampleChatProfiles.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 
@@ -52,6 +56,24 @@ protected:
         case SampleUser::Social: socialToken = token; break;
         }
         return token;
+    }
+    // The person launched past the first-start guide and logging in to the chat of the sample
+    // server's own relay, with the chat profiles beside it, as the README's chat walks begin.
+    void launchPersonOnRelay()
+    {
+        sampleserver::installSampleAccounts(server().server());
+        auto relay = sampleserver::SampleChat::install(server().server(), home() + "/relay");
+        sampleserver::SampleChatProfiles::install(server().server(), relay);
+        for (const auto& [key, value] : {std::pair{"chat_server_url", server().baseUrl()}, {"chat_app_key", std::string("qx#app")},
+                                         {"backend_server_url", server().baseUrl()}, {"backend_app_id", std::string("a")},
+                                         {"backend_client_key", std::string("k")}})
+            platform::Settings::set(key, value);
+        defaults().setBool("firstStart" + platform::Bundle::shortVersionString(), true);
+        const platform::Json reply =
+            server().get("/wapi/login/token", {{"phoneNum", "86-13800000001"}, {"passWord", "person123"}, {"type", "0"}});
+        QXLoginSession::storeLoginState(platform::valueForKey(reply, "data"));
+        launch();
+        QXLoginSession::loginWithUsernamePassword("10001", "10001");
     }
     // The user the server keeps a session for under the token, empty for none: asked in the
     // process, so the request log stays the app's.
