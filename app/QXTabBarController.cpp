@@ -84,9 +84,6 @@ void QXTabBarController::build()
     }
 
     containerView_ = std::make_shared<platform::View>(screen);
-    liftView_ = std::make_shared<liftView>(platform::Rect(0, 0, W - 60, H));
-    liftView_->build();
-    containerView_->addSubview(liftView_);
 
     transitionView_ = std::make_shared<platform::View>(screen);
     transitionView_->setBackgroundColor(platform::Color::groupTableViewBackgroundColor());
@@ -212,9 +209,22 @@ void QXTabBarController::tabBarDidSelectIndex(QXTabBar&, int index)
 
 bool QXTabBarController::isDrawerOpen() const { return tabBar_->frame().x() != 0; }
 
+const std::shared_ptr<liftView>& QXTabBarController::drawer()
+{
+    // The content covers the drawer until it first opens, so it is built then, not at launch.
+    if (!liftView_) {
+        const platform::Rect screen = platform::Screen::main().bounds();
+        liftView_ = std::make_shared<liftView>(platform::Rect(0, 0, screen.width() - 60, screen.height()));
+        liftView_->build();
+        containerView_->insertSubviewAtIndex(liftView_, 0);
+    }
+    return liftView_;
+}
+
 void QXTabBarController::openDrawer()
 {
     const platform::Rect screen = platform::Screen::main().bounds();
+    drawer();
     dangView_->setHidden(false);
     tabBar_->setFrame(platform::Rect(screen.width() - 60, screen.height() - 49, screen.width(), 49));
     transitionView_->setFrame(platform::Rect(screen.width() - 60, 0, screen.width(), screen.height()));

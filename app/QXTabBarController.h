@@ -46,7 +46,8 @@ public:
     const std::vector<std::shared_ptr<QXNavigationController>>& arrayView() const { return arrayView_; }
     int selectedIndex() const { return selectedIndex_; }
     const std::shared_ptr<QXTabBar>& tabBar() const { return tabBar_; }
-    const std::shared_ptr<liftView>& drawer() const { return liftView_; }
+    // Built on first use: the drawer under the content.
+    const std::shared_ptr<liftView>& drawer();
     const std::shared_ptr<platform::View>& transitionView() const { return transitionView_; }
     const std::shared_ptr<platform::View>& dangView() const { return dangView_; }
     bool isYd() const { return isYd_; }

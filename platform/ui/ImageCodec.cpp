@@ -266,24 +266,58 @@ std::optional<ImageCodec::Bitmap> ImageCodec::decodeJpeg(std::string_view bytes,
     return bitmap;
 }
 
+namespace {
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flushNothing(png_structp) {}
+
+[[noreturn]] void pngWriteError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngWriteWarning(png_structp, png_const_charp) {}
+
+} // namespace
+
 std::string ImageCodec::encodePng(int width, int height, const std::vector<uint8_t>& rgba)
 {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
         return {};
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGBA;
-    // Quick compression (a screen takes milliseconds, not tens of them), in one pass into room
-    // for the largest file these pixels can make.
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
+    // A screen is opaque: its alpha bytes are left out of the file (a quarter less to compress).
+    bool opaque = true;
+    for (size_t i = 3; i < rgba.size() && opaque; i += 4)
+        opaque = rgba[i] == 255;
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, pngWriteWarning);
+    if (!png)
         return {};
-    out.resize(size);
+    png_infop info = png_create_info_struct(png);
+    std::string out;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    out.reserve(rgba.size() / 16);
+    png_set_write_fn(png, &out, appendPngBytes, flushNothing);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Unfiltered rows at zlib's quickest level: a shot takes milliseconds, and a screen's flat
+    // colours compress well enough without a filter.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    if (opaque)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    const size_t stride = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgba.data() + size_t(y) * stride);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 

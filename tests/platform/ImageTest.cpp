@@ -98,6 +98,31 @@ TEST_F(ImageTest, TransparentPixelsEncodeToJpegAsBlack)
     EXPECT_LT(back->pixelAt(4, 4).red, 0.05);
 }
 
+TEST_F(ImageTest, OpaqueAndTranslucentPicturesKeepEveryPixelThroughPng)
+{
+    // Every pixel differs from its neighbours, so a wrong row or channel shows.
+    auto pattern = [](int width, int height, bool opaque) {
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t((i * 37 + i / 4 * 11) % 251);
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = opaque ? 255 : uint8_t(i % 7 == 0 ? 254 : 255);
+        return pixels;
+    };
+    struct Case {
+        int width, height;
+        bool opaque;
+    };
+    for (const Case c : {Case{1, 1, true}, Case{17, 9, true}, Case{17, 9, false}, Case{64, 3, false}}) {
+        const auto pixels = pattern(c.width, c.height, c.opaque);
+        auto back = Image::imageWithData(Image::create(c.width, c.height, 1, ImageOrientation::Up, pixels)->pngData());
+        ASSERT_TRUE(back) << c.width << "x" << c.height;
+        EXPECT_EQ(back->pixelWidth(), c.width);
+        EXPECT_EQ(back->pixelHeight(), c.height);
+        EXPECT_TRUE(back->pixels() == pixels) << c.width << "x" << c.height << (c.opaque ? " opaque" : " translucent");
+    }
+}
+
 TEST_F(ImageTest, NamedImagesComeFromTheBundleByEveryAcceptedFileName)
 {
     const std::string png = Image::create(3, 2, 1, ImageOrientation::Up, samplePixels())->pngData();

@@ -690,6 +690,29 @@ TEST(RendererTest, WindowsRenderAtTheScreenSizeToPNG)
     EXPECT_FALSE(Renderer::renderViewToImage(*std::make_shared<View>(Rect(0, 0, 0, 10))));
 }
 
+TEST(RendererTest, AWindowsShotReadBackHasTheWindowsPixels)
+{
+    // Text edges and a translucent layer give many colours; the file must keep every one of them.
+    TemporaryHome home;
+    Screen::main().resetForTesting();
+    auto window = std::make_shared<Window>();
+    window->setHidden(false);
+    window->setBackgroundColor(kWhite);
+    window->addSubview(box(Rect(0, 0, 375, 64), Color::rgb255(0x24, 0xC3, 0xBE)));
+    window->addSubview(label("训练 Training 1234", Rect(20, 100, 300, 40), Font::systemFont(23)));
+    window->addSubview(box(Rect(40, 120, 200, 300), Color::rgb255(200, 30, 90).withAlpha(0.4)));
+
+    const std::string path = home / "screen.png";
+    ASSERT_TRUE(Renderer::renderWindowToPNG(*window, path));
+    auto shot = Image::imageWithContentsOfFile(path, 2);
+    auto drawn = Renderer::renderWindowToImage(*window);
+    ASSERT_TRUE(shot);
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(shot->pixelWidth(), drawn->pixelWidth());
+    ASSERT_EQ(shot->pixelHeight(), drawn->pixelHeight());
+    EXPECT_TRUE(shot->pixels() == drawn->pixels());
+}
+
 TEST(RendererTest, TheKeyboardShowsAsAPanelWhereItsModelPutsIt)
 {
     Screen::main().resetForTesting();
