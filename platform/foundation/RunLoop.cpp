@@ -241,10 +241,18 @@ void RunLoop::stop()
 
 void RunLoop::reset()
 {
-    {
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
-        stopped_ = false;
+    // What a dropped task holds may post again as it goes (a held connection tells the loop it is
+    // idle): tasks are let go outside the lock, and what they post is dropped too.
+    for (;;) {
+        decltype(tasks_) dropped; // goes after the lock
+        {
+            std::lock_guard lock(mutex_);
+            if (tasks_.empty()) {
+                stopped_ = false;
+                break;
+            }
+            dropped.swap(tasks_);
+        }
     }
     auto timers = std::move(timers_);
     timers_.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,4 +119,25 @@ TEST_F(RunLoopTest, TheTurnObserverHearsEachTurnThatRanSomethingBeforeTheLoopWai
     });
     loop.run();
     EXPECT_EQ(log, (std::vector<std::string>{"first", "drawn", "second", "drawn", "from afar", "drawn"}));
+}
+
+// What a dropped task holds may post as it goes; a reset neither locks itself out nor leaves that
+// post for whoever runs the loop next.
+TEST_F(RunLoopTest, AResetDropsTasksWhoseCapturesPostAsTheyGo)
+{
+    struct PostsWhenGone {
+        ~PostsWhenGone()
+        {
+            RunLoop::main().post([ran = ran] { ++*ran; });
+        }
+        std::shared_ptr<int> ran;
+    };
+    auto ran = std::make_shared<int>(0);
+    auto holder = std::make_shared<PostsWhenGone>();
+    holder->ran = ran;
+    loop.post([holder] {});
+    holder.reset();
+    loop.reset(); // before, it waited on its own lock for ever
+    loop.drain();
+    EXPECT_EQ(*ran, 0) << "the post made while resetting is dropped too";
 }
