@@ -324,40 +324,30 @@ void ChatGroupDetailViewController::takeOut(const std::string& username, const p
     refreshScrollView();
 }
 
-void ChatGroupDetailViewController::removeOccupant(const std::string& username)
-{
-    UIViewControllerHUD::showHudInViewHint(*this, *view(), detailText("group.removingOccupant"));
-    std::weak_ptr<ChatGroupDetailViewController> weak = self();
-    platform::ChatClient::shared().asyncRemoveOccupants(
-        {username}, chatGroup_.groupId, [weak, username](const std::optional<platform::ChatGroup>& group, const std::optional<platform::ChatError>& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            UIViewControllerHUD::hideHud(*self);
-            if (error || !group) {
-                UIViewControllerHUD::showHint(error ? error->description : std::string());
-                return;
-            }
-            self->takeOut(username, *group);
-        });
-}
+void ChatGroupDetailViewController::removeOccupant(const std::string& username) { takeOutOccupant(username, false); }
 
-void ChatGroupDetailViewController::banOccupant(const std::string& username)
+void ChatGroupDetailViewController::banOccupant(const std::string& username) { takeOutOccupant(username, true); }
+
+// Removed or banned, the member's tile goes once the relay agrees; a refusal is its hint.
+void ChatGroupDetailViewController::takeOutOccupant(const std::string& username, bool ban)
 {
-    UIViewControllerHUD::showHudInViewHint(*this, *view(), detailText("group.ban.adding"));
+    UIViewControllerHUD::showHudInViewHint(*this, *view(), detailText(ban ? "group.ban.adding" : "group.removingOccupant"));
     std::weak_ptr<ChatGroupDetailViewController> weak = self();
-    platform::ChatClient::shared().asyncBlockOccupants(
-        {username}, chatGroup_.groupId, [weak, username](const std::optional<platform::ChatGroup>& group, const std::optional<platform::ChatError>& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            UIViewControllerHUD::hideHud(*self);
-            if (error || !group) {
-                UIViewControllerHUD::showHint(error ? error->description : std::string());
-                return;
-            }
-            self->takeOut(username, *group);
-        });
+    auto done = [weak, username](const std::optional<platform::ChatGroup>& group, const std::optional<platform::ChatError>& error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        UIViewControllerHUD::hideHud(*self);
+        if (error || !group) {
+            UIViewControllerHUD::showHint(error ? error->description : std::string());
+            return;
+        }
+        self->takeOut(username, *group);
+    };
+    if (ban)
+        platform::ChatClient::shared().asyncBlockOccupants({username}, chatGroup_.groupId, std::move(done));
+    else
+        platform::ChatClient::shared().asyncRemoveOccupants({username}, chatGroup_.groupId, std::move(done));
 }
 
 void ChatGroupDetailViewController::clearAction()

@@ -76,6 +76,7 @@ public:
 
 private:
     void leaveGroup(bool dissolve);
+    void takeOutOccupant(const std::string& username, bool ban);
     std::shared_ptr<ChatGroupDetailViewController> self();
     void deleteContactBegin(platform::GestureRecognizer& recognizer);
     // Removal and ban of one member: the answer takes out the name it was for, wherever it is now.
