@@ -65,32 +65,14 @@ void ChatroomListViewController::viewDidLoad()
 
 void ChatroomListViewController::makeSearchController()
 {
-    searchController_ = IMSearchDisplayController::initWithSearchBarContentsController<IMSearchDisplayController>(searchBar_, self());
-    searchController_->searchResultsTableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     std::weak_ptr<ChatroomListViewController> weak = self();
-    searchController_->cellForRowAtIndexPathCompletion = [weak](platform::TableView& table, const platform::IndexPath& indexPath) {
-        static const std::string kIdentifier = "ContactListCell";
-        auto cell = std::dynamic_pointer_cast<BaseTableViewCell>(table.dequeueReusableCellWithIdentifier(kIdentifier));
-        if (!cell)
-            cell = std::make_shared<BaseTableViewCell>(platform::TableViewCellStyle::Default, kIdentifier);
-        cell->imageView()->setImage(platform::Image::named("groupPublicHeader"));
-        auto self = weak.lock();
-        const auto* chatroom = self && indexPath.row < int(self->searchController_->resultsSource().size())
-                                   ? std::any_cast<platform::ChatChatroom>(&self->searchController_->resultsSource()[size_t(indexPath.row)])
-                                   : nullptr;
-        cell->textLabel()->setText(chatroom ? chatroom->chatroomSubject : std::string());
-        return std::static_pointer_cast<platform::TableViewCell>(cell);
-    };
-    searchController_->heightForRowAtIndexPathCompletion = [](platform::TableView&, const platform::IndexPath&) { return 50.0; };
-    searchController_->didSelectRowAtIndexPathCompletion = [weak](platform::TableView& table, const platform::IndexPath& indexPath) {
-        table.deselectRowAtIndexPath(indexPath, true);
-        auto self = weak.lock();
-        if (!self || indexPath.row >= int(self->searchController_->resultsSource().size()))
-            return;
-        self->searchBar_->resignFirstResponder();
-        if (const auto* chatroom = std::any_cast<platform::ChatChatroom>(&self->searchController_->resultsSource()[size_t(indexPath.row)]))
-            self->openChatroom(*chatroom);
-    };
+    searchController_ = SearchListParts::searchController<platform::ChatChatroom>(
+        searchBar_, self(), &platform::ChatChatroom::chatroomSubject,
+        [](const platform::ChatChatroom*) { return "groupPublicHeader"; },
+        [weak](const platform::ChatChatroom& chatroom) {
+            if (auto self = weak.lock())
+                self->openChatroom(chatroom);
+        });
 }
 
 void ChatroomListViewController::reloadDataSource()

@@ -65,32 +65,14 @@ void GroupListViewController::viewDidLoad()
 
 void GroupListViewController::makeSearchController()
 {
-    searchController_ = IMSearchDisplayController::initWithSearchBarContentsController<IMSearchDisplayController>(searchBar_, self());
-    searchController_->searchResultsTableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     std::weak_ptr<GroupListViewController> weak = self();
-    searchController_->cellForRowAtIndexPathCompletion = [weak](platform::TableView& table, const platform::IndexPath& indexPath) {
-        static const std::string kIdentifier = "ContactListCell";
-        auto cell = std::dynamic_pointer_cast<BaseTableViewCell>(table.dequeueReusableCellWithIdentifier(kIdentifier));
-        if (!cell)
-            cell = std::make_shared<BaseTableViewCell>(platform::TableViewCellStyle::Default, kIdentifier);
-        auto self = weak.lock();
-        const auto* group = self && indexPath.row < int(self->searchController_->resultsSource().size())
-                                ? std::any_cast<platform::ChatGroup>(&self->searchController_->resultsSource()[size_t(indexPath.row)])
-                                : nullptr;
-        cell->imageView()->setImage(platform::Image::named(group && group->isPublic ? "groupPublicHeader" : "groupPrivateHeader"));
-        cell->textLabel()->setText(group ? group->groupSubject : std::string());
-        return std::static_pointer_cast<platform::TableViewCell>(cell);
-    };
-    searchController_->heightForRowAtIndexPathCompletion = [](platform::TableView&, const platform::IndexPath&) { return 50.0; };
-    searchController_->didSelectRowAtIndexPathCompletion = [weak](platform::TableView& table, const platform::IndexPath& indexPath) {
-        table.deselectRowAtIndexPath(indexPath, true);
-        auto self = weak.lock();
-        if (!self || indexPath.row >= int(self->searchController_->resultsSource().size()))
-            return;
-        self->searchBar_->resignFirstResponder();
-        if (const auto* group = std::any_cast<platform::ChatGroup>(&self->searchController_->resultsSource()[size_t(indexPath.row)]))
-            self->openGroup(*group);
-    };
+    searchController_ = SearchListParts::searchController<platform::ChatGroup>(
+        searchBar_, self(), &platform::ChatGroup::groupSubject,
+        [](const platform::ChatGroup* group) { return group && group->isPublic ? "groupPublicHeader" : "groupPrivateHeader"; },
+        [weak](const platform::ChatGroup& group) {
+            if (auto self = weak.lock())
+                self->openGroup(group);
+        });
 }
 
 void GroupListViewController::reloadDataSource()

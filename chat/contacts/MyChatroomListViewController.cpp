@@ -78,32 +78,14 @@ void MyChatroomListViewController::viewWillAppear(bool animated)
 
 void MyChatroomListViewController::makeSearchController()
 {
-    searchController_ = IMSearchDisplayController::initWithSearchBarContentsController<IMSearchDisplayController>(searchBar_, self());
-    searchController_->searchResultsTableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     std::weak_ptr<MyChatroomListViewController> weak = self();
-    searchController_->cellForRowAtIndexPathCompletion = [weak](platform::TableView& table, const platform::IndexPath& indexPath) {
-        static const std::string kIdentifier = "ContactListCell";
-        auto cell = std::dynamic_pointer_cast<BaseTableViewCell>(table.dequeueReusableCellWithIdentifier(kIdentifier));
-        if (!cell)
-            cell = std::make_shared<BaseTableViewCell>(platform::TableViewCellStyle::Default, kIdentifier);
-        cell->imageView()->setImage(platform::Image::named("groupPublicHeader"));
-        auto self = weak.lock();
-        const auto* room = self && indexPath.row < int(self->searchController_->resultsSource().size())
-                               ? std::any_cast<MyChatroom>(&self->searchController_->resultsSource()[size_t(indexPath.row)])
-                               : nullptr;
-        cell->textLabel()->setText(room ? room->chatroomName : std::string());
-        return std::static_pointer_cast<platform::TableViewCell>(cell);
-    };
-    searchController_->heightForRowAtIndexPathCompletion = [](platform::TableView&, const platform::IndexPath&) { return 50.0; };
-    searchController_->didSelectRowAtIndexPathCompletion = [weak](platform::TableView& table, const platform::IndexPath& indexPath) {
-        table.deselectRowAtIndexPath(indexPath, true);
-        auto self = weak.lock();
-        if (!self || indexPath.row >= int(self->searchController_->resultsSource().size()))
-            return;
-        self->searchBar_->resignFirstResponder();
-        if (const auto* room = std::any_cast<MyChatroom>(&self->searchController_->resultsSource()[size_t(indexPath.row)]))
-            self->openChatroom(*room);
-    };
+    searchController_ = SearchListParts::searchController<MyChatroom>(
+        searchBar_, self(), &MyChatroom::chatroomName,
+        [](const MyChatroom*) { return "groupPublicHeader"; },
+        [weak](const MyChatroom& room) {
+            if (auto self = weak.lock())
+                self->openChatroom(room);
+        });
 }
 
 void MyChatroomListViewController::reloadDataSource()

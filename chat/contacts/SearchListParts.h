@@ -1,13 +1,16 @@
 #pragma once
 
+#include "chat/contacts/BaseTableViewCell.h"
 #include "chat/contacts/IMSearchDisplayController.h"
 #include "chat/contacts/RealtimeSearchUtil.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/PullToRefreshHeader.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +40,14 @@ public:
     static void searchBarCancelButtonClicked(platform::SearchBar& searchBar);
     // The realtime search of the rows by the text each is shown by; what it finds fills the search
     // controller's results table, while the screen is there.
+    // The results list of that search: 50-high rows of a head and the row's text; a tap puts the
+    // keyboard away and opens the row.
+    template <class Row>
+    static std::shared_ptr<IMSearchDisplayController> searchController(const std::shared_ptr<platform::SearchBar>& searchBar,
+                                                                       const std::shared_ptr<platform::ViewController>& screen,
+                                                                       std::string Row::*shownBy,
+                                                                       std::function<const char*(const Row*)> headOf,
+                                                                       std::function<void(const Row&)> open);
     template <class Row>
     static void searchRows(const std::vector<Row>& rows, std::string Row::*shownBy, const std::string& searchText,
                            std::weak_ptr<platform::ViewController> screen, std::weak_ptr<IMSearchDisplayController> results);
@@ -64,4 +75,45 @@ void SearchListParts::searchRows(const std::vector<Row>& rows, std::string Row::
                 }
             });
         });
+}
+
+template <class Row>
+std::shared_ptr<IMSearchDisplayController> SearchListParts::searchController(const std::shared_ptr<platform::SearchBar>& searchBar,
+                                                                             const std::shared_ptr<platform::ViewController>& screen,
+                                                                             std::string Row::*shownBy,
+                                                                             std::function<const char*(const Row*)> headOf,
+                                                                             std::function<void(const Row&)> open)
+{
+    auto controller = IMSearchDisplayController::initWithSearchBarContentsController<IMSearchDisplayController>(searchBar, screen);
+    controller->searchResultsTableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    std::weak_ptr<IMSearchDisplayController> weak = controller;
+    auto rowAt = [weak](const platform::IndexPath& indexPath) -> const Row* {
+        auto results = weak.lock();
+        if (!results || indexPath.row < 0 || indexPath.row >= int(results->resultsSource().size()))
+            return nullptr;
+        return std::any_cast<Row>(&results->resultsSource()[size_t(indexPath.row)]);
+    };
+    controller->cellForRowAtIndexPathCompletion = [rowAt, shownBy, headOf](platform::TableView& table, const platform::IndexPath& indexPath) {
+        static const std::string kIdentifier = "ContactListCell";
+        auto cell = std::dynamic_pointer_cast<BaseTableViewCell>(table.dequeueReusableCellWithIdentifier(kIdentifier));
+        if (!cell)
+            cell = std::make_shared<BaseTableViewCell>(platform::TableViewCellStyle::Default, kIdentifier);
+        const Row* row = rowAt(indexPath);
+        cell->imageView()->setImage(platform::Image::named(headOf(row)));
+        cell->textLabel()->setText(row ? row->*shownBy : std::string());
+        return std::static_pointer_cast<platform::TableViewCell>(cell);
+    };
+    controller->heightForRowAtIndexPathCompletion = [](platform::TableView&, const platform::IndexPath&) { return 50.0; };
+    std::weak_ptr<platform::SearchBar> bar = searchBar;
+    controller->didSelectRowAtIndexPathCompletion = [rowAt, bar, open](platform::TableView& table, const platform::IndexPath& indexPath) {
+        table.deselectRowAtIndexPath(indexPath, true);
+        const Row* row = rowAt(indexPath);
+        if (!row)
+            return;
+        const Row chosen = *row; // opening may change the results
+        if (auto shown = bar.lock())
+            shown->resignFirstResponder();
+        open(chosen);
+    };
+    return controller;
 }

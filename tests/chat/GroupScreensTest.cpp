@@ -128,11 +128,34 @@ TEST_F(GroupScreensTest, ASearchWithoutMatchShowsNoResultsAndCancelGivesTheListB
     platform::finger::tap(*field[0]);
     ASSERT_TRUE(platform::finger::type(*field[0], "咏春"));
     SETTLE_UNTIL(list->searchController()->resultsSource().size() == 1);
+    auto results = list->searchController()->searchResultsTableView();
+    ASSERT_EQ(results->numberOfRowsInSection(0), 1);
+    auto found = results->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->textLabel()->text(), "咏春交流群");
     ASSERT_TRUE(platform::finger::type(*field[0], "拳"));
     SETTLE_UNTIL(list->searchController()->resultsSource().empty());
     EXPECT_EQ(list->searchController()->searchResultsTableView()->numberOfRowsInSection(0), 0);
     ASSERT_TRUE(tapText("取消"));
     EXPECT_EQ(rowTexts(*list->tableView(), 1), (std::vector<std::string>{"咏春交流群", "八极群"}));
+}
+
+TEST_F(GroupScreensTest, AFoundGroupTappedOpensItsChatWithTheKeyboardAway)
+{
+    holdGroups({group("g1", "咏春交流群", "10002", {"10002", "10001"}), group("g2", "八极群", "10001", {"10001"})});
+    auto list = open(GroupListViewController::initWithStyle(platform::TableViewStyle::Plain));
+    auto field = platform::finger::findViewsOfType<platform::TextField>(*list->searchBar());
+    ASSERT_FALSE(field.empty());
+    platform::finger::tap(*field[0]);
+    ASSERT_TRUE(platform::finger::type(*field[0], "八极"));
+    SETTLE_UNTIL(list->searchController()->resultsSource().size() == 1);
+    auto row = list->searchController()->searchResultsTableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(row);
+    platform::finger::tap(*row);
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(stack()->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->chatter(), "g2");
+    EXPECT_FALSE(field[0]->isFirstResponder());
 }
 
 TEST_F(GroupScreensTest, APullOfflineEndsAtOnceAndKeepsTheListAndAPullOnlineTakesTheServicesList)
