@@ -625,9 +625,12 @@ std::string QXDriver::pick(const std::string& name)
 std::shared_ptr<platform::ViewController> QXDriver::frontController() const
 {
     auto window = platform::Application::shared().keyWindow();
-    if (!window)
-        return nullptr;
-    auto controller = window->rootViewController();
+    return window ? frontControllerIn(*window) : nullptr;
+}
+
+std::shared_ptr<platform::ViewController> QXDriver::frontControllerIn(platform::Window& window)
+{
+    auto controller = window.rootViewController();
     while (controller) {
         if (auto presented = controller->presentedViewController()) {
             controller = presented;

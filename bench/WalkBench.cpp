@@ -1,6 +1,7 @@
 #include "bench/WalkBench.h"
 
 #include "bench/BenchApp.h"
+#include "app/QXDriver.h"
 #include "app/QXSampleScreens.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Json.h"
@@ -89,27 +90,6 @@ std::vector<Walk> walks()
     };
 }
 
-// The screen in front, found as the driver finds it: what a screen opened by name is presented over.
-std::shared_ptr<platform::ViewController> frontController(platform::Window& window)
-{
-    auto controller = window.rootViewController();
-    while (controller) {
-        if (auto presented = controller->presentedViewController()) {
-            controller = presented;
-            continue;
-        }
-        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(controller)) {
-            controller = navigation->topViewController();
-            continue;
-        }
-        auto children = controller->visibleChildViewControllers();
-        if (children.empty())
-            break;
-        controller = children.back();
-    }
-    return controller;
-}
-
 // The tap a finger makes: on a point ("x,y"), a tag ("#n") or a text, the last two only where a
 // finger reaches them; or a chat screen no screen opens ("open Name[:id]"), made and presented
 // as the driver does. False when nothing there takes it.
@@ -120,7 +100,7 @@ bool tap(platform::Window& window, const std::string& target)
         const std::string name = target.substr(5, target.find(':') - 5);
         const std::string id = target.find(':') == std::string::npos ? std::string() : target.substr(target.find(':') + 1);
         auto screen = QXSampleScreens::make(name, id);
-        auto front = frontController(window);
+        auto front = QXDriver::frontControllerIn(window);
         if (!screen || !front)
             return false;
         front->presentViewController(platform::NavigationController::initWithRootViewController(screen), true);
