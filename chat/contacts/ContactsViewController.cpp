@@ -166,6 +166,9 @@ void ContactsViewController::reloadDataSource()
     auto& client = platform::ChatClient::shared();
     const auto blocked = client.blockedList();
     for (const auto& buddy : client.buddyList()) {
+        // A request still waiting for its answer makes no friend yet: the list holds accepted buddies only.
+        if (buddy.followState == platform::ChatBuddy::None)
+            continue;
         if (std::find(blocked.begin(), blocked.end(), buddy.username) == blocked.end())
             contactsSource_.push_back(buddy);
     }

@@ -6,6 +6,7 @@
 #include "chat/UserProfileManager.h"
 #include "chat/contacts/ApplyViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/ChatClient.h"
@@ -42,6 +43,21 @@ protected:
             screen = screen->presentedViewController();
         auto stack = std::dynamic_pointer_cast<platform::NavigationController>(screen);
         return stack ? stack->topViewController() : screen;
+    }
+
+    // Another sample user answers on the relay, as that user's own app would.
+    platform::Json postAs(SampleUser user, const std::string& path, SampleServerHarness::Query form)
+    {
+        const platform::Json payload = server().logInPayload(user);
+        const std::string userId = platform::stringValue(platform::valueForKey(platform::valueForKey(payload, "userInfo"), "userId"));
+        const platform::Json chat = server().post(
+            "/chat/login",
+            SampleServerHarness::queryText({{"username", userId}, {"passWord", platform::md5Hex(userId)},
+                                            {"accessToken", platform::stringValue(platform::valueForKey(payload, "accessToken"))}}),
+            "application/x-www-form-urlencoded");
+        EXPECT_EQ(platform::intValue(platform::valueForKey(chat, "code")), 0) << chat.dump();
+        form.insert(form.begin(), {"token", platform::stringValue(platform::valueForKey(chat, "token"))});
+        return server().post(path, SampleServerHarness::queryText(form), "application/x-www-form-urlencoded");
     }
 
     std::shared_ptr<QXDriver> driver = std::make_shared<QXDriver>();
@@ -89,4 +105,32 @@ TEST_F(ContactsWalkTest, TheContactsOpenTheChatAFriendRequestReachesTheRelayAndT
     const size_t hash = blacklist.find("text=\"#\"");
     ASSERT_NE(hash, std::string::npos) << blacklist;
     EXPECT_NE(blacklist.find("text=\"10004\"", hash), std::string::npos) << "10004, whose profile nobody fetched, under #";
+}
+
+TEST_F(ContactsWalkTest, AFriendRequestMakesNoContactUntilItIsAccepted)
+{
+    for (const char* line : {"open AddFriendViewController", "tap 输入用户名", "type 10003", "tap 搜索", "tap 187,149", "type 你好", "tap 确定"})
+        driver->run(line);
+    driver->run("back");
+    ASSERT_TRUE(runUntil([] {
+        const auto buddies = platform::ChatClient::shared().buddyList();
+        return std::any_of(buddies.begin(), buddies.end(), [](const platform::ChatBuddy& buddy) { return buddy.username == "10003"; });
+    })) << "the request is held as sent";
+    const std::string asked = driver->run("open ContactsViewController");
+    EXPECT_NE(asked.find("text=\"10002\""), std::string::npos) << "a friend from the start: " << asked;
+    EXPECT_EQ(asked.find("10003"), std::string::npos) << "only asked, not a friend: " << asked;
+    EXPECT_EQ(asked.find("精武"), std::string::npos);
+    driver->run("back");
+
+    const platform::Json accepted = postAs(SampleUser::Venue, "/chat/buddy/accept", {{"username", "10001"}});
+    ASSERT_EQ(platform::intValue(platform::valueForKey(accepted, "code")), 0) << accepted.dump();
+    ASSERT_TRUE(runUntil([] {
+        const auto buddies = platform::ChatClient::shared().buddyList();
+        return std::any_of(buddies.begin(), buddies.end(), [](const platform::ChatBuddy& buddy) {
+            return buddy.username == "10003" && buddy.followState != platform::ChatBuddy::None;
+        });
+    }));
+    const std::string friends = driver->run("open ContactsViewController");
+    EXPECT_TRUE(friends.find("text=\"10003\"") != std::string::npos || friends.find("text=\"精武\"") != std::string::npos)
+        << "accepted, a friend: " << friends;
 }
