@@ -4,7 +4,6 @@
 #include "common/QXData.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -33,10 +32,11 @@ void FacialView::loadFacialView(int, platform::Size)
     deleteKey->addTarget(this, onTap, platform::TouchUpInside);
     addSubview(deleteKey);
 
-    // Placed by the screen's width, not the page's: on a page inset from the screen's edges it
-    // ends short of the page's right edge.
-    const double screenWidth = platform::Screen::main().bounds().width();
-    auto sendKey = std::make_shared<platform::Button>(platform::Rect(screenWidth - 75, h - 32, 60, 28));
+    // In the empty end of the last row, 5 points short of the delete key: over the delete key's
+    // cell it would take the finger that means to delete.
+    constexpr double kSendWidth = 60, kSendHeight = 28, kSendGap = 5;
+    auto sendKey = std::make_shared<platform::Button>(
+        platform::Rect(deleteKey->frame().x() - kSendGap - kSendWidth, h - 32, kSendWidth, kSendHeight));
     sendKey->setTitle("发送");
     sendKey->layer().cornerRadius = 2;
     sendKey->setClipsToBounds(true);

@@ -113,18 +113,29 @@ TEST_F(EmojiPanelTest, TheGridHasEightColumnsAndFiveRowsOfItsPage)
     EXPECT_EQ(platform::finger::findViewsOfType<platform::Button>(*page).size(), 35u + 2);
 }
 
-TEST_F(EmojiPanelTest, TheSendKeyFollowsTheScreensWidthNotThePages)
+TEST_F(EmojiPanelTest, TheSendKeySitsLeftOfTheDeleteKeyAndAFingerReachesEveryKeyAtItsMiddle)
 {
     for (double width : {320.0, 375.0}) {
         auto panel = panelInWindow(width);
         EXPECT_EQ(panel->facialView()->frame(), Rect(5, 5, width - 10, 190));
         auto send = std::dynamic_pointer_cast<platform::Button>(platform::finger::findViewWithText(*panel, "发送"));
         ASSERT_TRUE(send);
-        EXPECT_EQ(send->frame(), Rect(width - 75, 190 - 32, 60, 28));
-        EXPECT_EQ(panel->facialView()->bounds().width() - send->frame().maxX(), 5) << "5 points short of the page's edge";
+        auto deleteKey = key(*panel, FacialView::kDeleteTag);
+        ASSERT_TRUE(deleteKey);
+        EXPECT_EQ(send->frame(), Rect(deleteKey->frame().x() - 65, 190 - 32, 60, 28)) << width << ": 5 points short of the delete key";
         EXPECT_EQ(send->titleLabel()->font(), platform::Font::systemFont(14));
         EXPECT_DOUBLE_EQ(send->layer().cornerRadius, 2);
         EXPECT_TRUE(send->clipsToBounds());
+
+        // A finger at the middle of each key takes that key, not one lying over it.
+        std::vector<std::shared_ptr<platform::Button>> keys = {send, deleteKey};
+        for (int tag = 0; tag < 35; ++tag)
+            keys.push_back(key(*panel, tag));
+        for (const auto& each : keys) {
+            ASSERT_TRUE(each);
+            const auto middle = each->convertPointToView({each->bounds().midX(), each->bounds().midY()}, nullptr);
+            EXPECT_EQ(platform::finger::tapAt(*window, middle), each) << width << " " << each->currentTitle() << " #" << each->tag();
+        }
     }
 }
 
@@ -134,9 +145,7 @@ TEST_F(EmojiPanelTest, TapsReachTheDelegateAsPicksDeletesAndSends)
     auto tap = [](const std::shared_ptr<platform::Button>& key) { ASSERT_EQ(platform::finger::tap(*key), key); };
     tap(key(*panel, 0));
     tap(key(*panel, 34));
-    auto deleteKey = key(*panel, FacialView::kDeleteTag);
-    // Its middle lies under the send key; its top edge shows.
-    ASSERT_EQ(platform::finger::tapAt(*window, deleteKey->convertPointToView({deleteKey->bounds().midX(), 2}, nullptr)), deleteKey);
+    tap(key(*panel, FacialView::kDeleteTag));
     tap(std::dynamic_pointer_cast<platform::Button>(platform::finger::findViewWithText(*panel, "发送")));
     EXPECT_EQ(watcher->calls, (std::vector<std::string>{"pick:😊", "pick:👍", "delete:", "send"}));
 

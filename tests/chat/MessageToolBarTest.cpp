@@ -338,12 +338,7 @@ TEST_F(MessageToolBarTest, EmojiAreAppendedAndTheDeleteKeyTakesOffAWholeCharacte
         for (int key : c.keys) {
             auto button = faceKey(key);
             ASSERT_TRUE(button);
-            if (key == del) {
-                // The send key covers the middle of the delete key; its top edge shows.
-                ASSERT_EQ(platform::finger::tapAt(*window, button->convertPointToView({button->bounds().midX(), 2}, nullptr)), button);
-            } else {
-                tapKey(button);
-            }
+            tapKey(button);
         }
         EXPECT_EQ(text(), c.text) << c.typed;
     }
