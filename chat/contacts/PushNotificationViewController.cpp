@@ -53,6 +53,9 @@ void PushNotificationViewController::viewDidLoad()
 
     auto save = std::make_shared<platform::Button>(platform::Rect(0, 0, 50, 40));
     save->setTitle(pushText("save"), platform::ControlStateNormal);
+    // The bar is light: the title takes the teal of the sample screens' other bar buttons.
+    save->setTitleColor(platform::Color::rgb255(32, 134, 158), platform::ControlStateNormal);
+    save->setTitleColor(platform::Color::whiteColor(), platform::ControlStateHighlighted);
     std::weak_ptr<PushNotificationViewController> weak = self;
     save->addTarget(this, [weak](platform::Control&) {
         if (auto alive = weak.lock())

@@ -1,5 +1,6 @@
 #include "tests/chat/SampleChatScreenTest.h"
 
+#include "chat/contacts/AddFriendViewController.h"
 #include "chat/contacts/DebugViewController.h"
 #include "chat/contacts/EditNicknameViewController.h"
 #include "chat/contacts/PushNotificationViewController.h"
@@ -300,4 +301,25 @@ TEST_F(SettingsScreensTest, DebugShowsTheClientVersionAndItsUploadButtonDoesNoth
     EXPECT_EQ(platform::ProgressHUD::history().size(), hudsBefore);
     EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
     EXPECT_EQ(stack()->topViewController(), screen);
+}
+
+TEST_F(SettingsScreensTest, PushOptionsSaveIsTitledAsTheOtherBarButtonsOfTheLightBar)
+{
+    open(SettingsViewController::init());
+    ASSERT_TRUE(tapText("推送设置"));
+    auto save = std::dynamic_pointer_cast<platform::Button>(
+        platform::finger::findViewWithText(window(), "保存", platform::finger::Search::Reachable));
+    ASSERT_TRUE(save);
+    shot("chat-push-options-bar");
+
+    // The add-friend screen's 搜索 sits on the same bar.
+    stack()->pushViewController(AddFriendViewController::initWithStyle(platform::TableViewStyle::Plain), false);
+    platform::RunLoop::main().drain();
+    window().layoutIfNeeded();
+    auto search = std::dynamic_pointer_cast<platform::Button>(
+        platform::finger::findViewWithText(window(), "搜索", platform::finger::Search::Reachable));
+    ASSERT_TRUE(search);
+    for (auto state : {platform::ControlStateNormal, platform::ControlStateHighlighted})
+        EXPECT_EQ(save->titleColorForState(state), search->titleColorForState(state)) << int(state);
+    EXPECT_NE(save->titleColorForState(platform::ControlStateNormal), platform::Color::whiteColor()) << "white on the light bar";
 }
