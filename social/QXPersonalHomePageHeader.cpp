@@ -325,5 +325,13 @@ double QXPersonalHomePageViewController::labelH(const std::string& text)
 {
     if (text.empty())
         return 0;
-    return platform::TextMeasure::current().boundingSize(text, platform::Font::systemFont(12), QXMakeView::screenWidth() - 20).height + 5;
+    // The fees and free times end with a line break. Measured for a label, a text ends with its
+    // last line: the empty line after a final break is a text view's, for its caret; counted
+    // here it leaves a blank line under each block.
+    std::string_view shown = text;
+    if (shown.ends_with("\r\n"))
+        shown.remove_suffix(2);
+    else if (shown.ends_with('\n') || shown.ends_with('\r'))
+        shown.remove_suffix(1);
+    return platform::TextMeasure::current().boundingSize(std::string(shown), platform::Font::systemFont(12), QXMakeView::screenWidth() - 20).height + 5;
 }

@@ -309,11 +309,14 @@ std::shared_ptr<const SetText> setBlock(const TextBlock& block, Size size)
     const bool ellipsis = block.lineBreakMode == LineBreakMode::TruncateTail ||
                           block.lineBreakMode == LineBreakMode::TruncateHead ||
                           block.lineBreakMode == LineBreakMode::TruncateMiddle;
+    // Only text left out is cut: the empty line after a final line break holds none.
+    const bool textLeftOut = std::any_of(lines.begin() + std::ptrdiff_t(shown), lines.end(),
+                                         [](const Line& line) { return line.end > line.begin; });
     for (size_t i = 0; i < shown; ++i) {
         std::vector<Piece> pieces;
         auto glyphs = layout.glyphs(lines[i], pieces);
         const bool last = i + 1 == shown;
-        const bool cut = last && shown < lines.size();
+        const bool cut = last && textLeftOut;
         const bool tooWide = widthOf(glyphs) > size.width + 1e-9;
         if (ellipsis && (cut || tooWide))
             glyphs = truncate(std::move(glyphs), block.lineBreakMode, size.width, layout.measure(), pieces);

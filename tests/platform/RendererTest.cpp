@@ -431,6 +431,22 @@ TEST(RendererTest, LabelTruncationPutsTheEllipsisWhereTheModeSays)
     }
 }
 
+TEST(RendererTest, AnEmptyLineAfterAFinalBreakIsNoTextCutOff)
+{
+    // Two lines high: the break that ends the text leaves nothing unseen, a third line does.
+    const double height = TextMeasure::current().boundingSize("HH\nHH", Font::systemFont(16), 100).height;
+    auto draw = [&](const std::string& text) {
+        auto root = canvas(100, height);
+        auto l = label(text, Rect(0, 0, 100, height), Font::systemFont(16));
+        l->setNumberOfLines(0);
+        root->addSubview(l);
+        return Renderer::renderViewToImage(*root, kScale);
+    };
+    const auto whole = draw("HH\nHH");
+    EXPECT_EQ(draw("HH\nHH\n")->pixels(), whole->pixels()) << "no ellipsis after the last line";
+    EXPECT_NE(draw("HH\nHH\nHH")->pixels(), whole->pixels()) << "the third line is cut with an ellipsis";
+}
+
 TEST(RendererTest, ChineseTextIsSetInRealGlyphs)
 {
     // Two different characters draw differently: neither is a missing-glyph box.

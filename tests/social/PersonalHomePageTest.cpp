@@ -503,6 +503,36 @@ TEST_F(PersonalHomePageTest, BookingOpensTheChatReadyToBook)
     EXPECT_TRUE(platform::finger::findViewWithText(*page->b1View(), "1,星期六、天     09:00至11:00\n"));
 }
 
+TEST_F(PersonalHomePageTest, ACoachsBookingAndMessageButtonsAreWholeAtTheFirstFrame)
+{
+    // 王教练 as the coach's bookings open him: fees, two free times and a note above 立即预约.
+    as(SampleUser::Coach);
+    open(1, "10005");
+    auto book = page->scrollView()->viewWithTag(Page::kAppointmentTag);
+    auto message = page->view()->viewWithTag(Page::kMessageTag);
+    ASSERT_TRUE(book && message);
+    shot("coach-home-page-first-frame");
+    EXPECT_EQ(page->scrollView()->contentOffset().y, 0);
+    auto& window = *delegate->window();
+    for (const auto& [name, button] : {std::pair{"立即预约", book}, std::pair{"发消息", message}}) {
+        const Rect frame = button->superview()->convertRectToView(button->frame(), nullptr);
+        for (double y : {frame.minY() + 1, frame.midY(), frame.maxY() - 1}) {
+            for (double x : {frame.minX() + 1, frame.midX(), frame.maxX() - 1}) {
+                auto hit = window.hitTest({x, y});
+                EXPECT_TRUE(hit && (hit == button || hit->isDescendantOfView(*button)))
+                    << name << " at " << x << "," << y << " is covered or cut off";
+            }
+        }
+    }
+
+    // A finger at the foot of 立即预约 books, where the page's edge or 发消息 would take it.
+    const Rect frame = book->superview()->convertRectToView(book->frame(), nullptr);
+    platform::finger::tapAt(window, {frame.midX(), frame.maxY() - 2});
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(top(0));
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->appointment(), "appointment");
+}
+
 // ---- the coach's tabs
 
 TEST_F(PersonalHomePageTest, TheAppointmentTabNeedsFreeTimesAndAPrice)
