@@ -134,6 +134,12 @@ std::optional<std::string> SampleChat::sessionUser(const std::string& token)
     return token.empty() ? std::nullopt : store_->userOfSession(token);
 }
 
+std::optional<std::string> SampleChat::callerOf(const std::weak_ptr<SampleChat>& relay, const SampleRequest& request)
+{
+    const auto alive = relay.lock();
+    return alive ? alive->sessionUser(request.value("token")) : std::nullopt;
+}
+
 void SampleChat::queueEntry(const std::string& user, const platform::Json& entry)
 {
     {

@@ -80,6 +80,9 @@ public:
     // The user of a live session; none for an ended or unknown one. Other services of the chat
     // (the profile records) know their caller by it.
     std::optional<std::string> sessionUser(const std::string& token);
+    // The caller of a route of the relay's other services, which may outlive it: the user of the
+    // session the request's "token" names; none without the relay or a live session.
+    static std::optional<std::string> callerOf(const std::weak_ptr<SampleChat>& relay, const SampleRequest& request);
     // The service removes a user: the user's sessions end with the reason "removed".
     void removeUser(const std::string& user);
     // Wakes every waiting poll, which answers at once; later polls wait as before.

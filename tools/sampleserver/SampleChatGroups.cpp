@@ -119,35 +119,35 @@ void SampleChatGroups::seed(const Json& data)
     });
 }
 
+namespace {
+
+// The one column of the rows the query gives, in their order.
+std::vector<std::string> columnOf(platform::PersistentStore& store, const char* query, const Json& arguments, const char* column)
+{
+    std::vector<std::string> values;
+    if (const auto rows = store.query(query, arguments)) {
+        for (const Json& row : *rows)
+            values.push_back(platform::stringValue(platform::valueForKey(row, column)));
+    }
+    return values;
+}
+
+} // namespace
+
 std::vector<std::string> SampleChatGroups::members(const std::string& groupId)
 {
-    std::vector<std::string> names;
-    if (const auto rows = rooms_->store().query("SELECT user FROM group_members WHERE group_id = ? ORDER BY rowid", Json::array({groupId}))) {
-        for (const Json& row : *rows)
-            names.push_back(platform::stringValue(platform::valueForKey(row, "user")));
-    }
-    return names;
+    return columnOf(rooms_->store(), "SELECT user FROM group_members WHERE group_id = ? ORDER BY rowid", Json::array({groupId}), "user");
 }
 
 std::vector<std::string> SampleChatGroups::bansOf(const std::string& groupId)
 {
-    std::vector<std::string> names;
-    if (const auto rows = rooms_->store().query("SELECT user FROM group_bans WHERE group_id = ? ORDER BY rowid", Json::array({groupId}))) {
-        for (const Json& row : *rows)
-            names.push_back(platform::stringValue(platform::valueForKey(row, "user")));
-    }
-    return names;
+    return columnOf(rooms_->store(), "SELECT user FROM group_bans WHERE group_id = ? ORDER BY rowid", Json::array({groupId}), "user");
 }
 
 std::vector<std::string> SampleChatGroups::ignoredBy(const std::string& user)
 {
-    std::vector<std::string> ids;
-    if (const auto rows = rooms_->store().query("SELECT group_id FROM group_settings WHERE user = ? AND push_ignored = 1 ORDER BY rowid",
-                                                Json::array({user}))) {
-        for (const Json& row : *rows)
-            ids.push_back(platform::stringValue(platform::valueForKey(row, "group_id")));
-    }
-    return ids;
+    return columnOf(rooms_->store(), "SELECT group_id FROM group_settings WHERE user = ? AND push_ignored = 1 ORDER BY rowid",
+                    Json::array({user}), "group_id");
 }
 
 std::optional<Json> SampleChatGroups::group(const std::string& groupId, const std::string& viewer, bool withMembers)
@@ -188,8 +188,7 @@ std::optional<Json> SampleChatGroups::group(const std::string& groupId, const st
 
 std::optional<SampleReply> SampleChatGroups::begin(const SampleRequest& request, Call& call, bool needsMember)
 {
-    auto relay = relay_.lock();
-    const auto user = relay ? relay->sessionUser(request.value("token")) : std::nullopt;
+    const auto user = SampleChat::callerOf(relay_, request);
     if (!user)
         return groupRefusal(kGroupRefused, "会话无效");
     call.user = *user;
@@ -227,8 +226,7 @@ void SampleChatGroups::tellGroupLeft(const std::string& user, const Json& group,
 
 SampleReply SampleChatGroups::mine(const SampleRequest& request)
 {
-    auto relay = relay_.lock();
-    const auto user = relay ? relay->sessionUser(request.value("token")) : std::nullopt;
+    const auto user = SampleChat::callerOf(relay_, request);
     if (!user)
         return groupRefusal(kGroupRefused, "会话无效");
     std::lock_guard lock(rooms_->mutex());

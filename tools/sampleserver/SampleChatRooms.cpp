@@ -27,9 +27,12 @@ SampleReply roomAnswer(Json fields)
 
 SampleReply roomRefusal(int code, const std::string& why) { return SampleReply::json({{"code", code}, {"message", why}}); }
 
-// The page after the cursor (an index; empty: the first); its cursor is empty on the last.
-Json roomsPage(const Json& all, const std::string& cursor, int pageSize, const char* listKey)
+// The page after the request's cursor (an index; empty: the first) of its pageSize (-1: all);
+// its cursor is empty on the last.
+Json roomsPage(const Json& all, const SampleRequest& request, const char* listKey)
 {
+    const std::string cursor = request.value("cursor");
+    const int pageSize = platform::intValue(Json(request.value("pageSize")));
     const size_t from = std::min(all.size(), static_cast<size_t>(std::max(0, platform::intValue(Json(cursor)))));
     const size_t to = pageSize < 0 ? all.size() : std::min(all.size(), from + static_cast<size_t>(pageSize));
     Json list = Json::array();
@@ -114,10 +117,13 @@ void SampleChatRooms::seed(const Json& data)
     });
 }
 
-std::optional<std::string> SampleChatRooms::caller(const SampleRequest& request)
+SampleReply SampleChatRooms::forCaller(const SampleRequest& request, const std::function<SampleReply(const std::string& user)>& route)
 {
-    auto relay = relay_.lock();
-    return relay ? relay->sessionUser(request.value("token")) : std::nullopt;
+    const auto user = SampleChat::callerOf(relay_, request);
+    if (!user)
+        return roomRefusal(kRoomRefused, "会话无效");
+    std::lock_guard lock(mutex_);
+    return route(*user);
 }
 
 namespace {
@@ -147,6 +153,18 @@ Json chatroomOfRow(const Json& row)
             {"chatroomDescription", platform::stringValue(platform::valueForKey(row, "description"))},
             {"maxOccupantsCount", platform::intValue(platform::valueForKey(row, "max_occupants"))},
             {"occupantsCount", platform::intValue(platform::valueForKey(row, "inside"))}};
+}
+
+// The page the request asks for of the rows the query lists, each made by ofRow.
+Json pageOfRows(platform::PersistentStore& store, const std::string& query, Json (*ofRow)(const Json&), const SampleRequest& request,
+                const char* listKey)
+{
+    Json all = Json::array();
+    if (const auto rows = store.query(query)) {
+        for (const Json& row : *rows)
+            all.push_back(ofRow(row));
+    }
+    return roomsPage(all, request, listKey);
 }
 
 } // namespace
@@ -190,143 +208,120 @@ void SampleChatRooms::tellOccupants(const std::string& chatroomId, const std::st
 
 SampleReply SampleChatRooms::publicGroups(const SampleRequest& request)
 {
-    if (!caller(request))
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    Json all = Json::array();
-    if (const auto rows = store_->query(std::string(kGroupColumns) + " WHERE style IN (2, 3) ORDER BY position")) {
-        for (const Json& row : *rows)
-            all.push_back(groupOfRow(row));
-    }
-    return roomAnswer(roomsPage(all, request.value("cursor"), platform::intValue(Json(request.value("pageSize"))), "groups"));
+    return forCaller(request, [&](const std::string&) {
+        return roomAnswer(
+            pageOfRows(*store_, std::string(kGroupColumns) + " WHERE style IN (2, 3) ORDER BY position", groupOfRow, request, "groups"));
+    });
 }
 
 SampleReply SampleChatRooms::searchPublicGroup(const SampleRequest& request)
 {
-    if (!caller(request))
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    // No such group is no failure: the answer holds none.
-    if (auto found = group(request.value("groupId")))
-        return roomAnswer({{"group", *found}});
-    return roomAnswer(Json::object());
+    return forCaller(request, [&](const std::string&) {
+        // No such group is no failure: the answer holds none.
+        if (auto found = group(request.value("groupId")))
+            return roomAnswer({{"group", *found}});
+        return roomAnswer(Json::object());
+    });
 }
 
 SampleReply SampleChatRooms::publicGroupInfo(const SampleRequest& request)
 {
-    if (!caller(request))
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    if (auto found = group(request.value("groupId")))
-        return roomAnswer({{"group", *found}});
-    return roomRefusal(kRoomBadRequest, "群组不存在");
+    return forCaller(request, [&](const std::string&) {
+        if (auto found = group(request.value("groupId")))
+            return roomAnswer({{"group", *found}});
+        return roomRefusal(kRoomBadRequest, "群组不存在");
+    });
 }
 
 SampleReply SampleChatRooms::joinPublicGroup(const SampleRequest& request)
 {
-    const auto user = caller(request);
-    if (!user)
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    const std::string groupId = request.value("groupId");
-    const auto found = group(groupId);
-    if (!found)
-        return roomRefusal(kRoomBadRequest, "群组不存在");
-    if (platform::intValue(platform::valueForKey(*found, "style")) != 3)
-        return roomRefusal(kRoomRefused, "该群需要群主同意才能加入");
-    store_->execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", Json::array({groupId, *user}));
-    return roomAnswer({{"group", *group(groupId)}});
+    return forCaller(request, [&](const std::string& user) {
+        const std::string groupId = request.value("groupId");
+        const auto found = group(groupId);
+        if (!found)
+            return roomRefusal(kRoomBadRequest, "群组不存在");
+        if (platform::intValue(platform::valueForKey(*found, "style")) != 3)
+            return roomRefusal(kRoomRefused, "该群需要群主同意才能加入");
+        store_->execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", Json::array({groupId, user}));
+        return roomAnswer({{"group", *group(groupId)}});
+    });
 }
 
 SampleReply SampleChatRooms::applyPublicGroup(const SampleRequest& request)
 {
-    const auto user = caller(request);
-    if (!user)
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    const std::string groupId = request.value("groupId");
-    const auto found = group(groupId);
-    if (!found)
-        return roomRefusal(kRoomBadRequest, "群组不存在");
-    if (platform::intValue(platform::valueForKey(*found, "style")) != 2)
-        return roomRefusal(kRoomRefused, "该群不接受申请");
-    if (auto relay = relay_.lock()) {
-        relay->queueEntry(platform::stringValue(platform::valueForKey(*found, "owner")),
-                          {{"kind", "room"}, {"event", "apply"}, {"groupId", groupId}, {"groupName", request.value("groupName")},
-                           {"from", *user}, {"message", request.value("message")}});
-    }
-    return roomAnswer({{"group", *found}});
+    return forCaller(request, [&](const std::string& user) {
+        const std::string groupId = request.value("groupId");
+        const auto found = group(groupId);
+        if (!found)
+            return roomRefusal(kRoomBadRequest, "群组不存在");
+        if (platform::intValue(platform::valueForKey(*found, "style")) != 2)
+            return roomRefusal(kRoomRefused, "该群不接受申请");
+        if (auto relay = relay_.lock()) {
+            relay->queueEntry(platform::stringValue(platform::valueForKey(*found, "owner")),
+                              {{"kind", "room"}, {"event", "apply"}, {"groupId", groupId}, {"groupName", request.value("groupName")},
+                               {"from", user}, {"message", request.value("message")}});
+        }
+        return roomAnswer({{"group", *found}});
+    });
 }
 
 SampleReply SampleChatRooms::chatrooms(const SampleRequest& request)
 {
-    if (!caller(request))
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    Json all = Json::array();
-    if (const auto rows = store_->query(std::string(kChatroomColumns) + " ORDER BY position")) {
-        for (const Json& row : *rows)
-            all.push_back(chatroomOfRow(row));
-    }
-    return roomAnswer(roomsPage(all, request.value("cursor"), platform::intValue(Json(request.value("pageSize"))), "chatrooms"));
+    return forCaller(request, [&](const std::string&) {
+        return roomAnswer(pageOfRows(*store_, std::string(kChatroomColumns) + " ORDER BY position", chatroomOfRow, request, "chatrooms"));
+    });
 }
 
 SampleReply SampleChatRooms::chatroomInfo(const SampleRequest& request)
 {
-    if (!caller(request))
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    if (auto found = chatroom(request.value("chatroomId")))
-        return roomAnswer({{"chatroom", *found}});
-    return roomRefusal(kRoomBadRequest, "聊天室不存在");
+    return forCaller(request, [&](const std::string&) {
+        if (auto found = chatroom(request.value("chatroomId")))
+            return roomAnswer({{"chatroom", *found}});
+        return roomRefusal(kRoomBadRequest, "聊天室不存在");
+    });
 }
 
 SampleReply SampleChatRooms::chatroomOccupants(const SampleRequest& request)
 {
-    if (!caller(request))
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    const std::string id = request.value("chatroomId");
-    if (!chatroom(id))
-        return roomRefusal(kRoomBadRequest, "聊天室不存在");
-    Json all = Json::array();
-    for (const auto& name : occupants(id))
-        all.push_back(name);
-    return roomAnswer(roomsPage(all, request.value("cursor"), platform::intValue(Json(request.value("pageSize"))), "occupants"));
+    return forCaller(request, [&](const std::string&) {
+        const std::string id = request.value("chatroomId");
+        if (!chatroom(id))
+            return roomRefusal(kRoomBadRequest, "聊天室不存在");
+        Json all = Json::array();
+        for (const auto& name : occupants(id))
+            all.push_back(name);
+        return roomAnswer(roomsPage(all, request, "occupants"));
+    });
 }
 
 SampleReply SampleChatRooms::joinChatroom(const SampleRequest& request)
 {
-    const auto user = caller(request);
-    if (!user)
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    const std::string id = request.value("chatroomId");
-    const auto found = chatroom(id);
-    if (!found)
-        return roomRefusal(kRoomBadRequest, "聊天室不存在");
-    const auto inside = occupants(id);
-    if (std::find(inside.begin(), inside.end(), *user) != inside.end())
-        return SampleReply::json({{"code", kRoomAlreadyJoined}, {"message", "已在聊天室中"}, {"chatroom", *found}});
-    store_->execute("INSERT OR IGNORE INTO occupants VALUES (?, ?)", Json::array({id, *user}));
-    const Json joined = *chatroom(id);
-    tellOccupants(id, *user, {{"kind", "room"}, {"event", "occupantJoined"}, {"chatroom", joined}, {"from", *user}});
-    return roomAnswer({{"chatroom", joined}});
+    return forCaller(request, [&](const std::string& user) {
+        const std::string id = request.value("chatroomId");
+        const auto found = chatroom(id);
+        if (!found)
+            return roomRefusal(kRoomBadRequest, "聊天室不存在");
+        const auto inside = occupants(id);
+        if (std::find(inside.begin(), inside.end(), user) != inside.end())
+            return SampleReply::json({{"code", kRoomAlreadyJoined}, {"message", "已在聊天室中"}, {"chatroom", *found}});
+        store_->execute("INSERT OR IGNORE INTO occupants VALUES (?, ?)", Json::array({id, user}));
+        const Json joined = *chatroom(id);
+        tellOccupants(id, user, {{"kind", "room"}, {"event", "occupantJoined"}, {"chatroom", joined}, {"from", user}});
+        return roomAnswer({{"chatroom", joined}});
+    });
 }
 
 SampleReply SampleChatRooms::leaveChatroom(const SampleRequest& request)
 {
-    const auto user = caller(request);
-    if (!user)
-        return roomRefusal(kRoomRefused, "会话无效");
-    std::lock_guard lock(mutex_);
-    const std::string id = request.value("chatroomId");
-    if (!chatroom(id))
-        return roomRefusal(kRoomBadRequest, "聊天室不存在");
-    store_->execute("DELETE FROM occupants WHERE chatroom_id = ? AND user = ?", Json::array({id, *user}));
-    const Json left = *chatroom(id);
-    tellOccupants(id, *user, {{"kind", "room"}, {"event", "occupantLeft"}, {"chatroom", left}, {"from", *user}});
-    return roomAnswer({{"chatroom", left}});
+    return forCaller(request, [&](const std::string& user) {
+        const std::string id = request.value("chatroomId");
+        if (!chatroom(id))
+            return roomRefusal(kRoomBadRequest, "聊天室不存在");
+        store_->execute("DELETE FROM occupants WHERE chatroom_id = ? AND user = ?", Json::array({id, user}));
+        const Json left = *chatroom(id);
+        tellOccupants(id, user, {{"kind", "room"}, {"event", "occupantLeft"}, {"chatroom", left}, {"from", user}});
+        return roomAnswer({{"chatroom", left}});
+    });
 }
 
 void SampleChatRooms::removeFromChatroom(const std::string& chatroomId, const std::string& user, int reason)

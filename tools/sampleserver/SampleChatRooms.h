@@ -4,6 +4,7 @@
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleRequest.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,7 +63,9 @@ public:
 
 private:
     void seed(const platform::Json& data);
-    std::optional<std::string> caller(const SampleRequest& request);
+    // Every route's start: a call without a live session is refused; the route runs for the
+    // session's user under the store's lock.
+    SampleReply forCaller(const SampleRequest& request, const std::function<SampleReply(const std::string& user)>& route);
     std::optional<platform::Json> group(const std::string& groupId);
     std::optional<platform::Json> chatroom(const std::string& chatroomId);
     std::vector<std::string> occupants(const std::string& chatroomId);
