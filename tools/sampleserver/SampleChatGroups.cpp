@@ -204,6 +204,15 @@ std::optional<SampleReply> SampleChatGroups::begin(const SampleRequest& request,
     return std::nullopt;
 }
 
+SampleReply SampleChatGroups::withGroup(const SampleRequest& request, bool needsMember, const std::function<SampleReply(Call& call)>& route)
+{
+    std::lock_guard lock(rooms_->mutex());
+    Call call;
+    if (auto refusal = begin(request, call, needsMember))
+        return *refusal;
+    return route(call);
+}
+
 void SampleChatGroups::tell(const std::vector<std::string>& users, const std::string& groupId, const std::string& event, Json extra)
 {
     auto relay = relay_.lock();
@@ -244,13 +253,11 @@ SampleReply SampleChatGroups::mine(const SampleRequest& request)
 
 SampleReply SampleChatGroups::info(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, false))
-        return *refusal;
-    if (!call.member && !platform::boolValue(platform::valueForKey(call.group, "isPublic")))
-        return groupRefusal(kGroupRefused, "你不在该群组中");
-    return groupAnswer({{"group", *group(call.groupId, call.user, request.value("members") != "0")}});
+    return withGroup(request, false, [&](Call& call) {
+        if (!call.member && !platform::boolValue(platform::valueForKey(call.group, "isPublic")))
+            return groupRefusal(kGroupRefused, "你不在该群组中");
+        return groupAnswer({{"group", *group(call.groupId, call.user, request.value("members") != "0")}});
+    });
 }
 
 SampleReply SampleChatGroups::create(const SampleRequest& request)
@@ -289,148 +296,134 @@ SampleReply SampleChatGroups::create(const SampleRequest& request)
 
 SampleReply SampleChatGroups::add(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    if (!call.owner && platform::intValue(platform::valueForKey(call.group, "style")) != 1)
-        return groupRefusal(kGroupRefused, "只有群主可以添加成员");
-    auto relay = relay_.lock();
-    const auto inside = members(call.groupId);
-    const auto barred = bansOf(call.groupId);
-    std::vector<std::string> added;
-    for (const auto& name : namesOf(request.value("names"))) {
-        if (contains(inside, name))
-            continue;
-        if (!relay || !relay->isKnownUser(name))
-            return groupRefusal(kGroupBadRequest, "用户不存在: " + name);
-        if (contains(barred, name))
-            return groupRefusal(kGroupRefused, name + " 在群组黑名单中");
-        added.push_back(name);
-    }
-    if (inside.size() + added.size() > static_cast<size_t>(platform::intValue(platform::valueForKey(call.group, "maxUsersCount"))))
-        return groupRefusal(kGroupRefused, "群组人数超过上限");
-    for (const auto& name : added)
-        rooms_->store().execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", Json::array({call.groupId, name}));
-    std::vector<std::string> others = inside;
-    std::erase(others, call.user);
-    tell(added, call.groupId, "groupJoined", {{"from", call.user}, {"message", request.value("message")}});
-    tell(others, call.groupId, "groupUpdated");
-    return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    return withGroup(request, true, [&](Call& call) {
+        if (!call.owner && platform::intValue(platform::valueForKey(call.group, "style")) != 1)
+            return groupRefusal(kGroupRefused, "只有群主可以添加成员");
+        auto relay = relay_.lock();
+        const auto inside = members(call.groupId);
+        const auto barred = bansOf(call.groupId);
+        std::vector<std::string> added;
+        for (const auto& name : namesOf(request.value("names"))) {
+            if (contains(inside, name))
+                continue;
+            if (!relay || !relay->isKnownUser(name))
+                return groupRefusal(kGroupBadRequest, "用户不存在: " + name);
+            if (contains(barred, name))
+                return groupRefusal(kGroupRefused, name + " 在群组黑名单中");
+            added.push_back(name);
+        }
+        if (inside.size() + added.size() > static_cast<size_t>(platform::intValue(platform::valueForKey(call.group, "maxUsersCount"))))
+            return groupRefusal(kGroupRefused, "群组人数超过上限");
+        for (const auto& name : added)
+            rooms_->store().execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", Json::array({call.groupId, name}));
+        std::vector<std::string> others = inside;
+        std::erase(others, call.user);
+        tell(added, call.groupId, "groupJoined", {{"from", call.user}, {"message", request.value("message")}});
+        tell(others, call.groupId, "groupUpdated");
+        return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    });
 }
 
 SampleReply SampleChatGroups::remove(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    if (!call.owner)
-        return groupRefusal(kGroupRefused, "只有群主可以移除成员");
-    const auto names = namesOf(request.value("names"));
-    if (contains(names, call.user))
-        return groupRefusal(kGroupRefused, "群主不能移除自己");
-    const auto inside = members(call.groupId);
-    for (const auto& name : names) {
-        if (!contains(inside, name))
-            return groupRefusal(kGroupBadRequest, name + " 不在该群组中");
-    }
-    for (const auto& name : names) {
-        rooms_->store().execute("DELETE FROM group_members WHERE group_id = ? AND user = ?", Json::array({call.groupId, name}));
-        tellGroupLeft(name, *group(call.groupId, name, false), 0);
-    }
-    std::vector<std::string> others = members(call.groupId);
-    std::erase(others, call.user);
-    tell(others, call.groupId, "groupUpdated");
-    return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    return withGroup(request, true, [&](Call& call) {
+        if (!call.owner)
+            return groupRefusal(kGroupRefused, "只有群主可以移除成员");
+        const auto names = namesOf(request.value("names"));
+        if (contains(names, call.user))
+            return groupRefusal(kGroupRefused, "群主不能移除自己");
+        const auto inside = members(call.groupId);
+        for (const auto& name : names) {
+            if (!contains(inside, name))
+                return groupRefusal(kGroupBadRequest, name + " 不在该群组中");
+        }
+        for (const auto& name : names) {
+            rooms_->store().execute("DELETE FROM group_members WHERE group_id = ? AND user = ?", Json::array({call.groupId, name}));
+            tellGroupLeft(name, *group(call.groupId, name, false), 0);
+        }
+        std::vector<std::string> others = members(call.groupId);
+        std::erase(others, call.user);
+        tell(others, call.groupId, "groupUpdated");
+        return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    });
 }
 
 SampleReply SampleChatGroups::ban(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    if (!call.owner)
-        return groupRefusal(kGroupRefused, "只有群主可以把成员加入黑名单");
-    const auto names = namesOf(request.value("names"));
-    if (names.empty() || contains(names, call.user))
-        return groupRefusal(kGroupBadRequest, "不能把群主加入黑名单");
-    const auto inside = members(call.groupId);
-    for (const auto& name : names) {
-        rooms_->store().execute("DELETE FROM group_members WHERE group_id = ? AND user = ?", Json::array({call.groupId, name}));
-        rooms_->store().execute("INSERT OR IGNORE INTO group_bans VALUES (?, ?)", Json::array({call.groupId, name}));
-        if (contains(inside, name))
-            tellGroupLeft(name, *group(call.groupId, name, false), 0);
-    }
-    std::vector<std::string> others = members(call.groupId);
-    std::erase(others, call.user);
-    tell(others, call.groupId, "groupUpdated");
-    return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    return withGroup(request, true, [&](Call& call) {
+        if (!call.owner)
+            return groupRefusal(kGroupRefused, "只有群主可以把成员加入黑名单");
+        const auto names = namesOf(request.value("names"));
+        if (names.empty() || contains(names, call.user))
+            return groupRefusal(kGroupBadRequest, "不能把群主加入黑名单");
+        const auto inside = members(call.groupId);
+        for (const auto& name : names) {
+            rooms_->store().execute("DELETE FROM group_members WHERE group_id = ? AND user = ?", Json::array({call.groupId, name}));
+            rooms_->store().execute("INSERT OR IGNORE INTO group_bans VALUES (?, ?)", Json::array({call.groupId, name}));
+            if (contains(inside, name))
+                tellGroupLeft(name, *group(call.groupId, name, false), 0);
+        }
+        std::vector<std::string> others = members(call.groupId);
+        std::erase(others, call.user);
+        tell(others, call.groupId, "groupUpdated");
+        return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    });
 }
 
 SampleReply SampleChatGroups::unban(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    if (!call.owner)
-        return groupRefusal(kGroupRefused, "只有群主可以移出黑名单");
-    for (const auto& name : namesOf(request.value("names")))
-        rooms_->store().execute("DELETE FROM group_bans WHERE group_id = ? AND user = ?", Json::array({call.groupId, name}));
-    return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    return withGroup(request, true, [&](Call& call) {
+        if (!call.owner)
+            return groupRefusal(kGroupRefused, "只有群主可以移出黑名单");
+        for (const auto& name : namesOf(request.value("names")))
+            rooms_->store().execute("DELETE FROM group_bans WHERE group_id = ? AND user = ?", Json::array({call.groupId, name}));
+        return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    });
 }
 
 SampleReply SampleChatGroups::bans(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    if (!call.owner)
-        return groupRefusal(kGroupRefused, "只有群主可以查看黑名单");
-    return groupAnswer({{"bans", bansOf(call.groupId)}, {"group", call.group}});
+    return withGroup(request, true, [&](Call& call) {
+        if (!call.owner)
+            return groupRefusal(kGroupRefused, "只有群主可以查看黑名单");
+        return groupAnswer({{"bans", bansOf(call.groupId)}, {"group", call.group}});
+    });
 }
 
 SampleReply SampleChatGroups::destroy(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    if (!call.owner)
-        return groupRefusal(kGroupRefused, "只有群主可以解散群组");
-    const auto inside = members(call.groupId);
-    auto& store = rooms_->store();
-    store.transaction([&] {
-        store.execute("DELETE FROM group_members WHERE group_id = ?", Json::array({call.groupId}));
-        store.execute("DELETE FROM group_bans WHERE group_id = ?", Json::array({call.groupId}));
-        store.execute("DELETE FROM group_settings WHERE group_id = ?", Json::array({call.groupId}));
-        store.execute("DELETE FROM public_groups WHERE id = ?", Json::array({call.groupId}));
-        return true;
+    return withGroup(request, true, [&](Call& call) {
+        if (!call.owner)
+            return groupRefusal(kGroupRefused, "只有群主可以解散群组");
+        const auto inside = members(call.groupId);
+        auto& store = rooms_->store();
+        store.transaction([&] {
+            store.execute("DELETE FROM group_members WHERE group_id = ?", Json::array({call.groupId}));
+            store.execute("DELETE FROM group_bans WHERE group_id = ?", Json::array({call.groupId}));
+            store.execute("DELETE FROM group_settings WHERE group_id = ?", Json::array({call.groupId}));
+            store.execute("DELETE FROM public_groups WHERE id = ?", Json::array({call.groupId}));
+            return true;
+        });
+        Json gone = call.group;
+        gone.erase("bans");
+        for (const auto& name : inside) {
+            if (name != call.user)
+                tellGroupLeft(name, gone, 1);
+        }
+        return groupAnswer({{"group", call.group}});
     });
-    Json gone = call.group;
-    gone.erase("bans");
-    for (const auto& name : inside) {
-        if (name != call.user)
-            tellGroupLeft(name, gone, 1);
-    }
-    return groupAnswer({{"group", call.group}});
 }
 
 SampleReply SampleChatGroups::leave(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    if (call.owner)
-        return groupRefusal(kGroupRefused, "群主不能退出群组，只能解散");
-    rooms_->store().execute("DELETE FROM group_members WHERE group_id = ? AND user = ?", Json::array({call.groupId, call.user}));
-    rooms_->store().execute("DELETE FROM group_settings WHERE group_id = ? AND user = ?", Json::array({call.groupId, call.user}));
-    tell(members(call.groupId), call.groupId, "groupUpdated");
-    return groupAnswer({{"group", *group(call.groupId, call.user, false)}});
+    return withGroup(request, true, [&](Call& call) {
+        if (call.owner)
+            return groupRefusal(kGroupRefused, "群主不能退出群组，只能解散");
+        rooms_->store().execute("DELETE FROM group_members WHERE group_id = ? AND user = ?", Json::array({call.groupId, call.user}));
+        rooms_->store().execute("DELETE FROM group_settings WHERE group_id = ? AND user = ?", Json::array({call.groupId, call.user}));
+        tell(members(call.groupId), call.groupId, "groupUpdated");
+        return groupAnswer({{"group", *group(call.groupId, call.user, false)}});
+    });
 }
 
 namespace {
@@ -447,49 +440,42 @@ void setSetting(platform::PersistentStore& store, const std::string& groupId, co
 
 SampleReply SampleChatGroups::ignorePush(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    setSetting(rooms_->store(), call.groupId, call.user, "push_ignored", platform::boolValue(std::string_view(request.value("ignore"))));
-    return groupAnswer({{"ignored", ignoredBy(call.user)}});
+    return withGroup(request, true, [&](Call& call) {
+        const bool ignore = platform::boolValue(std::string_view(request.value("ignore")));
+        setSetting(rooms_->store(), call.groupId, call.user, "push_ignored", ignore);
+        return groupAnswer({{"ignored", ignoredBy(call.user)}});
+    });
 }
 
 SampleReply SampleChatGroups::block(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    if (call.owner)
-        return groupRefusal(kGroupRefused, "群主不能屏蔽自己的群组");
-    setSetting(rooms_->store(), call.groupId, call.user, "blocked", true);
-    return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    return withGroup(request, true, [&](Call& call) {
+        if (call.owner)
+            return groupRefusal(kGroupRefused, "群主不能屏蔽自己的群组");
+        setSetting(rooms_->store(), call.groupId, call.user, "blocked", true);
+        return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    });
 }
 
 SampleReply SampleChatGroups::unblock(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    setSetting(rooms_->store(), call.groupId, call.user, "blocked", false);
-    return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    return withGroup(request, true, [&](Call& call) {
+        setSetting(rooms_->store(), call.groupId, call.user, "blocked", false);
+        return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    });
 }
 
 SampleReply SampleChatGroups::rename(const SampleRequest& request)
 {
-    std::lock_guard lock(rooms_->mutex());
-    Call call;
-    if (auto refusal = begin(request, call, true))
-        return *refusal;
-    if (!call.owner)
-        return groupRefusal(kGroupRefused, "只有群主可以修改群组名称");
-    rooms_->store().execute("UPDATE public_groups SET subject = ? WHERE id = ?", Json::array({request.value("subject"), call.groupId}));
-    std::vector<std::string> others = members(call.groupId);
-    std::erase(others, call.user);
-    tell(others, call.groupId, "groupUpdated");
-    return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    return withGroup(request, true, [&](Call& call) {
+        if (!call.owner)
+            return groupRefusal(kGroupRefused, "只有群主可以修改群组名称");
+        rooms_->store().execute("UPDATE public_groups SET subject = ? WHERE id = ?", Json::array({request.value("subject"), call.groupId}));
+        std::vector<std::string> others = members(call.groupId);
+        std::erase(others, call.user);
+        tell(others, call.groupId, "groupUpdated");
+        return groupAnswer({{"group", *group(call.groupId, call.user)}});
+    });
 }
 
 std::optional<SampleReply> SampleChatGroups::acceptApplicant(const SampleRequest& request)

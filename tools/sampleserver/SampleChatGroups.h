@@ -4,6 +4,7 @@
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleRequest.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ private:
     void seed(const platform::Json& data);
     // The caller and the group, or the refusal (no session, no group, not in it when asked).
     std::optional<SampleReply> begin(const SampleRequest& request, Call& call, bool needsMember);
+    // Every route on one group starts so: under the store's lock, the route runs for the call
+    // begin makes, or the answer is begin's refusal.
+    SampleReply withGroup(const SampleRequest& request, bool needsMember, const std::function<SampleReply(Call& call)>& route);
     std::optional<platform::Json> group(const std::string& groupId, const std::string& viewer, bool withMembers = true);
     std::vector<std::string> members(const std::string& groupId);
     std::vector<std::string> bansOf(const std::string& groupId);
