@@ -11,6 +11,7 @@
 #include "platform/foundation/MallocArenas.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URLConnection.h"
 #include "platform/ui/Application.h"
 #include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
         serverUrl = sampleServer->baseUrl();
         platform::log("sample server at " + serverUrl);
     }
+    // The first screen asks the server at once; the network library loads while it is built.
+    platform::URLConnection::loadInBackground();
     platform::Settings::set("server_url", serverUrl);
     // The chat relay and the chat profiles live on the app server unless set apart.
     for (const char* key : {"chat_server_url", "backend_server_url"}) {

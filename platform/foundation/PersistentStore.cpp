@@ -137,7 +137,11 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& 
         return nullptr;
     }
     // Write-ahead logging, as the platform's stores use: a commit needs no flush of its own,
-    // and the log and index files take the database file's private mode.
+    // and the log and index files take the database file's private mode. Switching a file just
+    // made writes its first page over nothing, so there is nothing for a journal file on disk to
+    // roll back: the switch keeps its journal in memory instead of making, flushing and removing one.
+    if (created)
+        sqlite3_exec(database, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_exec(database, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(database, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     return std::shared_ptr<PersistentStore>(new PersistentStore(path, database));

@@ -202,6 +202,8 @@ std::shared_ptr<URLConnectionDelegate> URLConnection::end()
     return std::move(delegate_);
 }
 
+void URLConnection::loadInBackground() { URLWorker::loadLibraryInBackground(); }
+
 bool URLConnection::canHandleURL(const std::string& url)
 {
     URLRequest request;

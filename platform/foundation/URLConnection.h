@@ -59,6 +59,9 @@ public:
     // counts as a running connection until the token is dropped, so idleness waits for it too.
     // Taken on the main thread; dropped on any (the count goes down on a later turn).
     static std::shared_ptr<void> holdIdle();
+    // Loads the network library on a thread of its own, so a program about to start its first
+    // connection does not wait for it then. Any thread.
+    static void loadInBackground();
     // Whether the text is a URL this connection can load: http or https with a host, only
     // characters a URL may hold.
     static bool canHandleURL(const std::string& url);

@@ -362,6 +362,13 @@ void URLWorker::cancel(uint64_t connectionId)
     }
 }
 
+void URLWorker::loadLibraryInBackground()
+{
+    // Only opens the library: the loader's lock keeps that whole even if the program ends first,
+    // and a call from another thread meanwhile waits for it.
+    std::thread([] { curl_version_info(CURLVERSION_NOW); }).detach();
+}
+
 std::optional<URLError> URLWorker::check(const URLRequest& request)
 {
     const URLError badURL{URLError::BadURL, "unsupported URL"};

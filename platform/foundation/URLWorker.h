@@ -28,6 +28,7 @@ public:
     static void cancel(uint64_t connectionId);
     // Why a request cannot go out at all, before it reaches the thread.
     static std::optional<URLError> check(const URLRequest& request);
+    static void loadLibraryInBackground();
     // One request on the calling thread, outside the shared thread.
     static URLConnection::SynchronousReply perform(const URLRequest& request, const URLConnection::SendProgress& onSendProgress,
                                                    const std::shared_ptr<URLCancellation>& cancellation = nullptr);

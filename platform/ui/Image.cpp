@@ -92,6 +92,33 @@ std::optional<std::string> fileVersionKey(const std::string& path)
 
 } // namespace
 
+// A bundle picture's bytes until something needs its pixels: a launch measures many pictures
+// before its first screen is printed, and draws few of them.
+class Image::Deferred {
+public:
+    Deferred(std::string bytes, int width, int height) : bytes_(std::move(bytes)), width_(width), height_(height) {}
+
+    const std::shared_ptr<Pixels>& pixels()
+    {
+        std::call_once(once_, [this] {
+            auto bitmap = ImageCodec::decode(bytes_);
+            if (bitmap && bitmap->width == width_ && bitmap->height == height_)
+                pixels_ = std::make_shared<Pixels>(std::move(bitmap->rgba));
+            else // damaged past what the checks at load can see: the picture shows clear
+                pixels_ = std::make_shared<Pixels>(size_t(width_) * size_t(height_) * 4, uint8_t(0));
+            bytes_ = std::string();
+        });
+        return pixels_;
+    }
+
+private:
+    std::once_flag once_;
+    std::string bytes_;
+    int width_;
+    int height_;
+    std::shared_ptr<Pixels> pixels_;
+};
+
 std::shared_ptr<Image> Image::named(const std::string& name)
 {
     if (name.empty())
@@ -108,18 +135,32 @@ std::shared_ptr<Image> Image::named(const std::string& name)
             continue;
         std::shared_ptr<const Image> original = decoded.find(*key);
         if (!original) {
-            original = imageWithContentsOfFile(path);
+            original = deferredWithContentsOfFile(path);
             if (!original)
                 continue;
             decoded.keep(*key, original);
         }
         std::shared_ptr<Image> image(new Image(*original));
         image->name_ = name;
-        // The pixels keep the decoded original alive, so it is found again while any copy lives.
-        image->pixels_ = std::shared_ptr<Pixels>(original, original->pixels_.get());
+        // The pixels keep the original alive, so it is found again while any copy lives.
+        image->deferred_ = std::shared_ptr<Deferred>(original, original->deferred_.get());
         return image;
     }
     return nullptr;
+}
+
+std::shared_ptr<Image> Image::deferredWithContentsOfFile(const std::string& path)
+{
+    auto bytes = FileManager::readFile(path);
+    if (!bytes || !ImageCodec::isIntact(*bytes))
+        return nullptr;
+    const auto size = ImageCodec::readDimensions(*bytes);
+    std::shared_ptr<Image> image(new Image);
+    image->width_ = size->width;
+    image->height_ = size->height;
+    image->scale_ = scaleFromFileName(path);
+    image->deferred_ = std::make_shared<Deferred>(std::move(*bytes), size->width, size->height);
+    return image;
 }
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path, double scale)
@@ -186,6 +227,11 @@ std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double sca
     return image;
 }
 
+const std::shared_ptr<const std::vector<uint8_t>>& Image::pixelStore() const
+{
+    return deferred_ ? deferred_->pixels() : pixels_;
+}
+
 Size Image::size() const
 {
     const Size stored{width_ / scale_, height_ / scale_};
@@ -204,7 +250,7 @@ Color Image::pixelAt(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return Color::clear();
-    const uint8_t* p = pixels_->data() + (size_t(y) * size_t(width_) + size_t(x)) * 4;
+    const uint8_t* p = pixels().data() + (size_t(y) * size_t(width_) + size_t(x)) * 4;
     return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
 }
 
@@ -242,8 +288,8 @@ std::shared_ptr<Image> Image::stretchableImageWithLeftCapWidthTopCapHeight(doubl
     return resizableImageWithCapInsets(insets);
 }
 
-std::string Image::pngData() const { return ImageCodec::encodePng(width_, height_, *pixels_); }
+std::string Image::pngData() const { return ImageCodec::encodePng(width_, height_, pixels()); }
 
-std::string Image::jpegData(double quality) const { return ImageCodec::encodeJpeg(width_, height_, *pixels_, quality); }
+std::string Image::jpegData(double quality) const { return ImageCodec::encodeJpeg(width_, height_, pixels(), quality); }
 
 } // namespace platform

@@ -20,7 +20,8 @@ class Image {
 public:
     // A bundle image by name from the bundle's "images" folder, trying "name", "name.png",
     // "name@2x.png" and "name.jpg"; an "@2x" / "@3x" file has scale 2 / 3. A missing or
-    // unreadable image gives null, as the platform's does.
+    // unreadable image gives null, as the platform's does. Its size comes from the file's header;
+    // the pixels are decoded once, on the first call that needs them (from any thread).
     static std::shared_ptr<Image> named(const std::string& name);
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, double scale = 0);
     // PNG or JPEG bytes, told apart by their signature; anything else gives null, and so does a
@@ -40,9 +41,10 @@ public:
     int pixelHeight() const { return height_; }
     double scale() const { return scale_; }
     ImageOrientation orientation() const { return orientation_; }
-    const std::vector<uint8_t>& pixels() const { return *pixels_; }
+    const std::vector<uint8_t>& pixels() const { return *pixelStore(); }
     // The pixels as shared between this image and its copies: what drawings of it are kept by.
-    const std::shared_ptr<const std::vector<uint8_t>>& pixelStore() const { return pixels_; }
+    // Made once; the same store for the image's whole life.
+    const std::shared_ptr<const std::vector<uint8_t>>& pixelStore() const;
     // The stored pixel at (x, y); clear outside the bitmap.
     Color pixelAt(int x, int y) const;
     // The bundle name it was loaded by (empty for other images), for dumps.
@@ -63,13 +65,19 @@ public:
     std::string jpegData(double quality) const;
 
 private:
+    class Deferred;
+
     Image() = default;
+    // A picture file checked and measured now, decoded when its pixels are first asked for.
+    static std::shared_ptr<Image> deferredWithContentsOfFile(const std::string& path);
 
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
     std::shared_ptr<const std::vector<uint8_t>> pixels_;
+    // Set instead of the pixels for a picture not decoded yet; shared by the copies.
+    std::shared_ptr<Deferred> deferred_;
     std::string name_;
     EdgeInsets capInsets_;
     bool resizable_ = false;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Settings.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +154,36 @@ bool ImageCodec::isWithinBudget(std::string_view bytes)
 {
     const auto size = readDimensions(bytes);
     return size && fits(uint64_t(size->width), uint64_t(size->height), pixelLimit());
+}
+
+bool ImageCodec::isIntact(std::string_view bytes)
+{
+    if (!isWithinBudget(bytes))
+        return false;
+    if (!isPng(bytes))
+        return true;
+    auto number = [&](size_t at) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    // Decoding reads the chunks up to the end of the image data and never looks past it.
+    bool sawData = false;
+    size_t at = 8;
+    for (; bytes.size() - at >= 8; at += size_t(number(at)) + 12) {
+        const uint32_t length = number(at);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (sawData && type != "IDAT")
+            return true;
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12)
+            return false;
+        // An ancillary chunk (lower-case first letter) with a bad checksum is dropped, not refused.
+        const bool critical = (type[0] & 0x20) == 0;
+        const auto* checked = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+        if (critical && crc32(0, checked, uInt(length) + 4) != number(at + 8 + length))
+            return false;
+        sawData = sawData || type == "IDAT";
+    }
+    return sawData;
 }
 
 ImageCodec::Dimensions ImageCodec::sizeForBox(Dimensions picture, Box box)

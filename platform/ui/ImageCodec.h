@@ -43,6 +43,10 @@ public:
     static uint64_t pixelLimit();
     // Whether the header reads and claims no more pixels than the budget.
     static bool isWithinBudget(std::string_view bytes);
+    // Whether decoding can be left for later: the header reads, claims no more pixels than the
+    // budget and, for PNG, the file runs whole from its header to the end of its image data with no
+    // critical chunk damaged (their checksums match), which is what decoding refuses a PNG for.
+    static bool isIntact(std::string_view bytes);
     // Sniffs the signature and decodes, within the budget and scaled down for the box.
     static std::optional<Bitmap> decode(std::string_view bytes, Box box = {});
     // The size a picture of the dimensions is decoded at for the box.

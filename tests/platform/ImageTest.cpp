@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using namespace platform;
 
@@ -262,6 +263,69 @@ TEST_F(ImageTest, ABundleImageIsDecodedOnceWhileItIsInUse)
     EXPECT_EQ(changed->pixelWidth(), 5);
     EXPECT_EQ(changed->pixelAt(0, 0), Color::greenColor());
     EXPECT_EQ(first->pixelWidth(), 3);
+}
+
+// A bundle picture is measured at load and decoded when first drawn or read, from whichever
+// thread asks first: every copy sees the same pixels, in the same store, for its whole life.
+TEST_F(ImageTest, ABundlePictureDecodedOnFirstUseIsTheSameForEveryThreadAndCopy)
+{
+    writeImage("photo@2x.jpg", Image::solidColor(Color::redColor(), {40, 30})->jpegData(0.9));
+    writeImage("icon.png", Image::create(3, 2, 1, ImageOrientation::Up, samplePixels())->pngData());
+    auto photo = Image::named("photo@2x.jpg");
+    auto icon = Image::named("icon");
+    ASSERT_TRUE(photo && icon);
+    EXPECT_EQ(photo->size(), (Size{20, 15}));
+    auto stretched = icon->resizableImageWithCapInsets({1, 1, 0, 0});
+
+    const std::vector<uint8_t>* seen[4] = {};
+    std::thread a([&] { seen[0] = &icon->pixels(); seen[2] = &photo->pixels(); });
+    std::thread b([&] { seen[1] = &stretched->pixels(); seen[3] = &Image::named("photo@2x.jpg")->pixels(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[2], seen[3]);
+    EXPECT_EQ(icon->pixelStore().get(), seen[0]);
+    EXPECT_EQ(icon->pixels(), samplePixels());
+    EXPECT_EQ(icon->pngData(), Image::create(3, 2, 1, ImageOrientation::Up, samplePixels())->pngData());
+    EXPECT_NEAR(photo->pixelAt(39, 29).red, 1, 0.03);
+    EXPECT_NEAR(photo->pixelAt(39, 29).green, 0, 0.03);
+}
+
+// What decoding would refuse is refused at load, though the pixels are not decoded yet; a damaged
+// side chunk, which decoding skips, is no reason to refuse.
+TEST_F(ImageTest, ABundlePictureDecodingWouldRefuseGivesNothingAtLoad)
+{
+    const std::string png = Image::create(3, 2, 1, ImageOrientation::Up, samplePixels())->pngData();
+    const size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    std::string damagedData = png;
+    damagedData[data + 5] = char(damagedData[data + 5] ^ 0x55);
+    // A text chunk with a wrong checksum after the header chunk (8 + 25 bytes).
+    std::string damagedText = png;
+    damagedText.insert(33, std::string("\0\0\0\x03tEXta\0b\0\0\0\0", 15));
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"whole.png", png, true},
+        {"side.png", damagedText, true},
+        {"data.png", damagedData, false},
+        {"no-end.png", png.substr(0, png.size() - 12), true},
+        {"cut-end.png", png.substr(0, png.size() - 6), true},
+        {"cut.png", png.substr(0, data + 10), false},
+        {"header.png", png.substr(0, 40), false},
+        {"huge.png", pngClaiming(4097, 4096), false},
+        {"huge.jpg", jpegClaiming(16384, 16384), false},
+    };
+    for (const auto& c : cases) {
+        writeImage(c.name, c.bytes);
+        EXPECT_EQ(Image::imageWithData(c.bytes) != nullptr, c.loads) << c.name;
+        auto image = Image::named(c.name);
+        ASSERT_EQ(image != nullptr, c.loads) << c.name;
+        if (image)
+            EXPECT_EQ(image->pixels(), samplePixels()) << c.name;
+    }
 }
 
 TEST_F(ImageTest, SolidColourImagesCoverWholePixels)

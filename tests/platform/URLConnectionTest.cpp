@@ -167,6 +167,16 @@ TEST_F(URLConnectionTest, GetDeliversResponseChunksAndFinishOnTheMainLoop)
     }
 }
 
+// A program loads the network library in the background at start and asks the server at once.
+TEST_F(URLConnectionTest, AConnectionStartedWhileTheLibraryLoadsInTheBackgroundIsAnswered)
+{
+    URLConnection::loadInBackground();
+    auto [connection, record, delegate] = get(harness.url("/wapi/user/userInfo"));
+    ASSERT_TRUE(runUntilEnded(*record));
+    EXPECT_EQ(collapsed(record->events), (std::vector<std::string>{"response", "data", "finish"}));
+    EXPECT_EQ(record->body(), readFile(server.dataDir() + "/wapi/user/userInfo.json"));
+}
+
 TEST_F(URLConnectionTest, PostSendsTheBodyWithAFormContentTypeUnlessOneIsGiven)
 {
     struct Case {
