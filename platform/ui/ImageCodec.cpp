@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Settings.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 #include <jpeglib.h>
@@ -268,19 +270,64 @@ std::optional<ImageCodec::Bitmap> ImageCodec::decodeJpeg(std::string_view bytes,
 
 namespace {
 
-void appendPngBytes(png_structp png, png_bytep data, png_size_t length)
+// Quick compression: a shot takes milliseconds, and a screen's flat colours compress well at
+// the lowest levels (level 1 is both the quickest and about the size of zlib's quickest).
+constexpr int kPngLevel = 1;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// One per thread, as a compressor is not to be shared; it is built once, as building it costs
+// more than compressing a small picture.
+libdeflate_compressor* pngCompressor()
 {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(kPngLevel));
+    return compressor.get();
 }
 
-void flushNothing(png_structp) {}
-
-[[noreturn]] void pngWriteError(png_structp png, png_const_charp)
+void appendBigEndian(std::string& out, uint32_t value)
 {
-    png_longjmp(png, 1);
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
 }
 
-void pngWriteWarning(png_structp, png_const_charp) {}
+void appendChunk(std::string& out, const char (&type)[5], const uint8_t* data, size_t length)
+{
+    appendBigEndian(out, uint32_t(length));
+    const size_t start = out.size();
+    out.append(type, 4);
+    out.append(reinterpret_cast<const char*>(data), length);
+    appendBigEndian(out, libdeflate_crc32(0, out.data() + start, length + 4));
+}
+
+// The rows as the file stores them, each a filter byte (none: a screen's flat colours compress
+// well enough without one) and its pixels; without the alpha bytes, it stops at the first row
+// that is not opaque and says so.
+bool packRows(const std::vector<uint8_t>& rgba, int width, int height, bool withAlpha, uint8_t* out)
+{
+    const size_t rowBytes = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = rgba.data() + size_t(y) * rowBytes;
+        *out++ = 0;
+        if (withAlpha) {
+            std::memcpy(out, in, rowBytes);
+            out += rowBytes;
+            continue;
+        }
+        // Four bytes a pixel, three kept: each pixel's fourth byte is written over by the next's
+        // first (the buffer has a byte to spare after the last row).
+        uint32_t alphas = 0xFFu;
+        for (int x = 0; x < width; ++x) {
+            std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
+            alphas &= in[4 * size_t(x) + 3];
+        }
+        if (alphas != 0xFFu)
+            return false;
+        out += 3 * size_t(width);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -288,36 +335,49 @@ std::string ImageCodec::encodePng(int width, int height, const std::vector<uint8
 {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
         return {};
-    // A screen is opaque: its alpha bytes are left out of the file (a quarter less to compress).
-    bool opaque = true;
-    for (size_t i = 3; i < rgba.size() && opaque; i += 4)
-        opaque = rgba[i] == 255;
+    libdeflate_compressor* compressor = pngCompressor();
+    if (!compressor)
+        return {};
+    // Kept from picture to picture on the thread, so that a shot after a shot touches no new memory.
+    thread_local std::vector<uint8_t> rows;
+    thread_local std::vector<uint8_t> compressed;
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, pngWriteWarning);
-    if (!png)
-        return {};
-    png_infop info = png_create_info_struct(png);
-    std::string out;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
+    // A screen is opaque: its alpha bytes are left out of the file (a quarter less to compress).
+    bool withAlpha = false;
+    for (;;) {
+        const size_t channels = withAlpha ? 4 : 3;
+        rows.resize(size_t(height) * (1 + size_t(width) * channels) + 1);
+        if (packRows(rgba, width, height, withAlpha, rows.data()))
+            break;
+        withAlpha = true;
     }
-    out.reserve(rgba.size() / 16);
-    png_set_write_fn(png, &out, appendPngBytes, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Unfiltered rows at zlib's quickest level: a shot takes milliseconds, and a screen's flat
-    // colours compress well enough without a filter.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    if (opaque)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    const size_t stride = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, rgba.data() + size_t(y) * stride);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    const size_t rowsLength = rows.size() - 1;
+    compressed.resize(libdeflate_zlib_compress_bound(compressor, rowsLength));
+    const size_t length = libdeflate_zlib_compress(compressor, rows.data(), rowsLength, compressed.data(), compressed.size());
+    if (length == 0)
+        return {};
+
+    uint8_t header[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = uint8_t(uint32_t(width) >> (24 - 8 * i));
+        header[4 + i] = uint8_t(uint32_t(height) >> (24 - 8 * i));
+    }
+    header[8] = 8;                   // bits a channel
+    header[9] = withAlpha ? 6 : 2;   // RGBA or RGB; compression, filter and interlace 0
+    std::string out;
+    constexpr size_t kChunkLimit = 0x7FFFFFFFu;
+    out.reserve(8 + 25 + length + 12 * (length / kChunkLimit + 1) + 12);
+    out.append("\x89PNG\r\n\x1A\n", 8);
+    appendChunk(out, "IHDR", header, sizeof header);
+    for (size_t at = 0; at < length; at += kChunkLimit)
+        appendChunk(out, "IDAT", compressed.data() + at, std::min(kChunkLimit, length - at));
+    appendChunk(out, "IEND", header, 0);
+
+    // A rare huge picture does not keep its buffers on the thread.
+    if (rows.capacity() > (64u << 20)) {
+        rows = {};
+        compressed = {};
+    }
     return out;
 }
 
