@@ -301,39 +301,32 @@ void appendChunk(std::string& out, const char (&type)[5], const uint8_t* data, s
     appendBigEndian(out, libdeflate_crc32(0, out.data() + start, length + 4));
 }
 
-// The rows as the file stores them, each a filter byte (none: a screen's flat colours compress
-// well enough without one) and its pixels; without the alpha bytes, it stops at the first row
-// that is not opaque and says so.
-bool packRows(const std::vector<uint8_t>& rgba, int width, int height, bool withAlpha, uint8_t* out)
-{
-    const size_t rowBytes = size_t(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = rgba.data() + size_t(y) * rowBytes;
-        *out++ = 0;
-        if (withAlpha) {
-            std::memcpy(out, in, rowBytes);
-            out += rowBytes;
-            continue;
-        }
-        // Four bytes a pixel, three kept: each pixel's fourth byte is written over by the next's
-        // first (the buffer has a byte to spare after the last row).
-        uint32_t alphas = 0xFFu;
-        for (int x = 0; x < width; ++x) {
-            std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
-            alphas &= in[4 * size_t(x) + 3];
-        }
-        if (alphas != 0xFFu)
-            return false;
-        out += 3 * size_t(width);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string ImageCodec::encodePng(int width, int height, const std::vector<uint8_t>& rgba)
 {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+        return {};
+    const size_t rowBytes = size_t(width) * 4;
+    return encodePng(width, height, [&](int y, uint8_t* out, bool withAlpha) {
+        const uint8_t* in = rgba.data() + size_t(y) * rowBytes;
+        if (withAlpha) {
+            std::memcpy(out, in, rowBytes);
+            return true;
+        }
+        // Four bytes a pixel, three kept: each pixel's fourth byte is written over by the next's.
+        uint32_t alphas = 0xFFu;
+        for (int x = 0; x < width; ++x) {
+            std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
+            alphas &= in[4 * size_t(x) + 3];
+        }
+        return alphas == 0xFFu;
+    });
+}
+
+std::string ImageCodec::encodePng(int width, int height, const PngRowWriter& writeRow)
+{
+    if (width <= 0 || height <= 0)
         return {};
     libdeflate_compressor* compressor = pngCompressor();
     if (!compressor)
@@ -342,16 +335,28 @@ std::string ImageCodec::encodePng(int width, int height, const std::vector<uint8
     thread_local std::vector<uint8_t> rows;
     thread_local std::vector<uint8_t> compressed;
 
-    // A screen is opaque: its alpha bytes are left out of the file (a quarter less to compress).
+    // The rows as the file stores them, each a filter byte (none: a screen's flat colours
+    // compress well enough without one) and its pixels. A screen is opaque: its alpha bytes are
+    // left out (a quarter less to compress) until a row says it cannot do without them.
     bool withAlpha = false;
+    size_t rowLength = 0;
     for (;;) {
-        const size_t channels = withAlpha ? 4 : 3;
-        rows.resize(size_t(height) * (1 + size_t(width) * channels) + 1);
-        if (packRows(rgba, width, height, withAlpha, rows.data()))
+        rowLength = 1 + size_t(width) * (withAlpha ? 4 : 3);
+        rows.resize(size_t(height) * rowLength + kPngRowSpare);
+        int y = 0;
+        for (; y < height; ++y) {
+            uint8_t* row = rows.data() + size_t(y) * rowLength;
+            row[0] = 0;
+            if (!writeRow(y, row + 1, withAlpha))
+                break;
+        }
+        if (y == height)
             break;
+        if (withAlpha)
+            return {};
         withAlpha = true;
     }
-    const size_t rowsLength = rows.size() - 1;
+    const size_t rowsLength = size_t(height) * rowLength;
     compressed.resize(libdeflate_zlib_compress_bound(compressor, rowsLength));
     const size_t length = libdeflate_zlib_compress(compressor, rows.data(), rowsLength, compressed.data(), compressed.size());
     if (length == 0)
