@@ -11,10 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <numeric>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace platform {
 
@@ -301,6 +305,87 @@ void appendChunk(std::string& out, const char (&type)[5], const uint8_t* data, s
     appendBigEndian(out, libdeflate_crc32(0, out.data() + start, length + 4));
 }
 
+// Rows of a screen's size and more are compressed in two parts at once, the first by zlib on a
+// thread of its own, the rest by libdeflate (about half again as quick) here: zlib can end its
+// part without ending the stream, so libdeflate's part follows it as the stream's last blocks.
+constexpr size_t kSplitAbove = 1u << 20;
+constexpr double kZlibShare = 0.4;
+
+void appendBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+// The rows as one zlib stream in two parts; nothing when the thread or zlib fails.
+bool compressInTwo(libdeflate_compressor* compressor, const uint8_t* data, size_t length, std::vector<uint8_t>& out)
+{
+    const size_t split = size_t(double(length) * kZlibShare);
+    z_stream head {};
+    if (deflateInit2(&head, kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    // Kept on the calling thread (the other writes into this thread's by reference).
+    thread_local std::vector<uint8_t> keptHead;
+    thread_local std::vector<uint8_t> keptTail;
+    std::vector<uint8_t>& headBytes = keptHead;
+    std::vector<uint8_t>& tailBytes = keptTail;
+    // The bound holds the stream ended; a flush's empty block takes no more than its end would.
+    headBytes.resize(deflateBound(&head, uLong(split)) + 16);
+    bool headDone = false;
+    uLong headSum = 1;
+    std::thread zlibPart;
+    try {
+        zlibPart = std::thread([&] {
+            head.next_in = const_cast<Bytef*>(data);
+            head.avail_in = uInt(split);
+            head.next_out = headBytes.data();
+            head.avail_out = uInt(headBytes.size());
+            // A sync flush ends the part on a byte boundary with no block marked last.
+            headDone = deflate(&head, Z_SYNC_FLUSH) == Z_OK && head.avail_in == 0 && head.avail_out > 0;
+            headSum = libdeflate_adler32(1, data, split);
+        });
+    } catch (const std::system_error&) {
+        deflateEnd(&head);
+        return false;
+    }
+    tailBytes.resize(libdeflate_deflate_compress_bound(compressor, length - split));
+    const size_t tailLength =
+        libdeflate_deflate_compress(compressor, data + split, length - split, tailBytes.data(), tailBytes.size());
+    const uLong tailSum = libdeflate_adler32(1, data + split, length - split);
+    zlibPart.join();
+    const size_t headLength = head.total_out;
+    deflateEnd(&head);
+    if (!headDone || tailLength == 0)
+        return false;
+
+    out.clear();
+    out.reserve(2 + headLength + tailLength + 4);
+    // Deflate with a 32 KB window at the quickest level, as libdeflate's own header says.
+    out.push_back(0x78);
+    out.push_back(0x01);
+    out.insert(out.end(), headBytes.begin(), headBytes.begin() + long(headLength));
+    out.insert(out.end(), tailBytes.begin(), tailBytes.begin() + long(tailLength));
+    appendBigEndian(out, uint32_t(adler32_combine(headSum, tailSum, z_off_t(length - split))));
+    if (headBytes.capacity() + tailBytes.capacity() > (64u << 20)) {
+        headBytes = {};
+        tailBytes = {};
+    }
+    return true;
+}
+
+// The rows as a zlib stream in `out`; its length, 0 on failure.
+size_t compressRows(const uint8_t* data, size_t length, std::vector<uint8_t>& out)
+{
+    libdeflate_compressor* compressor = pngCompressor();
+    if (!compressor)
+        return 0;
+    if (length >= kSplitAbove && length <= std::numeric_limits<uInt>::max() &&
+        compressInTwo(compressor, data, length, out))
+        return out.size();
+    out.resize(libdeflate_zlib_compress_bound(compressor, length));
+    return libdeflate_zlib_compress(compressor, data, length, out.data(), out.size());
+}
+
 } // namespace
 
 std::string ImageCodec::encodePng(int width, int height, const std::vector<uint8_t>& rgba)
@@ -328,9 +413,6 @@ std::string ImageCodec::encodePng(int width, int height, const PngRowWriter& wri
 {
     if (width <= 0 || height <= 0)
         return {};
-    libdeflate_compressor* compressor = pngCompressor();
-    if (!compressor)
-        return {};
     // Kept from picture to picture on the thread, so that a shot after a shot touches no new memory.
     thread_local std::vector<uint8_t> rows;
     thread_local std::vector<uint8_t> compressed;
@@ -357,8 +439,7 @@ std::string ImageCodec::encodePng(int width, int height, const PngRowWriter& wri
         withAlpha = true;
     }
     const size_t rowsLength = size_t(height) * rowLength;
-    compressed.resize(libdeflate_zlib_compress_bound(compressor, rowsLength));
-    const size_t length = libdeflate_zlib_compress(compressor, rows.data(), rowsLength, compressed.data(), compressed.size());
+    const size_t length = compressRows(rows.data(), rowsLength, compressed);
     if (length == 0)
         return {};
 

@@ -118,7 +118,8 @@ TEST_F(ImageTest, OpaqueAndTranslucentPicturesKeepEveryPixelThroughPng)
     };
     // The last pixel alone translucent: the alpha found only at the very end still goes in.
     for (const Case c : {Case{1, 1, true}, Case{17, 9, true}, Case{17, 9, false}, Case{64, 3, false},
-                         Case{31, 7, false, true}, Case{1, 1, false, true}, Case{750, 41, true}}) {
+                         Case{31, 7, false, true}, Case{1, 1, false, true}, Case{750, 41, true}, Case{750, 1334, true},
+                         Case{1001, 777, false}}) {
         const auto pixels = pattern(c.width, c.height, c.opaque, c.onlyLastTranslucent);
         auto back = Image::imageWithData(Image::create(c.width, c.height, 1, ImageOrientation::Up, pixels)->pngData());
         ASSERT_TRUE(back) << c.width << "x" << c.height;
