@@ -218,12 +218,21 @@ std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double sca
 {
     if (pixelWidth <= 0 || pixelHeight <= 0 || pixels.size() != size_t(pixelWidth) * size_t(pixelHeight) * 4)
         return nullptr;
+    return createSharing(pixelWidth, pixelHeight, scale, orientation,
+                         std::make_shared<const std::vector<uint8_t>>(std::move(pixels)));
+}
+
+std::shared_ptr<Image> Image::createSharing(int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation,
+                                            std::shared_ptr<const std::vector<uint8_t>> pixels)
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0 || !pixels || pixels->size() != size_t(pixelWidth) * size_t(pixelHeight) * 4)
+        return nullptr;
     std::shared_ptr<Image> image(new Image);
     image->width_ = pixelWidth;
     image->height_ = pixelHeight;
     image->scale_ = scale > 0 ? scale : 1;
     image->orientation_ = orientation;
-    image->pixels_ = std::make_shared<const std::vector<uint8_t>>(std::move(pixels));
+    image->pixels_ = std::move(pixels);
     return image;
 }
 

@@ -34,6 +34,10 @@ public:
     // Pixels are row-major RGBA, 4 bytes each; null when the count does not match the size.
     static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation,
                                          std::vector<uint8_t> pixels);
+    // The same, sharing the pixels as they are handed, without a copy: whoever hands them leaves
+    // them unchanged for as long as the store is held.
+    static std::shared_ptr<Image> createSharing(int pixelWidth, int pixelHeight, double scale, ImageOrientation orientation,
+                                                std::shared_ptr<const std::vector<uint8_t>> pixels);
 
     // Size in points: pixels / scale, with width and height swapped for the Left/Right family.
     Size size() const;

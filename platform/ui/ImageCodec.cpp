@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Settings.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -11,9 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <numeric>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace platform {
 
@@ -299,19 +305,117 @@ std::optional<ImageCodec::Bitmap> ImageCodec::decodeJpeg(std::string_view bytes,
 
 namespace {
 
-void appendPngBytes(png_structp png, png_bytep data, png_size_t length)
+// Quick compression: a shot takes milliseconds, and a screen's flat colours compress well at
+// the lowest levels (level 1 is both the quickest and about the size of zlib's quickest).
+constexpr int kPngLevel = 1;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// One per thread, as a compressor is not to be shared; it is built once, as building it costs
+// more than compressing a small picture.
+libdeflate_compressor* pngCompressor()
 {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(kPngLevel));
+    return compressor.get();
 }
 
-void flushNothing(png_structp) {}
-
-[[noreturn]] void pngWriteError(png_structp png, png_const_charp)
+void appendBigEndian(std::string& out, uint32_t value)
 {
-    png_longjmp(png, 1);
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
 }
 
-void pngWriteWarning(png_structp, png_const_charp) {}
+void appendChunk(std::string& out, const char (&type)[5], const uint8_t* data, size_t length)
+{
+    appendBigEndian(out, uint32_t(length));
+    const size_t start = out.size();
+    out.append(type, 4);
+    out.append(reinterpret_cast<const char*>(data), length);
+    appendBigEndian(out, libdeflate_crc32(0, out.data() + start, length + 4));
+}
+
+// Rows of a screen's size and more are compressed in two parts at once, the first by zlib on a
+// thread of its own, the rest by libdeflate (about half again as quick) here: zlib can end its
+// part without ending the stream, so libdeflate's part follows it as the stream's last blocks.
+constexpr size_t kSplitAbove = 1u << 20;
+constexpr double kZlibShare = 0.4;
+
+void appendBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+// The rows as one zlib stream in two parts; nothing when the thread or zlib fails.
+bool compressInTwo(libdeflate_compressor* compressor, const uint8_t* data, size_t length, std::vector<uint8_t>& out)
+{
+    const size_t split = size_t(double(length) * kZlibShare);
+    z_stream head {};
+    if (deflateInit2(&head, kPngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    // Kept on the calling thread (the other writes into this thread's by reference).
+    thread_local std::vector<uint8_t> keptHead;
+    thread_local std::vector<uint8_t> keptTail;
+    std::vector<uint8_t>& headBytes = keptHead;
+    std::vector<uint8_t>& tailBytes = keptTail;
+    // The bound holds the stream ended; a flush's empty block takes no more than its end would.
+    headBytes.resize(deflateBound(&head, uLong(split)) + 16);
+    bool headDone = false;
+    uLong headSum = 1;
+    std::thread zlibPart;
+    try {
+        zlibPart = std::thread([&] {
+            head.next_in = const_cast<Bytef*>(data);
+            head.avail_in = uInt(split);
+            head.next_out = headBytes.data();
+            head.avail_out = uInt(headBytes.size());
+            // A sync flush ends the part on a byte boundary with no block marked last.
+            headDone = deflate(&head, Z_SYNC_FLUSH) == Z_OK && head.avail_in == 0 && head.avail_out > 0;
+            headSum = libdeflate_adler32(1, data, split);
+        });
+    } catch (const std::system_error&) {
+        deflateEnd(&head);
+        return false;
+    }
+    tailBytes.resize(libdeflate_deflate_compress_bound(compressor, length - split));
+    const size_t tailLength =
+        libdeflate_deflate_compress(compressor, data + split, length - split, tailBytes.data(), tailBytes.size());
+    const uLong tailSum = libdeflate_adler32(1, data + split, length - split);
+    zlibPart.join();
+    const size_t headLength = head.total_out;
+    deflateEnd(&head);
+    if (!headDone || tailLength == 0)
+        return false;
+
+    out.clear();
+    out.reserve(2 + headLength + tailLength + 4);
+    // Deflate with a 32 KB window at the quickest level, as libdeflate's own header says.
+    out.push_back(0x78);
+    out.push_back(0x01);
+    out.insert(out.end(), headBytes.begin(), headBytes.begin() + long(headLength));
+    out.insert(out.end(), tailBytes.begin(), tailBytes.begin() + long(tailLength));
+    appendBigEndian(out, uint32_t(adler32_combine(headSum, tailSum, z_off_t(length - split))));
+    if (headBytes.capacity() + tailBytes.capacity() > (64u << 20)) {
+        headBytes = {};
+        tailBytes = {};
+    }
+    return true;
+}
+
+// The rows as a zlib stream in `out`; its length, 0 on failure.
+size_t compressRows(const uint8_t* data, size_t length, std::vector<uint8_t>& out)
+{
+    libdeflate_compressor* compressor = pngCompressor();
+    if (!compressor)
+        return 0;
+    if (length >= kSplitAbove && length <= std::numeric_limits<uInt>::max() &&
+        compressInTwo(compressor, data, length, out))
+        return out.size();
+    out.resize(libdeflate_zlib_compress_bound(compressor, length));
+    return libdeflate_zlib_compress(compressor, data, length, out.data(), out.size());
+}
 
 } // namespace
 
@@ -319,36 +423,78 @@ std::string ImageCodec::encodePng(int width, int height, const std::vector<uint8
 {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
         return {};
-    // A screen is opaque: its alpha bytes are left out of the file (a quarter less to compress).
-    bool opaque = true;
-    for (size_t i = 3; i < rgba.size() && opaque; i += 4)
-        opaque = rgba[i] == 255;
+    const size_t rowBytes = size_t(width) * 4;
+    return encodePng(width, height, [&](int y, uint8_t* out, bool withAlpha) {
+        const uint8_t* in = rgba.data() + size_t(y) * rowBytes;
+        if (withAlpha) {
+            std::memcpy(out, in, rowBytes);
+            return true;
+        }
+        // Four bytes a pixel, three kept: each pixel's fourth byte is written over by the next's.
+        uint32_t alphas = 0xFFu;
+        for (int x = 0; x < width; ++x) {
+            std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
+            alphas &= in[4 * size_t(x) + 3];
+        }
+        return alphas == 0xFFu;
+    });
+}
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, pngWriteWarning);
-    if (!png)
+std::string ImageCodec::encodePng(int width, int height, const PngRowWriter& writeRow)
+{
+    if (width <= 0 || height <= 0)
         return {};
-    png_infop info = png_create_info_struct(png);
-    std::string out;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
+    // Kept from picture to picture on the thread, so that a shot after a shot touches no new memory.
+    thread_local std::vector<uint8_t> rows;
+    thread_local std::vector<uint8_t> compressed;
+
+    // The rows as the file stores them, each a filter byte (none: a screen's flat colours
+    // compress well enough without one) and its pixels. A screen is opaque: its alpha bytes are
+    // left out (a quarter less to compress) until a row says it cannot do without them.
+    bool withAlpha = false;
+    size_t rowLength = 0;
+    for (;;) {
+        rowLength = 1 + size_t(width) * (withAlpha ? 4 : 3);
+        rows.resize(size_t(height) * rowLength + kPngRowSpare);
+        int y = 0;
+        for (; y < height; ++y) {
+            uint8_t* row = rows.data() + size_t(y) * rowLength;
+            row[0] = 0;
+            if (!writeRow(y, row + 1, withAlpha))
+                break;
+        }
+        if (y == height)
+            break;
+        if (withAlpha)
+            return {};
+        withAlpha = true;
     }
-    out.reserve(rgba.size() / 16);
-    png_set_write_fn(png, &out, appendPngBytes, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Unfiltered rows at zlib's quickest level: a shot takes milliseconds, and a screen's flat
-    // colours compress well enough without a filter.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    if (opaque)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    const size_t stride = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, rgba.data() + size_t(y) * stride);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    const size_t rowsLength = size_t(height) * rowLength;
+    const size_t length = compressRows(rows.data(), rowsLength, compressed);
+    if (length == 0)
+        return {};
+
+    uint8_t header[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = uint8_t(uint32_t(width) >> (24 - 8 * i));
+        header[4 + i] = uint8_t(uint32_t(height) >> (24 - 8 * i));
+    }
+    header[8] = 8;                   // bits a channel
+    header[9] = withAlpha ? 6 : 2;   // RGBA or RGB; compression, filter and interlace 0
+    std::string out;
+    constexpr size_t kChunkLimit = 0x7FFFFFFFu;
+    out.reserve(8 + 25 + length + 12 * (length / kChunkLimit + 1) + 12);
+    out.append("\x89PNG\r\n\x1A\n", 8);
+    appendChunk(out, "IHDR", header, sizeof header);
+    for (size_t at = 0; at < length; at += kChunkLimit)
+        appendChunk(out, "IDAT", compressed.data() + at, std::min(kChunkLimit, length - at));
+    appendChunk(out, "IEND", header, 0);
+
+    // A rare huge picture does not keep its buffers on the thread.
+    if (rows.capacity() > (64u << 20)) {
+        rows = {};
+        compressed = {};
+    }
     return out;
 }
 

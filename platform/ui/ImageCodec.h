@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,13 @@ public:
     static Dimensions sizeForBox(Dimensions picture, Box box);
 
     static std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba);
+    // Writes row y's pixels, RGB (3 bytes each) or RGBA (4), into `out`, which has kPngRowSpare
+    // bytes to spare after the row. Without alpha it answers false for a row with a pixel that is
+    // not opaque: every row is then asked for again, with alpha. False with alpha fails the file.
+    using PngRowWriter = std::function<bool(int y, uint8_t* out, bool withAlpha)>;
+    static constexpr size_t kPngRowSpare = 4;
+    // A PNG of rows the writer gives, as they come: no copy of the picture is made first.
+    static std::string encodePng(int width, int height, const PngRowWriter& writeRow);
     // Quality 0..1; alpha is dropped by drawing the pixels over black.
     static std::string encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba, double quality);
 

@@ -36,6 +36,12 @@ struct Kept {
     std::list<Key>::iterator age;
 };
 
+// Whether both share one ownership: the same handing of pixels, not only the same address.
+bool sameStore(const std::weak_ptr<const std::vector<uint8_t>>& kept, const std::shared_ptr<const std::vector<uint8_t>>& pixels)
+{
+    return !kept.expired() && !kept.owner_before(pixels) && !pixels.owner_before(kept);
+}
+
 } // namespace
 
 struct PictureCache::State {
@@ -114,8 +120,10 @@ bool PictureCache::draw(cairo_t* cairo, const Image& image, Rect rect, const std
     {
         std::lock_guard lock(state_->mutex);
         auto it = state_->kept.find(key);
-        // Another picture's pixels may have come to live where a freed one's were.
-        if (it != state_->kept.end() && it->second.pixels.lock() != pixels) {
+        // The same address is not the same pixels: a freed picture's may have come to live there,
+        // or a window's frame buffer be handed again with another frame in it. Each handing is a
+        // store of its own, so a drawing is only of the very store it was made from.
+        if (it != state_->kept.end() && !sameStore(it->second.pixels, pixels)) {
             state_->forget(it);
             it = state_->kept.end();
         }

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/DrawingKey.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -14,6 +15,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <bit>
 #include <cstring>
 #include <cmath>
@@ -538,54 +541,102 @@ Surface renderWindow(const Window& window, double scale)
     return surface;
 }
 
-// Premultiplied native ARGB to straight RGBA bytes, the box's rows and columns into `out` (whose
-// rows are `outStride` bytes apart, at the same places). A window's frame lies on black and is
-// opaque throughout, where a pixel only trades its red and blue places; a row with any
-// see-through pixel is gone over again, dividing those.
-void convertPixels(cairo_surface_t* surface, const Box& box, uint8_t* out, size_t outStride)
+using Pixels4 = uint8_t __attribute__((vector_size(16)));
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
+// Premultiplied native ARGB to straight RGBA bytes: the pixels from x0 to x1 of a row, each to
+// its place in `line` (pixel x at byte 4x). A window's frame lies on black and is opaque
+// throughout, where a pixel only trades its red and blue places; a row with any see-through pixel
+// is gone over again, dividing those.
+void convertRow(const uint32_t* row, int x0, int x1, uint8_t* line)
 {
     static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = box.y; y < box.y + box.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        uint8_t* line = out + size_t(y) * outStride;
-        uint32_t opaque = 0xFF000000u;
-        int x = box.x;
-        // Four pixels at a time: their bytes B G R A turned to R G B A.
-        using Pixels4 = uint8_t __attribute__((vector_size(16)));
-        using Words4 = uint32_t __attribute__((vector_size(16)));
-        Words4 alphas = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-        for (; x + 4 <= box.x + box.width; x += 4) {
-            Pixels4 in;
-            std::memcpy(&in, row + x, sizeof in);
-            Words4 words;
-            std::memcpy(&words, &in, sizeof words);
-            alphas &= words;
-            const Pixels4 out = __builtin_shufflevector(in, in, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-            std::memcpy(line + 4 * size_t(x), &out, sizeof out);
-        }
-        opaque &= alphas[0] & alphas[1] & alphas[2] & alphas[3];
-        for (; x < box.x + box.width; ++x) {
-            const uint32_t argb = row[x];
-            opaque &= argb;
-            const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-            std::memcpy(line + 4 * size_t(x), &rgba, 4);
-        }
-        if (opaque == 0xFF000000u)
-            continue;
-        for (int x = box.x; x < box.x + box.width; ++x) {
-            const uint32_t argb = row[x];
-            const uint32_t a = argb >> 24;
-            if (a == 255)
-                continue;
-            auto straight = [a](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
-            uint8_t* pixel = line + 4 * size_t(x);
-            pixel[0] = straight((argb >> 16) & 0xFF);
-            pixel[1] = straight((argb >> 8) & 0xFF);
-            pixel[2] = straight(argb & 0xFF);
-        }
+    uint32_t opaque = 0xFF000000u;
+    int x = x0;
+    // Four pixels at a time: their bytes B G R A turned to R G B A.
+    Words4 alphas = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    for (; x + 4 <= x1; x += 4) {
+        Pixels4 in;
+        std::memcpy(&in, row + x, sizeof in);
+        Words4 words;
+        std::memcpy(&words, &in, sizeof words);
+        alphas &= words;
+        const Pixels4 out = __builtin_shufflevector(in, in, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        std::memcpy(line + 4 * size_t(x), &out, sizeof out);
     }
+    opaque &= alphas[0] & alphas[1] & alphas[2] & alphas[3];
+    for (; x < x1; ++x) {
+        const uint32_t argb = row[x];
+        opaque &= argb;
+        const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+        std::memcpy(line + 4 * size_t(x), &rgba, 4);
+    }
+    if (opaque == 0xFF000000u)
+        return;
+    for (x = x0; x < x1; ++x) {
+        const uint32_t argb = row[x];
+        const uint32_t a = argb >> 24;
+        if (a == 255)
+            continue;
+        auto straight = [a](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+        uint8_t* pixel = line + 4 * size_t(x);
+        pixel[0] = straight((argb >> 16) & 0xFF);
+        pixel[1] = straight((argb >> 8) & 0xFF);
+        pixel[2] = straight(argb & 0xFF);
+    }
+}
+
+const uint32_t* surfaceRow(cairo_surface_t* surface, int y)
+{
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                             size_t(y) * size_t(cairo_image_surface_get_stride(surface)));
+}
+
+// The box's rows and columns into `out` (whose rows are `outStride` bytes apart, at the same places).
+void convertPixels(cairo_surface_t* surface, const Box& box, uint8_t* out, size_t outStride)
+{
+    for (int y = box.y; y < box.y + box.height; ++y)
+        convertRow(surfaceRow(surface, y), box.x, box.x + box.width, out + size_t(y) * outStride);
+}
+
+// An opaque row as a PNG's RGB bytes, writing up to 4 bytes past it; false when a pixel is not opaque.
+bool packOpaqueRow(const uint32_t* row, int width, uint8_t* out)
+{
+    Words4 alphas = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        Pixels4 in;
+        std::memcpy(&in, row + x, sizeof in);
+        Words4 words;
+        std::memcpy(&words, &in, sizeof words);
+        alphas &= words;
+        // B G R A four times to R G B four times; the last four bytes are the next pixel's to write.
+        const Pixels4 rgb = __builtin_shufflevector(in, in, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 15, 15, 15, 15);
+        std::memcpy(out + 3 * size_t(x), &rgb, sizeof rgb);
+    }
+    uint32_t opaque = alphas[0] & alphas[1] & alphas[2] & alphas[3];
+    for (; x < width; ++x) {
+        const uint32_t argb = row[x];
+        opaque &= argb;
+        const uint8_t rgb[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), 0};
+        std::memcpy(out + 3 * size_t(x), rgb, 4);
+    }
+    return opaque == 0xFF000000u;
+}
+
+// The surface straight into a PNG's rows: RGB while it is opaque, as a window's frame is.
+std::string pngOf(cairo_surface_t* surface)
+{
+    if (!surface)
+        return {};
+    static_assert(ImageCodec::kPngRowSpare >= 4, "an opaque row is written four bytes at a time");
+    const int width = cairo_image_surface_get_width(surface);
+    return ImageCodec::encodePng(width, cairo_image_surface_get_height(surface), [&](int y, uint8_t* out, bool withAlpha) {
+        if (!withAlpha)
+            return packOpaqueRow(surfaceRow(surface, y), width, out);
+        convertRow(surfaceRow(surface, y), 0, width, out);
+        return true;
+    });
 }
 
 std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
@@ -601,10 +652,7 @@ std::shared_ptr<Image> imageOf(cairo_surface_t* surface, double scale)
 
 bool writePNG(cairo_surface_t* surface, const std::string& path)
 {
-    auto image = imageOf(surface, 1);
-    if (!image)
-        return false;
-    const std::string png = image->pngData();
+    const std::string png = pngOf(surface);
     return !png.empty() && FileManager::writeFile(path, png);
 }
 
@@ -613,15 +661,6 @@ bool writePNG(cairo_surface_t* surface, const std::string& path)
 std::shared_ptr<Image> Renderer::renderWindowToImage(const Window& window, double scale)
 {
     return imageOf(renderWindow(window, scale).get(), scale);
-}
-
-bool Renderer::renderWindowToPNG(const Window& window, const std::string& path, double scale)
-{
-    // Drawn as a window's first frame: the same pixels, without what opaque views cover.
-    WindowFrames frames;
-    const auto image = frames.draw(window, scale);
-    const std::string png = image ? image->pngData() : std::string();
-    return !png.empty() && FileManager::writeFile(path, png);
 }
 
 std::shared_ptr<Image> Renderer::renderViewToImage(const View& view, double scale)
@@ -636,44 +675,42 @@ bool Renderer::renderViewToPNG(const View& view, const std::string& path, double
 
 // ---- WindowFrames ------------------------------------------------------------------------------
 
-struct WindowFrames::State {
+namespace {
+
+struct RegionDeleter {
+    void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+};
+using Region = std::unique_ptr<cairo_region_t, RegionDeleter>;
+
+// A window's picture as the last frame left it, and what each view drew it from.
+struct Canvas {
     Surface surface;
     double scale = 0;
     int width = 0;
     int height = 0;
     std::vector<Record> records;
     std::vector<std::shared_ptr<const void>> keep; // the pictures the records name
-    std::vector<uint8_t> pixels;
-    std::shared_ptr<Image> image;
     std::vector<Rect> drawn;
 };
 
-WindowFrames::WindowFrames() : state_(std::make_unique<State>()) {}
-
-WindowFrames::~WindowFrames() = default;
-
-void WindowFrames::reset() { state_ = std::make_unique<State>(); }
-
-const std::vector<Rect>& WindowFrames::lastDrawn() const { return state_->drawn; }
-
-std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
+// Draws the window's next frame on the canvas where it differs from the last (all of it when the
+// canvas is new or the screen's size changed, which `fresh` says). The region drawn, empty when
+// nothing changed; null when there is no surface for the screen.
+Region paintFrame(Canvas& canvas, const Window& window, double scale, bool& fresh)
 {
-    State& s = *state_;
     const Size screen = Screen::main().bounds().size;
     const int width = int(std::ceil(screen.width * scale - 1e-9));
     const int height = int(std::ceil(screen.height * scale - 1e-9));
-    const bool fresh = !s.surface || s.scale != scale || s.width != width || s.height != height;
+    fresh = !canvas.surface || canvas.scale != scale || canvas.width != width || canvas.height != height;
     if (fresh) {
-        reset();
-        state_->surface = makeSurface(screen, scale);
-        if (!state_->surface)
+        canvas = Canvas();
+        canvas.surface = makeSurface(screen, scale);
+        if (!canvas.surface)
             return nullptr;
-        state_->scale = scale;
-        state_->width = width;
-        state_->height = height;
-        state_->pixels.assign(size_t(width) * size_t(height) * 4, 0);
+        canvas.scale = scale;
+        canvas.width = width;
+        canvas.height = height;
     }
-    State& state = *state_;
     const Box whole{0, 0, width, height};
 
     Recorder recorder;
@@ -691,11 +728,12 @@ std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
     // Where a view's drawing differs from its last (or it came or went), the pixels of both are
     // drawn again. A record's key holds the view's place in the tree, so the order the drawings
     // lie in is the same wherever they match.
-    cairo_region_t* region = cairo_region_create();
+    Region owned(cairo_region_create());
+    cairo_region_t* region = owned.get();
     if (fresh)
         cairo_region_union_rectangle(region, &whole);
     std::unordered_map<const void*, const Record*> earlier;
-    for (const auto& record : state.records)
+    for (const auto& record : canvas.records)
         earlier.emplace(record.view, &record);
     for (const auto& record : recorder.records) {
         if (fresh)
@@ -734,20 +772,20 @@ std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
     if (cairo_region_num_rectangles(region) > 16) {
         Box extents;
         cairo_region_get_extents(region, &extents);
-        cairo_region_destroy(region);
-        region = cairo_region_create_rectangle(&extents);
+        owned.reset(cairo_region_create_rectangle(&extents));
+        region = owned.get();
     }
 
-    state.drawn.clear();
+    canvas.drawn.clear();
     const int pieces = cairo_region_num_rectangles(region);
     for (int i = 0; i < pieces; ++i) {
         Box box;
         cairo_region_get_rectangle(region, i, &box);
-        state.drawn.emplace_back(box.x, box.y, box.width, box.height);
+        canvas.drawn.emplace_back(box.x, box.y, box.width, box.height);
         // Each piece on a part of the picture of its own, which cuts the drawing at its edges as
         // the picture's own edges would: a clip would have Cairo cover the pixels along a
         // shape's fractional edges slightly otherwise than the whole drawing does.
-        cairo_surface_t* part = cairo_surface_create_for_rectangle(state.surface.get(), box.x, box.y, box.width, box.height);
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(canvas.surface.get(), box.x, box.y, box.width, box.height);
         cairo_t* cairo = cairo_create(part);
         auto& culling = recorder.culling;
         culling.cover = nullptr;
@@ -781,19 +819,128 @@ std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
         cairo_destroy(cairo);
         cairo_surface_destroy(part);
     }
-    if (pieces > 0) {
-        cairo_surface_flush(state.surface.get());
-        for (int i = 0; i < pieces; ++i) {
-            Box box;
-            cairo_region_get_rectangle(region, i, &box);
-            convertPixels(state.surface.get(), box, state.pixels.data(), size_t(width) * 4);
+    if (pieces > 0)
+        cairo_surface_flush(canvas.surface.get());
+    canvas.records = std::move(recorder.records);
+    canvas.keep = std::move(recorder.keep);
+    return owned;
+}
+
+// One frame's pixels as its Image holds them. A buffer is lent while an Image of it lives and
+// is written again only once it is back; `frame` is the frame whose pixels it holds.
+struct FrameBuffer {
+    std::vector<uint8_t> pixels;
+    std::atomic<bool> lent{false};
+    std::uint64_t frame = 0; // none yet
+};
+
+// Buffers kept for the frames to come: the frame on show holds one, the next is drawn into
+// another, and one more lets a holder keep a frame a while without a buffer made anew.
+constexpr size_t kFrameBuffers = 3;
+
+} // namespace
+
+struct WindowFrames::State {
+    Canvas canvas;
+    std::vector<std::shared_ptr<FrameBuffer>> buffers;
+    std::uint64_t frame = 0;
+    // The pixels each recent frame drew, oldest first: what a buffer a few frames behind lacks.
+    std::deque<std::pair<std::uint64_t, std::vector<Box>>> changes;
+    std::shared_ptr<Image> image;
+
+    // A buffer that no Image holds, the one nearest this frame first; a new one when all are lent
+    // (the oldest lent one then leaves the set, to its holders alone).
+    std::shared_ptr<FrameBuffer> freeBuffer()
+    {
+        std::shared_ptr<FrameBuffer> best;
+        for (const auto& buffer : buffers) {
+            if (!buffer->lent.load(std::memory_order_acquire) && (!best || buffer->frame > best->frame))
+                best = buffer;
         }
-        state.image = Image::create(width, height, scale, ImageOrientation::Up, state.pixels);
+        if (best)
+            return best;
+        if (buffers.size() >= kFrameBuffers)
+            buffers.erase(std::min_element(buffers.begin(), buffers.end(),
+                                           [](const auto& a, const auto& b) { return a->frame < b->frame; }));
+        auto buffer = std::make_shared<FrameBuffer>();
+        buffer->pixels.resize(size_t(canvas.width) * size_t(canvas.height) * 4);
+        buffers.push_back(buffer);
+        return buffer;
     }
-    cairo_region_destroy(region);
-    state.records = std::move(recorder.records);
-    state.keep = std::move(recorder.keep);
-    return state.image;
+};
+
+WindowFrames::WindowFrames() : state_(std::make_unique<State>()) {}
+
+WindowFrames::~WindowFrames() = default;
+
+void WindowFrames::reset() { state_ = std::make_unique<State>(); }
+
+const std::vector<Rect>& WindowFrames::lastDrawn() const { return state_->canvas.drawn; }
+
+std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
+{
+    State& s = *state_;
+    bool fresh = false;
+    const Region region = paintFrame(s.canvas, window, scale, fresh);
+    if (fresh) {
+        s.buffers.clear();
+        s.changes.clear();
+        s.image.reset();
+    }
+    if (!region)
+        return nullptr;
+    const int pieces = cairo_region_num_rectangles(region.get());
+    if (pieces == 0)
+        return s.image;
+
+    std::vector<Box> boxes(static_cast<size_t>(pieces));
+    for (int i = 0; i < pieces; ++i)
+        cairo_region_get_rectangle(region.get(), i, &boxes[size_t(i)]);
+    s.changes.emplace_back(++s.frame, std::move(boxes));
+    if (s.changes.size() > kFrameBuffers + 1)
+        s.changes.pop_front();
+
+    // The buffer is brought to this frame: converted where the frames since its own drew, or
+    // whole when it holds none of the frames remembered.
+    const std::shared_ptr<FrameBuffer> buffer = s.freeBuffer();
+    const Canvas& canvas = s.canvas;
+    const size_t stride = size_t(canvas.width) * 4;
+    if (buffer->frame == 0 || buffer->frame + 1 < s.changes.front().first) {
+        convertPixels(canvas.surface.get(), {0, 0, canvas.width, canvas.height}, buffer->pixels.data(), stride);
+    } else {
+        Region since(cairo_region_create());
+        for (const auto& [frame, drawn] : s.changes) {
+            if (frame <= buffer->frame)
+                continue;
+            for (const Box& box : drawn)
+                cairo_region_union_rectangle(since.get(), &box);
+        }
+        for (int i = 0, n = cairo_region_num_rectangles(since.get()); i < n; ++i) {
+            Box box;
+            cairo_region_get_rectangle(since.get(), i, &box);
+            convertPixels(canvas.surface.get(), box, buffer->pixels.data(), stride);
+        }
+    }
+    buffer->frame = s.frame;
+    buffer->lent.store(true, std::memory_order_relaxed);
+    // Handed as a store of its own, which gives the buffer back once the last Image of it goes.
+    std::shared_ptr<const std::vector<uint8_t>> store(&buffer->pixels, [lent = buffer](const std::vector<uint8_t>*) mutable {
+        lent->lent.store(false, std::memory_order_release);
+        lent.reset();
+    });
+    s.image = Image::createSharing(canvas.width, canvas.height, scale, ImageOrientation::Up, std::move(store));
+    return s.image;
+}
+
+bool Renderer::renderWindowToPNG(const Window& window, const std::string& path, double scale)
+{
+    // Drawn as a window's first frame: the same pixels, without what opaque views cover.
+    Canvas canvas;
+    bool fresh = false;
+    if (!paintFrame(canvas, window, scale, fresh))
+        return false;
+    const std::string png = pngOf(canvas.surface.get());
+    return !png.empty() && FileManager::writeFile(path, png);
 }
 
 } // namespace platform

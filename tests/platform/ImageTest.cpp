@@ -102,20 +102,26 @@ TEST_F(ImageTest, TransparentPixelsEncodeToJpegAsBlack)
 TEST_F(ImageTest, OpaqueAndTranslucentPicturesKeepEveryPixelThroughPng)
 {
     // Every pixel differs from its neighbours, so a wrong row or channel shows.
-    auto pattern = [](int width, int height, bool opaque) {
+    auto pattern = [](int width, int height, bool opaque, bool onlyLastTranslucent) {
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = uint8_t((i * 37 + i / 4 * 11) % 251);
         for (size_t i = 3; i < pixels.size(); i += 4)
-            pixels[i] = opaque ? 255 : uint8_t(i % 7 == 0 ? 254 : 255);
+            pixels[i] = opaque || onlyLastTranslucent ? 255 : uint8_t(i % 7 == 0 ? 254 : 255);
+        if (onlyLastTranslucent)
+            pixels.back() = 3;
         return pixels;
     };
     struct Case {
         int width, height;
         bool opaque;
+        bool onlyLastTranslucent = false;
     };
-    for (const Case c : {Case{1, 1, true}, Case{17, 9, true}, Case{17, 9, false}, Case{64, 3, false}}) {
-        const auto pixels = pattern(c.width, c.height, c.opaque);
+    // The last pixel alone translucent: the alpha found only at the very end still goes in.
+    for (const Case c : {Case{1, 1, true}, Case{17, 9, true}, Case{17, 9, false}, Case{64, 3, false},
+                         Case{31, 7, false, true}, Case{1, 1, false, true}, Case{750, 41, true}, Case{750, 1334, true},
+                         Case{1001, 777, false}}) {
+        const auto pixels = pattern(c.width, c.height, c.opaque, c.onlyLastTranslucent);
         auto back = Image::imageWithData(Image::create(c.width, c.height, 1, ImageOrientation::Up, pixels)->pngData());
         ASSERT_TRUE(back) << c.width << "x" << c.height;
         EXPECT_EQ(back->pixelWidth(), c.width);

@@ -729,6 +729,39 @@ TEST(RendererTest, AWindowsShotReadBackHasTheWindowsPixels)
     EXPECT_TRUE(shot->pixels() == drawn->pixels());
 }
 
+TEST(RendererTest, AViewsPNGReadBackHasTheViewsPixelsAtAnOddSizeAndThroughItsAlpha)
+{
+    // Widths that are no multiple of four pixels leave pixels after the last whole group of a
+    // row; a see-through view keeps its alpha (straight, not premultiplied) in the file.
+    TemporaryHome home;
+    struct Case {
+        const char* name;
+        Rect frame;
+        Color background;
+    };
+    const Case cases[] = {
+        {"opaque, 67 pixels wide", Rect(0, 0, 33.5, 21), kWhite},
+        {"see-through, 75 pixels wide", Rect(0, 0, 37.5, 30), Color::clear()},
+        {"half see-through, one pixel", Rect(0, 0, 0.5, 0.5), Color::rgb255(200, 30, 90).withAlpha(0.4)},
+    };
+    for (const auto& c : cases) {
+        auto view = std::make_shared<View>(c.frame);
+        view->setBackgroundColor(c.background);
+        view->addSubview(label("训练 12", Rect(1, 1, 40, 20), Font::systemFont(13)));
+        view->addSubview(box(Rect(5, 3, 20, 12), Color::rgb255(0x24, 0xC3, 0xBE).withAlpha(0.6)));
+        // A colour at the right edge, where the last pixels of each row lie.
+        view->addSubview(box(Rect(c.frame.width() - 1.5, 0, 1.5, c.frame.height()), Color::rgb255(250, 120, 10)));
+        const std::string path = home / "view.png";
+        ASSERT_TRUE(Renderer::renderViewToPNG(*view, path)) << c.name;
+        auto read = Image::imageWithContentsOfFile(path, 2);
+        auto drawn = Renderer::renderViewToImage(*view);
+        ASSERT_TRUE(read && drawn) << c.name;
+        ASSERT_EQ(read->pixelWidth(), drawn->pixelWidth()) << c.name;
+        ASSERT_EQ(read->pixelHeight(), drawn->pixelHeight()) << c.name;
+        EXPECT_TRUE(read->pixels() == drawn->pixels()) << c.name;
+    }
+}
+
 TEST(RendererTest, TheKeyboardShowsAsAPanelWhereItsModelPutsIt)
 {
     Screen::main().resetForTesting();

@@ -299,6 +299,75 @@ TEST(WindowFramesTest, OnlyWhatChangedIsDrawnAgain)
     }
 }
 
+TEST(WindowFramesTest, FramesHeldOnToKeepTheirPixelsWhileLaterOnesShowTheirWindow)
+{
+    // The title and the list change by turns, so a frame's pixels kept from two frames back lack
+    // what each of the frames since drew. Some frames are held on to for a while, some at once
+    // let go, some held to the end: each must show its own window throughout.
+    Scene scene;
+    scene.painters->removeFromSuperview();
+    WindowFrames frames;
+    struct Held {
+        std::shared_ptr<Image> frame;
+        std::vector<uint8_t> expected;
+        int step;
+    };
+    std::vector<Held> held;
+    for (int step = 0; step < 14; ++step) {
+        if (step % 2)
+            scene.title->setText("第" + std::to_string(step) + "课");
+        else
+            scene.table->setContentOffset({0, 17.5 * step});
+        scene.window->layoutIfNeeded();
+        auto frame = frames.draw(*scene.window);
+        auto whole = Renderer::renderWindowToImage(*scene.window);
+        ASSERT_TRUE(frame && whole) << "step " << step;
+        EXPECT_TRUE(samePixels(*frame, *whole)) << "step " << step;
+        if (step % 3 == 0 || step == 7 || step == 8)
+            held.push_back({frame, whole->pixels(), step});
+        // Those held a while go back, and their buffers come round again some frames behind.
+        if (step == 9)
+            std::erase_if(held, [](const Held& h) { return h.step == 7 || h.step == 8; });
+        for (const Held& h : held)
+            EXPECT_TRUE(h.frame->pixels() == h.expected) << "the frame of step " << h.step << " changed by step " << step;
+    }
+}
+
+TEST(WindowFramesTest, AFramesBufferUsedAgainNeverShowsAnEarlierFramesPicture)
+{
+    // A frame shown in a picture view is kept as drawn at its size; a later frame in the same
+    // buffer, shown there, must show its own pixels and not that drawing.
+    Scene scene;
+    scene.painters->removeFromSuperview();
+    auto shown = std::make_shared<ImageView>(Rect(0, 0, 375, 667));
+    auto showing = [&shown](std::shared_ptr<Image> image) {
+        shown->setImage(std::move(image));
+        return Renderer::renderViewToImage(*shown);
+    };
+
+    WindowFrames frames;
+    auto first = frames.draw(*scene.window);
+    ASSERT_TRUE(first);
+    const uint8_t* buffer = first->pixels().data();
+    ASSERT_TRUE(showing(first));
+    shown->setImage(nullptr);
+    first.reset();
+
+    scene.title->setText("咏春小念头精讲");
+    frames.draw(*scene.window);
+    scene.table->setContentOffset({0, 120});
+    scene.window->layoutIfNeeded();
+    auto third = frames.draw(*scene.window);
+    ASSERT_TRUE(third);
+    ASSERT_EQ(third->pixels().data(), buffer) << "the first frame's buffer is drawn into again once it is let go";
+
+    auto copy = Image::create(third->pixelWidth(), third->pixelHeight(), third->scale(), ImageOrientation::Up, third->pixels());
+    auto fromBuffer = showing(third);
+    auto fromCopy = showing(copy);
+    ASSERT_TRUE(fromBuffer && fromCopy);
+    EXPECT_TRUE(samePixels(*fromBuffer, *fromCopy));
+}
+
 TEST(WindowFramesTest, TextSetOnceIsSetAgainWhenTheMeasurerChanges)
 {
     // Every character 40 points wide: the label's text wraps where the default model keeps it on one line.
