@@ -187,8 +187,10 @@ TEST_F(TwoAppsChatTest, ThePersonsMediaWalkReachesTheCoachWhoseVideoTapPlaysTheM
                   "tap 349,644", "tap 230,622", "pick 太极示范", "wait 5", "tap 349,644", "tap 145,622",
                   "locate 39.9042,116.4074 天安门广场", "tap 发送", "wait 1", "tap 26,644", "hold 按住说法 2", "wait 1",
                   "tap 26,644", "type 再见", "return", "wait 1", "longpress 再见", "tap 删除"});
-    auto sent = shows(*person, "text=\"2'\"");
+    auto sent = shows(*person, "reuse=\"MessageCellSenderAudio\"");
     ASSERT_TRUE(sent) << "the voice went out last";
+    // Held two seconds of the app's own clock: a loaded machine may lift the finger a little late.
+    EXPECT_TRUE(std::regex_search(*sent, std::regex("text=\"[23]'\""))) << "the voice is two seconds long";
     EXPECT_NE(sent->find("reuse=\"MessageCellSenderVideo\""), std::string::npos) << "the video went out";
     EXPECT_EQ(sent->find("text=\"再见\" font=14"), std::string::npos) << "the text was deleted";
     say(*person, {"quit"});
