@@ -544,6 +544,18 @@ Surface renderWindow(const Window& window, double scale)
 using Pixels4 = uint8_t __attribute__((vector_size(16)));
 using Words4 = uint32_t __attribute__((vector_size(16)));
 
+// Four pixels from `row`, their bits ANDed into `alphas` so that a run of opaque pixels leaves
+// every alpha byte full.
+Pixels4 loadFour(const uint32_t* row, Words4& alphas)
+{
+    Pixels4 in;
+    std::memcpy(&in, row, sizeof in);
+    Words4 words;
+    std::memcpy(&words, &in, sizeof words);
+    alphas &= words;
+    return in;
+}
+
 // Premultiplied native ARGB to straight RGBA bytes: the pixels from x0 to x1 of a row, each to
 // its place in `line` (pixel x at byte 4x). A window's frame lies on black and is opaque
 // throughout, where a pixel only trades its red and blue places; a row with any see-through pixel
@@ -556,11 +568,7 @@ void convertRow(const uint32_t* row, int x0, int x1, uint8_t* line)
     // Four pixels at a time: their bytes B G R A turned to R G B A.
     Words4 alphas = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
     for (; x + 4 <= x1; x += 4) {
-        Pixels4 in;
-        std::memcpy(&in, row + x, sizeof in);
-        Words4 words;
-        std::memcpy(&words, &in, sizeof words);
-        alphas &= words;
+        const Pixels4 in = loadFour(row + x, alphas);
         const Pixels4 out = __builtin_shufflevector(in, in, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
         std::memcpy(line + 4 * size_t(x), &out, sizeof out);
     }
@@ -605,11 +613,7 @@ bool packOpaqueRow(const uint32_t* row, int width, uint8_t* out)
     Words4 alphas = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
     int x = 0;
     for (; x + 4 <= width; x += 4) {
-        Pixels4 in;
-        std::memcpy(&in, row + x, sizeof in);
-        Words4 words;
-        std::memcpy(&words, &in, sizeof words);
-        alphas &= words;
+        const Pixels4 in = loadFour(row + x, alphas);
         // B G R A four times to R G B four times; the last four bytes are the next pixel's to write.
         const Pixels4 rgb = __builtin_shufflevector(in, in, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 15, 15, 15, 15);
         std::memcpy(out + 3 * size_t(x), &rgb, sizeof rgb);
