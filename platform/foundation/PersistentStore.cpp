@@ -97,6 +97,14 @@ Json columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
+// The schema's statements in one transaction: one commit instead of one a statement.
+int applySchema(sqlite3* database, std::string_view schema)
+{
+    const std::string sql = "BEGIN IMMEDIATE;\n" + std::string(schema) + ";\nCOMMIT;";
+    // A failure leaves the transaction open for closing the file to roll back, its message kept.
+    return sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 PersistentStore::PersistentStore(std::string path, sqlite3* database)
@@ -110,7 +118,8 @@ PersistentStore::~PersistentStore()
     sqlite3_close_v2(database_);
 }
 
-std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& path, PersistentStoreError& error)
+std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& path, PersistentStoreError& error,
+                                                             std::string_view schema)
 {
     bool created = false;
     if (auto failure = preparePrivateFile(path, created)) {
@@ -124,6 +133,21 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& 
         // SQLite reads the header lazily; reading the schema is what finds a damaged file.
         result = sqlite3_exec(database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
+    if (result == SQLITE_OK) {
+        // Write-ahead logging, as the platform's stores use: a commit needs no flush of its own,
+        // and the log and index files take the database file's private mode. Switching a file just
+        // made writes its first page over nothing, so there is nothing for a journal file on disk to
+        // roll back: the switch keeps its journal in memory instead of making, flushing and removing one.
+        // Nor is anything kept in a file just made until its schema is in: that goes unflushed too,
+        // and a file cut short by a power loss is an empty one, made again at the next start.
+        if (created) {
+            sqlite3_exec(database, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+            sqlite3_exec(database, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(database, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (!schema.empty())
+            result = applySchema(database, schema);
+    }
     if (result != SQLITE_OK) {
         const int primary = result & 0xff;
         const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -136,21 +160,15 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& 
             ::unlink(path.c_str());
         return nullptr;
     }
-    // Write-ahead logging, as the platform's stores use: a commit needs no flush of its own,
-    // and the log and index files take the database file's private mode. Switching a file just
-    // made writes its first page over nothing, so there is nothing for a journal file on disk to
-    // roll back: the switch keeps its journal in memory instead of making, flushing and removing one.
-    if (created)
-        sqlite3_exec(database, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
-    sqlite3_exec(database, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(database, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     return std::shared_ptr<PersistentStore>(new PersistentStore(path, database));
 }
 
-std::shared_ptr<PersistentStore> PersistentStore::openInMemory()
+std::shared_ptr<PersistentStore> PersistentStore::openInMemory(std::string_view schema)
 {
     sqlite3* database = nullptr;
-    if (sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        (!schema.empty() && applySchema(database, schema) != SQLITE_OK)) {
         sqlite3_close_v2(database);
         return nullptr;
     }

@@ -242,4 +242,53 @@ TEST_F(PersistentStoreTest, ParametersBindAsTheirTypes)
     EXPECT_FALSE(store->execute("INSERT INTO t VALUES (?)", Json::array({1, 2})));
 }
 
+TEST_F(PersistentStoreTest, TheSchemaIsInPlaceWhenTheStoreIsHandedOutAndKeepsRowsOnReopening)
+{
+    constexpr std::string_view schema = "CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+                                        "CREATE INDEX IF NOT EXISTS notes_text ON notes (text)";
+    const std::string path = home / "notes.sqlite";
+    PersistentStoreError error;
+    {
+        auto store = PersistentStore::openSQLite(path, error, schema);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->execute("INSERT INTO notes (text) VALUES (?)", Json::array({"first"})));
+    }
+    EXPECT_EQ(modeOf(path), 0600u);
+    auto again = PersistentStore::openSQLite(path, error, schema);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->query("SELECT text FROM notes"), Json::array({Json{{"text", "first"}}}));
+    EXPECT_EQ(again->query("SELECT name FROM sqlite_master ORDER BY name"),
+              (Json::array({Json{{"name", "notes"}}, Json{{"name", "notes_text"}}})));
+    EXPECT_EQ(again->query("PRAGMA journal_mode"), Json::array({Json{{"journal_mode", "wal"}}}));
+    EXPECT_EQ(again->query("PRAGMA synchronous"), Json::array({Json{{"synchronous", 1}}})) << "a commit is as durable as ever";
+
+    auto memory = PersistentStore::openInMemory(schema);
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->query("SELECT count(*) AS n FROM notes"), Json::array({Json{{"n", 0}}}));
+}
+
+TEST_F(PersistentStoreTest, AFailingSchemaGivesNothingAndTakesAwayOnlyAFileItMade)
+{
+    constexpr std::string_view good = "CREATE TABLE IF NOT EXISTS notes (text TEXT)";
+    constexpr std::string_view bad = "CREATE TABLE IF NOT EXISTS other (text TEXT); CREATE TABLE broken (";
+    const std::string made = home / "made.sqlite";
+    PersistentStoreError error;
+    EXPECT_FALSE(PersistentStore::openSQLite(made, error, bad));
+    EXPECT_EQ(error.code, PersistentStoreError::SQLiteFailure);
+    EXPECT_FALSE(FileManager::fileExists(made));
+
+    const std::string kept = home / "kept.sqlite";
+    {
+        auto store = PersistentStore::openSQLite(kept, error, good);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->execute("INSERT INTO notes VALUES ('mine')"));
+    }
+    EXPECT_FALSE(PersistentStore::openSQLite(kept, error, bad));
+    auto store = PersistentStore::openSQLite(kept, error, good);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->query("SELECT text FROM notes"), Json::array({Json{{"text", "mine"}}}));
+    EXPECT_EQ(store->query("SELECT name FROM sqlite_master"), Json::array({Json{{"name", "notes"}}})) << "rolled back whole";
+    EXPECT_FALSE(PersistentStore::openInMemory(bad));
+}
+
 } // namespace
