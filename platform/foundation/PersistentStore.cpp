@@ -97,6 +97,9 @@ Json columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
+// SQLite's own default, back once a new log file has had its first commit.
+constexpr int kAutoCheckpointPages = 1000;
+
 // The schema's statements in one transaction: one commit instead of one a statement.
 int applySchema(sqlite3* database, std::string_view schema)
 {
@@ -107,14 +110,18 @@ int applySchema(sqlite3* database, std::string_view schema)
 
 } // namespace
 
-PersistentStore::PersistentStore(std::string path, sqlite3* database)
+PersistentStore::PersistentStore(std::string path, sqlite3* database, bool logUnflushed)
     : path_(std::move(path))
     , database_(database)
+    , logUnflushed_(logUnflushed)
 {
 }
 
 PersistentStore::~PersistentStore()
 {
+    // The checkpoint that closing makes flushes the log before it writes the database file.
+    if (logUnflushed_)
+        settleLog();
     sqlite3_close_v2(database_);
 }
 
@@ -126,6 +133,7 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& 
         error = *failure;
         return nullptr;
     }
+    const bool logThere = FileManager::fileExists(path + "-wal");
     sqlite3* database = nullptr;
     int result = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr);
     if (result == SQLITE_OK) {
@@ -160,8 +168,17 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& 
             ::unlink(path.c_str());
         return nullptr;
     }
-    sqlite3_exec(database, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    return std::shared_ptr<PersistentStore>(new PersistentStore(path, database));
+    // A log file made anew holds no frames of an earlier one that a torn header could bring back,
+    // so the commit that starts it needs no flush of that header: SQLite cannot know, and would flush it.
+    // Nothing reaches the database file before a checkpoint, and checkpoints wait until then.
+    const bool logUnflushed = !logThere;
+    if (logUnflushed) {
+        sqlite3_exec(database, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_wal_autocheckpoint(database, 0);
+    } else {
+        sqlite3_exec(database, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    }
+    return std::shared_ptr<PersistentStore>(new PersistentStore(path, database, logUnflushed));
 }
 
 std::shared_ptr<PersistentStore> PersistentStore::openInMemory(std::string_view schema)
@@ -172,7 +189,7 @@ std::shared_ptr<PersistentStore> PersistentStore::openInMemory(std::string_view 
         sqlite3_close_v2(database);
         return nullptr;
     }
-    return std::shared_ptr<PersistentStore>(new PersistentStore({}, database));
+    return std::shared_ptr<PersistentStore>(new PersistentStore({}, database, false));
 }
 
 PersistentStoreError PersistentStore::sqliteError(int result) const
@@ -191,6 +208,7 @@ std::optional<Json> PersistentStore::query(std::string_view sql, const Json& par
     int result = sqlite3_prepare_v2(database_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (result == SQLITE_OK && !bind(statement, parameters))
         result = SQLITE_RANGE;
+    const bool writes = statement && (!sqlite3_stmt_readonly(statement) || sql.substr(0, 6) == "COMMIT");
     Json rows = Json::array();
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(statement);
@@ -202,6 +220,8 @@ std::optional<Json> PersistentStore::query(std::string_view sql, const Json& par
         rows.push_back(std::move(row));
     }
     sqlite3_finalize(statement);
+    if (writes && logUnflushed_ && sqlite3_get_autocommit(database_))
+        settleLog();
     if (result != SQLITE_DONE) {
         if (error)
             *error = sqliteError(result);
@@ -223,6 +243,14 @@ bool PersistentStore::transaction(const std::function<bool()>& body, PersistentS
         return true;
     execute("ROLLBACK");
     return false;
+}
+
+// After the first commit into a new log file, every commit is as durable as the stores promise.
+void PersistentStore::settleLog()
+{
+    logUnflushed_ = false;
+    sqlite3_exec(database_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_wal_autocheckpoint(database_, kAutoCheckpointPages);
 }
 
 long long PersistentStore::lastInsertRowId() const

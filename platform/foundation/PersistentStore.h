@@ -45,11 +45,14 @@ public:
     long long lastInsertRowId() const;
 
 private:
-    PersistentStore(std::string path, sqlite3* database);
+    PersistentStore(std::string path, sqlite3* database, bool logUnflushed);
     PersistentStoreError sqliteError(int result) const;
+    void settleLog();
 
     std::string path_;
     sqlite3* database_;
+    // No log file was there at the open: its first commit starts one, with nothing old in it.
+    bool logUnflushed_ = false;
 };
 
 } // namespace platform

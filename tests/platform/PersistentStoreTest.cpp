@@ -260,7 +260,6 @@ TEST_F(PersistentStoreTest, TheSchemaIsInPlaceWhenTheStoreIsHandedOutAndKeepsRow
     EXPECT_EQ(again->query("SELECT name FROM sqlite_master ORDER BY name"),
               (Json::array({Json{{"name", "notes"}}, Json{{"name", "notes_text"}}})));
     EXPECT_EQ(again->query("PRAGMA journal_mode"), Json::array({Json{{"journal_mode", "wal"}}}));
-    EXPECT_EQ(again->query("PRAGMA synchronous"), Json::array({Json{{"synchronous", 1}}})) << "a commit is as durable as ever";
 
     auto memory = PersistentStore::openInMemory(schema);
     ASSERT_TRUE(memory);
@@ -289,6 +288,38 @@ TEST_F(PersistentStoreTest, AFailingSchemaGivesNothingAndTakesAwayOnlyAFileItMad
     EXPECT_EQ(store->query("SELECT text FROM notes"), Json::array({Json{{"text", "mine"}}}));
     EXPECT_EQ(store->query("SELECT name FROM sqlite_master"), Json::array({Json{{"name", "notes"}}})) << "rolled back whole";
     EXPECT_FALSE(PersistentStore::openInMemory(bad));
+}
+
+// Only the commit that starts a new log file goes without flushing it; every commit after it is
+// flushed as the stores have always done, and all of them are there when the file is opened again.
+TEST_F(PersistentStoreTest, OnlyTheCommitThatStartsANewLogGoesUnflushed)
+{
+    const std::string path = home / "log.sqlite";
+    constexpr std::string_view schema = "CREATE TABLE IF NOT EXISTS t (v)";
+    const auto synchronous = [](PersistentStore& store) { return store.query("PRAGMA synchronous")->at(0)["synchronous"]; };
+    PersistentStoreError error;
+    for (int launch = 1; launch <= 2; ++launch) {
+        auto store = PersistentStore::openSQLite(path, error, schema);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(synchronous(*store), 0) << launch;
+        if (launch == 1) {
+            ASSERT_TRUE(store->execute("INSERT INTO t VALUES (1)"));
+        } else {
+            ASSERT_TRUE(store->transaction([&] { return store->execute("INSERT INTO t VALUES (2)"); }));
+        }
+        EXPECT_EQ(synchronous(*store), 1) << launch;
+        ASSERT_TRUE(store->execute("INSERT INTO t VALUES (?)", Json::array({launch * 10})));
+        EXPECT_EQ(store->query("PRAGMA wal_autocheckpoint")->at(0)["wal_autocheckpoint"], 1000);
+
+        // A second opener finds the log there and flushes as usual from its first commit.
+        auto other = PersistentStore::openSQLite(path, error, schema);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(synchronous(*other), 1) << launch;
+    }
+    auto store = PersistentStore::openSQLite(path, error, schema);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->query("SELECT v FROM t ORDER BY v"),
+              (Json::array({Json{{"v", 1}}, Json{{"v", 2}}, Json{{"v", 10}}, Json{{"v", 20}}})));
 }
 
 } // namespace
