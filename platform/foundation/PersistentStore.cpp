@@ -97,32 +97,64 @@ Json columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
+// SQLite's own default, back once a new log file has had its first commit.
+constexpr int kAutoCheckpointPages = 1000;
+
+// The schema's statements in one transaction: one commit instead of one a statement.
+int applySchema(sqlite3* database, std::string_view schema)
+{
+    const std::string sql = "BEGIN IMMEDIATE;\n" + std::string(schema) + ";\nCOMMIT;";
+    // A failure leaves the transaction open for closing the file to roll back, its message kept.
+    return sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
-PersistentStore::PersistentStore(std::string path, sqlite3* database)
+PersistentStore::PersistentStore(std::string path, sqlite3* database, bool logUnflushed)
     : path_(std::move(path))
     , database_(database)
+    , logUnflushed_(logUnflushed)
 {
 }
 
 PersistentStore::~PersistentStore()
 {
+    // The checkpoint that closing makes flushes the log before it writes the database file.
+    if (logUnflushed_)
+        settleLog();
     sqlite3_close_v2(database_);
 }
 
-std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& path, PersistentStoreError& error)
+std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& path, PersistentStoreError& error,
+                                                             std::string_view schema)
 {
     bool created = false;
     if (auto failure = preparePrivateFile(path, created)) {
         error = *failure;
         return nullptr;
     }
+    const bool logThere = FileManager::fileExists(path + "-wal");
     sqlite3* database = nullptr;
     int result = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr);
     if (result == SQLITE_OK) {
         sqlite3_extended_result_codes(database, 1);
         // SQLite reads the header lazily; reading the schema is what finds a damaged file.
         result = sqlite3_exec(database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (result == SQLITE_OK) {
+        // Write-ahead logging, as the platform's stores use: a commit needs no flush of its own,
+        // and the log and index files take the database file's private mode. Switching a file just
+        // made writes its first page over nothing, so there is nothing for a journal file on disk to
+        // roll back: the switch keeps its journal in memory instead of making, flushing and removing one.
+        // Nor is anything kept in a file just made until its schema is in: that goes unflushed too,
+        // and a file cut short by a power loss is an empty one, made again at the next start.
+        if (created) {
+            sqlite3_exec(database, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+            sqlite3_exec(database, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(database, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (!schema.empty())
+            result = applySchema(database, schema);
     }
     if (result != SQLITE_OK) {
         const int primary = result & 0xff;
@@ -136,25 +168,28 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& 
             ::unlink(path.c_str());
         return nullptr;
     }
-    // Write-ahead logging, as the platform's stores use: a commit needs no flush of its own,
-    // and the log and index files take the database file's private mode. Switching a file just
-    // made writes its first page over nothing, so there is nothing for a journal file on disk to
-    // roll back: the switch keeps its journal in memory instead of making, flushing and removing one.
-    if (created)
-        sqlite3_exec(database, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
-    sqlite3_exec(database, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(database, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    return std::shared_ptr<PersistentStore>(new PersistentStore(path, database));
+    // A log file made anew holds no frames of an earlier one that a torn header could bring back,
+    // so the commit that starts it needs no flush of that header: SQLite cannot know, and would flush it.
+    // Nothing reaches the database file before a checkpoint, and checkpoints wait until then.
+    const bool logUnflushed = !logThere;
+    if (logUnflushed) {
+        sqlite3_exec(database, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_wal_autocheckpoint(database, 0);
+    } else {
+        sqlite3_exec(database, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    }
+    return std::shared_ptr<PersistentStore>(new PersistentStore(path, database, logUnflushed));
 }
 
-std::shared_ptr<PersistentStore> PersistentStore::openInMemory()
+std::shared_ptr<PersistentStore> PersistentStore::openInMemory(std::string_view schema)
 {
     sqlite3* database = nullptr;
-    if (sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        (!schema.empty() && applySchema(database, schema) != SQLITE_OK)) {
         sqlite3_close_v2(database);
         return nullptr;
     }
-    return std::shared_ptr<PersistentStore>(new PersistentStore({}, database));
+    return std::shared_ptr<PersistentStore>(new PersistentStore({}, database, false));
 }
 
 PersistentStoreError PersistentStore::sqliteError(int result) const
@@ -173,6 +208,7 @@ std::optional<Json> PersistentStore::query(std::string_view sql, const Json& par
     int result = sqlite3_prepare_v2(database_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (result == SQLITE_OK && !bind(statement, parameters))
         result = SQLITE_RANGE;
+    const bool writes = statement && (!sqlite3_stmt_readonly(statement) || sql.substr(0, 6) == "COMMIT");
     Json rows = Json::array();
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(statement);
@@ -184,6 +220,8 @@ std::optional<Json> PersistentStore::query(std::string_view sql, const Json& par
         rows.push_back(std::move(row));
     }
     sqlite3_finalize(statement);
+    if (writes && logUnflushed_ && sqlite3_get_autocommit(database_))
+        settleLog();
     if (result != SQLITE_DONE) {
         if (error)
             *error = sqliteError(result);
@@ -205,6 +243,14 @@ bool PersistentStore::transaction(const std::function<bool()>& body, PersistentS
         return true;
     execute("ROLLBACK");
     return false;
+}
+
+// After the first commit into a new log file, every commit is as durable as the stores promise.
+void PersistentStore::settleLog()
+{
+    logUnflushed_ = false;
+    sqlite3_exec(database_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_wal_autocheckpoint(database_, kAutoCheckpointPages);
 }
 
 long long PersistentStore::lastInsertRowId() const

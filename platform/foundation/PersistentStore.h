@@ -20,10 +20,13 @@ class PersistentStore {
 public:
     // Opens the database file at the path, creating it when missing. The file is private to the
     // user (0600). A file that is not a database, or a place where no file can be made, gives
-    // nothing and fills the error; the file is left as it was.
-    static std::shared_ptr<PersistentStore> openSQLite(const std::string& path, PersistentStoreError& error);
-    // A database that lives in memory only, for when the file cannot be used.
-    static std::shared_ptr<PersistentStore> openInMemory();
+    // nothing and fills the error; the file is left as it was. The schema, statements that each
+    // make what is missing (CREATE ... IF NOT EXISTS), runs in one transaction before the store is
+    // handed out; a file that fails it is given up as a damaged one is.
+    static std::shared_ptr<PersistentStore> openSQLite(const std::string& path, PersistentStoreError& error,
+                                                       std::string_view schema = {});
+    // A database that lives in memory only, for when the file cannot be used; with the schema as above.
+    static std::shared_ptr<PersistentStore> openInMemory(std::string_view schema = {});
     ~PersistentStore();
     PersistentStore(const PersistentStore&) = delete;
     PersistentStore& operator=(const PersistentStore&) = delete;
@@ -42,11 +45,14 @@ public:
     long long lastInsertRowId() const;
 
 private:
-    PersistentStore(std::string path, sqlite3* database);
+    PersistentStore(std::string path, sqlite3* database, bool logUnflushed);
     PersistentStoreError sqliteError(int result) const;
+    void settleLog();
 
     std::string path_;
     sqlite3* database_;
+    // No log file was there at the open: its first commit starts one, with nothing old in it.
+    bool logUnflushed_ = false;
 };
 
 } // namespace platform

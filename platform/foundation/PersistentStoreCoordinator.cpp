@@ -28,14 +28,11 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStoreW
         error.userInfo = Json{{"type", std::string(type)}};
         return nullptr;
     }
-    auto store = PersistentStore::openSQLite(path, error);
-    if (!store)
-        return nullptr;
     // Objects of every entity share one table: the model says which entities exist, the
     // attributes travel as JSON.
-    if (!store->execute("CREATE TABLE IF NOT EXISTS objects (id INTEGER PRIMARY KEY, entity TEXT NOT NULL, "
-                        "attributes TEXT NOT NULL)",
-                        Json::array(), &error))
+    auto store = PersistentStore::openSQLite(
+        path, error, "CREATE TABLE IF NOT EXISTS objects (id INTEGER PRIMARY KEY, entity TEXT NOT NULL, attributes TEXT NOT NULL)");
+    if (!store)
         return nullptr;
     stores_.push_back(store);
     return store;

@@ -127,18 +127,20 @@ bool BackendStore::setApplicationIdClientKey(const std::string& applicationId, c
     const std::string path = FileManager::stringByAppendingPathComponent(folder, "backend.sqlite");
     PersistentStoreError error;
     std::shared_ptr<PersistentStore> store;
+    constexpr std::string_view schema =
+        "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+        "time REAL NOT NULL, payload TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS pins (pin TEXT NOT NULL, class_name TEXT NOT NULL, "
+        "object_id TEXT NOT NULL, object TEXT NOT NULL, PRIMARY KEY (pin, class_name, object_id))";
     if (FileManager::createDirectory(folder))
-        store = PersistentStore::openSQLite(path, error);
+        store = PersistentStore::openSQLite(path, error, schema);
     if (!store) {
         // The damaged file stays for someone to look at; this run keeps its events in memory.
         log("backend store unusable, keeping backend data in memory: " + path + " (" +
             error.localizedDescription() + ")");
-        store = PersistentStore::openInMemory();
+        store = PersistentStore::openInMemory(schema);
     }
-    if (!store || !store->execute("CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-                                  "time REAL NOT NULL, payload TEXT NOT NULL)") ||
-        !store->execute("CREATE TABLE IF NOT EXISTS pins (pin TEXT NOT NULL, class_name TEXT NOT NULL, "
-                        "object_id TEXT NOT NULL, object TEXT NOT NULL, PRIMARY KEY (pin, class_name, object_id))"))
+    if (!store)
         return false;
     store_ = std::move(store);
     return true;

@@ -32,6 +32,17 @@ std::vector<ChatMessage> messagesOfRows(const std::optional<Json>& rows)
     return messages;
 }
 
+constexpr std::string_view kSchema =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS conversations (owner TEXT NOT NULL, chatter TEXT NOT NULL, "
+    "chat_type INTEGER NOT NULL, PRIMARY KEY (owner, chatter));"
+    "CREATE TABLE IF NOT EXISTS chat_messages (owner TEXT NOT NULL, message_id TEXT NOT NULL, "
+    "chatter TEXT NOT NULL, sender TEXT NOT NULL, timestamp INTEGER NOT NULL, "
+    "is_read INTEGER NOT NULL, json TEXT NOT NULL, PRIMARY KEY (owner, message_id));"
+    "CREATE INDEX IF NOT EXISTS chat_messages_time ON chat_messages (owner, chatter, timestamp);"
+    "CREATE TABLE IF NOT EXISTS conversation_ext (owner TEXT NOT NULL, chatter TEXT NOT NULL, "
+    "ext TEXT NOT NULL, PRIMARY KEY (owner, chatter))";
+
 } // namespace
 
 std::shared_ptr<ChatStore> ChatStore::open()
@@ -41,15 +52,12 @@ std::shared_ptr<ChatStore> ChatStore::open()
     PersistentStoreError error;
     std::shared_ptr<PersistentStore> store;
     if (FileManager::createDirectory(folder))
-        store = PersistentStore::openSQLite(path, error);
-    std::shared_ptr<ChatStore> chatStore(new ChatStore(store));
-    if (store && chatStore->createTables())
-        return chatStore;
+        store = PersistentStore::openSQLite(path, error, kSchema);
+    if (store)
+        return std::shared_ptr<ChatStore>(new ChatStore(store));
     // The damaged file stays where it is for someone to look at; this run keeps its chat in memory.
     log("chat store unusable, keeping chat data in memory: " + path + " (" + error.localizedDescription() + ")");
-    chatStore.reset(new ChatStore(PersistentStore::openInMemory()));
-    chatStore->createTables();
-    return chatStore;
+    return std::shared_ptr<ChatStore>(new ChatStore(PersistentStore::openInMemory(kSchema)));
 }
 
 ChatStore::ChatStore(std::shared_ptr<PersistentStore> store)
@@ -58,19 +66,6 @@ ChatStore::ChatStore(std::shared_ptr<PersistentStore> store)
 }
 
 ChatStore::~ChatStore() = default;
-
-bool ChatStore::createTables()
-{
-    return store_ && store_->execute("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS conversations (owner TEXT NOT NULL, chatter TEXT NOT NULL, "
-                           "chat_type INTEGER NOT NULL, PRIMARY KEY (owner, chatter))") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS chat_messages (owner TEXT NOT NULL, message_id TEXT NOT NULL, "
-                           "chatter TEXT NOT NULL, sender TEXT NOT NULL, timestamp INTEGER NOT NULL, "
-                           "is_read INTEGER NOT NULL, json TEXT NOT NULL, PRIMARY KEY (owner, message_id))") &&
-           store_->execute("CREATE INDEX IF NOT EXISTS chat_messages_time ON chat_messages (owner, chatter, timestamp)") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS conversation_ext (owner TEXT NOT NULL, chatter TEXT NOT NULL, "
-                           "ext TEXT NOT NULL, PRIMARY KEY (owner, chatter))");
-}
 
 bool ChatStore::transaction(const std::function<bool()>& body)
 {

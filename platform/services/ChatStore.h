@@ -67,7 +67,6 @@ public:
 
 private:
     explicit ChatStore(std::shared_ptr<PersistentStore> store);
-    bool createTables();
 
     std::recursive_mutex mutex_;
     std::shared_ptr<PersistentStore> store_;

@@ -101,19 +101,16 @@ void PaymentQueue::load()
 {
     const std::string path = FileManager::stringByAppendingPathComponent(storeFolder(), "transactions.sqlite");
     PersistentStoreError error;
+    constexpr std::string_view schema = "CREATE TABLE IF NOT EXISTS transactions (id TEXT PRIMARY KEY, product_id TEXT NOT NULL, "
+                                        "quantity INTEGER NOT NULL, state INTEGER NOT NULL, date REAL NOT NULL, "
+                                        "error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL)";
     if (FileManager::createDirectory(storeFolder()))
-        file_ = PersistentStore::openSQLite(path, error);
-    const bool ready = file_ &&
-                       file_->execute("CREATE TABLE IF NOT EXISTS transactions (id TEXT PRIMARY KEY, product_id TEXT NOT NULL, "
-                                      "quantity INTEGER NOT NULL, state INTEGER NOT NULL, date REAL NOT NULL, "
-                                      "error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL)");
-    if (!ready) {
+        file_ = PersistentStore::openSQLite(path, error, schema);
+    if (!file_) {
         // Purchases still reach the app in this run; only a restart would forget them.
         log("store: transaction file unusable, keeping transactions in memory: " + path + " (" +
             error.localizedDescription() + ")");
-        file_ = PersistentStore::openInMemory();
-        file_->execute("CREATE TABLE transactions (id TEXT PRIMARY KEY, product_id TEXT NOT NULL, quantity INTEGER NOT NULL, "
-                       "state INTEGER NOT NULL, date REAL NOT NULL, error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL)");
+        file_ = PersistentStore::openInMemory(schema);
     }
     const auto rows = file_->query("SELECT * FROM transactions ORDER BY ord");
     if (!rows)

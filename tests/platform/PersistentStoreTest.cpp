@@ -242,4 +242,84 @@ TEST_F(PersistentStoreTest, ParametersBindAsTheirTypes)
     EXPECT_FALSE(store->execute("INSERT INTO t VALUES (?)", Json::array({1, 2})));
 }
 
+TEST_F(PersistentStoreTest, TheSchemaIsInPlaceWhenTheStoreIsHandedOutAndKeepsRowsOnReopening)
+{
+    constexpr std::string_view schema = "CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+                                        "CREATE INDEX IF NOT EXISTS notes_text ON notes (text)";
+    const std::string path = home / "notes.sqlite";
+    PersistentStoreError error;
+    {
+        auto store = PersistentStore::openSQLite(path, error, schema);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->execute("INSERT INTO notes (text) VALUES (?)", Json::array({"first"})));
+    }
+    EXPECT_EQ(modeOf(path), 0600u);
+    auto again = PersistentStore::openSQLite(path, error, schema);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->query("SELECT text FROM notes"), Json::array({Json{{"text", "first"}}}));
+    EXPECT_EQ(again->query("SELECT name FROM sqlite_master ORDER BY name"),
+              (Json::array({Json{{"name", "notes"}}, Json{{"name", "notes_text"}}})));
+    EXPECT_EQ(again->query("PRAGMA journal_mode"), Json::array({Json{{"journal_mode", "wal"}}}));
+
+    auto memory = PersistentStore::openInMemory(schema);
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->query("SELECT count(*) AS n FROM notes"), Json::array({Json{{"n", 0}}}));
+}
+
+TEST_F(PersistentStoreTest, AFailingSchemaGivesNothingAndTakesAwayOnlyAFileItMade)
+{
+    constexpr std::string_view good = "CREATE TABLE IF NOT EXISTS notes (text TEXT)";
+    constexpr std::string_view bad = "CREATE TABLE IF NOT EXISTS other (text TEXT); CREATE TABLE broken (";
+    const std::string made = home / "made.sqlite";
+    PersistentStoreError error;
+    EXPECT_FALSE(PersistentStore::openSQLite(made, error, bad));
+    EXPECT_EQ(error.code, PersistentStoreError::SQLiteFailure);
+    EXPECT_FALSE(FileManager::fileExists(made));
+
+    const std::string kept = home / "kept.sqlite";
+    {
+        auto store = PersistentStore::openSQLite(kept, error, good);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->execute("INSERT INTO notes VALUES ('mine')"));
+    }
+    EXPECT_FALSE(PersistentStore::openSQLite(kept, error, bad));
+    auto store = PersistentStore::openSQLite(kept, error, good);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->query("SELECT text FROM notes"), Json::array({Json{{"text", "mine"}}}));
+    EXPECT_EQ(store->query("SELECT name FROM sqlite_master"), Json::array({Json{{"name", "notes"}}})) << "rolled back whole";
+    EXPECT_FALSE(PersistentStore::openInMemory(bad));
+}
+
+// Only the commit that starts a new log file goes without flushing it; every commit after it is
+// flushed as the stores have always done, and all of them are there when the file is opened again.
+TEST_F(PersistentStoreTest, OnlyTheCommitThatStartsANewLogGoesUnflushed)
+{
+    const std::string path = home / "log.sqlite";
+    constexpr std::string_view schema = "CREATE TABLE IF NOT EXISTS t (v)";
+    const auto synchronous = [](PersistentStore& store) { return store.query("PRAGMA synchronous")->at(0)["synchronous"]; };
+    PersistentStoreError error;
+    for (int launch = 1; launch <= 2; ++launch) {
+        auto store = PersistentStore::openSQLite(path, error, schema);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(synchronous(*store), 0) << launch;
+        if (launch == 1) {
+            ASSERT_TRUE(store->execute("INSERT INTO t VALUES (1)"));
+        } else {
+            ASSERT_TRUE(store->transaction([&] { return store->execute("INSERT INTO t VALUES (2)"); }));
+        }
+        EXPECT_EQ(synchronous(*store), 1) << launch;
+        ASSERT_TRUE(store->execute("INSERT INTO t VALUES (?)", Json::array({launch * 10})));
+        EXPECT_EQ(store->query("PRAGMA wal_autocheckpoint")->at(0)["wal_autocheckpoint"], 1000);
+
+        // A second opener finds the log there and flushes as usual from its first commit.
+        auto other = PersistentStore::openSQLite(path, error, schema);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(synchronous(*other), 1) << launch;
+    }
+    auto store = PersistentStore::openSQLite(path, error, schema);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->query("SELECT v FROM t ORDER BY v"),
+              (Json::array({Json{{"v", 1}}, Json{{"v", 2}}, Json{{"v", 10}}, Json{{"v", 20}}})));
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #endif
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -406,6 +408,23 @@ TEST_F(SampleServerTest, StopWaitsForABackgroundInstallToEnd)
     server.installInBackground([&installed](SampleServer&) { installed = true; });
     server.stop();
     EXPECT_TRUE(installed);
+}
+
+TEST_F(SampleServerTest, ABackgroundInstallYieldsTheCoresToTheThreadThatStartedIt)
+{
+    errno = 0;
+    const int starter = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    ASSERT_EQ(errno, 0);
+    std::atomic<int> installer = starter;
+    server.installInBackground([&installer](SampleServer& installing) {
+        installer = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+        installing.setReply("GET", "/wapi/test/late", SampleReply::text("installed"));
+    });
+    auto reply = client(server).Get("/wapi/test/late");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "installed");
+    EXPECT_EQ(installer.load(), std::min(19, starter + 10)) << "a nicer priority than the app's";
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), starter) << "the starter keeps its own";
 }
 
 TEST_F(SampleServerTest, APortInUseCannotBeTakenTwice)

@@ -41,6 +41,14 @@ Json roomsPage(const Json& all, const SampleRequest& request, const char* listKe
     return {{listKey, list}, {"cursor", to < all.size() ? std::to_string(to) : std::string()}};
 }
 
+constexpr std::string_view kRoomsSchema =
+    "CREATE TABLE IF NOT EXISTS public_groups (id TEXT PRIMARY KEY, position INTEGER NOT NULL, subject TEXT NOT NULL, "
+    "description TEXT NOT NULL, owner TEXT NOT NULL, style INTEGER NOT NULL, max_users INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS group_members (group_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (group_id, user));"
+    "CREATE TABLE IF NOT EXISTS chatrooms (id TEXT PRIMARY KEY, position INTEGER NOT NULL, subject TEXT NOT NULL, "
+    "description TEXT NOT NULL, max_occupants INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS occupants (chatroom_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (chatroom_id, user))";
+
 } // namespace
 
 std::shared_ptr<SampleChatRooms> SampleChatRooms::install(SampleServer& server, const std::shared_ptr<SampleChat>& relay,
@@ -49,10 +57,10 @@ std::shared_ptr<SampleChatRooms> SampleChatRooms::install(SampleServer& server, 
     platform::PersistentStoreError error;
     std::shared_ptr<platform::PersistentStore> store;
     if (!folder.empty() && platform::FileManager::createDirectory(folder))
-        store = platform::PersistentStore::openSQLite(folder + "/chat-rooms.sqlite", error);
+        store = platform::PersistentStore::openSQLite(folder + "/chat-rooms.sqlite", error, kRoomsSchema);
     if (!store) {
         platform::log("chat relay: no usable rooms store in '" + folder + "', keeping them in memory (" + error.localizedDescription() + ")");
-        store = platform::PersistentStore::openInMemory();
+        store = platform::PersistentStore::openInMemory(kRoomsSchema);
     }
     auto rooms = std::make_shared<SampleChatRooms>(relay, store);
     rooms->seed(server.dataFile("chat/rooms.json"));
@@ -80,12 +88,6 @@ SampleChatRooms::SampleChatRooms(std::weak_ptr<SampleChat> relay, std::shared_pt
 void SampleChatRooms::seed(const Json& data)
 {
     std::lock_guard lock(mutex_);
-    store_->execute("CREATE TABLE IF NOT EXISTS public_groups (id TEXT PRIMARY KEY, position INTEGER NOT NULL, subject TEXT NOT NULL, "
-                    "description TEXT NOT NULL, owner TEXT NOT NULL, style INTEGER NOT NULL, max_users INTEGER NOT NULL)");
-    store_->execute("CREATE TABLE IF NOT EXISTS group_members (group_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (group_id, user))");
-    store_->execute("CREATE TABLE IF NOT EXISTS chatrooms (id TEXT PRIMARY KEY, position INTEGER NOT NULL, subject TEXT NOT NULL, "
-                    "description TEXT NOT NULL, max_occupants INTEGER NOT NULL)");
-    store_->execute("CREATE TABLE IF NOT EXISTS occupants (chatroom_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (chatroom_id, user))");
     // Once: what users joined since stays as it is on the next start.
     store_->transaction([&] {
         const auto seeded = store_->query("SELECT 1 FROM public_groups LIMIT 1");

@@ -19,6 +19,21 @@ std::string randomId()
     return text;
 }
 
+constexpr std::string_view kSchema =
+    "CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, user TEXT NOT NULL, ended TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE IF NOT EXISTS accepted (sender TEXT NOT NULL, message_id TEXT NOT NULL, "
+    "receiver TEXT NOT NULL, PRIMARY KEY (sender, message_id));"
+    "CREATE TABLE IF NOT EXISTS queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT NOT NULL, entry TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS queue_user ON queue (user, seq);"
+    "CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY, owner TEXT NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS readers (file_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (file_id, user));"
+    "CREATE TABLE IF NOT EXISTS buddies (user TEXT NOT NULL, buddy TEXT NOT NULL, PRIMARY KEY (user, buddy));"
+    "CREATE TABLE IF NOT EXISTS requests (sender TEXT NOT NULL, receiver TEXT NOT NULL, "
+    "message TEXT NOT NULL, PRIMARY KEY (sender, receiver));"
+    "CREATE TABLE IF NOT EXISTS blocked (user TEXT NOT NULL, other TEXT NOT NULL, "
+    "seq INTEGER PRIMARY KEY AUTOINCREMENT, UNIQUE (user, other));"
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)";
+
 } // namespace
 
 std::unique_ptr<SampleChatStore> SampleChatStore::open(const std::string& folder)
@@ -26,43 +41,17 @@ std::unique_ptr<SampleChatStore> SampleChatStore::open(const std::string& folder
     platform::PersistentStoreError error;
     std::shared_ptr<platform::PersistentStore> store;
     if (!folder.empty() && platform::FileManager::createDirectory(folder))
-        store = platform::PersistentStore::openSQLite(folder + "/chat-relay.sqlite", error);
-    std::unique_ptr<SampleChatStore> relay(new SampleChatStore(store));
-    if (store && relay->createTables())
-        return relay;
+        store = platform::PersistentStore::openSQLite(folder + "/chat-relay.sqlite", error, kSchema);
+    if (store)
+        return std::unique_ptr<SampleChatStore>(new SampleChatStore(store));
     platform::log("chat relay: no usable store in '" + folder + "', keeping messages in memory (" +
                   error.localizedDescription() + ")");
-    relay.reset(new SampleChatStore(platform::PersistentStore::openInMemory()));
-    relay->createTables();
-    return relay;
+    return std::unique_ptr<SampleChatStore>(new SampleChatStore(platform::PersistentStore::openInMemory(kSchema)));
 }
 
 SampleChatStore::SampleChatStore(std::shared_ptr<platform::PersistentStore> store) : store_(std::move(store)) {}
 
 SampleChatStore::~SampleChatStore() = default;
-
-bool SampleChatStore::createTables()
-{
-    return store_ && store_->execute("PRAGMA journal_mode=WAL") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, user TEXT NOT NULL, "
-                           "ended TEXT NOT NULL DEFAULT '')") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS accepted (sender TEXT NOT NULL, message_id TEXT NOT NULL, "
-                           "receiver TEXT NOT NULL, PRIMARY KEY (sender, message_id))") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT NOT NULL, "
-                           "entry TEXT NOT NULL)") &&
-           store_->execute("CREATE INDEX IF NOT EXISTS queue_user ON queue (user, seq)") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY, owner TEXT NOT NULL, "
-                           "name TEXT NOT NULL, data BLOB NOT NULL)") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS readers (file_id TEXT NOT NULL, user TEXT NOT NULL, "
-                           "PRIMARY KEY (file_id, user))") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS buddies (user TEXT NOT NULL, buddy TEXT NOT NULL, "
-                           "PRIMARY KEY (user, buddy))") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS requests (sender TEXT NOT NULL, receiver TEXT NOT NULL, "
-                           "message TEXT NOT NULL, PRIMARY KEY (sender, receiver))") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS blocked (user TEXT NOT NULL, other TEXT NOT NULL, "
-                           "seq INTEGER PRIMARY KEY AUTOINCREMENT, UNIQUE (user, other))") &&
-           store_->execute("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-}
 
 void SampleChatStore::seedRelations(const platform::Json& data)
 {

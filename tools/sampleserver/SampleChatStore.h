@@ -74,7 +74,6 @@ public:
 private:
     std::vector<std::string> column(std::string_view sql, const platform::Json& parameters, const char* name);
     explicit SampleChatStore(std::shared_ptr<platform::PersistentStore> store);
-    bool createTables();
 
     std::shared_ptr<platform::PersistentStore> store_;
 };

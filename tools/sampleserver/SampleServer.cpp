@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -489,6 +490,14 @@ bool SampleServer::start(int port)
     return true;
 }
 
+namespace {
+
+// Low enough for the app's main thread to win a shared core; the installer still runs whenever one is free.
+constexpr int kInstallNiceness = 10;
+constexpr int kNicest = 19;
+
+} // namespace
+
 void SampleServer::installInBackground(std::function<void(SampleServer&)> install)
 {
     if (installer_.joinable())
@@ -498,6 +507,10 @@ void SampleServer::installInBackground(std::function<void(SampleServer&)> instal
         installing_ = true;
     }
     installer_ = std::thread([this, install = std::move(install)] {
+        // The app beside it builds its first screen meanwhile, which needs no sample data: that
+        // goes first when they share the cores. The data is still read in full before any request is answered.
+        const auto self = static_cast<id_t>(::gettid());
+        ::setpriority(PRIO_PROCESS, self, std::min(kNicest, ::getpriority(PRIO_PROCESS, self) + kInstallNiceness));
         install(*this);
         {
             std::lock_guard lock(mutex_);
