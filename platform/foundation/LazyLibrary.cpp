@@ -16,18 +16,38 @@ LazyLibrary::LazyLibrary(const char* const* sonames, const unsigned* ends, size_
         names_.push_back(names);
 }
 
+bool LazyLibrary::openLocked(size_t library, std::string& error)
+{
+    if (handles_[library])
+        return true;
+    handles_[library] = ::dlopen(sonames_[library], RTLD_LAZY | RTLD_LOCAL);
+    if (!handles_[library]) {
+        const char* reason = ::dlerror();
+        error = std::string("cannot load ") + sonames_[library] + ": " + (reason ? reason : "unknown error");
+        return false;
+    }
+    return true;
+}
+
+bool LazyLibrary::load(std::string& error)
+{
+    std::lock_guard lock(mutex_);
+    for (size_t library = 0; library < libraryCount_; ++library) {
+        if (!openLocked(library, error))
+            return false;
+    }
+    return true;
+}
+
 void* LazyLibrary::resolve(unsigned index)
 {
     std::lock_guard lock(mutex_);
     size_t owner = 0;
     while (owner + 1 < libraryCount_ && index >= ends_[owner])
         ++owner;
-    if (!handles_[owner]) {
-        handles_[owner] = ::dlopen(sonames_[owner], RTLD_LAZY | RTLD_LOCAL);
-        if (!handles_[owner]) {
-            std::fprintf(stderr, "cannot load %s: %s\n", sonames_[owner], ::dlerror());
-            std::abort();
-        }
+    if (std::string error; !openLocked(owner, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
     }
     void* function = ::dlsym(handles_[owner], names_[index]);
     if (!function) {
