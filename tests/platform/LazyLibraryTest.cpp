@@ -7,6 +7,8 @@
 #include <cstring>
 
 QX_LAZY_GROUP(httplib);
+QX_LAZY_GROUP(crypto);
+QX_LAZY_GROUP(xml);
 
 using namespace platform;
 
@@ -42,11 +44,17 @@ TEST(LazyLibraryTest, AMissingLibraryIsReportedNotFatal)
     EXPECT_STREQ(version(), zlibVersion());
 }
 
-TEST(LazyLibraryTest, TheHttpLibraryGroupOpens)
+TEST(LazyLibraryTest, TheGroupsOpenedOnFirstUseAreThere)
 {
-    std::string error;
-    EXPECT_TRUE(qx_lazy_httplib_load(error)) << error;
-    EXPECT_TRUE(error.empty());
+    const struct {
+        const char* group;
+        bool (*load)(std::string&);
+    } groups[] = {{"httplib", qx_lazy_httplib_load}, {"crypto", qx_lazy_crypto_load}, {"xml", qx_lazy_xml_load}};
+    for (const auto& g : groups) {
+        std::string error;
+        EXPECT_TRUE(g.load(error)) << g.group << ": " << error;
+        EXPECT_TRUE(error.empty()) << g.group;
+    }
 }
 
 } // namespace
