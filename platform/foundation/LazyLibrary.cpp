@@ -1,11 +1,35 @@
 #include "platform/foundation/LazyLibrary.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 
 namespace platform {
+
+namespace {
+
+// OpenSSL registers its teardown at exit when it is first set up. Opened on first use, that comes
+// after the statics and threads the program started before, so the teardown would run before they
+// end, under their feet (and leave their per-thread state behind). Set up as soon as it is loaded
+// without that teardown, it stays until the process is gone, as it did when loaded at start.
+void keepOpenSSLToExit()
+{
+    static std::once_flag once;
+    void* crypto = ::dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_NOLOAD);
+    if (!crypto)
+        return;
+    std::call_once(once, [crypto] {
+        constexpr uint64_t noExitTeardown = 0x00080000L; // OPENSSL_INIT_NO_ATEXIT
+        using Init = int (*)(uint64_t, const void*);
+        if (auto init = reinterpret_cast<Init>(::dlsym(crypto, "OPENSSL_init_crypto")))
+            init(noExitTeardown, nullptr);
+    });
+    ::dlclose(crypto);
+}
+
+} // namespace
 
 LazyLibrary::LazyLibrary(const char* const* sonames, const unsigned* ends, size_t libraryCount, const char* names)
     : sonames_(sonames), ends_(ends), libraryCount_(libraryCount), handles_(libraryCount, nullptr)
@@ -26,6 +50,7 @@ bool LazyLibrary::openLocked(size_t library, std::string& error)
         error = std::string("cannot load ") + sonames_[library] + ": " + (reason ? reason : "unknown error");
         return false;
     }
+    keepOpenSSLToExit();
     return true;
 }
 
