@@ -2,7 +2,12 @@
 
 #include <cstddef>
 #include <mutex>
+#include <string>
 #include <vector>
+
+// The load function of a qx_lazy_link group, for a caller that reports a missing library instead
+// of letting the first call end the program: QX_LAZY_GROUP(network); ... qx_lazy_network_load(error).
+#define QX_LAZY_GROUP(group) extern "C" __attribute__((visibility("hidden"))) bool qx_lazy_##group##_load(std::string& error)
 
 namespace platform {
 
@@ -19,8 +24,12 @@ public:
     // The address of function `index`, opening its library the first time. A library or function
     // that cannot be found ends the program, as it would have at start had it been linked.
     void* resolve(unsigned index);
+    // Opens every library now; false, with the loader's reason in `error`, when one cannot be.
+    bool load(std::string& error);
 
 private:
+    bool openLocked(size_t library, std::string& error);
+
     const char* const* sonames_;
     const unsigned* ends_;
     size_t libraryCount_;

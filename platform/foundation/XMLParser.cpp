@@ -1,11 +1,20 @@
 #include "platform/foundation/XMLParser.h"
 
+#include "platform/foundation/LazyLibrary.h"
+
 #include <pugixml.hpp>
+
+QX_LAZY_GROUP(xml);
 
 namespace platform {
 
 bool XMLParser::parse(XMLParserDelegate& delegate)
 {
+    // pugixml opens with the first document; without it no document can be read.
+    if (std::string missing; !qx_lazy_xml_load(missing)) {
+        delegate.parseErrorOccurred(*this, missing);
+        return false;
+    }
     pugi::xml_document document;
     // White space between tags is text too, as an event parser reports it.
     const pugi::xml_parse_result result =

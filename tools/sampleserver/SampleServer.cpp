@@ -2,6 +2,7 @@
 
 #include "platform/av/MediaProbe.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
@@ -25,6 +26,8 @@
 #include <iterator>
 #include <sstream>
 #include <tuple>
+
+QX_LAZY_GROUP(httplib);
 
 namespace sampleserver {
 
@@ -374,6 +377,11 @@ bool SampleServer::start(int port)
 {
     if (isRunning())
         return true;
+    // The HTTP library opens with the first server: a missing one fails the start, said in the log.
+    if (std::string missing; !qx_lazy_httplib_load(missing)) {
+        platform::log("sample server: " + missing);
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;
