@@ -102,6 +102,11 @@ std::shared_ptr<Image> frameAt(OpenedMovie& movie, double seconds, int maxPixelW
     }
     AVStream* stream = format->streams[index];
     d.codec = avcodec_alloc_context3(decoder);
+    // The first picture is the first one decoded: a pool of decoding threads would cost more
+    // to start than it saves, and frame threads hold it back until each has a picture. Later
+    // pictures may decode a run of them from a key frame, where the threads pay.
+    if (d.codec && seconds <= 0)
+        d.codec->thread_count = 1;
     if (!d.codec || avcodec_parameters_to_context(d.codec, stream->codecpar) < 0 || avcodec_open2(d.codec, decoder, nullptr) < 0) {
         error = "cannot start the decoder";
         return nullptr;
