@@ -1,5 +1,6 @@
 #include "platform/av/FrameDecoder.h"
 
+#include "platform/av/OpenedMovie.h"
 #include "platform/av/VideoFrame.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,7 +24,8 @@ DispatchQueue& pictureQueue()
 
 std::shared_ptr<FrameDecoder> FrameDecoder::create() { return std::shared_ptr<FrameDecoder>(new FrameDecoder); }
 
-void FrameDecoder::request(const std::string& path, double time, int maxPixelWidth, int maxPixelHeight)
+void FrameDecoder::request(const std::string& path, double time, int maxPixelWidth, int maxPixelHeight,
+                           std::shared_ptr<OpenedMovie> opened)
 {
     const Request request{path, time, maxPixelWidth, maxPixelHeight};
     if (path.empty() || maxPixelWidth <= 0 || maxPixelHeight <= 0)
@@ -31,6 +33,8 @@ void FrameDecoder::request(const std::string& path, double time, int maxPixelWid
     if ((!waiting_ && asked_ == request) || waiting_ == request)
         return;
     waiting_ = request;
+    if (opened && opened->source() == path)
+        opened_ = std::move(opened);
     if (!running_)
         startNext();
 }
@@ -43,6 +47,8 @@ void FrameDecoder::clear()
     waiting_.reset();
     last_.reset();
     lastTime_ = -1;
+    lastRequest_.reset();
+    opened_.reset();
 }
 
 void FrameDecoder::startNext()
@@ -52,18 +58,38 @@ void FrameDecoder::startNext()
     const Request request = *waiting_;
     waiting_.reset();
     asked_ = request;
+    std::shared_ptr<OpenedMovie> opened = std::move(opened_);
+    if (opened && opened->source() != request.path)
+        opened.reset();
+    if (lastAnswers(request))
+        return;
     running_ = true;
     // A screen shown after what the user did includes its picture: the decoding counts as
     // work that reply brought in.
-    pictureQueue().async([weak = weak_from_this(), generation = generation_, request, hold = URLConnection::holdIdle()] {
+    pictureQueue().async([weak = weak_from_this(), generation = generation_, request, opened = std::move(opened),
+                          hold = URLConnection::holdIdle()]() mutable {
         std::string error;
-        auto picture = frameAt(request.path, request.time, request.width, request.height, error);
+        auto picture = opened ? frameAt(*opened, request.time, request.width, request.height, error)
+                              : frameAt(request.path, request.time, request.width, request.height, error);
+        // The file closes here, off the main loop.
+        opened.reset();
         RunLoop::main().post([weak, generation, request, picture = std::move(picture)]() mutable {
             auto decoder = weak.lock();
             if (decoder && decoder->generation_ == generation)
                 decoder->landed(request, std::move(picture));
         });
     });
+}
+
+bool FrameDecoder::lastAnswers(const Request& request) const
+{
+    if (!last_ || !lastRequest_ || lastRequest_->path != request.path || lastRequest_->time != request.time)
+        return false;
+    // A picture smaller than its box on both sides came at the movie's own size; any box at
+    // least that large gets that same picture again.
+    const int width = last_->pixelWidth();
+    const int height = last_->pixelHeight();
+    return width < lastRequest_->width && height < lastRequest_->height && width <= request.width && height <= request.height;
 }
 
 void FrameDecoder::landed(const Request& request, std::shared_ptr<Image> picture)
@@ -73,6 +99,7 @@ void FrameDecoder::landed(const Request& request, std::shared_ptr<Image> picture
     if (picture) {
         last_ = std::move(picture);
         lastTime_ = request.time;
+        lastRequest_ = request;
     }
     startNext();
 }

@@ -11,6 +11,8 @@ class Image;
 
 namespace platform::av {
 
+class OpenedMovie;
+
 // The pictures of a playing movie, decoded off the main loop (frameAt, scaled to fit a box of
 // pixels): the newest request waits while one decodes, and any it overtakes is dropped. The last
 // picture that came back is kept for a layer to draw, so a draw never decodes. Main thread only.
@@ -18,8 +20,10 @@ class FrameDecoder : public std::enable_shared_from_this<FrameDecoder> {
 public:
     static std::shared_ptr<FrameDecoder> create();
 
-    // The picture of the file at the time (seconds), to fit within the box.
-    void request(const std::string& path, double time, int maxPixelWidth, int maxPixelHeight);
+    // The picture of the file at the time (seconds), to fit within the box. A movie already
+    // opened from that file is decoded from as it is, instead of opening the file again.
+    void request(const std::string& path, double time, int maxPixelWidth, int maxPixelHeight,
+                 std::shared_ptr<OpenedMovie> opened = nullptr);
     // Forgets the picture and whatever is on its way (another movie, or none).
     void clear();
 
@@ -42,12 +46,17 @@ private:
     FrameDecoder() = default;
     void startNext();
     void landed(const Request& request, std::shared_ptr<Image> picture);
+    // The last picture is what the request would decode.
+    bool lastAnswers(const Request& request) const;
 
     uint64_t generation_ = 0;
     bool running_ = false;
     std::optional<Request> asked_;   // the one decoding, else the last one that came back
     std::optional<Request> waiting_;
     std::shared_ptr<Image> last_;
+    std::optional<Request> lastRequest_; // what last_ answered
+    // Held for the next decoding of its file.
+    std::shared_ptr<OpenedMovie> opened_;
     double lastTime_ = -1;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/av/PlaybackEngine.h"
 
 #include "platform/av/FrameDecoder.h"
-#include "platform/av/MediaProbe.h"
+#include "platform/av/OpenedMovie.h"
 #include "platform/av/AudioOutput.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"
@@ -334,8 +334,11 @@ void PlaybackEngine::measure()
         return;
     }
     std::string error;
-    auto info = av::probeMedia(mediaPath_, error);
+    // The first picture is decoded from this same open file.
+    std::shared_ptr<av::OpenedMovie> movie = av::OpenedMovie::open(mediaPath_, error);
+    const std::optional<av::MediaInfo> info = movie ? std::optional(movie->info()) : std::nullopt;
     if (!info || !info->complete || info->duration <= 0 || info->oversized) {
+        movie.reset();
         if (dropAfterFailure_)
             FileManager::removeItem(mediaPath_);
         fail(info && info->oversized ? TooManyPixels : Unreadable);
@@ -344,7 +347,7 @@ void PlaybackEngine::measure()
     stopDeadline();
     info_ = info;
     position_ = 0;
-    requestFrame();
+    requestFrame(std::move(movie));
     // A file that was here already is loaded whole at once.
     if (!downloaded_)
         loaded(1);
@@ -433,7 +436,7 @@ void PlaybackEngine::wantFrames(int maxPixelWidth, int maxPixelHeight)
 
 const std::shared_ptr<Image>& PlaybackEngine::frame() const { return frames_->lastFrame(); }
 
-void PlaybackEngine::requestFrame()
+void PlaybackEngine::requestFrame(std::shared_ptr<av::OpenedMovie> opened)
 {
     if (frameWidth_ <= 0 || frameHeight_ <= 0 || !info_ || !info_->hasVideo)
         return;
@@ -441,7 +444,7 @@ void PlaybackEngine::requestFrame()
     // for each of them in turn.
     const double fps = info_->fps > 0 ? info_->fps : 30;
     const double time = std::floor(playbackTime() * fps + 1e-6) / fps;
-    frames_->request(mediaPath_, time, frameWidth_, frameHeight_);
+    frames_->request(mediaPath_, time, frameWidth_, frameHeight_, std::move(opened));
 }
 
 void PlaybackEngine::onTick()

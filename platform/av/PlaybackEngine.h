@@ -15,6 +15,7 @@ class URLConnection;
 
 namespace av {
 class FrameDecoder;
+class OpenedMovie;
 }
 
 // What a playback engine tells its owner, always on the main loop and never inside the call
@@ -132,7 +133,8 @@ private:
     void removeTemporaryFile();
     void armDeadline();
     void stopDeadline();
-    void requestFrame();
+    // A movie just opened from the file is decoded from as it is.
+    void requestFrame(std::shared_ptr<av::OpenedMovie> opened = nullptr);
 
     std::weak_ptr<PlaybackEngineListener> listener_;
     uint64_t generation_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/av/Libav.h"
 #include "platform/av/MediaProbe.h"
+#include "platform/av/OpenedMovie.h"
 #include "platform/ui/Image.h"
 
 extern "C" {
@@ -18,7 +19,6 @@ namespace platform::av {
 namespace {
 
 struct Decoding {
-    AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
@@ -31,7 +31,6 @@ struct Decoding {
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
-        avformat_close_input(&format);
     }
 };
 
@@ -70,34 +69,44 @@ std::vector<uint8_t> rotated(const std::vector<uint8_t>& pixels, int& width, int
 std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxPixelWidth, int maxPixelHeight,
                                std::string& error, bool upright)
 {
-    quietLibav();
-    std::string probeError;
-    const auto info = probeMedia(path, probeError);
-    if (!info || !info->hasVideo) {
-        error = info ? "no video stream" : probeError;
-        return nullptr;
-    }
-    if (info->oversized) {
-        error = "the picture has more pixels than the budget";
-        return nullptr;
-    }
-    Decoding d;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&d.format, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0 || avformat_find_stream_info(d.format, nullptr) < 0) {
+    // Pictures come from files on this device only.
+    if (path.starts_with("http://") || path.starts_with("https://")) {
         error = "cannot open the movie";
         return nullptr;
     }
+    const auto movie = OpenedMovie::open(path, error);
+    if (!movie)
+        return nullptr;
+    return frameAt(*movie, seconds, maxPixelWidth, maxPixelHeight, error, upright);
+}
+
+std::shared_ptr<Image> frameAt(OpenedMovie& movie, double seconds, int maxPixelWidth, int maxPixelHeight, std::string& error,
+                               bool upright)
+{
+    const MediaInfo& info = movie.info();
+    if (!info.hasVideo) {
+        error = "no video stream";
+        return nullptr;
+    }
+    if (info.oversized) {
+        error = "the picture has more pixels than the budget";
+        return nullptr;
+    }
+    AVFormatContext* format = movie.format();
+    Decoding d;
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (index < 0 || !decoder) {
         error = "no decodable video stream";
         return nullptr;
     }
-    AVStream* stream = d.format->streams[index];
+    AVStream* stream = format->streams[index];
     d.codec = avcodec_alloc_context3(decoder);
+    // The first picture is the first one decoded: a pool of decoding threads would cost more
+    // to start than it saves, and frame threads hold it back until each has a picture. Later
+    // pictures may decode a run of them from a key frame, where the threads pay.
+    if (d.codec && seconds <= 0)
+        d.codec->thread_count = 1;
     if (!d.codec || avcodec_parameters_to_context(d.codec, stream->codecpar) < 0 || avcodec_open2(d.codec, decoder, nullptr) < 0) {
         error = "cannot start the decoder";
         return nullptr;
@@ -106,7 +115,7 @@ std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxP
     const double base = av_q2d(stream->time_base);
     const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     const int64_t target = start + int64_t(std::max(0.0, seconds) / base);
-    av_seek_frame(d.format, index, target, AVSEEK_FLAG_BACKWARD);
+    av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
 
     // Decodes on until a frame reaches the target; keeps the last one before it.
     bool reached = false;
@@ -125,7 +134,7 @@ std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxP
                 reached = true;
         }
     };
-    while (!reached && av_read_frame(d.format, d.packet) >= 0) {
+    while (!reached && av_read_frame(format, d.packet) >= 0) {
         if (d.packet->stream_index == index && avcodec_send_packet(d.codec, d.packet) >= 0)
             takeFrames();
         av_packet_unref(d.packet);
@@ -139,7 +148,7 @@ std::shared_ptr<Image> frameAt(const std::string& path, double seconds, int maxP
         return nullptr;
     }
 
-    const int rotation = upright ? info->rotationDegrees : 0;
+    const int rotation = upright ? info.rotationDegrees : 0;
     const bool quarter = rotation == 90 || rotation == 270;
     const double shownWidth = quarter ? d.kept->height : d.kept->width;
     const double shownHeight = quarter ? d.kept->width : d.kept->height;

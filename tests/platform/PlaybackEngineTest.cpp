@@ -2,6 +2,8 @@
 
 #include "platform/av/AudioOutput.h"
 #include "platform/av/FrameDecoder.h"
+#include "platform/av/MovieWriter.h"
+#include "platform/av/OpenedMovie.h"
 #include "platform/av/PlayerLayer.h"
 #include "platform/av/VideoFrame.h"
 #include "platform/foundation/Settings.h"
@@ -365,6 +367,166 @@ TEST_F(PlaybackEngineTest, TheLayerDrawsTheLastReadyFrameDecodedAtItsOwnSize)
     // Another source: nothing of the last one shows.
     engine->load(home() + "/missing.mp4");
     EXPECT_FALSE(engine->frame());
+}
+
+// 64 x 36 at 4 pictures a second, each picture its own grey (frameGrey of its index), turned a
+// quarter when asked.
+std::string makeFrameCountingMovie(const std::string& path, int frames, int rotationDegrees)
+{
+    platform::av::MovieWriter::Options options;
+    options.width = 64;
+    options.height = 36;
+    options.fps = 4;
+    options.audio = false;
+    options.rotationDegrees = rotationDegrees;
+    std::string error;
+    auto writer = platform::av::MovieWriter::create(path, options, error);
+    if (!writer)
+        return {};
+    for (int frame = 0; frame < frames; ++frame) {
+        auto picture = platform::av::Picture::blank(options.width, options.height);
+        std::fill(picture.y.begin(), picture.y.end(), uint8_t(40 + 20 * frame));
+        if (!writer->writeFrame(picture))
+            return {};
+    }
+    return writer->finish(error) ? path : std::string();
+}
+
+double frameGrey(int frame) { return (40 + 20 * frame - 16) * 255.0 / 219.0; }
+
+double middleGrey(const platform::Image& image) { return image.pixelAt(image.pixelWidth() / 2, image.pixelHeight() / 2).red * 255; }
+
+// The player's first picture is the movie's first frame, upright, decoded from the file its
+// measure opened: a file gone once the movie is ready (a cache cleared meanwhile) still shows it.
+TEST_F(PlaybackEngineTest, TheFirstPictureIsTheFirstFrameOfTheFileAsMeasured)
+{
+    const struct {
+        int rotation;
+        int width;
+        int height;
+    } cases[] = {{0, 64, 36}, {90, 36, 64}, {270, 36, 64}};
+    platform::FileManager::createDirectory(home() + "/movies");
+    for (const auto& c : cases) {
+        const std::string movie = makeFrameCountingMovie(home() + "/movies/turned" + std::to_string(c.rotation) + ".mp4", 8, c.rotation);
+        ASSERT_FALSE(movie.empty());
+        std::string error;
+        const auto fresh = platform::av::frameAt(movie, 0, 1000, 1000, error);
+        ASSERT_TRUE(fresh) << error;
+
+        auto watcher = std::make_shared<Recorder>();
+        auto player = PlaybackEngine::create(watcher);
+        player->wantFrames(1000, 1000);
+        player->load(movie);
+        ASSERT_TRUE(runUntil([&] { return watcher->ready || watcher->failure; })) << c.rotation;
+        ASSERT_TRUE(watcher->ready) << c.rotation;
+        ASSERT_TRUE(platform::FileManager::removeItem(movie));
+        ASSERT_TRUE(runUntil([&] { return player->frame() != nullptr; })) << c.rotation;
+        const auto& first = *player->frame();
+        EXPECT_EQ(first.pixelWidth(), c.width) << c.rotation;
+        EXPECT_EQ(first.pixelHeight(), c.height) << c.rotation;
+        EXPECT_NEAR(middleGrey(first), frameGrey(0), 6) << c.rotation;
+        EXPECT_EQ(first.pixels(), fresh->pixels()) << c.rotation << ": as a decoding of the file on its own";
+    }
+}
+
+// A movie opened and measured gives the picture at any time as a fresh opening of its file does;
+// one with no picture to decode gives none and says why.
+TEST_F(PlaybackEngineTest, AnOpenedMovieGivesThePicturesOfItsFile)
+{
+    platform::FileManager::createDirectory(home() + "/movies");
+    const std::string movie = makeFrameCountingMovie(home() + "/movies/frames.mp4", 8, 0);
+    ASSERT_FALSE(movie.empty());
+    for (double time : {0.0, 0.25, 0.9, 1.75, 60.0}) {
+        std::string error;
+        auto opened = platform::av::OpenedMovie::open(movie, error);
+        ASSERT_TRUE(opened) << error;
+        EXPECT_EQ(opened->info().width, 64);
+        const auto picture = platform::av::frameAt(*opened, time, 32, 32, error);
+        const auto fresh = platform::av::frameAt(movie, time, 32, 32, error);
+        ASSERT_TRUE(picture && fresh) << time << ": " << error;
+        EXPECT_EQ(picture->pixelWidth(), 32) << time;
+        EXPECT_EQ(picture->pixels(), fresh->pixels()) << time;
+        EXPECT_NEAR(middleGrey(*picture), frameGrey(std::min(7, int(time * 4 + 1e-6))), 6) << time;
+    }
+
+    const std::string sound = platform::Paths::sampleMedia() + "/callRing.mp3";
+    std::string error;
+    auto opened = platform::av::OpenedMovie::open(sound, error);
+    ASSERT_TRUE(opened) << error;
+    EXPECT_FALSE(platform::av::frameAt(*opened, 0, 32, 32, error));
+    EXPECT_EQ(error, "no video stream");
+    EXPECT_FALSE(platform::av::OpenedMovie::open(home() + "/movies/missing.mp4", error));
+    EXPECT_FALSE(error.empty());
+}
+
+// A movie whose container reads well but whose pictures are damaged plays on without one, and a
+// movie gone before it is measured fails as missing: neither brings the player down.
+TEST_F(PlaybackEngineTest, ADamagedOrMissingMovieGivesNoPictureAndNoCrash)
+{
+    const std::string good = makeTestMovie(home() + "/movies", "good.mp4", 2);
+    ASSERT_FALSE(good.empty());
+    std::string bytes = bytesOf(good);
+    const size_t mdat = bytes.find("mdat");
+    ASSERT_NE(mdat, std::string::npos);
+    // The box's payload: every picture's bytes, garbled.
+    const size_t payload = mdat + 4;
+    const size_t payloadEnd = mdat - 4 + ((size_t(uint8_t(bytes[mdat - 4])) << 24) | (size_t(uint8_t(bytes[mdat - 3])) << 16) |
+                                          (size_t(uint8_t(bytes[mdat - 2])) << 8) | size_t(uint8_t(bytes[mdat - 1])));
+    ASSERT_LE(payloadEnd, bytes.size());
+    for (size_t i = payload; i < payloadEnd; ++i)
+        bytes[i] = char(0xff);
+    const std::string damaged = home() + "/movies/damaged.mp4";
+    ASSERT_TRUE(platform::FileManager::writeFile(damaged, bytes));
+
+    engine->wantFrames(100, 100);
+    engine->load(damaged);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    ASSERT_TRUE(recorder->ready) << "the container itself is whole";
+    ASSERT_TRUE(runUntil([&] { return !engine->frameDecoder()->isDecoding(); }));
+    EXPECT_FALSE(engine->frame()) << "no picture made of garbage";
+    engine->play();
+    advance(1);
+    EXPECT_EQ(engine->currentTime(), 1);
+    ASSERT_TRUE(runUntil([&] { return !engine->frameDecoder()->isDecoding(); }));
+    EXPECT_FALSE(engine->frame());
+    std::string error;
+    EXPECT_FALSE(platform::av::frameAt(damaged, 0, 100, 100, error));
+    EXPECT_FALSE(error.empty());
+
+    recorder->failure.reset();
+    recorder->ready = false;
+    engine->load(home() + "/movies/gone.mp4");
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    EXPECT_EQ(recorder->failure, PlaybackEngine::SourceNotFound);
+    EXPECT_FALSE(engine->frame());
+}
+
+// A picture that came at the movie's own size answers any box at least that large: the layer
+// asking at its own size after the screen's does not decode the same picture again; a smaller
+// box does.
+TEST_F(PlaybackEngineTest, ALargerBoxKeepsThePictureAtTheMoviesOwnSize)
+{
+    const std::string movie = makeCountingMovie(home() + "/movies", "counting.mp4", 3);
+    ASSERT_FALSE(movie.empty());
+    engine->wantFrames(750, 1334);
+    engine->load(movie);
+    ASSERT_TRUE(runUntil([&] { return engine->frame() != nullptr && !engine->frameDecoder()->isDecoding(); }));
+    const auto first = engine->frame();
+    EXPECT_EQ(first->pixelWidth(), 64);
+
+    const struct {
+        int width;
+        int height;
+        bool decodes;
+        int expectedWidth;
+    } cases[] = {{750, 422, false, 64}, {64, 36, false, 64}, {64, 35, true, 62}, {32, 100, true, 32}, {2000, 2000, true, 64}};
+    for (const auto& c : cases) {
+        engine->wantFrames(c.width, c.height);
+        EXPECT_EQ(engine->frameDecoder()->isDecoding(), c.decodes) << c.width << "x" << c.height;
+        ASSERT_TRUE(runUntil([&] { return !engine->frameDecoder()->isDecoding(); }));
+        EXPECT_EQ(engine->frame()->pixelWidth(), c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_NEAR(middleGrey(*engine->frame()), countingGrey(0), 12);
+    }
 }
 
 } // namespace
