@@ -27,6 +27,8 @@ namespace {
 // Lesson dates are reckoned in one zone whatever the device's, so a course shows the same days
 // everywhere.
 constexpr const char* kLessonTimeZone = "Asia/Shanghai";
+// Sunday first, as the calendar counts weekdays from 1.
+constexpr const char* kWeekdayNames[] = {"天", "一", "二", "三", "四", "五", "六"};
 
 int hexDigit(const std::string& code, size_t index)
 {
@@ -198,9 +200,8 @@ void QXData::getUserInfo()
 
 std::string QXData::weekdayStringFromDate(double date)
 {
-    static const char* const names[] = {"天", "一", "二", "三", "四", "五", "六"};
     const int weekday = platform::Calendar(kLessonTimeZone).weekday(date);
-    return names[std::clamp(weekday, 1, 7) - 1];
+    return kWeekdayNames[std::clamp(weekday, 1, 7) - 1];
 }
 
 std::vector<std::string> QXData::calculationOfClassDayWeekTime(const std::string& day, const std::string& week,
@@ -232,8 +233,10 @@ std::vector<std::string> QXData::calculationOfClassDayWeekTime(const std::string
     // Step by calendar days, so a zone's daylight-saving change never skips or repeats a day.
     const platform::Calendar calendar(kLessonTimeZone);
     thread_local const platform::DateFormatter written("yyyy年MM月dd日", kLessonTimeZone);
-    for (double moment = *first; moment <= *last; moment = calendar.dateByAddingDays(moment, 1)) {
-        const std::string name = weekdayStringFromDate(moment);
+    // Each calendar day is the next weekday, so only the first day's is looked up.
+    int weekday = std::clamp(calendar.weekday(*first), 1, 7) - 1;
+    for (double moment = *first; moment <= *last; moment = calendar.dateByAddingDays(moment, 1), weekday = (weekday + 1) % 7) {
+        const std::string name = kWeekdayNames[weekday];
         if (std::find(weekdays.begin(), weekdays.end(), name) != weekdays.end())
             lessons.push_back(platform::format("%@ 星期%@\n%@", written.format(moment), name, detail));
     }

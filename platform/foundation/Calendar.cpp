@@ -8,21 +8,40 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace platform {
 
 namespace {
 
-std::unique_ptr<icu::Calendar> makeCalendar(const std::string& zone, const std::string& locale, double date)
+// An ICU calendar costs far more to make than to set, and a list reckons dates on every row: each
+// thread keeps one per zone and locale (ICU's are not to be shared between threads), lent to one
+// reckoning at a time and set to that reckoning's date first.
+icu::Calendar* makeCalendar(const std::string& zone, const std::string& locale, double date)
 {
+    // More than an app's few zones means a caller making them up: start again then.
+    constexpr size_t kMostCalendars = 32;
+    thread_local std::unordered_map<std::string, std::unique_ptr<icu::Calendar>> calendars;
+    std::string key = zone;
+    key += '\0';
+    key += locale;
+    auto found = calendars.find(key);
+    if (found == calendars.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Calendar> made(icu::Calendar::createInstance(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)),
+            icu::Locale((locale + "@calendar=gregorian").c_str()), status));
+        if (U_FAILURE(status) || !made)
+            return nullptr;
+        if (calendars.size() >= kMostCalendars)
+            calendars.clear();
+        found = calendars.emplace(std::move(key), std::move(made)).first;
+    }
+    icu::Calendar* calendar = found->second.get();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)),
-        icu::Locale((locale + "@calendar=gregorian").c_str()), status));
-    if (U_FAILURE(status) || !calendar)
-        return nullptr;
     calendar->setTime(date * 1000.0, status);
-    return U_SUCCESS(status) ? std::move(calendar) : nullptr;
+    return U_SUCCESS(status) ? calendar : nullptr;
 }
 
 int field(const icu::Calendar& calendar, UCalendarDateFields which)
@@ -49,14 +68,14 @@ Calendar::Calendar(std::string timeZoneName, std::string locale)
 
 int Calendar::weekday(double date) const
 {
-    const auto calendar = makeCalendar(timeZoneName_, locale_, date);
+    icu::Calendar* const calendar = makeCalendar(timeZoneName_, locale_, date);
     return calendar ? field(*calendar, UCAL_DAY_OF_WEEK) : 0;
 }
 
 DateComponents Calendar::components(double date) const
 {
     DateComponents parts;
-    const auto calendar = makeCalendar(timeZoneName_, locale_, date);
+    icu::Calendar* const calendar = makeCalendar(timeZoneName_, locale_, date);
     if (!calendar)
         return parts;
     parts.year = field(*calendar, UCAL_EXTENDED_YEAR);
@@ -73,7 +92,7 @@ DateComponents Calendar::components(double date) const
 
 std::optional<double> Calendar::dateFromComponents(const DateComponents& parts) const
 {
-    auto calendar = makeCalendar(timeZoneName_, locale_, 0);
+    icu::Calendar* const calendar = makeCalendar(timeZoneName_, locale_, 0);
     if (!calendar)
         return std::nullopt;
     calendar->clear();
@@ -92,7 +111,7 @@ std::optional<double> Calendar::dateFromComponents(const DateComponents& parts) 
 
 double Calendar::startOfDay(double date) const
 {
-    auto calendar = makeCalendar(timeZoneName_, locale_, date);
+    icu::Calendar* const calendar = makeCalendar(timeZoneName_, locale_, date);
     if (!calendar)
         return date;
     const int year = field(*calendar, UCAL_EXTENDED_YEAR);
@@ -107,7 +126,7 @@ double Calendar::startOfDay(double date) const
 
 double Calendar::dateByAddingDays(double date, int days) const
 {
-    auto calendar = makeCalendar(timeZoneName_, locale_, date);
+    icu::Calendar* const calendar = makeCalendar(timeZoneName_, locale_, date);
     if (!calendar)
         return date + days * 86400.0;
     UErrorCode status = U_ZERO_ERROR;
@@ -117,7 +136,7 @@ double Calendar::dateByAddingDays(double date, int days) const
 
 int Calendar::daysBetween(double from, double to) const
 {
-    auto calendar = makeCalendar(timeZoneName_, locale_, from);
+    icu::Calendar* const calendar = makeCalendar(timeZoneName_, locale_, from);
     if (!calendar)
         return static_cast<int>(std::trunc((to - from) / 86400.0));
     UErrorCode status = U_ZERO_ERROR;
@@ -127,7 +146,7 @@ int Calendar::daysBetween(double from, double to) const
 
 int Calendar::daysInMonth(double date) const
 {
-    const auto calendar = makeCalendar(timeZoneName_, locale_, date);
+    icu::Calendar* const calendar = makeCalendar(timeZoneName_, locale_, date);
     if (!calendar)
         return 31;
     UErrorCode status = U_ZERO_ERROR;

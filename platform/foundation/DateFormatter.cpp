@@ -3,6 +3,7 @@
 #include "platform/foundation/TimeZone.h"
 
 #include <mutex>
+#include <unordered_map>
 
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -11,8 +12,9 @@
 
 namespace platform {
 
+// What names the formatter's ICU twin: its pattern, zone and locale, each ended by a zero byte.
 struct DateFormatter::Engine {
-    std::unique_ptr<icu::SimpleDateFormat> format;
+    std::string key;
 };
 
 namespace {
@@ -30,13 +32,41 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, co
     return format;
 }
 
+// An ICU formatter costs far more to make than to use, and a list formats on every row: each
+// thread keeps one per pattern, zone and locale (ICU's are not to be shared between threads).
+// Parsing starts from a cleared copy of the formatter's calendar, so what one use leaves behind
+// never shows in the next.
+icu::SimpleDateFormat* formatFor(const std::string& key, const DateFormatter& formatter)
+{
+    // More than an app's few patterns means a caller making them up: start again then.
+    constexpr size_t kMostFormats = 64;
+    thread_local std::unordered_map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    if (const auto found = formats.find(key); found != formats.end())
+        return found->second.get();
+    if (formats.size() >= kMostFormats)
+        formats.clear();
+    auto made = makeFormat(formatter.pattern(), formatter.timeZoneName(), formatter.locale());
+    return formats.emplace(key, std::move(made)).first->second.get();
+}
+
+std::string keyOf(const std::string& pattern, const std::string& zone, const std::string& locale)
+{
+    std::string key;
+    key.reserve(pattern.size() + zone.size() + locale.size() + 3);
+    for (const std::string* part : {&pattern, &zone, &locale}) {
+        key += *part;
+        key += '\0';
+    }
+    return key;
+}
+
 } // namespace
 
 DateFormatter::DateFormatter(std::string pattern, std::string timeZoneName, std::string locale)
     : pattern_(std::move(pattern))
     , timeZoneName_(timeZoneName.empty() ? TimeZone::defaultName() : std::move(timeZoneName))
     , locale_(locale.empty() ? defaultLocale() : std::move(locale))
-    , engine_(std::make_unique<Engine>(Engine{makeFormat(pattern_, timeZoneName_, locale_)}))
+    , engine_(std::make_unique<Engine>(Engine{keyOf(pattern_, timeZoneName_, locale_)}))
 {
 }
 
@@ -93,10 +123,11 @@ DateFormatter& DateFormatter::operator=(const DateFormatter& other)
 
 std::string DateFormatter::format(double date) const
 {
-    if (!engine_ || !engine_->format)
+    icu::SimpleDateFormat* icuFormat = engine_ ? formatFor(engine_->key, *this) : nullptr;
+    if (!icuFormat)
         return {};
     icu::UnicodeString text;
-    engine_->format->format(date * 1000.0, text);
+    icuFormat->format(date * 1000.0, text);
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -104,11 +135,12 @@ std::string DateFormatter::format(double date) const
 
 std::optional<double> DateFormatter::parse(std::string_view text) const
 {
-    if (!engine_ || !engine_->format || text.empty())
+    icu::SimpleDateFormat* icuFormat = engine_ && !text.empty() ? formatFor(engine_->key, *this) : nullptr;
+    if (!icuFormat)
         return std::nullopt;
     const icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::ParsePosition position(0);
-    const UDate date = engine_->format->parse(input, position);
+    const UDate date = icuFormat->parse(input, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
         return std::nullopt;
     return date / 1000.0;
