@@ -427,6 +427,29 @@ TEST_F(SampleServerTest, ABackgroundInstallYieldsTheCoresToTheThreadThatStartedI
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), starter) << "the starter keeps its own";
 }
 
+// The server opens its HTTP library on its own thread after start() returns: a stop at any
+// moment of that must end it (a stop that missed it would wait forever), and a request sent at
+// once waits in the socket's queue for its answer.
+TEST_F(SampleServerTest, AServerStoppedOrAskedStraightAfterItsStartBehaves)
+{
+    SampleServer quick(data.path());
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(quick.start()) << round;
+        EXPECT_TRUE(quick.isRunning());
+        quick.stop();
+        EXPECT_FALSE(quick.isRunning()) << round;
+    }
+    ASSERT_TRUE(quick.start());
+    auto reply = client(quick).Get("/wapi/missing/route");
+    ASSERT_TRUE(reply) << "answered, not refused, though asked before the server served";
+    EXPECT_EQ(reply->status, 404);
+    const int port = quick.port();
+    quick.stop();
+    httplib::Client gone("127.0.0.1", port);
+    gone.set_connection_timeout(1, 0);
+    EXPECT_FALSE(gone.Get("/wapi/missing/route")) << "the socket closes with the server";
+}
+
 TEST_F(SampleServerTest, APortInUseCannotBeTakenTwice)
 {
     SampleServer other(data.path());

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,6 +35,31 @@ namespace sampleserver {
 namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+// A loopback socket bound to the port (0: a free one, written back) and listening; -1 when the
+// port cannot be had. Address reuse only: SO_REUSEPORT would let a second server share a taken
+// port and split the requests between them. A wide queue: with the library's five, a burst of
+// clients past it waits a second for its connection to be retried.
+int listenOnLoopback(int port, int& bound)
+{
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0)
+        return -1;
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(sock, SOMAXCONN) != 0 ||
+        ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(sock);
+        return -1;
+    }
+    bound = ntohs(address.sin_port);
+    return sock;
+}
 
 bool isFormType(const std::string& contentType)
 {
@@ -174,9 +200,8 @@ public:
     }
     // Called by a route that answered before reading the body the client goes on sending.
     static void leaveBodyUnread() { bodyLeftUnread = true; }
-    // The library listens with a backlog of five: a burst of clients past it waits a second for
-    // its connection to be retried. Listening again on the bound socket only widens the queue.
-    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+    // Serves on a socket already bound and listening (see listenOnLoopback).
+    void adopt(int sock) { svr_sock_ = sock; }
 
 private:
     bool process_and_close_socket(socket_t sock) override
@@ -377,25 +402,37 @@ bool SampleServer::start(int port)
 {
     if (isRunning())
         return true;
-    // The HTTP library opens with the first server: a missing one fails the start, said in the log.
-    if (std::string missing; !qx_lazy_httplib_load(missing)) {
-        platform::log("sample server: " + missing);
+    const int sock = listenOnLoopback(port, port_);
+    if (sock < 0) {
+        port_ = 0;
         return false;
     }
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
-    http_ = std::make_unique<DeadlineServer>(std::chrono::milliseconds(static_cast<long long>(readDeadline_ * 1000)));
-    // More workers than a handful of slow clients can hold.
-    http_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-    http_->set_keep_alive_max_count(1);
-    // Address reuse only: the library's SO_REUSEPORT would let a second server share a taken
-    // port and split the requests between them.
-    http_->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    listenerDone_ = false;
+    // The HTTP library opens on the listener's thread, so that the caller's own start goes on
+    // meanwhile; clients wait in the socket's queue until it serves.
+    listener_ = std::thread([this, sock] {
+        serve(sock);
+        listenerDone_ = true;
     });
+    return true;
+}
+
+void SampleServer::serve(int sock)
+{
+    // A missing library is said in the log; closing the socket refuses the clients waiting on it.
+    if (std::string missing; !qx_lazy_httplib_load(missing)) {
+        platform::log("sample server: " + missing);
+        ::close(sock);
+        return;
+    }
+    auto http = std::make_unique<DeadlineServer>(std::chrono::milliseconds(static_cast<long long>(readDeadline_ * 1000)));
+    // More workers than a handful of slow clients can hold.
+    http->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    http->set_keep_alive_max_count(1);
 
     auto answer = [this](const SampleRequest& request, httplib::Response& response) {
         waitForRoutes();
@@ -464,7 +501,7 @@ bool SampleServer::start(int port)
         answer(request, response);
     };
     // A client that waits before sending a large body hears at once that it is too large.
-    http_->set_expect_100_continue_handler([bounds](const httplib::Request& raw, httplib::Response& response) {
+    http->set_expect_100_continue_handler([bounds](const httplib::Request& raw, httplib::Response& response) {
         const auto length = announcedLength(raw);
         if (!length || *length <= bounds.limitFor(raw))
             return 100;
@@ -473,29 +510,27 @@ bool SampleServer::start(int port)
         response.set_content(refusal.body, refusal.contentType);
         return refusal.status;
     });
-    http_->Get(".*", dispatch);
-    http_->Post(".*", dispatchWithBody);
-    http_->Put(".*", dispatchWithBody);
-    http_->Patch(".*", dispatchWithBody);
-    http_->Delete(".*", dispatchWithBody);
-    http_->Options(".*", dispatch);
+    http->Get(".*", dispatch);
+    http->Post(".*", dispatchWithBody);
+    http->Put(".*", dispatchWithBody);
+    http->Patch(".*", dispatchWithBody);
+    http->Delete(".*", dispatchWithBody);
+    http->Options(".*", dispatch);
 
-    port_ = port == 0 ? http_->bind_to_any_port("127.0.0.1") : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
-    if (port_ <= 0) {
-        http_.reset();
-        port_ = 0;
-        return false;
+    http->adopt(sock);
+    httplib::Server* server = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (!stopping_) {
+            http_ = std::move(http);
+            server = http_.get();
+        }
     }
-    static_cast<DeadlineServer&>(*http_).widenBacklog();
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    listener_ = std::thread([server = http_.get(), finished] {
-        server->listen_after_bind();
-        *finished = true;
-    });
-    // stop() only reaches a server that has begun listening; that takes a moment at most.
-    while (!http_->is_running() && !*finished)
-        std::this_thread::yield();
-    return true;
+    if (!server) {
+        ::close(sock);
+        return;
+    }
+    server->listen_after_bind();
 }
 
 namespace {
@@ -549,21 +584,27 @@ void SampleServer::stop()
 {
     if (installer_.joinable())
         installer_.join();
-    if (!http_)
+    if (!listener_.joinable())
         return;
     std::vector<std::function<void()>> observers;
+    httplib::Server* server = nullptr;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         observers = stopObservers_;
+        server = http_.get();
     }
     changed_.notify_all();
     for (const auto& observer : observers)
         observer();
-    static_cast<DeadlineServer&>(*http_).wakeConnections();
-    http_->stop();
-    if (listener_.joinable())
-        listener_.join();
+    if (server) {
+        static_cast<DeadlineServer&>(*server).wakeConnections();
+        // The library's stop only reaches a server that has begun listening; that takes a moment at most.
+        while (!server->is_running() && !listenerDone_)
+            std::this_thread::yield();
+        server->stop();
+    }
+    listener_.join();
     http_.reset();
 }
 

@@ -47,8 +47,9 @@ public:
     explicit SampleServer(std::string dataDir = {});
     ~SampleServer();
 
-    // Binds 127.0.0.1 (port 0: a free one) and serves from a thread of its own. False when the
-    // port cannot be bound.
+    // Binds 127.0.0.1 (port 0: a free one) and serves from a thread of its own, where the HTTP
+    // library opens: clients wait in the socket's queue meanwhile. False when the port cannot be
+    // bound.
     bool start(int port = 0);
     // Installs the routes on a thread of its own while the server already listens: requests wait
     // until install has returned, so a caller may start asking at once. stop() waits for it.
@@ -129,10 +130,13 @@ private:
     bool waitForRelease();
     // While routes are being installed in the background.
     void waitForRoutes();
+    // Opens the HTTP library, makes the server and serves the bound socket until stop().
+    void serve(int sock);
 
     std::string dataDir_;
     std::unique_ptr<httplib::Server> http_;
     std::thread listener_;
+    std::atomic<bool> listenerDone_ = false;
     int port_ = 0;
     std::atomic<bool> printLog_ = false;
     std::atomic<bool> keepLog_ = true;
