@@ -354,13 +354,15 @@ TEST_F(CourseSearchTest, ScrollingNearTheEndLoadsTheNextPagesUpToPageCount)
         servePages(c.pageCount, 5, true);
         // The search put the keyboard away: the user taps the box again and presses the key.
         ASSERT_TRUE(platform::finger::type(*search->keyField(), "\n"));
-        ASSERT_TRUE(waitForCourses(5, 2));
         std::vector<std::string> expected = c.pages;
         expected.push_back("1");
-        // Five rows leave the list's end in sight: with more pages there, the next one follows.
         if (c.pageCount > 1) {
+            // Five rows leave the list's end in sight: with more pages there, the next one follows
+            // (its reply held), and may go out before a look between two replies sees page 1 alone.
             expected.push_back("2");
-            EXPECT_TRUE(runUntil([&] { return pagesAsked().size() >= expected.size(); }));
+            EXPECT_TRUE(runUntil([&] { return search->dataArr().size() == 5 && pagesAsked().size() >= expected.size(); }));
+        } else {
+            ASSERT_TRUE(waitForCourses(5, 2));
         }
         EXPECT_EQ(pagesAsked(), expected) << c.pageCount;
         server().server().releaseHeld();
