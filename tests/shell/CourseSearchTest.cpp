@@ -357,15 +357,17 @@ TEST_F(CourseSearchTest, ScrollingNearTheEndLoadsTheNextPagesUpToPageCount)
         std::vector<std::string> expected = c.pages;
         expected.push_back("1");
         if (c.pageCount > 1) {
-            // Five rows leave the list's end in sight: with more pages there, the next one follows
-            // (its reply held), and may go out before a look between two replies sees page 1 alone.
+            // Five rows leave the list's end in sight: with more pages there, the next one follows.
             expected.push_back("2");
-            EXPECT_TRUE(runUntil([&] { return search->dataArr().size() == 5 && pagesAsked().size() >= expected.size(); }));
+            EXPECT_TRUE(runUntil([&] { return pagesAsked().size() >= expected.size(); }));
+            EXPECT_EQ(search->dataArr().size(), 5u) << "the next page's reply is held";
         } else {
             ASSERT_TRUE(waitForCourses(5, 2));
         }
         EXPECT_EQ(pagesAsked(), expected) << c.pageCount;
-        server().server().releaseHeld();
+        // Only a reply held now: a release left over would let the next case's page through at once.
+        if (c.pageCount > 1)
+            server().server().releaseHeld();
         EXPECT_EQ(search->pageCount(), c.pageCount);
         navigation->popToRootViewControllerAnimated(false);
     }
