@@ -202,6 +202,8 @@ public:
     }
     // Readable from wakeConnections() on.
     int stopDescriptor() const { return stopPipe_[0]; }
+    // The library writes a reply's pieces only while it has a listening socket; -1 ends them.
+    void setListener(int sock) { svr_sock_ = sock; }
     // Called by a route that answered before reading the body the client goes on sending.
     static void leaveBodyUnread() { bodyLeftUnread = true; }
 
@@ -532,9 +534,11 @@ void SampleServer::serve(int sock)
     SampleAcceptor::Limits limits;
     limits.headerDeadline = std::chrono::milliseconds(static_cast<long long>(std::min(headerDeadline_, readDeadline_) * 1000));
     limits.mostHeld = mostAwaitingHeaders_;
+    server->setListener(sock);
     SampleAcceptor::run(sock, server->stopDescriptor(), limits, [&](int connection, SampleAcceptor::Clock::time_point accepted) {
         workers.enqueue([server, connection, accepted] { server->serveConnection(connection, accepted); });
     });
+    server->setListener(-1);
     ::close(sock);
     // The requests already taken end at once, their reads and writes woken by stop().
     workers.shutdown();
