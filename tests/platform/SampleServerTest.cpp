@@ -711,6 +711,104 @@ TEST_F(SampleServerTest, AClientThatTakesTooLongToSendItsRequestIsCutAtTheDeadli
     EXPECT_TRUE(strict.requests().empty());
 }
 
+// Clients that send a byte or two of their headers and then hold their connections, many more
+// than there are workers and from the same address as everyone else: a normal request is still
+// answered, and they are still held, not cut to make room.
+TEST_F(SampleServerTest, TwoHundredTricklingConnectionsLeaveANormalRequestAnswered)
+{
+    // Long enough that no trickling connection is cut while the test runs.
+    platform::Settings::set("server_header_deadline", "60");
+    SampleServer busy(data.path());
+    sampleserver::applySampleServerSettings(busy);
+    ASSERT_TRUE(busy.start());
+    std::vector<std::unique_ptr<RawClient>> trickling;
+    for (int i = 0; i < 200; ++i) {
+        trickling.push_back(std::make_unique<RawClient>(busy.port()));
+        ASSERT_TRUE(trickling.back()->connected());
+        ASSERT_TRUE(trickling.back()->send(i % 2 ? "G" : "PO"));
+    }
+    httplib::Client http("127.0.0.1", busy.port());
+    http.set_connection_timeout(10);
+    http.set_read_timeout(10);
+    auto reply = http.Get("/wapi/course/list_1");
+    ASSERT_TRUE(reply) << "no answer while the trickling clients hold their connections";
+    EXPECT_EQ(reply->status, 200);
+    for (auto& client : trickling)
+        EXPECT_FALSE(client->answered(0));
+    EXPECT_EQ(busy.requests().size(), 1u);
+}
+
+// The headers have a deadline of their own ("server_header_deadline"); a body still has the
+// whole read deadline.
+TEST_F(SampleServerTest, HeadersThatDoNotArriveByTheHeaderDeadlineAreCutWhileABodyMayTakeLonger)
+{
+    platform::Settings::set("server_header_deadline", "0.3");
+    SampleServer strict(data.path());
+    sampleserver::applySampleServerSettings(strict);
+    ASSERT_TRUE(strict.start());
+    RawClient body(strict.port());
+    ASSERT_TRUE(body.send("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                          "Content-Length: 10\r\n\r\npage="));
+    // Accepted after the body's connection, so cut after its header deadline has passed too.
+    RawClient headers(strict.port());
+    ASSERT_TRUE(headers.send("GET /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n"));
+    ASSERT_TRUE(headers.answered(10000)) << "the server closes the connection";
+    EXPECT_EQ(headers.reply(1000), "");
+
+    EXPECT_FALSE(body.answered(0)) << "a body is read for longer";
+    ASSERT_TRUE(body.send("1&a=2")); // the 10 bytes announced
+    EXPECT_TRUE(body.reply(10000).starts_with("HTTP/1.1 200"));
+    const auto seen = strict.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].formValue("page"), "1");
+}
+
+TEST_F(SampleServerTest, HeadersArriveInPiecesUpToTheLargestSize)
+{
+    const std::string start = "GET /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n";
+    std::string padding;
+    for (int i = 0; i < 8; ++i)
+        padding += "X-Pad-" + std::to_string(i) + ": " + std::string(5000, 'p') + "\r\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        const char* reply;
+        size_t logged;
+    } cases[] = {
+        {"in one piece", {start + "\r\n"}, "HTTP/1.1 200", 1},
+        {"in pieces split inside the blank line", {"G", "ET /wapi/course/list_1 HTTP/1.1\r", "\nHost: a\r\n\r", "\n"}, "HTTP/1.1 200", 1},
+        {"40 KB of headers", {start + padding + "\r\n"}, "HTTP/1.1 431", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearLog();
+        RawClient raw(server.port());
+        for (const std::string& piece : c.pieces)
+            ASSERT_TRUE(raw.send(piece));
+        EXPECT_TRUE(raw.reply(10000).starts_with(c.reply));
+        EXPECT_EQ(server.requests().size(), c.logged);
+    }
+}
+
+TEST_F(SampleServerTest, PastTheMostConnectionsAwaitingHeadersTheLongestWaitingGoes)
+{
+    SampleServer bounded(data.path());
+    bounded.setMostAwaitingHeaders(3);
+    ASSERT_TRUE(bounded.start());
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 4; ++i) {
+        waiting.push_back(std::make_unique<RawClient>(bounded.port()));
+        ASSERT_TRUE(waiting.back()->send("GE"));
+    }
+    ASSERT_TRUE(waiting[0]->answered(10000)) << "the first is closed";
+    EXPECT_EQ(waiting[0]->reply(1000), "");
+    for (size_t i = 1; i < waiting.size(); ++i)
+        EXPECT_FALSE(waiting[i]->answered(0)) << i;
+    // One that finishes its headers is served as ever.
+    ASSERT_TRUE(waiting[3]->send("T /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n\r\n"));
+    EXPECT_TRUE(waiting[3]->reply(10000).starts_with("HTTP/1.1 200"));
+}
+
 TEST_F(SampleServerTest, ThePrintedLogShowsControlCharactersAndCutsLongValues)
 {
     auto http = client(server);

@@ -114,6 +114,7 @@ void applySampleServerSettings(SampleServer& server)
     server.setBodyLimits(size_t(Settings::positiveNumber("server_upload_limit", double(SampleServer::kUploadLimit))),
                          size_t(Settings::positiveNumber("server_form_limit", double(SampleServer::kFormLimit))));
     server.setReadDeadline(Settings::positiveNumber("server_read_deadline", SampleServer::kReadDeadlineSeconds));
+    server.setHeaderDeadline(Settings::positiveNumber("server_header_deadline", SampleServer::kHeaderDeadlineSeconds));
 }
 
 void pointAppAt(const SampleServer& server)

@@ -17,8 +17,9 @@ void installSampleApp(SampleServer& server, bool printCodes);
 std::unique_ptr<SampleServer> startSampleApp(bool printLog);
 
 // The server's bounds from the settings, for its next start: "server_upload_limit" and
-// "server_form_limit" (bytes of a multipart upload and of any other body) and
-// "server_read_deadline" (seconds to read one request); the built-in bounds where unset.
+// "server_form_limit" (bytes of a multipart upload and of any other body),
+// "server_read_deadline" (seconds to read one request) and "server_header_deadline" (seconds for
+// its headers to arrive); the built-in bounds where unset.
 void applySampleServerSettings(SampleServer& server);
 
 // Points the app's settings at the started server: the app server, the store's receipt checks,

@@ -7,6 +7,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
+#include "tools/sampleserver/SampleAcceptor.h"
 #include "tools/sampleserver/SampleConnection.h"
 
 #include <fcntl.h>
@@ -176,8 +177,9 @@ std::optional<SampleReply> readBody(const httplib::Request& raw, const httplib::
     return whole ? std::nullopt : std::optional(SampleReply::json(platform::Json{{"errcode", 400}, {"message", "请求不完整"}}, 400));
 }
 
-// The library's server on connections of our own (SampleConnection): the whole request is read
-// by a deadline, and stop() reaches the connections that still wait for their clients.
+// The library's server on connections of our own (SampleConnection), handed to it once their
+// headers have arrived (SampleAcceptor): the whole request is read by a deadline, and stop()
+// reaches the connections that still wait for their clients.
 class DeadlineServer : public httplib::Server {
 public:
     explicit DeadlineServer(std::chrono::milliseconds readDeadline) : readDeadline_(readDeadline)
@@ -198,16 +200,18 @@ public:
         if (stopPipe_[1] >= 0)
             [[maybe_unused]] const auto written = ::write(stopPipe_[1], "x", 1);
     }
+    // Readable from wakeConnections() on.
+    int stopDescriptor() const { return stopPipe_[0]; }
+    // The library writes a reply's pieces only while it has a listening socket; -1 ends them.
+    void setListener(int sock) { svr_sock_ = sock; }
     // Called by a route that answered before reading the body the client goes on sending.
     static void leaveBodyUnread() { bodyLeftUnread = true; }
-    // Serves on a socket already bound and listening (see listenOnLoopback).
-    void adopt(int sock) { svr_sock_ = sock; }
 
-private:
-    bool process_and_close_socket(socket_t sock) override
+    // Answers the one request of a connection accepted then, and closes it.
+    bool serveConnection(int sock, SampleConnection::Clock::time_point accepted)
     {
         bodyLeftUnread = false;
-        SampleConnection connection(sock, SampleConnection::Clock::now() + readDeadline_, stopPipe_[0]);
+        SampleConnection connection(sock, accepted + readDeadline_, stopPipe_[0]);
         bool closed = false;
         // One request per connection: an idle keep-alive connection would hold stop() for seconds.
         const bool served = process_request(connection, true, closed, nullptr);
@@ -218,6 +222,7 @@ private:
         return served;
     }
 
+private:
     static thread_local bool bodyLeftUnread;
     std::chrono::milliseconds readDeadline_;
     int stopPipe_[2] = {-1, -1};
@@ -411,13 +416,9 @@ bool SampleServer::start(int port)
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
-    listenerDone_ = false;
     // The HTTP library opens on the listener's thread, so that the caller's own start goes on
     // meanwhile; clients wait in the socket's queue until it serves.
-    listener_ = std::thread([this, sock] {
-        serve(sock);
-        listenerDone_ = true;
-    });
+    listener_ = std::thread([this, sock] { serve(sock); });
     return true;
 }
 
@@ -430,8 +431,6 @@ void SampleServer::serve(int sock)
         return;
     }
     auto http = std::make_unique<DeadlineServer>(std::chrono::milliseconds(static_cast<long long>(readDeadline_ * 1000)));
-    // More workers than a handful of slow clients can hold.
-    http->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http->set_keep_alive_max_count(1);
 
     auto answer = [this](const SampleRequest& request, httplib::Response& response) {
@@ -517,20 +516,32 @@ void SampleServer::serve(int sock)
     http->Delete(".*", dispatchWithBody);
     http->Options(".*", dispatch);
 
-    http->adopt(sock);
-    httplib::Server* server = nullptr;
+    DeadlineServer* server = nullptr;
     {
         std::lock_guard lock(mutex_);
         if (!stopping_) {
             http_ = std::move(http);
-            server = http_.get();
+            server = static_cast<DeadlineServer*>(http_.get());
         }
     }
     if (!server) {
         ::close(sock);
         return;
     }
-    server->listen_after_bind();
+    // Workers for the requests that have arrived; more than a few slow bodies or held replies
+    // can take at once.
+    httplib::ThreadPool workers(kWorkerThreads);
+    SampleAcceptor::Limits limits;
+    limits.headerDeadline = std::chrono::milliseconds(static_cast<long long>(std::min(headerDeadline_, readDeadline_) * 1000));
+    limits.mostHeld = mostAwaitingHeaders_;
+    server->setListener(sock);
+    SampleAcceptor::run(sock, server->stopDescriptor(), limits, [&](int connection, SampleAcceptor::Clock::time_point accepted) {
+        workers.enqueue([server, connection, accepted] { server->serveConnection(connection, accepted); });
+    });
+    server->setListener(-1);
+    ::close(sock);
+    // The requests already taken end at once, their reads and writes woken by stop().
+    workers.shutdown();
 }
 
 namespace {
@@ -597,13 +608,9 @@ void SampleServer::stop()
     changed_.notify_all();
     for (const auto& observer : observers)
         observer();
-    if (server) {
+    // Ends the listener's watch and every connection's waiting, also when it has yet to begin.
+    if (server)
         static_cast<DeadlineServer&>(*server).wakeConnections();
-        // The library's stop only reaches a server that has begun listening; that takes a moment at most.
-        while (!server->is_running() && !listenerDone_)
-            std::this_thread::yield();
-        server->stop();
-    }
     listener_.join();
     http_.reset();
 }

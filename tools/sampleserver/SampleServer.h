@@ -29,9 +29,10 @@ namespace sampleserver {
 // is a movie, and GET /vod/media/<id>?userid=<account>&sign=<signature> gives it back to that
 // account; the cloud starts with the videos of <dataDir>/vod/videos.json.
 // Bodies are bounded (413 past the limit), uploaded files wait on disk in a folder of the
-// server's own, and reading a whole request has a deadline; many workers answer at once, so a
-// few slow clients leave the others served. Every request is kept in a log that tests read; it
-// runs on its own threads.
+// server's own, and reading a whole request has a deadline. A connection waits for its headers
+// on the listener's thread, without a worker, for a short deadline; only a request whose headers
+// have arrived takes one of the many workers, so slow clients, however many, leave the others
+// served. Every request is kept in a log that tests read; it runs on its own threads.
 class SampleServer {
 public:
     using Handler = std::function<SampleReply(const SampleRequest&)>;
@@ -41,6 +42,10 @@ public:
     static constexpr size_t kFormLimit = 1u << 20;
     // Reading one request, from its connection on, ends by then.
     static constexpr double kReadDeadlineSeconds = 60;
+    // Its headers, from its connection on, arrive by then (or by the read deadline when sooner).
+    static constexpr double kHeaderDeadlineSeconds = 5;
+    // Connections waiting for their headers at once; past it the one that waited longest goes.
+    static constexpr size_t kMostAwaitingHeaders = 4096;
     static constexpr int kWorkerThreads = 32;
 
     // dataDir empty: the bundle's "sample" folder.
@@ -62,6 +67,8 @@ public:
     // Settings for the next start().
     void setBodyLimits(size_t uploadBytes, size_t formBytes);
     void setReadDeadline(double seconds) { readDeadline_ = seconds; }
+    void setHeaderDeadline(double seconds) { headerDeadline_ = seconds; }
+    void setMostAwaitingHeaders(size_t count) { mostAwaitingHeaders_ = count; }
     int port() const { return port_; }
     std::string baseUrl() const;
     const std::string& dataDir() const { return dataDir_; }
@@ -130,19 +137,21 @@ private:
     bool waitForRelease();
     // While routes are being installed in the background.
     void waitForRoutes();
-    // Opens the HTTP library, makes the server and serves the bound socket until stop().
+    // Opens the HTTP library, makes the server and serves the bound socket until stop(): the
+    // connections whose headers have arrived go to the workers.
     void serve(int sock);
 
     std::string dataDir_;
     std::unique_ptr<httplib::Server> http_;
     std::thread listener_;
-    std::atomic<bool> listenerDone_ = false;
     int port_ = 0;
     std::atomic<bool> printLog_ = false;
     std::atomic<bool> keepLog_ = true;
     size_t uploadLimit_ = kUploadLimit;
     size_t formLimit_ = kFormLimit;
     double readDeadline_ = kReadDeadlineSeconds;
+    double headerDeadline_ = kHeaderDeadlineSeconds;
+    size_t mostAwaitingHeaders_ = kMostAwaitingHeaders;
     std::string folder_;
     std::atomic<unsigned> uploadCount_ = 0;
 
