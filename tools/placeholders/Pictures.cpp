@@ -59,7 +59,7 @@ std::vector<Picture> makePictures()
         {"Twitter", 50, 50, Brand, G::None, "t"},
         {"54_copy_link", 50, 50, Ringed, G::Link}, {"55_collect", 50, 50, Ringed, G::Star},
         {"56_report", 50, 50, Ringed, G::Warning}, {"57_backtohome", 50, 50, Ringed, G::Home},
-        {"shareImg", 60, 60, Tile, G::Figure},
+        {"shareImg", 44, 44, Tile, G::Figure},
         // The social logins, left to right: QQ, Weibo, WeChat, Facebook, Twitter.
         {"dsf_but_0", 44, 44, Brand, G::None, "QQ"}, {"dsf_but_1", 44, 44, Brand, G::None, "微博"},
         {"dsf_but_2", 44, 44, Brand, G::None, "微信"}, {"dsf_but_3", 44, 44, Brand, G::None, "f"},
