@@ -68,6 +68,7 @@ enum class Ink {
     Pale,   // the near-white grey of bars
     Dim,    // a darker grey, the off look of a tab on the teal bar
     Dark,   // translucent black, under white marks on pictures
+    Night,  // the call screen's dark ground
     Red,    // a warning
 };
 

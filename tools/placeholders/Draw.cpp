@@ -47,6 +47,7 @@ Color inkOf(const Picture& p)
     case Ink::Pale: return kPale;
     case Ink::Dim: return kDim;
     case Ink::Dark: return Color::white(0, 0.45);
+    case Ink::Night: return Color::rgb255(0x2B, 0x30, 0x35);
     case Ink::Red: return kRed;
     case Ink::ByName: break;
     }

@@ -175,11 +175,12 @@ std::vector<Picture> makePictures()
         {"34_student_50x50", 25, 25, Glyph, G::Cap},
         {"35_schdule_50x50_off", 25, 25, Glyph, G::Calendar},
         {"36_profile_50x50_of", 25, 25, Glyph, G::IdCard},
-        {"36_profile_50x50_on", 25, 25, Glyph, G::IdCard},
-        // The home pages' section tabs: the chosen tab's icon is the highlighted one.
-        {"35_schdule_50x50_on", 25, 25, Glyph, G::Calendar},
-        {"61_corp_80x80_on", 40, 40, Glyph, G::Building},
-        {"62_coach_80x80_on", 40, 40, Glyph, G::Whistle},
+        // The home pages' section tabs: the chosen tab's icon is the highlighted one, a teal disc
+        // whose white mark shows on the chosen tab's teal.
+        {"36_profile_50x50_on", 25, 25, Disc, G::IdCard, "", Ink::On, 0.62},
+        {"35_schdule_50x50_on", 25, 25, Disc, G::Calendar, "", Ink::On, 0.62},
+        {"61_corp_80x80_on", 40, 40, Disc, G::Building, "", Ink::On, 0.62},
+        {"62_coach_80x80_on", 40, 40, Disc, G::Whistle, "", Ink::On, 0.62},
         {"qx_jia_goods", 60, 60, Ringed, G::Plus, "", Ink::Off},
         // The withdrawal's result page: the application went through.
         {"couess.png", 60, 60, Tick},
@@ -240,7 +241,7 @@ std::vector<Picture> makePictures()
         // a teal line at its foot, so the platform's grey and blue titles read on both.
         {"tabbarBackground", 320, 49, Fill, G::Hairline, "", Ink::White},
         {"tabbarSelectBg", 64, 49, Fill, G::Underline, "", Ink::White},
-        {"callBg.png", 75, 133, Fill, G::None, "", Ink::Dark},
+        {"callBg.png", 75, 133, Fill, G::None, "", Ink::Night},
         {"call_silence", 60, 60, Ringed, G::MicMute, "", Ink::Off},
         {"call_silence_h", 60, 60, Disc, G::MicMute},
         {"call_out", 60, 60, Ringed, G::Speaker, "", Ink::Off},
