@@ -13,6 +13,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
 
@@ -29,7 +30,7 @@ namespace {
 void usage(FILE* to)
 {
     std::fprintf(to,
-                 "usage: qxapp [--server URL] [--shot-dir DIR] [--window [--scale N]]\n"
+                 "usage: qxapp [--server URL] [--shot-dir DIR] [--window] [--scale N]\n"
                  "  --server URL    talk to that app server; without it (or the server_url setting) qxapp\n"
                  "                  starts its sample server on a free loopback port\n"
                  "  --shot-dir DIR  save a picture of the screen after every command (001-tap.png, ...)\n"
@@ -37,7 +38,8 @@ void usage(FILE* to)
                  "                  the wheel and the keyboard, and play sound; without a display qxapp says so\n"
                  "                  and runs headless. Closing the window ends the app; the end of the\n"
                  "                  commands does not\n"
-                 "  --scale N       window pixels per point (2 by default; 1 for small screens)\n"
+                 "  --scale N       pixels per point of the window and the shots (2 by default; 1 for\n"
+                 "                  small screens, 3 for a sharper phone)\n"
                  "  --help          this text\n"
                  "Commands on standard input, one a line, each finished (with the replies it waited for)\n"
                  "before the next; each prints the screen it leaves as an indented view tree:\n%s",
@@ -96,6 +98,9 @@ int main(int argc, char** argv)
             platform::Settings::set(key, serverUrl);
     }
 
+    // The screen's pixels per point: the window and the shots draw at it, and pictures come in
+    // the size made for it, as on a device.
+    platform::Screen::main().setScale(scale);
     auto& loop = platform::RunLoop::main();
     if (platform::applicationMain(std::make_shared<AppDelegate>(), platform::Json::object()) != 0)
         return 1;

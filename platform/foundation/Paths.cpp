@@ -87,6 +87,12 @@ std::string Paths::bundle()
     return fromEnvironment.empty() ? QX_SOURCE_BUNDLE : fromEnvironment;
 }
 
+std::string Paths::art()
+{
+    const std::string fromEnvironment = environment("QX_ART");
+    return fromEnvironment.empty() ? QX_ART_DIR : fromEnvironment;
+}
+
 std::string Paths::sampleMedia()
 {
     const std::string fromEnvironment = environment("QX_SAMPLE_MEDIA");

@@ -23,6 +23,9 @@ public:
 
     // The app's read-only resources: QX_BUNDLE, else the source tree's resources folder.
     static std::string bundle();
+    // The bundle pictures the build draws (tools/placeholders): QX_ART, else the build tree's
+    // folder. Image::named looks there after the bundle's own images folder.
+    static std::string art();
     // The sample movies the build makes (lesson clips, the sample album's movies): QX_SAMPLE_MEDIA,
     // else the build tree's folder. They are generated, so they live apart from the bundle.
     static std::string sampleMedia();

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/ImageCodec.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,13 +31,20 @@ double scaleFromFileName(const std::string& path)
     return 1;
 }
 
+// A screen of three pixels a point takes a picture's "@3x" file first, as the device does; any
+// other takes the files as they come.
 std::vector<std::string> candidateFiles(const std::string& name)
 {
+    const bool sharp = Screen::main().scale() > 2.5;
     const std::string extension = FileManager::pathExtension(name);
     if (extension == "png" || extension == "jpg" || extension == "jpeg") {
         const std::string stem = FileManager::stringByDeletingPathExtension(name);
+        if (sharp)
+            return {stem + "@3x." + extension, name, stem + "@2x." + extension};
         return {name, stem + "@2x." + extension};
     }
+    if (sharp)
+        return {name + "@3x.png", name, name + ".png", name + "@2x.png", name + ".jpg"};
     return {name, name + ".png", name + "@2x.png", name + ".jpg"};
 }
 
@@ -127,9 +135,13 @@ std::shared_ptr<Image> Image::named(const std::string& name)
     // the same icons on every card. The last ones decoded stay a while longer, so a screen built
     // again (back, then in again) does not decode its pictures again.
     static SharedWhileInUse<std::string, const Image> decoded(64);
-    const std::string folder = FileManager::stringByAppendingPathComponent(Paths::bundle(), "images");
-    for (const auto& file : candidateFiles(name)) {
-        const std::string path = FileManager::stringByAppendingPathComponent(folder, file);
+    // The bundle's own pictures first, then those the build draws.
+    std::vector<std::string> paths;
+    for (const auto& folder : {FileManager::stringByAppendingPathComponent(Paths::bundle(), "images"), Paths::art()}) {
+        for (const auto& file : candidateFiles(name))
+            paths.push_back(FileManager::stringByAppendingPathComponent(folder, file));
+    }
+    for (const auto& path : paths) {
         const auto key = fileVersionKey(path);
         if (!key)
             continue;

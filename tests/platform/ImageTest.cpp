@@ -3,6 +3,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCodec.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/HostileMedia.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,29 @@ TEST_F(ImageTest, NamedImagesComeFromTheBundleByEveryAcceptedFileName)
     }
     for (const char* missing : {"missing", "", "broken", "folder"})
         EXPECT_EQ(Image::named(missing), nullptr) << missing;
+}
+
+// A picture drawn at two and at three pixels a point comes in the size made for the screen's
+// scale, by its plain name and by its name with the extension.
+TEST_F(ImageTest, NamedImagesComeInTheFileMadeForTheScreensScale)
+{
+    writeImage("mark@2x.png", Image::solidColor(Color::blackColor(), {10, 10}, 2)->pngData());
+    writeImage("mark@3x.png", Image::solidColor(Color::blackColor(), {10, 10}, 3)->pngData());
+    writeImage("page@2x.jpg", Image::solidColor(Color::whiteColor(), {10, 20}, 2)->jpegData(0.8));
+    writeImage("page@3x.jpg", Image::solidColor(Color::whiteColor(), {10, 20}, 3)->jpegData(0.8));
+    struct ScreenBack {
+        ~ScreenBack() { Screen::main().resetForTesting(); }
+    } back;
+    for (const double scale : {2.0, 3.0}) {
+        Screen::main().setScale(scale);
+        for (const char* name : {"mark", "mark.png", "page.jpg"}) {
+            auto image = Image::named(name);
+            ASSERT_TRUE(image) << name << " at " << scale;
+            EXPECT_EQ(image->scale(), scale) << name;
+            EXPECT_EQ(image->pixelWidth(), int(10 * scale)) << name;
+            EXPECT_EQ(image->size().width, 10) << name;
+        }
+    }
 }
 
 TEST_F(ImageTest, FilesAndDataThatAreNotImagesGiveNothing)

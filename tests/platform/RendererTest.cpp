@@ -805,8 +805,10 @@ TEST(RendererTest, BundlePlaceholdersComeAtTheSizesTheScreensShowThem)
         EXPECT_EQ(image->size(), c.size) << c.name;
     }
 
-    // A header button shows its artwork; a name with no file shows nothing, as a missing image.
-    auto root = canvas(100, 44);
+    // A header button shows its artwork on the header's teal; a name with no file shows nothing,
+    // as a missing image.
+    const Color header = Color::rgb255(0x24, 0xC3, 0xBE);
+    auto root = canvas(100, 44, header);
     auto menu = std::make_shared<Button>(Rect(0, 0, 44, 44));
     menu->setBackgroundImage(Image::named("menu_but"));
     root->addSubview(menu);
@@ -814,8 +816,8 @@ TEST(RendererTest, BundlePlaceholdersComeAtTheSizesTheScreensShowThem)
     missing->setImage(Image::named("no_such_artwork"));
     root->addSubview(missing);
     auto image = Renderer::renderViewToImage(*root, kScale);
-    EXPECT_TRUE(hasInk(*image, menu->frame(), kWhite));
-    EXPECT_FALSE(hasInk(*image, missing->frame(), kWhite));
+    EXPECT_TRUE(hasInk(*image, menu->frame(), header));
+    EXPECT_FALSE(hasInk(*image, missing->frame(), header));
 }
 
 // ---- Kept drawings: a picture drawn once is kept at its size on screen; nothing kept may show

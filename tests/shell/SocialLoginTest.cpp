@@ -5,6 +5,10 @@
 #include "platform/services/ChatClientControl.h"
 #include "platform/services/ShareKit.h"
 #include "platform/services/ShareKitControl.h"
+#include "platform/services/SharePlatformType.h"
+#include "tools/placeholders/Art.h"
+
+#include <map>
 
 using platform::Json;
 using platform::ShareResponseState;
@@ -56,6 +60,52 @@ TEST_F(SocialLoginTest, EachPlatformLogsInThroughTheKitAndTheServer)
     EXPECT_EQ(platform::ChatClient::shared().control().loginUsernames(), std::vector<std::string>(5, "10004"));
     for (const auto& line : platform::Log::captured())
         EXPECT_EQ(line.find("tk-secret"), std::string::npos) << line;
+}
+
+// A person taps the button whose picture shows a platform's mark and expects that platform's
+// login: the words the art draws for each button's picture name the platform its tap asks for.
+TEST_F(SocialLoginTest, EachButtonLogsInThroughThePlatformItsPictureShows)
+{
+    const std::map<int, std::string> markOf = {{platform::SharePlatformTypeQQ, "QQ"},
+                                               {platform::SharePlatformTypeSinaWeibo, "微博"},
+                                               {platform::SharePlatformTypeWechat, "微信"},
+                                               {platform::SharePlatformTypeFacebook, "f"},
+                                               {platform::SharePlatformTypeTwitter, "t"}};
+    // The platform buttons a person sees, by the picture each shows.
+    auto shown = [](QXLoginViewController& login) {
+        std::map<std::string, std::shared_ptr<platform::Button>> buttons;
+        for (const auto& button :
+             platform::finger::findViewsOfType<platform::Button>(*login.view(), platform::finger::Search::VisibleOnly)) {
+            const auto picture = button->backgroundImageForState(platform::ControlStateNormal);
+            if (picture && picture->name().starts_with("dsf_but_"))
+                buttons[picture->name()] = button;
+        }
+        return buttons;
+    };
+    launch();
+    auto login = openLogin();
+    ASSERT_TRUE(login);
+    std::vector<std::string> pictures;
+    for (const auto& [picture, button] : shown(*login))
+        pictures.push_back(picture);
+    ASSERT_EQ(pictures.size(), markOf.size()) << "a button for every platform";
+    for (const auto& picture : pictures) {
+        if (!login)
+            login = openLogin();
+        ASSERT_TRUE(login) << picture;
+        const auto button = shown(*login)[picture];
+        ASSERT_TRUE(button) << picture;
+        const art::Picture* drawn = art::find(picture);
+        ASSERT_TRUE(drawn) << picture;
+        const size_t asked = kit().userInfoRequests().size();
+        EXPECT_EQ(tapAndAwaitToast(*login, button->tag()), "登录成功！") << picture;
+        ASSERT_EQ(kit().userInfoRequests().size(), asked + 1) << picture;
+        const auto platformAsked = markOf.find(kit().userInfoRequests().back());
+        ASSERT_NE(platformAsked, markOf.end()) << picture;
+        EXPECT_EQ(drawn->label, platformAsked->second) << picture << " shows " << drawn->label;
+        defaults().setString("accessToken", ""); // log out for the next platform
+        login = nullptr;
+    }
 }
 
 TEST_F(SocialLoginTest, ACoachSendsTypeOne)

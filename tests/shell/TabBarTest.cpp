@@ -13,7 +13,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "social/QXAddShowViewController.h"
 #include "social/QXHomePageViewController.h"
 #include "social/QXMessageViewController.h"
@@ -312,6 +314,33 @@ TEST_F(TabBarTest, TheGuideShowsOncePerVersion)
     EXPECT_TRUE(defaults().boolForKey("firstStart" + platform::Bundle::shortVersionString()));
     EXPECT_EQ(stack(0)->viewControllers().size(), 1u);
 }
+
+// Each guide page is drawn for the screen's pixels, not stretched from fewer, and the skip button's
+// light title reads on every page's top.
+class GuidePagesTest : public TabBarTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(GuidePagesTest, AreSharpAndTheSkipButtonReadsOnThem)
+{
+    const double scale = GetParam();
+    platform::Screen::main().setScale(scale);
+    defaults().removeObjectForKey("firstStart" + platform::Bundle::shortVersionString());
+    launch();
+    auto guide = std::dynamic_pointer_cast<QXGuidePageViewController>(top(0));
+    ASSERT_TRUE(guide);
+    auto skip = std::dynamic_pointer_cast<platform::Button>(platform::finger::findViewWithText(*guide->view(), "跳过"));
+    ASSERT_TRUE(skip);
+    const auto pages = platform::finger::findViewsOfType<platform::ImageView>(*guide->scrollView());
+    ASSERT_EQ(pages.size(), size_t(QXGuidePageViewController::kPages));
+    for (const auto& page : pages) {
+        const auto picture = page->image();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->scale(), scale) << picture->name();
+        EXPECT_EQ(picture->pixelWidth(), int(page->bounds().width() * scale)) << picture->name();
+        EXPECT_GE(contrastRatio(skip->currentTitleColor(), groundColour(*picture, skip->frame())), 3) << picture->name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTwoAndThreePixelsAPoint, GuidePagesTest, ::testing::Values(2.0, 3.0));
 
 TEST_F(TabBarTest, AStartWithANewVersionShowsTheGuideAgain)
 {

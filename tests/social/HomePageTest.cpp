@@ -26,7 +26,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/Toast.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -287,6 +290,37 @@ TEST_F(HomePageTest, HotCategoriesOpenTheirListsAndTheirItems)
         platform::finger::tapAt(*hot, {375 - 40, 20});
         EXPECT_TRUE(cases[i].list(top(0)));
         stack(0)->popViewControllerAnimated(false);
+    }
+}
+
+// An ad's picture carries its name; the banner's page dots lie over the picture's own ground, clear
+// of the name's light letters.
+TEST_F(HomePageTest, TheBannersPageDotsLieClearOfTheAdsNames)
+{
+    open();
+    auto banner = std::dynamic_pointer_cast<QXFoundCell>(cell(0));
+    ASSERT_TRUE(banner);
+    const platform::Rect dots = banner->pageControl()->frame();
+    for (int i = 0; i < banner->zNum(); ++i) {
+        auto page = std::dynamic_pointer_cast<platform::ImageView>(banner->scrollView()->viewWithTag(1000 + i));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(runUntil([&] { return page->image() && page->image()->name() != "qx_bj"; })) << "ad " << i;
+        const auto& picture = *page->image();
+        // The picture fills the page keeping its proportions, centred: the dots' rect on it.
+        const platform::Size size = picture.size();
+        const double fill = std::max(page->bounds().width() / size.width, page->bounds().height() / size.height);
+        const double left = (page->bounds().width() - size.width * fill) / 2;
+        const double top = (page->bounds().height() - size.height * fill) / 2;
+        const platform::Rect under((dots.minX() - left) / fill, (dots.minY() - top) / fill, dots.width() / fill,
+                                   dots.height() / fill);
+        int letters = 0;
+        for (int y = int(under.minY() * picture.scale()); y < int(under.maxY() * picture.scale()); ++y) {
+            for (int x = int(under.minX() * picture.scale()); x < int(under.maxX() * picture.scale()); ++x) {
+                const platform::Color c = picture.pixelAt(x, y);
+                letters += std::min({c.red, c.green, c.blue}) > 0.9 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(letters, 0) << "ad " << i << ": light pixels under the dots";
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ostream>
+#include <tuple>
 
 namespace {
 
@@ -110,4 +112,33 @@ std::ostream& operator<<(std::ostream& out, ArtLook look)
     case ArtLook::Unclear: break;
     }
     return out << "unclear";
+}
+
+double contrastRatio(platform::Color a, platform::Color b)
+{
+    auto luminance = [](platform::Color c) {
+        auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+platform::Color groundColour(const platform::Image& image, platform::Rect points)
+{
+    // Counted in steps of 4 of 255, so the shades of one ground count as one.
+    std::map<std::tuple<int, int, int>, int> counts;
+    const double scale = image.scale();
+    const int left = std::max(0, int(points.minX() * scale)), right = std::min(image.pixelWidth(), int(points.maxX() * scale));
+    const int top = std::max(0, int(points.minY() * scale)), bottom = std::min(image.pixelHeight(), int(points.maxY() * scale));
+    std::tuple<int, int, int> most{0, 0, 0};
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const platform::Color c = image.pixelAt(x, y);
+            const std::tuple<int, int, int> key{int(c.red * 63.75), int(c.green * 63.75), int(c.blue * 63.75)};
+            if (++counts[key] > counts[most])
+                most = key;
+        }
+    }
+    return platform::Color::rgb((std::get<0>(most) + 0.5) / 63.75, (std::get<1>(most) + 0.5) / 63.75, (std::get<2>(most) + 0.5) / 63.75);
 }

@@ -3,6 +3,9 @@
 #include <iosfwd>
 #include <memory>
 
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
 namespace platform {
 class Button;
 class Image;
@@ -23,3 +26,9 @@ ArtLook stateLookOf(const std::shared_ptr<platform::Image>& image);
 std::shared_ptr<platform::Image> pictureOf(const platform::Button& button);
 
 std::ostream& operator<<(std::ostream& out, ArtLook look);
+
+// How well one colour reads on another, as the web's accessibility guidelines measure it: 1 for
+// the same colour up to 21 for black on white (small text wants 4.5, large text and marks 3).
+double contrastRatio(platform::Color a, platform::Color b);
+// The colour most pixels of the rect (in the image's points) have: the ground under small words.
+platform::Color groundColour(const platform::Image& image, platform::Rect points);

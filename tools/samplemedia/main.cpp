@@ -226,7 +226,9 @@ bool writeJpeg(const std::filesystem::path& path, const View& picture, std::stri
 bool writePicture(const std::filesystem::path& folder, const SamplePicture& picture, std::string& error)
 {
     auto scene = std::make_shared<Scene>(picture);
-    addCaption(*scene, picture.name, 0.12);
+    // An ad fills the home banner, whose page dots lie in its lowest fifth: its name sits above them.
+    const bool ad = picture.file.starts_with("ad-");
+    addCaption(*scene, picture.name, 0.12, ad ? 0.2 : 0);
     return writeJpeg(folder / ((picture.file.empty() ? picture.name : picture.file) + ".jpg"), *scene, error);
 }
 
