@@ -364,3 +364,67 @@ TEST_F(ChatRelayTest, APictureGoesUpWithItsThumbnailAndTheReceiverFetchesBoth)
         EXPECT_EQ(decoded->pixelWidth(), std::string(key) == "fileId" ? 400 : 200) << key;
     }
 }
+
+TEST_F(ChatRelayTest, AMessageNamingAnothersFileIsRefusedAndTheFileStaysUnreadable)
+{
+    const std::string personToken = peerLogin(person());
+    const std::string coachToken = peerLogin(coach());
+    const std::string venueToken = peerLogin(venue());
+    const std::string venues = peerUpload(venueToken, "the venue's own picture", "own.jpg");
+    const std::string persons = peerUpload(personToken, "the person's picture", "mine.jpg");
+    ASSERT_FALSE(venues.empty());
+    ASSERT_FALSE(persons.empty());
+    struct Case {
+        const char* what;
+        Json bodies;
+    } cases[] = {
+        {"the file", Json::array({Json{{"type", 2}, {"fileId", venues}}})},
+        {"the thumbnail", Json::array({Json{{"type", 2}, {"fileId", persons}, {"thumbnailFileId", venues}}})},
+        {"a later body", Json::array({Json{{"type", 1}, {"text", "看"}}, Json{{"type", 3}, {"fileId", venues}}})},
+        {"a voice", Json::array({Json{{"type", 5}, {"fileId", venues}, {"duration", 2}}})},
+    };
+    int n = 0;
+    for (const auto& test : cases) {
+        Json message = textMessage("steal" + std::to_string(++n), "10002", "");
+        message["bodies"] = test.bodies;
+        EXPECT_EQ(platform::intValue(platform::valueForKey(peerSend(personToken, message), "code")), 1005) << test.what;
+    }
+    EXPECT_TRUE(platform::valueForKey(peerPoll(coachToken), "entries").empty()) << "nothing reached the coach";
+    EXPECT_EQ(peerDownload(coachToken, venues).first, 404) << "the refused message let no one read the venue's file";
+    EXPECT_EQ(peerDownload(coachToken, persons).first, 404) << "nor the person's, which went out with it";
+    EXPECT_EQ(peerDownload(venueToken, venues).second, "the venue's own picture");
+}
+
+TEST_F(ChatRelayTest, TheRelayPassesOnNoPathOrAddressTheSenderWrote)
+{
+    const std::string personToken = peerLogin(person());
+    const std::string coachToken = peerLogin(coach());
+    const std::string picture = peerUpload(personToken, "picture", "p.jpg");
+    ASSERT_FALSE(picture.empty());
+    const Json paths{{"localPath", "/home/person/Pictures/p.jpg"},
+                     {"thumbnailLocalPath", "/home/person/Pictures/p_thumb.jpg"},
+                     {"remotePath", "http://127.0.0.1:8899/track?victim=10001"},
+                     {"thumbnailRemotePath", "http://10.0.0.1/admin"}};
+    Json withFile{{"type", 2}, {"fileId", picture}, {"size", {{"width", 400}, {"height", 300}}}};
+    Json withoutFile{{"type", 2}, {"size", {{"width", 400}, {"height", 300}}}};
+    Json voice{{"type", 5}, {"duration", 3}};
+    for (Json* body : {&withFile, &withoutFile, &voice})
+        body->update(paths);
+    Json message = textMessage("paths1", "10002", "");
+    message["bodies"] = Json::array({withFile, withoutFile, voice});
+    ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(personToken, message), "code")), 0);
+
+    const Json entries = platform::valueForKey(peerPoll(coachToken), "entries");
+    ASSERT_EQ(entries.size(), 1u);
+    const Json& bodies = platform::valueForKey(platform::valueForKey(entries[0], "message"), "bodies");
+    ASSERT_EQ(bodies.size(), 3u);
+    for (const Json& body : bodies) {
+        for (const auto& [key, value] : paths.items())
+            EXPECT_FALSE(body.contains(key)) << key << " in " << body.dump();
+    }
+    // What the receiver needs stays as it was sent.
+    EXPECT_EQ(platform::stringValue(platform::valueForKey(bodies[0], "fileId")), picture);
+    EXPECT_EQ(platform::valueForKey(bodies[0], "size"), (Json{{"width", 400}, {"height", 300}}));
+    EXPECT_EQ(platform::intValue(platform::valueForKey(bodies[2], "duration")), 3);
+    EXPECT_EQ(peerDownload(coachToken, picture).second, "picture");
+}
