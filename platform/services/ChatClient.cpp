@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLCancellation.h"
+#include "platform/foundation/URLQuery.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClientControl.h"
 #include "platform/services/ChatConversation.h"
@@ -59,6 +60,12 @@ std::string relayUrl() { return Settings::get("chat_server_url"); }
 bool hasAttachment(ChatBodyType type)
 {
     return type == ChatBodyType::Image || type == ChatBodyType::Video || type == ChatBodyType::Voice;
+}
+
+// Where the relay serves the attachment of that id; none without an id.
+std::string relayFileUrl(const std::string& base, const std::string& fileId)
+{
+    return fileId.empty() ? std::string() : base + "/chat/file?" + buildQuery({{"id", fileId}});
 }
 
 } // namespace
@@ -538,15 +545,15 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
                     message.isRead = false;
                     message.deliveryState = ChatDeliveryState::Delivered;
                     for (auto& body : message.bodies) {
-                        // The sender's files are the sender's: this side downloads its own.
+                        // The sender's files are the sender's: this side downloads its own, from
+                        // the relay by the ids it gave them. An address that came with the body
+                        // (a relay should have dropped it) is never fetched.
                         body.localPath.clear();
                         body.thumbnailLocalPath.clear();
                         body.downloadStatus = ChatDownloadState::Pending;
                         body.thumbnailDownloadStatus = ChatDownloadState::Pending;
-                        if (!body.fileId.empty())
-                            body.remotePath = relay->link.baseUrl() + "/chat/file?id=" + body.fileId;
-                        if (!body.thumbnailFileId.empty())
-                            body.thumbnailRemotePath = relay->link.baseUrl() + "/chat/file?id=" + body.thumbnailFileId;
+                        body.remotePath = relayFileUrl(relay->link.baseUrl(), body.fileId);
+                        body.thumbnailRemotePath = relayFileUrl(relay->link.baseUrl(), body.thumbnailFileId);
                     }
                     if (relay->store->addMessage(relay->username, message).newMessage)
                         arrived.push_back(std::move(message));
@@ -831,7 +838,7 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
                     return;
                 }
                 fileId = stringValue(valueForKey(answer.body, "id"));
-                remote = relay->link.baseUrl() + "/chat/file?id=" + fileId;
+                remote = relayFileUrl(relay->link.baseUrl(), fileId);
             };
             upload(body.localPath, body.fileId, body.remotePath, "file");
             upload(body.thumbnailLocalPath, body.thumbnailFileId, body.thumbnailRemotePath, "thumbnail");

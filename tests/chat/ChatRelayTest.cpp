@@ -1,12 +1,17 @@
 #include "tests/chat/ChatRelayFixture.h"
 
+#include "chat/IMChatImageBubbleView.h"
+#include "chat/MessageModel.h"
+#include "chat/MessageModelManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/kits/ImageCache.h"
 #include "platform/services/ChatConversation.h"
 #include "platform/services/ChatMessage.h"
 #include "platform/ui/Image.h"
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -427,4 +432,65 @@ TEST_F(ChatRelayTest, TheRelayPassesOnNoPathOrAddressTheSenderWrote)
     EXPECT_EQ(platform::valueForKey(bodies[0], "size"), (Json{{"width", 400}, {"height", 300}}));
     EXPECT_EQ(platform::intValue(platform::valueForKey(bodies[2], "duration")), 3);
     EXPECT_EQ(peerDownload(coachToken, picture).second, "picture");
+}
+
+TEST_F(ChatRelayTest, TheClientFetchesNoAddressAPeerWroteEvenIfARelayPassesItOn)
+{
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    // A relay that passes on what the peer wrote: its first poll hands out the peer's pictures.
+    const std::string tracker = server().baseUrl() + "/track?victim=" + me.userId;
+    auto body = [&](const std::string& fileId) {
+        Json picture{{"type", 2}, {"remotePath", tracker}, {"thumbnailRemotePath", tracker + "&thumb=1"},
+                     {"localPath", "/home/coach/Pictures/p.jpg"}, {"size", {{"width", 400}, {"height", 300}}}};
+        if (!fileId.empty()) {
+            picture["fileId"] = fileId;
+            picture["thumbnailFileId"] = fileId + "-thumb";
+        }
+        return picture;
+    };
+    auto message = [&](const std::string& id, const Json& picture) {
+        return Json{{"kind", "message"}, {"seq", 1},
+                    {"message", {{"messageId", id}, {"from", "10002"}, {"to", me.userId}, {"chatType", 0}, {"bodies", Json::array({picture})}}}};
+    };
+    const Json hostile{{"code", 0}, {"entries", Json::array({message("bare", body("")), message("byId", body("a&b=c"))})}};
+    auto handedOut = std::make_shared<std::atomic<bool>>(false);
+    server().server().setRoute("GET", "/chat/poll", [relay = relay_, hostile, handedOut](const sampleserver::SampleRequest& request) {
+        return handedOut->exchange(true) ? relay->poll(request) : sampleserver::SampleReply::json(hostile);
+    });
+    // The poll already waiting ends, and the next one comes here.
+    relay_->wakePolls();
+    // Whether they come as the batch waiting at login or one by one.
+    std::vector<platform::ChatMessagePtr> arrived;
+    ASSERT_TRUE(runUntil([&] {
+        arrived = listener_->received;
+        for (const auto& batch : listener_->offlineBatches)
+            arrived.insert(arrived.end(), batch.begin(), batch.end());
+        return arrived.size() == 2;
+    }));
+
+    std::vector<std::shared_ptr<IMChatImageBubbleView>> bubbles;
+    for (const auto& received : arrived) {
+        const auto& got = *received->firstBody();
+        EXPECT_TRUE(got.localPath.empty()) << received->messageId;
+        auto model = MessageModelManager::modelWithMessage(received);
+        auto bubble = std::make_shared<IMChatImageBubbleView>(platform::Rect(0, 0, 141, 120));
+        bubble->setModel(model);
+        const std::string fetched = platform::ImageCache::urlForView(*bubble->imageView());
+        EXPECT_EQ(fetched.find("/track"), std::string::npos) << received->messageId << ": " << fetched;
+        bubbles.push_back(bubble);
+        if (received->messageId == "bare") {
+            EXPECT_TRUE(got.remotePath.empty());
+            EXPECT_TRUE(got.thumbnailRemotePath.empty());
+            EXPECT_TRUE(model->imageRemoteURL.empty());
+        } else {
+            // The relay's own address of the file, its id written as data.
+            EXPECT_EQ(got.remotePath, server().baseUrl() + "/chat/file?id=a%26b%3Dc");
+            EXPECT_EQ(got.thumbnailRemotePath, server().baseUrl() + "/chat/file?id=a%26b%3Dc-thumb");
+        }
+    }
+    // The relay has no such thumbnail: its fetch, by id from the relay, fails.
+    ASSERT_TRUE(runUntil([&] { return arrived[1]->firstBody()->thumbnailDownloadStatus == platform::ChatDownloadState::Failed; }));
+    EXPECT_EQ(server().server().requestsTo("/chat/file").size(), 1u);
+    EXPECT_TRUE(server().server().requestsTo("/track").empty());
 }
