@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -985,12 +984,13 @@ ChatMessageBody ChatClient::imageBody(const Image& image, const std::string& dis
     const std::string data = image.jpegData(compressionQuality);
     body.localPath = base + ".jpg";
     body.fileLength = static_cast<long long>(data.size());
-    std::ofstream(body.localPath, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+    // Attachments kept here are the user's alone.
+    FileManager::writeFile(body.localPath, data);
     if (auto thumbnail = ImageContext::scaledToFit(image, kThumbnailSide)) {
         body.thumbnailLocalPath = base + "_thumb.jpg";
         body.thumbnailSize = {thumbnail->size().width, thumbnail->size().height};
         const std::string bytes = thumbnail->jpegData(compressionQuality);
-        std::ofstream(body.thumbnailLocalPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        FileManager::writeFile(body.thumbnailLocalPath, bytes);
     }
     body.downloadStatus = ChatDownloadState::Successed;
     body.thumbnailDownloadStatus = ChatDownloadState::Successed;
@@ -1024,7 +1024,7 @@ ChatMessageBody ChatClient::videoBody(const std::string& path, const std::string
                 body.thumbnailLocalPath = attachmentFolder() + "/" + ChatMessage::create({}, {})->messageId + "_thumb.jpg";
                 body.thumbnailSize = {thumbnail->size().width, thumbnail->size().height};
                 const std::string bytes = thumbnail->jpegData(0.6);
-                std::ofstream(body.thumbnailLocalPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                FileManager::writeFile(body.thumbnailLocalPath, bytes);
                 body.thumbnailDownloadStatus = ChatDownloadState::Successed;
             }
         }

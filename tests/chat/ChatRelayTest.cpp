@@ -17,6 +17,8 @@
 #include <future>
 #include <sstream>
 
+#include <sys/stat.h>
+
 using platform::ChatDeliveryState;
 using platform::ChatMessage;
 using platform::ChatMessageBody;
@@ -493,4 +495,35 @@ TEST_F(ChatRelayTest, TheClientFetchesNoAddressAPeerWroteEvenIfARelayPassesItOn)
     ASSERT_TRUE(runUntil([&] { return arrived[1]->firstBody()->thumbnailDownloadStatus == platform::ChatDownloadState::Failed; }));
     EXPECT_EQ(server().server().requestsTo("/chat/file").size(), 1u);
     EXPECT_TRUE(server().server().requestsTo("/track").empty());
+}
+
+TEST_F(ChatRelayTest, AttachmentFilesKeptOnThisSideAreTheUsersAlone)
+{
+    auto modeOf = [](const std::string& path) {
+        struct stat info;
+        return ::stat(path.c_str(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    // The user's own picture, kept to be sent.
+    auto picture = platform::Image::solidColor(platform::Color::rgb(0.1, 0.5, 0.3), platform::Size(400, 300));
+    const ChatMessageBody own = client().imageBody(*picture, "image", 0.6);
+    EXPECT_EQ(modeOf(own.localPath), 0600);
+    EXPECT_EQ(modeOf(own.thumbnailLocalPath), 0600);
+
+    // A voice received, fetched from the relay.
+    const std::string coachToken = peerLogin(coach());
+    const std::string voice = peerUpload(coachToken, std::string("#!AMR\n") + std::string(64, '\x11'), "v.amr");
+    ASSERT_FALSE(voice.empty());
+    Json message = textMessage("voice1", me.userId, "");
+    message["bodies"] = Json::array({Json{{"type", 5}, {"fileId", voice}, {"duration", 2}}});
+    ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(coachToken, message), "code")), 0);
+    std::string local;
+    ASSERT_TRUE(runUntil([&] {
+        auto conversation = client().conversationForChatter("10002", platform::ChatType::Chat);
+        auto latest = conversation ? conversation->latestMessage() : nullptr;
+        local = latest && latest->firstBody() ? latest->firstBody()->localPath : std::string();
+        return !local.empty();
+    }, 15));
+    EXPECT_EQ(modeOf(local), 0600);
 }
