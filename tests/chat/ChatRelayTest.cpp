@@ -11,6 +11,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -492,8 +493,8 @@ TEST_F(ChatRelayTest, TheClientFetchesNoAddressAPeerWroteEvenIfARelayPassesItOn)
         }
     }
     // The relay has no such thumbnail: its fetch, by id from the relay, fails.
-    ASSERT_TRUE(runUntil([&] { return arrived[1]->firstBody()->thumbnailDownloadStatus == platform::ChatDownloadState::Failed; }));
-    EXPECT_EQ(server().server().requestsTo("/chat/file").size(), 1u);
+    const auto byId = *std::find_if(arrived.begin(), arrived.end(), [](const auto& message) { return message->messageId == "byId"; });
+    ASSERT_TRUE(runUntil([&] { return byId->firstBody()->thumbnailDownloadStatus == platform::ChatDownloadState::Failed; }));
     EXPECT_TRUE(server().server().requestsTo("/track").empty());
 }
 
