@@ -842,12 +842,18 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
             upload(body.localPath, body.fileId, body.remotePath, "file");
             upload(body.thumbnailLocalPath, body.thumbnailFileId, body.thumbnailRemotePath, "thumbnail");
         }
+        // Where the files lie on this disk is no one else's business: the receiver fetches them by id.
+        ChatMessage wire = sent;
+        for (auto& body : wire.bodies) {
+            body.localPath.clear();
+            body.thumbnailLocalPath.clear();
+        }
         for (int attempt = 0; !error || isConnectionFailure(*error); ++attempt) {
             if (!relay || attempt >= kSendAttempts)
                 break;
             if (attempt > 0 && !relay->pause(kFirstRetryPause * (1 << attempt)))
                 break;
-            error = relay->link.send(relay->token, chatMessageToJson(sent)).error;
+            error = relay->link.send(relay->token, chatMessageToJson(wire)).error;
             if (!error)
                 break;
         }

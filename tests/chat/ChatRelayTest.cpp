@@ -353,6 +353,10 @@ TEST_F(ChatRelayTest, APictureGoesUpWithItsThumbnailAndTheReceiverFetchesBoth)
     const auto* body = message->firstBody();
     ASSERT_FALSE(body->fileId.empty());
     ASSERT_FALSE(body->thumbnailFileId.empty());
+    EXPECT_FALSE(body->localPath.empty()) << "kept here";
+    const auto sends = server().server().requestsTo("/chat/send");
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].value("message").find(home()), std::string::npos) << "no path of this disk goes out: " << sends[0].value("message");
 
     // The coach's side, as the coach's own client would fetch them.
     const std::string coachToken = peerLogin(addressee);
