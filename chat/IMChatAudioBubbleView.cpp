@@ -44,7 +44,8 @@ void IMChatAudioBubbleView::setModel(std::shared_ptr<MessageModel> model)
     IMChatBaseBubbleView::setModel(std::move(model));
     const MessageModel* shown = this->model().get();
     // A reused bubble must not keep the length of the message it showed before.
-    timeLabel_->setText(shown && shown->time != 0 ? platform::format("%d'", static_cast<long long>(shown->time)) : std::string());
+    const bool possible = shown && shown->time > 0 && shown->time <= kLongestVoice;
+    timeLabel_->setText(possible ? platform::format("%d'", static_cast<long long>(shown->time)) : std::string());
     const bool own = shown && shown->isSender;
     isReadView_->setHidden(own || !shown || shown->isPlayed);
     animationImageView_->setImage(platform::Image::named(own ? "chat_sender_audio_playing_full" : "chat_receiver_audio_playing_full"));

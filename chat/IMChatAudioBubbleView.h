@@ -5,16 +5,21 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 // A voice message, 81 x 41: the speaker picture (its four frames turning while the message
-// plays), the length in seconds ("5'"), and on a received message not yet played a red dot across
+// plays), the length in seconds ("5'", from 1 to kLongestVoice), and on a received message not yet played a red dot across
 // the bubble's top edge; a tap raises the voice event.
 class IMChatAudioBubbleView : public IMChatBaseBubbleView {
 public:
     static constexpr double kWidth = 81;
     static constexpr double kHeight = 41;
+    // The longest voice message there can be, in seconds: a recording goes as AMR at 12.2 kbit/s
+    // (1600 bytes a second) and the relay carries attachments of up to 10 MiB. The sender states
+    // the length; one no recording could have is not shown.
+    static constexpr int64_t kLongestVoice = 10 * 1024 * 1024 / 1600;
 
     explicit IMChatAudioBubbleView(platform::Rect frame = {});
 

@@ -3,22 +3,30 @@
 #include "chat/ChatRouterEvents.h"
 #include "chat/MessageModel.h"
 
+#include "platform/av/MediaProbe.h"
 #include "platform/kits/ImageCache.h"
+#include "platform/services/ChatMessage.h"
+#include "platform/ui/ImageCodec.h"
 
 #include <cmath>
 
 namespace {
 
-// The picture's size as the bubble reads it: a side that is negative or no number counts as 0,
-// and a picture with a side of 0 as a square.
+// The picture's size as the bubble reads it. The sender states it: a size no picture or movie
+// the app shows could have (a side that is no number, not above 0 or past the longest side that
+// decodes, more pixels than the budget) counts as none, and a picture of no size shows as a square.
 platform::Size pictureSize(const MessageModel* model)
 {
-    auto side = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
-    const double w = model ? side(model->size.width) : 0;
-    const double h = model ? side(model->size.height) : 0;
-    if (w == 0 || h == 0)
-        return {IMChatImageBubbleView::kMaxSide, IMChatImageBubbleView::kMaxSide};
-    return {w, h};
+    const platform::Size square{IMChatImageBubbleView::kMaxSide, IMChatImageBubbleView::kMaxSide};
+    if (!model)
+        return square;
+    const double w = model->size.width;
+    const double h = model->size.height;
+    const double largest = platform::ImageCodec::kLargestSide;
+    const double budget = model->type == static_cast<int64_t>(platform::ChatBodyType::Video) ? double(platform::av::videoPixelLimit())
+                                                                                             : double(platform::ImageCodec::pixelLimit());
+    const bool possible = std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 && w <= largest && h <= largest && w * h <= budget;
+    return possible ? platform::Size{w, h} : square;
 }
 
 } // namespace

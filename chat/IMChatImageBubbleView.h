@@ -7,7 +7,7 @@
 #include <memory>
 
 // A picture message: the picture's longer side at 120 points inside the bubble's margins (a
-// picture of no size, or of a size that is no number, at 120 x 120). The user's own shows the
+// picture of no size, or of a size no picture could have, at 120 x 120). The user's own shows the
 // picture, a received one its thumbnail, either else the other, else the picture from its
 // address; a tap raises the picture's event.
 class IMChatImageBubbleView : public IMChatBaseBubbleView {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,13 +42,14 @@ void putLittle16(unsigned char* bytes, uint16_t value)
     bytes[1] = static_cast<unsigned char>(value >> 8);
 }
 
-// A new or emptied file that only its user may read: a voice message is private.
+// A new or emptied file that only its user may read: a voice message is private. A file that
+// was there keeps its permissions through open, so they are set again.
 FILE* createPrivateFile(const char* path)
 {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;
-    FILE* file = ::fdopen(fd, "wb");
+    FILE* file = ::fchmod(fd, 0600) == 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!file)
         ::close(fd);
     return file;

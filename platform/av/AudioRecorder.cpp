@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -78,8 +79,9 @@ std::shared_ptr<AudioRecorder> AudioRecorder::initWithURL(const std::string& pat
         return nullptr;
     }
     const std::string path = FileManager::pathOfFileURL(pathOrFileURL);
+    // Only the user may read a recording, also one made over a file that was there before.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    FILE* file = fd < 0 || ::fchmod(fd, 0600) != 0 ? nullptr : ::fdopen(fd, "wb");
     if (!file) {
         error = std::string("cannot create the file: ") + std::strerror(errno);
         if (fd >= 0)

@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLCancellation.h"
+#include "platform/foundation/URLQuery.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClientControl.h"
 #include "platform/services/ChatConversation.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -59,6 +59,12 @@ std::string relayUrl() { return Settings::get("chat_server_url"); }
 bool hasAttachment(ChatBodyType type)
 {
     return type == ChatBodyType::Image || type == ChatBodyType::Video || type == ChatBodyType::Voice;
+}
+
+// Where the relay serves the attachment of that id; none without an id.
+std::string relayFileUrl(const std::string& base, const std::string& fileId)
+{
+    return fileId.empty() ? std::string() : base + "/chat/file?" + buildQuery({{"id", fileId}});
 }
 
 } // namespace
@@ -538,15 +544,15 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
                     message.isRead = false;
                     message.deliveryState = ChatDeliveryState::Delivered;
                     for (auto& body : message.bodies) {
-                        // The sender's files are the sender's: this side downloads its own.
+                        // The sender's files are the sender's: this side downloads its own, from
+                        // the relay by the ids it gave them. An address that came with the body
+                        // (a relay should have dropped it) is never fetched.
                         body.localPath.clear();
                         body.thumbnailLocalPath.clear();
                         body.downloadStatus = ChatDownloadState::Pending;
                         body.thumbnailDownloadStatus = ChatDownloadState::Pending;
-                        if (!body.fileId.empty())
-                            body.remotePath = relay->link.baseUrl() + "/chat/file?id=" + body.fileId;
-                        if (!body.thumbnailFileId.empty())
-                            body.thumbnailRemotePath = relay->link.baseUrl() + "/chat/file?id=" + body.thumbnailFileId;
+                        body.remotePath = relayFileUrl(relay->link.baseUrl(), body.fileId);
+                        body.thumbnailRemotePath = relayFileUrl(relay->link.baseUrl(), body.thumbnailFileId);
                     }
                     if (relay->store->addMessage(relay->username, message).newMessage)
                         arrived.push_back(std::move(message));
@@ -831,17 +837,23 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
                     return;
                 }
                 fileId = stringValue(valueForKey(answer.body, "id"));
-                remote = relay->link.baseUrl() + "/chat/file?id=" + fileId;
+                remote = relayFileUrl(relay->link.baseUrl(), fileId);
             };
             upload(body.localPath, body.fileId, body.remotePath, "file");
             upload(body.thumbnailLocalPath, body.thumbnailFileId, body.thumbnailRemotePath, "thumbnail");
+        }
+        // Where the files lie on this disk is no one else's business: the receiver fetches them by id.
+        ChatMessage wire = sent;
+        for (auto& body : wire.bodies) {
+            body.localPath.clear();
+            body.thumbnailLocalPath.clear();
         }
         for (int attempt = 0; !error || isConnectionFailure(*error); ++attempt) {
             if (!relay || attempt >= kSendAttempts)
                 break;
             if (attempt > 0 && !relay->pause(kFirstRetryPause * (1 << attempt)))
                 break;
-            error = relay->link.send(relay->token, chatMessageToJson(sent)).error;
+            error = relay->link.send(relay->token, chatMessageToJson(wire)).error;
             if (!error)
                 break;
         }
@@ -978,12 +990,13 @@ ChatMessageBody ChatClient::imageBody(const Image& image, const std::string& dis
     const std::string data = image.jpegData(compressionQuality);
     body.localPath = base + ".jpg";
     body.fileLength = static_cast<long long>(data.size());
-    std::ofstream(body.localPath, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+    // Attachments kept here are the user's alone.
+    FileManager::writeFile(body.localPath, data);
     if (auto thumbnail = ImageContext::scaledToFit(image, kThumbnailSide)) {
         body.thumbnailLocalPath = base + "_thumb.jpg";
         body.thumbnailSize = {thumbnail->size().width, thumbnail->size().height};
         const std::string bytes = thumbnail->jpegData(compressionQuality);
-        std::ofstream(body.thumbnailLocalPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        FileManager::writeFile(body.thumbnailLocalPath, bytes);
     }
     body.downloadStatus = ChatDownloadState::Successed;
     body.thumbnailDownloadStatus = ChatDownloadState::Successed;
@@ -1017,7 +1030,7 @@ ChatMessageBody ChatClient::videoBody(const std::string& path, const std::string
                 body.thumbnailLocalPath = attachmentFolder() + "/" + ChatMessage::create({}, {})->messageId + "_thumb.jpg";
                 body.thumbnailSize = {thumbnail->size().width, thumbnail->size().height};
                 const std::string bytes = thumbnail->jpegData(0.6);
-                std::ofstream(body.thumbnailLocalPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                FileManager::writeFile(body.thumbnailLocalPath, bytes);
                 body.thumbnailDownloadStatus = ChatDownloadState::Successed;
             }
         }

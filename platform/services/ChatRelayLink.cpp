@@ -1,11 +1,9 @@
 #include "platform/services/ChatRelayLink.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/URLCancellation.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLQuery.h"
-
-#include <cstdio>
-#include <fstream>
 
 namespace platform {
 
@@ -124,20 +122,9 @@ ChatRelayLink::Answer ChatRelayLink::downloadFile(const std::string& token, cons
             answer.error = ChatError{ChatError::FileNotFound, "no such attachment"};
         return answer;
     }
-    const std::string partial = path + ".part";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(reply.body.data(), static_cast<std::streamsize>(reply.body.size()));
-        if (!file) {
-            std::remove(partial.c_str());
-            answer.error = ChatError{ChatError::FileNotFound, "the attachment cannot be written"};
-            return answer;
-        }
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
+    // Whole or not at all, and for the user's eyes only.
+    if (!FileManager::writeFile(path, reply.body))
         answer.error = ChatError{ChatError::FileNotFound, "the attachment cannot be written"};
-    }
     return answer;
 }
 

@@ -36,7 +36,8 @@ public:
     Answer ack(const std::string& token, const std::string& messageId, const std::string& sender) const;
     // The file's id on the relay in body["id"].
     Answer uploadFile(const std::string& token, const std::string& path, const std::string& name) const;
-    // Writes the attachment to the path (atomically: a failed download leaves no file).
+    // Writes the attachment to the path, readable by the user alone (atomically: a failed
+    // download leaves no file).
     Answer downloadFile(const std::string& token, const std::string& fileId, const std::string& path) const;
     // The service's robots in body["robots"]: {"username", "nickname"} each.
     Answer robots(const std::string& token) const;

@@ -55,7 +55,7 @@ void readFromMemory(jpeg_decompress_struct& info, std::string_view bytes)
 }
 
 // Images wider or taller than this are refused rather than risking huge allocations.
-constexpr unsigned kMaxDimension = 1u << 14;
+constexpr unsigned kMaxDimension = ImageCodec::kLargestSide;
 constexpr double kDefaultPixelLimit = 4096.0 * 4096.0;
 
 bool fits(uint64_t width, uint64_t height, uint64_t budget)

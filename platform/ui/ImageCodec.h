@@ -17,6 +17,9 @@ namespace platform {
 // allocated, whatever the file's own length.
 class ImageCodec {
 public:
+    // The longest side of a picture that decodes, in pixels, whatever the budget.
+    static constexpr unsigned kLargestSide = 1u << 14;
+
     struct Bitmap {
         int width = 0;
         int height = 0;

@@ -358,3 +358,92 @@ TEST_F(ChatGroupsRelayTest, AMemberWhoLeavesIsOutAndTheOthersHearTheGroupWithout
 }
 
 } // namespace
+
+namespace {
+
+// The members of a group the relay tells the caller about.
+std::vector<std::string> membersIn(const Json& reply)
+{
+    std::vector<std::string> names;
+    for (const Json& name : platform::valueForKey(platform::valueForKey(reply, "group"), "occupants"))
+        names.push_back(platform::stringValue(name));
+    return names;
+}
+
+} // namespace
+
+TEST_F(ChatGroupsRelayTest, AnOpenGroupRefusesABannedUserAndTakesNoOneWhenFull)
+{
+    const std::string coachToken = peerLogin(coach());
+    const std::string personToken = peerLogin(person());
+    const std::string venueToken = peerLogin(venue());
+    // Open to join, two places, the coach in one of them.
+    const Json made = peer(coachToken, "group/create", {{"subject", "两人群"}, {"description", ""}, {"invitees", "[]"},
+                                                        {"message", ""}, {"style", "3"}, {"maxUsers", "2"}});
+    ASSERT_EQ(code(made), 0);
+    const std::string id = platform::stringValue(platform::valueForKey(platform::valueForKey(made, "group"), "groupId"));
+    ASSERT_EQ(code(peer(coachToken, "group/ban", {{"groupId", id}, {"names", "[\"10003\"]"}})), 0);
+
+    const Json banned = post("/chat/publicGroup/join", {{"token", venueToken}, {"groupId", id}});
+    EXPECT_EQ(code(banned), ChatError::AuthenticationFailure) << "the owner banned the venue";
+    EXPECT_FALSE(platform::stringValue(platform::valueForKey(banned, "message")).empty());
+    EXPECT_EQ(code(post("/chat/publicGroup/join", {{"token", personToken}, {"groupId", id}})), 0) << "the last place";
+    ASSERT_EQ(code(peer(coachToken, "group/unban", {{"groupId", id}, {"names", "[\"10003\"]"}})), 0);
+    const Json full = post("/chat/publicGroup/join", {{"token", venueToken}, {"groupId", id}});
+    EXPECT_EQ(code(full), ChatError::AuthenticationFailure) << "no place is left";
+    EXPECT_EQ(membersIn(peer(coachToken, "group/info", {{"groupId", id}, {"members", "1"}})), (std::vector<std::string>{"10002", "10001"}));
+    // One already in joins again without taking a place.
+    EXPECT_EQ(code(post("/chat/publicGroup/join", {{"token", personToken}, {"groupId", id}})), 0);
+}
+
+TEST_F(ChatGroupsRelayTest, AGroupOfLimitNHoldsNMembersByEveryWayIn)
+{
+    const std::string coachToken = peerLogin(coach());
+    struct Way {
+        const char* what;
+        int style;
+        std::function<Json(const std::string& id, const std::string& name)> add;
+    } ways[] = {
+        {"add", 0, [&](const std::string& id, const std::string& name) {
+             return peer(coachToken, "group/add", {{"groupId", id}, {"names", "[\"" + name + "\"]"}, {"message", ""}});
+         }},
+        {"accept", 2, [&](const std::string& id, const std::string& name) {
+             return peer(coachToken, "group/accept", {{"groupId", id}, {"subject", "x"}, {"applicant", name}});
+         }},
+    };
+    for (const auto& way : ways) {
+        // A limit of 4 with three in.
+        const Json made = peer(coachToken, "group/create", {{"subject", "四人群"}, {"description", ""}, {"invitees", "[\"10001\",\"10003\"]"},
+                                                            {"message", ""}, {"style", std::to_string(way.style)}, {"maxUsers", "4"}});
+        ASSERT_EQ(code(made), 0) << way.what;
+        const std::string id = platform::stringValue(platform::valueForKey(platform::valueForKey(made, "group"), "groupId"));
+        EXPECT_EQ(code(way.add(id, "10004")), 0) << way.what << ": the fourth fills the last place";
+        EXPECT_EQ(code(way.add(id, "10005")), ChatError::AuthenticationFailure) << way.what << ": a fifth has none";
+        EXPECT_EQ(membersIn(peer(coachToken, "group/info", {{"groupId", id}, {"members", "1"}})),
+                  (std::vector<std::string>{"10002", "10001", "10003", "10004"}))
+            << way.what;
+    }
+}
+
+TEST_F(ChatGroupsRelayTest, AddsAtTheSameTimeNeverPassTheLimit)
+{
+    const std::string coachToken = peerLogin(coach());
+    const std::string personToken = peerLogin(person());
+    // Style 1: every member may add. Five places, two taken.
+    const Json made = peer(coachToken, "group/create", {{"subject", "并发群"}, {"description", ""}, {"invitees", "[\"10001\"]"},
+                                                        {"message", ""}, {"style", "1"}, {"maxUsers", "5"}});
+    ASSERT_EQ(code(made), 0);
+    const std::string id = platform::stringValue(platform::valueForKey(platform::valueForKey(made, "group"), "groupId"));
+    const std::vector<std::string> names = {"10003", "10004", "10005", "10102", "10103", "10104"};
+    std::vector<int> codes(names.size(), -1);
+    std::vector<std::thread> adders;
+    for (size_t i = 0; i < names.size(); ++i) {
+        adders.emplace_back([&, i] {
+            codes[i] = code(peer(i % 2 ? personToken : coachToken, "group/add", {{"groupId", id}, {"names", "[\"" + names[i] + "\"]"}}));
+        });
+    }
+    for (auto& adder : adders)
+        adder.join();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 3) << "three places were free";
+    EXPECT_EQ(membersIn(peer(coachToken, "group/info", {{"groupId", id}, {"members", "1"}})).size(), 5u);
+}

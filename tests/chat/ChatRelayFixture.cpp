@@ -2,6 +2,8 @@
 
 #include "platform/foundation/URLQuery.h"
 
+#include <httplib.h>
+
 void ChatRelayTest::SetUp()
 {
     AppTest::SetUp();
@@ -57,6 +59,22 @@ platform::Json ChatRelayTest::peerSend(const std::string& token, const platform:
 platform::Json ChatRelayTest::peerPoll(const std::string& token, long long after, double wait)
 {
     return server().get("/chat/poll", {{"token", token}, {"after", std::to_string(after)}, {"wait", platform::shortestNumberText(wait)}});
+}
+
+std::string ChatRelayTest::peerUpload(const std::string& token, const std::string& bytes, const std::string& name)
+{
+    httplib::Client http("127.0.0.1", server().server().port());
+    httplib::MultipartFormDataItems items{{"token", token, "", ""}, {"file", bytes, name, "application/octet-stream"}};
+    auto reply = http.Post("/chat/file", items);
+    const auto answer = reply ? platform::parseJson(reply->body) : std::nullopt;
+    return answer ? platform::stringValue(platform::valueForKey(*answer, "id")) : std::string();
+}
+
+std::pair<int, std::string> ChatRelayTest::peerDownload(const std::string& token, const std::string& fileId)
+{
+    httplib::Client http("127.0.0.1", server().server().port());
+    auto reply = http.Get("/chat/file?" + SampleServerHarness::queryText({{"token", token}, {"id", fileId}}));
+    return reply ? std::pair(reply->status, reply->body) : std::pair(0, std::string());
 }
 
 platform::Json ChatRelayTest::textMessage(const std::string& id, const std::string& to, const std::string& text)

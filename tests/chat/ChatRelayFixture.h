@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The app's chat client against the sample server's chat relay, with the sample accounts to log
@@ -67,6 +68,10 @@ protected:
     std::string peerLogin(const Account& account);
     platform::Json peerSend(const std::string& token, const platform::Json& message);
     platform::Json peerPoll(const std::string& token, long long after = 0, double wait = 0);
+    // A peer's upload: the relay's id for the bytes, or empty when refused.
+    std::string peerUpload(const std::string& token, const std::string& bytes, const std::string& name);
+    // The attachment as the session reads it: the status and the bytes.
+    std::pair<int, std::string> peerDownload(const std::string& token, const std::string& fileId);
     platform::Json post(const std::string& path, const SampleServerHarness::Query& form);
     // A one-to-one text message as a client puts it on the wire.
     static platform::Json textMessage(const std::string& id, const std::string& to, const std::string& text);

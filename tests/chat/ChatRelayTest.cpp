@@ -1,16 +1,24 @@
 #include "tests/chat/ChatRelayFixture.h"
 
+#include "chat/IMChatImageBubbleView.h"
+#include "chat/MessageModel.h"
+#include "chat/MessageModelManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/kits/ImageCache.h"
 #include "platform/services/ChatConversation.h"
 #include "platform/services/ChatMessage.h"
 #include "platform/ui/Image.h"
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
 #include <sstream>
+
+#include <sys/stat.h>
 
 using platform::ChatDeliveryState;
 using platform::ChatMessage;
@@ -345,6 +353,10 @@ TEST_F(ChatRelayTest, APictureGoesUpWithItsThumbnailAndTheReceiverFetchesBoth)
     const auto* body = message->firstBody();
     ASSERT_FALSE(body->fileId.empty());
     ASSERT_FALSE(body->thumbnailFileId.empty());
+    EXPECT_FALSE(body->localPath.empty()) << "kept here";
+    const auto sends = server().server().requestsTo("/chat/send");
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].value("message").find(home()), std::string::npos) << "no path of this disk goes out: " << sends[0].value("message");
 
     // The coach's side, as the coach's own client would fetch them.
     const std::string coachToken = peerLogin(addressee);
@@ -363,4 +375,160 @@ TEST_F(ChatRelayTest, APictureGoesUpWithItsThumbnailAndTheReceiverFetchesBoth)
         ASSERT_TRUE(decoded) << key;
         EXPECT_EQ(decoded->pixelWidth(), std::string(key) == "fileId" ? 400 : 200) << key;
     }
+}
+
+TEST_F(ChatRelayTest, AMessageNamingAnothersFileIsRefusedAndTheFileStaysUnreadable)
+{
+    const std::string personToken = peerLogin(person());
+    const std::string coachToken = peerLogin(coach());
+    const std::string venueToken = peerLogin(venue());
+    const std::string venues = peerUpload(venueToken, "the venue's own picture", "own.jpg");
+    const std::string persons = peerUpload(personToken, "the person's picture", "mine.jpg");
+    ASSERT_FALSE(venues.empty());
+    ASSERT_FALSE(persons.empty());
+    struct Case {
+        const char* what;
+        Json bodies;
+    } cases[] = {
+        {"the file", Json::array({Json{{"type", 2}, {"fileId", venues}}})},
+        {"the thumbnail", Json::array({Json{{"type", 2}, {"fileId", persons}, {"thumbnailFileId", venues}}})},
+        {"a later body", Json::array({Json{{"type", 1}, {"text", "看"}}, Json{{"type", 3}, {"fileId", venues}}})},
+        {"a voice", Json::array({Json{{"type", 5}, {"fileId", venues}, {"duration", 2}}})},
+    };
+    int n = 0;
+    for (const auto& test : cases) {
+        Json message = textMessage("steal" + std::to_string(++n), "10002", "");
+        message["bodies"] = test.bodies;
+        EXPECT_EQ(platform::intValue(platform::valueForKey(peerSend(personToken, message), "code")), 1005) << test.what;
+    }
+    EXPECT_TRUE(platform::valueForKey(peerPoll(coachToken), "entries").empty()) << "nothing reached the coach";
+    EXPECT_EQ(peerDownload(coachToken, venues).first, 404) << "the refused message let no one read the venue's file";
+    EXPECT_EQ(peerDownload(coachToken, persons).first, 404) << "nor the person's, which went out with it";
+    EXPECT_EQ(peerDownload(venueToken, venues).second, "the venue's own picture");
+}
+
+TEST_F(ChatRelayTest, TheRelayPassesOnNoPathOrAddressTheSenderWrote)
+{
+    const std::string personToken = peerLogin(person());
+    const std::string coachToken = peerLogin(coach());
+    const std::string picture = peerUpload(personToken, "picture", "p.jpg");
+    ASSERT_FALSE(picture.empty());
+    const Json paths{{"localPath", "/home/person/Pictures/p.jpg"},
+                     {"thumbnailLocalPath", "/home/person/Pictures/p_thumb.jpg"},
+                     {"remotePath", "http://127.0.0.1:8899/track?victim=10001"},
+                     {"thumbnailRemotePath", "http://10.0.0.1/admin"}};
+    Json withFile{{"type", 2}, {"fileId", picture}, {"size", {{"width", 400}, {"height", 300}}}};
+    Json withoutFile{{"type", 2}, {"size", {{"width", 400}, {"height", 300}}}};
+    Json voice{{"type", 5}, {"duration", 3}};
+    for (Json* body : {&withFile, &withoutFile, &voice})
+        body->update(paths);
+    Json message = textMessage("paths1", "10002", "");
+    message["bodies"] = Json::array({withFile, withoutFile, voice});
+    ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(personToken, message), "code")), 0);
+
+    const Json entries = platform::valueForKey(peerPoll(coachToken), "entries");
+    ASSERT_EQ(entries.size(), 1u);
+    const Json& bodies = platform::valueForKey(platform::valueForKey(entries[0], "message"), "bodies");
+    ASSERT_EQ(bodies.size(), 3u);
+    for (const Json& body : bodies) {
+        for (const auto& [key, value] : paths.items())
+            EXPECT_FALSE(body.contains(key)) << key << " in " << body.dump();
+    }
+    // What the receiver needs stays as it was sent.
+    EXPECT_EQ(platform::stringValue(platform::valueForKey(bodies[0], "fileId")), picture);
+    EXPECT_EQ(platform::valueForKey(bodies[0], "size"), (Json{{"width", 400}, {"height", 300}}));
+    EXPECT_EQ(platform::intValue(platform::valueForKey(bodies[2], "duration")), 3);
+    EXPECT_EQ(peerDownload(coachToken, picture).second, "picture");
+}
+
+TEST_F(ChatRelayTest, TheClientFetchesNoAddressAPeerWroteEvenIfARelayPassesItOn)
+{
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    // A relay that passes on what the peer wrote: its first poll hands out the peer's pictures.
+    const std::string tracker = server().baseUrl() + "/track?victim=" + me.userId;
+    auto body = [&](const std::string& fileId) {
+        Json picture{{"type", 2}, {"remotePath", tracker}, {"thumbnailRemotePath", tracker + "&thumb=1"},
+                     {"localPath", "/home/coach/Pictures/p.jpg"}, {"size", {{"width", 400}, {"height", 300}}}};
+        if (!fileId.empty()) {
+            picture["fileId"] = fileId;
+            picture["thumbnailFileId"] = fileId + "-thumb";
+        }
+        return picture;
+    };
+    auto message = [&](const std::string& id, const Json& picture) {
+        return Json{{"kind", "message"}, {"seq", 1},
+                    {"message", {{"messageId", id}, {"from", "10002"}, {"to", me.userId}, {"chatType", 0}, {"bodies", Json::array({picture})}}}};
+    };
+    const Json hostile{{"code", 0}, {"entries", Json::array({message("bare", body("")), message("byId", body("a&b=c"))})}};
+    auto handedOut = std::make_shared<std::atomic<bool>>(false);
+    server().server().setRoute("GET", "/chat/poll", [relay = relay_, hostile, handedOut](const sampleserver::SampleRequest& request) {
+        return handedOut->exchange(true) ? relay->poll(request) : sampleserver::SampleReply::json(hostile);
+    });
+    // The poll already waiting ends, and the next one comes here.
+    relay_->wakePolls();
+    // Whether they come as the batch waiting at login or one by one.
+    std::vector<platform::ChatMessagePtr> arrived;
+    ASSERT_TRUE(runUntil([&] {
+        arrived = listener_->received;
+        for (const auto& batch : listener_->offlineBatches)
+            arrived.insert(arrived.end(), batch.begin(), batch.end());
+        return arrived.size() == 2;
+    }));
+
+    std::vector<std::shared_ptr<IMChatImageBubbleView>> bubbles;
+    for (const auto& received : arrived) {
+        const auto& got = *received->firstBody();
+        EXPECT_TRUE(got.localPath.empty()) << received->messageId;
+        auto model = MessageModelManager::modelWithMessage(received);
+        auto bubble = std::make_shared<IMChatImageBubbleView>(platform::Rect(0, 0, 141, 120));
+        bubble->setModel(model);
+        const std::string fetched = platform::ImageCache::urlForView(*bubble->imageView());
+        EXPECT_EQ(fetched.find("/track"), std::string::npos) << received->messageId << ": " << fetched;
+        bubbles.push_back(bubble);
+        if (received->messageId == "bare") {
+            EXPECT_TRUE(got.remotePath.empty());
+            EXPECT_TRUE(got.thumbnailRemotePath.empty());
+            EXPECT_TRUE(model->imageRemoteURL.empty());
+        } else {
+            // The relay's own address of the file, its id written as data.
+            EXPECT_EQ(got.remotePath, server().baseUrl() + "/chat/file?id=a%26b%3Dc");
+            EXPECT_EQ(got.thumbnailRemotePath, server().baseUrl() + "/chat/file?id=a%26b%3Dc-thumb");
+        }
+    }
+    // The relay has no such thumbnail: its fetch, by id from the relay, fails.
+    const auto byId = *std::find_if(arrived.begin(), arrived.end(), [](const auto& message) { return message->messageId == "byId"; });
+    ASSERT_TRUE(runUntil([&] { return byId->firstBody()->thumbnailDownloadStatus == platform::ChatDownloadState::Failed; }));
+    EXPECT_TRUE(server().server().requestsTo("/track").empty());
+}
+
+TEST_F(ChatRelayTest, AttachmentFilesKeptOnThisSideAreTheUsersAlone)
+{
+    auto modeOf = [](const std::string& path) {
+        struct stat info;
+        return ::stat(path.c_str(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    // The user's own picture, kept to be sent.
+    auto picture = platform::Image::solidColor(platform::Color::rgb(0.1, 0.5, 0.3), platform::Size(400, 300));
+    const ChatMessageBody own = client().imageBody(*picture, "image", 0.6);
+    EXPECT_EQ(modeOf(own.localPath), 0600);
+    EXPECT_EQ(modeOf(own.thumbnailLocalPath), 0600);
+
+    // A voice received, fetched from the relay.
+    const std::string coachToken = peerLogin(coach());
+    const std::string voice = peerUpload(coachToken, std::string("#!AMR\n") + std::string(64, '\x11'), "v.amr");
+    ASSERT_FALSE(voice.empty());
+    Json message = textMessage("voice1", me.userId, "");
+    message["bodies"] = Json::array({Json{{"type", 5}, {"fileId", voice}, {"duration", 2}}});
+    ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(coachToken, message), "code")), 0);
+    std::string local;
+    ASSERT_TRUE(runUntil([&] {
+        auto conversation = client().conversationForChatter("10002", platform::ChatType::Chat);
+        auto latest = conversation ? conversation->latestMessage() : nullptr;
+        local = latest && latest->firstBody() ? latest->firstBody()->localPath : std::string();
+        return !local.empty();
+    }, 15));
+    EXPECT_EQ(modeOf(local), 0600);
 }

@@ -1,5 +1,7 @@
 #include "tests/chat/ChatScreenFixture.h"
 
+#include "chat/IMChatAudioBubbleView.h"
+#include "chat/IMChatImageBubbleView.h"
 #include "chat/IMChatTimeCell.h"
 #include "chat/NSDateCategory.h"
 #include "chat/QXMsgDetViewController.h"
@@ -639,4 +641,42 @@ TEST_F(ChatScreenTest, TheOpenersAnswerAndThenTheCachedProfileNameTheRowsAndTheG
         EXPECT_EQ(platform::ImageCache::urlForView(*cell(1)->headImageView()), kPartnerHead);
     }
     UserProfileManager::sharedInstance().clearProfileStore();
+}
+
+TEST_F(ChatScreenTest, LengthsAndSizesAPeerStatesShowOnlyAsARecordingCouldHaveThem)
+{
+    auto voice = [](int seconds) {
+        platform::ChatMessageBody body;
+        body.type = platform::ChatBodyType::Voice;
+        body.duration = seconds;
+        return body;
+    };
+    auto picture = [](platform::ChatBodyType type, double width, double height) {
+        platform::ChatMessageBody body;
+        body.type = type;
+        body.size = {width, height};
+        return body;
+    };
+    const long long start = nowMs() - 60 * 1000;
+    const platform::ChatMessageBody bodies[] = {
+        voice(7), voice(2147483647), voice(-5), picture(platform::ChatBodyType::Image, 400, 300),
+        picture(platform::ChatBodyType::Image, 2147483647, 1), picture(platform::ChatBodyType::Video, 6000, 3000),
+    };
+    for (size_t i = 0; i < std::size(bodies); ++i)
+        receiveBody(bodies[i], start + long(i));
+    open();
+    ASSERT_EQ(chat->dataSource().size(), 7u) << "a time row and the six";
+    std::vector<std::string> lengths;
+    for (int row = 1; row <= 3; ++row) {
+        auto bubble = std::dynamic_pointer_cast<IMChatAudioBubbleView>(cell(row)->bubbleView());
+        ASSERT_TRUE(bubble) << row;
+        lengths.push_back(bubble->timeLabel()->text());
+    }
+    EXPECT_EQ(lengths, (std::vector<std::string>{"7'", "", ""}));
+    shot("chat-peer-voices");
+    std::vector<platform::Size> shapes;
+    for (int row = 4; row <= 6; ++row)
+        shapes.push_back(cell(row)->bubbleView()->frame().size);
+    EXPECT_EQ(shapes, (std::vector<platform::Size>{{141, 106}, {141, 136}, {141, 136}})) << "past what a picture can be: a square";
+    shot("chat-peer-values");
 }

@@ -226,14 +226,22 @@ TEST_F(MessageCellsTest, APictureBubbleScalesThePicturesLongerSideTo120)
     const Case cases[] = {
         {{300, 200}, {141, 96}}, {{200, 300}, {101, 136}}, {{100, 100}, {141, 136}}, {{0, 50}, {141, 136}},
         {{0, 0}, {141, 136}},    {{nan, 100}, {141, 136}}, {{-300, 200}, {141, 136}}, {{300, -5}, {141, 136}},
+        // The sender states the size: as large as a picture can be (the longest side that
+        // decodes, the pixel budget) it shapes the bubble; past that it is no size.
+        {{16384, 1024}, {141, 23.5}}, {{16385, 1024}, {141, 136}}, {{4096, 4096}, {141, 136}}, {{6000, 3000}, {141, 136}},
+        {{4096, 2048}, {141, 76}}, {{2147483647, 1}, {141, 136}}, {{1e300, 1e299}, {141, 136}},
     };
     for (const Case& c : cases) {
-        auto model = modelOf(2, false);
-        model->size = {c.picture.width, c.picture.height};
-        auto bubble = bubbleOn<IMChatImageBubbleView>(*catcher, model);
-        EXPECT_EQ(bubble->frame().size, c.bubble) << c.picture.width << " x " << c.picture.height;
-        EXPECT_EQ(IMChatImageBubbleView::heightForBubbleWithObject(*model), c.bubble.height);
-        EXPECT_EQ(bubble->imageView()->frame(), Rect(13, 8, c.bubble.width - 21, c.bubble.height - 16));
+        // Pictures and movies alike.
+        for (auto [kind, name] : {std::pair{2, "picture"}, std::pair{3, "movie"}}) {
+            auto model = modelOf(kind, false);
+            model->size = {c.picture.width, c.picture.height};
+            auto bubble = kind == 2 ? std::shared_ptr<IMChatImageBubbleView>(bubbleOn<IMChatImageBubbleView>(*catcher, model))
+                                    : bubbleOn<IMChatVideoBubbleView>(*catcher, model);
+            EXPECT_EQ(bubble->frame().size, c.bubble) << name << " " << c.picture.width << " x " << c.picture.height;
+            EXPECT_EQ(IMChatImageBubbleView::heightForBubbleWithObject(*model), c.bubble.height) << name;
+            EXPECT_EQ(bubble->imageView()->frame(), Rect(13, 8, c.bubble.width - 21, c.bubble.height - 16)) << name;
+        }
     }
     auto own = modelOf(2, true);
     own->size = {300, 200};
@@ -411,6 +419,12 @@ TEST_F(MessageCellsTest, AVoiceBubbleShowsItsLengthAndTheUnplayedDot)
         {false, 12, true, "12'", false, 13, 48},
         {true, 5, false, "5'", false, 43, 8},
         {false, 0, false, "", true, 13, 48}, // a reused bubble forgets the last length
+        // The sender states the length: one no recording could have is not shown.
+        {false, IMChatAudioBubbleView::kLongestVoice, false, "6553'", true, 13, 48},
+        {false, IMChatAudioBubbleView::kLongestVoice + 1, false, "", true, 13, 48},
+        {false, 2147483647, false, "", true, 13, 48},
+        {false, -5, false, "", true, 13, 48},
+        {true, -1, false, "", false, 43, 8},
     };
     auto bubble = std::make_shared<IMChatAudioBubbleView>();
     catcher->addSubview(bubble);

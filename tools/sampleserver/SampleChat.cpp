@@ -269,6 +269,12 @@ platform::Json SampleChat::checkedMessage(const platform::Json& message, const s
         }
     }
     platform::Json relayed = message;
+    // Attachments are fetched from the relay by the ids it gave them: a path on the sender's
+    // disk or an address the sender wrote is nothing the receiver should see or fetch.
+    for (auto& body : relayed["bodies"]) {
+        for (const char* key : {"localPath", "thumbnailLocalPath", "remotePath", "thumbnailRemotePath"})
+            body.erase(key);
+    }
     relayed["from"] = user;
     relayed["conversationChatter"] = user;
     relayed["isRead"] = false;

@@ -22,8 +22,9 @@ class SampleServer;
 // The chat relay between app instances. A client logs in with the chat user name (the app's
 // user id), the chat password (lowercase hex MD5 of that id) and the app server's live session
 // token of the same user; a new login ends the user's older session. Under its session token it
-// sends messages of the five body kinds (attachments uploaded first, named by id), sends read
-// receipts, and polls: one bounded long poll that hands it, in order, the messages addressed to
+// sends messages of the five body kinds (attachments uploaded first, named by the ids the relay
+// gave the sender; the local paths and remote addresses a sender writes in a body are dropped),
+// sends read receipts, and polls: one bounded long poll that hands it, in order, the messages addressed to
 // it, the receipts of the messages it sent and the reports about its session. What a poll hands
 // out stays queued until the next poll acknowledges it, and accepted messages, queues, sessions
 // and attachments live in SQLite in the relay's folder: nothing accepted is lost by a client

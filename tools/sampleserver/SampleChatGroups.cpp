@@ -93,7 +93,6 @@ void SampleChatGroups::seed(const Json& data)
 {
     std::lock_guard lock(rooms_->mutex());
     auto& store = rooms_->store();
-    store.execute("CREATE TABLE IF NOT EXISTS group_bans (group_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (group_id, user))");
     store.execute("CREATE TABLE IF NOT EXISTS group_settings (group_id TEXT NOT NULL, user TEXT NOT NULL, push_ignored INTEGER NOT NULL, "
                   "blocked INTEGER NOT NULL, PRIMARY KEY (group_id, user))");
     store.execute("CREATE TABLE IF NOT EXISTS group_seeds (id TEXT PRIMARY KEY)");

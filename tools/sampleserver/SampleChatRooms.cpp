@@ -45,6 +45,7 @@ constexpr std::string_view kRoomsSchema =
     "CREATE TABLE IF NOT EXISTS public_groups (id TEXT PRIMARY KEY, position INTEGER NOT NULL, subject TEXT NOT NULL, "
     "description TEXT NOT NULL, owner TEXT NOT NULL, style INTEGER NOT NULL, max_users INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS group_members (group_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (group_id, user));"
+    "CREATE TABLE IF NOT EXISTS group_bans (group_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (group_id, user));"
     "CREATE TABLE IF NOT EXISTS chatrooms (id TEXT PRIMARY KEY, position INTEGER NOT NULL, subject TEXT NOT NULL, "
     "description TEXT NOT NULL, max_occupants INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS occupants (chatroom_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (chatroom_id, user))";
@@ -244,7 +245,19 @@ SampleReply SampleChatRooms::joinPublicGroup(const SampleRequest& request)
             return roomRefusal(kRoomBadRequest, "群组不存在");
         if (platform::intValue(platform::valueForKey(*found, "style")) != 3)
             return roomRefusal(kRoomRefused, "该群需要群主同意才能加入");
-        store_->execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", Json::array({groupId, user}));
+        // Open to join is open to those the owner has not banned, while a place is free; one
+        // already in takes no second place.
+        const Json both = Json::array({groupId, user});
+        const auto banned = store_->query("SELECT 1 FROM group_bans WHERE group_id = ? AND user = ?", both);
+        if (!banned || !banned->empty())
+            return roomRefusal(kRoomRefused, "你在该群组的黑名单中");
+        const auto inside = store_->query("SELECT 1 FROM group_members WHERE group_id = ? AND user = ?", both);
+        if (!inside)
+            return roomRefusal(kRoomRefused, "群组不可用");
+        if (inside->empty() && platform::intValue(platform::valueForKey(*found, "occupantsCount")) >=
+                                   platform::intValue(platform::valueForKey(*found, "maxUsersCount")))
+            return roomRefusal(kRoomRefused, "群组人数已满");
+        store_->execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", both);
         return roomAnswer({{"group", *group(groupId)}});
     });
 }

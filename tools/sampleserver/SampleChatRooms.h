@@ -26,7 +26,8 @@ class SampleServer;
 //   POST /chat/publicGroups          token, cursor, pageSize  -> {"groups", "cursor"}  ("" on the last page)
 //   POST /chat/publicGroup/search    token, groupId           -> {"group"} or {} when there is none
 //   POST /chat/publicGroup/info      token, groupId           -> {"group"}
-//   POST /chat/publicGroup/join      token, groupId           -> {"group"}  (style 3 only)
+//   POST /chat/publicGroup/join      token, groupId           -> {"group"}  (style 3 only; not for one the owner
+//                                    banned, nor for a newcomer when the group is full)
 //   POST /chat/publicGroup/apply     token, groupId, groupName, message -> {"group"} (style 2 only;
 //                                    the owner hears an entry of kind "room", event "apply")
 //   POST /chat/chatrooms             token, cursor, pageSize  -> {"chatrooms", "cursor"}  (pageSize -1: all)
