@@ -4,6 +4,7 @@
 #include "common/QXData.h"
 #include "common/QXMakeView.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
 #include "platform/services/PaymentQueue.h"
@@ -143,7 +144,9 @@ void QXAppTopUpViewController::productsRequestDidReceiveResponse(platform::Produ
         buying_ = false;
         return;
     }
-    auto payment = platform::Payment::paymentWithProduct(*chosen);
+    // Bought for the user logged in now: the app server credits it to that account alone.
+    auto payment = platform::Payment::paymentWithProduct(
+        *chosen, QXStoreObserver::accountToken(platform::UserDefaults::standardUserDefaults().stringForKey("userId")));
     if (auto delegate = AppDelegate::sharedAppDelegate(); delegate && delegate->storeObserver()) {
         std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
         delegate->storeObserver()->watch(payment, [weakSelf](QXStoreObserver::Outcome outcome) {

@@ -113,6 +113,8 @@ long long QXStoreObserver::amountCents(const std::string& productIdentifier)
     return yuan * 100;
 }
 
+std::string QXStoreObserver::accountToken(const std::string& userId) { return userId.empty() ? std::string() : platform::sha1Hex(userId); }
+
 std::string QXStoreObserver::runYear() { return platform::DateFormatter("yyyy").format(platform::RunLoop::main().now()); }
 
 std::string QXStoreObserver::determine(const std::string& accessToken, long long amountCents, const std::string& randomNumber,

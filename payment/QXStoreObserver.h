@@ -45,6 +45,10 @@ public:
     static long long amountCents(const std::string& productIdentifier);
     // The current year in the device's calendar and time zone, "yyyy".
     static std::string runYear();
+    // The name a payment gives the store for the user's account (its applicationUsername), from
+    // which the app server learns whose purchase the store sold: the SHA-1 of the user id, in
+    // lower-case hexadecimal, so the store never holds the id itself.
+    static std::string accountToken(const std::string& userId);
     // The lower-case MD5 of the seven parts joined by "+".
     static std::string determine(const std::string& accessToken, long long amountCents, const std::string& randomNumber,
                                  const std::string& transactionId);

@@ -8,6 +8,8 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PersistentStore.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLConnection.h"
+#include "platform/foundation/URLQuery.h"
 #include "platform/services/StoreControl.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AlertViewDelegate.h"
@@ -49,6 +51,28 @@ std::string titleOf(const std::string& productIdentifier)
 }
 
 std::string millis(double seconds) { return format("%lld", static_cast<long long>(std::llround(seconds * 1000))); }
+
+constexpr const char* kUnreachable = "无法连接到 iTunes Store";
+constexpr double kStoreTimeout = 15;
+
+// The store's answer to a purchase it was asked to record: kept, or not (refused, unreachable).
+class StoreAnswer : public URLConnectionDelegate {
+public:
+    explicit StoreAnswer(std::function<void(bool kept)> done) : done_(std::move(done)) {}
+
+    void didReceiveData(const std::string& chunk) override { body_ += chunk; }
+    void didFinishLoading() override
+    {
+        const auto reply = parseJson(body_);
+        const Json& status = reply ? valueForKey(*reply, "status") : Json();
+        done_(isNumeric(status) && intValue(status) == 0);
+    }
+    void didFailWithError(const URLError&) override { done_(false); }
+
+private:
+    std::function<void(bool)> done_;
+    std::string body_;
+};
 
 } // namespace
 
@@ -103,7 +127,7 @@ void PaymentQueue::load()
     PersistentStoreError error;
     constexpr std::string_view schema = "CREATE TABLE IF NOT EXISTS transactions (id TEXT PRIMARY KEY, product_id TEXT NOT NULL, "
                                         "quantity INTEGER NOT NULL, state INTEGER NOT NULL, date REAL NOT NULL, "
-                                        "error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL)";
+                                        "error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL, application_username TEXT)";
     if (FileManager::createDirectory(storeFolder()))
         file_ = PersistentStore::openSQLite(path, error, schema);
     if (!file_) {
@@ -112,12 +136,17 @@ void PaymentQueue::load()
             error.localizedDescription() + ")");
         file_ = PersistentStore::openInMemory(schema);
     }
+    // A file from before the account name was kept gains its column.
+    const auto columns = file_->query("SELECT name FROM pragma_table_info('transactions') WHERE name = 'application_username'");
+    if (columns && columns->empty())
+        file_->execute("ALTER TABLE transactions ADD COLUMN application_username TEXT");
     const auto rows = file_->query("SELECT * FROM transactions ORDER BY ord");
     if (!rows)
         return;
     for (const Json& row : *rows) {
-        auto payment = std::make_shared<const Payment>(
-            Payment{stringValue(valueForKey(row, "product_id")), intValue(valueForKey(row, "quantity"))});
+        auto payment = std::make_shared<const Payment>(Payment{stringValue(valueForKey(row, "product_id")),
+                                                               intValue(valueForKey(row, "quantity")),
+                                                               stringValue(valueForKey(row, "application_username"))});
         auto transaction = std::make_shared<PaymentTransaction>(stringValue(valueForKey(row, "id")), payment,
                                                                 doubleValue(valueForKey(row, "date")));
         transaction->state_ = static_cast<PaymentTransactionState>(intValue(valueForKey(row, "state")));
@@ -184,9 +213,40 @@ void PaymentQueue::sheetAnswered(const std::string& transactionIdentifier, bool 
     }
     const PaymentTransactionState outcome = StoreControl::takePurchaseOutcome();
     if (outcome == PaymentTransactionState::Failed)
-        change(transaction, outcome, StoreError{StoreError::Unknown, "无法连接到 iTunes Store"});
+        change(transaction, outcome, StoreError{StoreError::Unknown, kUnreachable});
+    else if (outcome == PaymentTransactionState::Purchased)
+        sell(transaction);
     else
         change(transaction, outcome);
+}
+
+void PaymentQueue::sell(const std::shared_ptr<PaymentTransaction>& transaction)
+{
+    const std::string address = StoreControl::address();
+    if (address.empty()) {
+        change(transaction, PaymentTransactionState::Purchased);
+        return;
+    }
+    const Payment& payment = *transaction->payment();
+    URLRequest request;
+    request.url = address + "/storekit/purchase";
+    request.method = "POST";
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = buildQuery({{"transaction_id", transaction->transactionIdentifier()},
+                               {"product_id", payment.productIdentifier},
+                               {"quantity", std::to_string(payment.quantity)},
+                               {"application_username", payment.applicationUsername},
+                               {"bundle_id", Bundle::bundleIdentifier()}});
+    request.timeoutInterval = kStoreTimeout;
+    std::weak_ptr<bool> alive = alive_;
+    URLConnection::start(std::move(request), std::make_shared<StoreAnswer>([this, alive, transaction](bool kept) {
+        if (auto queue = alive.lock(); !queue || !*queue)
+            return;
+        if (kept)
+            change(transaction, PaymentTransactionState::Purchased);
+        else
+            change(transaction, PaymentTransactionState::Failed, StoreError{StoreError::Unknown, kUnreachable});
+    }));
 }
 
 void PaymentQueue::change(const std::shared_ptr<PaymentTransaction>& transaction, PaymentTransactionState state,
@@ -208,13 +268,13 @@ void PaymentQueue::keep(const PaymentTransaction& transaction)
         errorCode = transaction.error_->code;
         errorText = transaction.error_->localizedDescription;
     }
-    file_->execute("INSERT INTO transactions (id, product_id, quantity, state, date, error_code, error_text, ord) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, (SELECT COALESCE(MAX(ord), 0) + 1 FROM transactions)) "
+    file_->execute("INSERT INTO transactions (id, product_id, quantity, state, date, error_code, error_text, application_username, ord) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, (SELECT COALESCE(MAX(ord), 0) + 1 FROM transactions)) "
                    "ON CONFLICT(id) DO UPDATE SET state = excluded.state, error_code = excluded.error_code, "
                    "error_text = excluded.error_text",
                    Json::array({transaction.transactionIdentifier_, transaction.payment_->productIdentifier,
                                 transaction.payment_->quantity, static_cast<int>(transaction.state_), transaction.transactionDate_,
-                                errorCode, errorText}));
+                                errorCode, errorText, transaction.payment_->applicationUsername}));
 }
 
 // The receipt lists the purchases the app has not finished yet, as the store's receipt lists

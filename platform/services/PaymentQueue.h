@@ -15,8 +15,11 @@ class PersistentStore;
 
 // The store's payment queue, simulated in process. A payment added becomes a purchasing
 // transaction and the store's purchase sheet asks the user ("购买" or "取消"); the answer makes
-// it purchased (the app's receipt file then lists it) or failed. Every change reaches the
-// observers on the main loop, never inside the call that caused it.
+// it purchased (the app's receipt file then lists it) or failed. A purchase is the store's
+// before it is the app's: the queue records it with the store (StoreControl::address(), with the
+// payment's account name) and only then makes it purchased; a store that cannot be reached or
+// refuses leaves it failed. Every change reaches the observers on the main loop, never inside
+// the call that caused it.
 //
 // Transactions stay in the queue until the app finishes them: they are kept in SQLite under
 // home/StoreKit/, so a purchase the app has not finished is delivered again to each observer
@@ -50,6 +53,9 @@ private:
     std::string nextTransactionIdentifier();
     void showSheet(const std::shared_ptr<PaymentTransaction>& transaction);
     void sheetAnswered(const std::string& transactionIdentifier, bool buy);
+    // The store records the confirmed purchase at its address before the app hears it was bought;
+    // a store that cannot be reached, or that refuses it, leaves it failed.
+    void sell(const std::shared_ptr<PaymentTransaction>& transaction);
     // The transaction takes the state; the file, the receipt and the observers follow.
     void change(const std::shared_ptr<PaymentTransaction>& transaction, PaymentTransactionState state,
                 std::optional<StoreError> error = std::nullopt);

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/services/PaymentQueue.h"
 
 #include <deque>
@@ -85,7 +86,7 @@ bool StoreControl::settleDeferred(const std::string& transactionIdentifier, bool
     if (!transaction || transaction->transactionState() != PaymentTransactionState::Deferred)
         return false;
     if (approved)
-        queue.change(transaction, PaymentTransactionState::Purchased);
+        queue.sell(transaction);
     else
         queue.change(transaction, PaymentTransactionState::Failed, StoreError{StoreError::PaymentNotAllowed, "购买未获批准"});
     return true;
@@ -95,7 +96,7 @@ std::shared_ptr<PaymentTransaction> StoreControl::restore(const std::string& pro
 {
     PaymentQueue& queue = PaymentQueue::defaultQueue();
     auto transaction = std::make_shared<PaymentTransaction>(queue.nextTransactionIdentifier(),
-                                                            std::make_shared<const Payment>(Payment{productIdentifier, 1}),
+                                                            std::make_shared<const Payment>(Payment{productIdentifier, 1, {}}),
                                                             RunLoop::main().now());
     queue.transactions_.push_back(transaction);
     queue.change(transaction, PaymentTransactionState::Restored);
@@ -105,6 +106,11 @@ std::shared_ptr<PaymentTransaction> StoreControl::restore(const std::string& pro
 void StoreControl::setEnvironment(const std::string& environment) { state().environment = environment; }
 
 std::string StoreControl::environment() { return state().environment; }
+
+std::string StoreControl::address()
+{
+    return Settings::get(environment() == "Production" ? "receipt_verify_url" : "receipt_verify_sandbox_url");
+}
 
 std::optional<std::string> StoreControl::receipt() { return FileManager::readFile(Bundle::appStoreReceiptURL()); }
 

@@ -29,8 +29,8 @@ public:
     // queued), Failed or Deferred (waiting for someone's approval).
     static void setNextPurchaseOutcome(PaymentTransactionState state);
     static PaymentTransactionState takePurchaseOutcome();
-    // A deferred transaction is approved (purchased) or declined (failed); false when there is
-    // no such deferred transaction.
+    // A deferred transaction is approved (recorded with the store, then purchased) or declined
+    // (failed); false when there is no such deferred transaction.
     static bool settleDeferred(const std::string& transactionIdentifier, bool approved);
     // The store restores a purchase of the product, as after a restore on another device.
     static std::shared_ptr<PaymentTransaction> restore(const std::string& productIdentifier);
@@ -38,6 +38,11 @@ public:
     // The environment the receipt names: "Sandbox" (the default: a test store) or "Production".
     static void setEnvironment(const std::string& environment);
     static std::string environment();
+    // Where the store of the environment records purchases and checks receipts: the setting
+    // "receipt_verify_url" for production, "receipt_verify_sandbox_url" for the sandbox (the
+    // addresses an app server asks, which the sample server plays). Empty: a store of this device
+    // alone, whose purchases no server knows.
+    static std::string address();
     // The receipt file's JSON, or nothing when there is no receipt.
     static std::optional<std::string> receipt();
 

@@ -26,10 +26,13 @@ struct ProductsResponse {
 struct Payment {
     std::string productIdentifier;
     int quantity = 1;
+    // An opaque name the app gives its user's account (a one-way hash, never the name itself):
+    // the store keeps it with the purchase, where the app's server reads whose purchase it is.
+    std::string applicationUsername;
 
-    static std::shared_ptr<const Payment> paymentWithProduct(const StoreProduct& product)
+    static std::shared_ptr<const Payment> paymentWithProduct(const StoreProduct& product, std::string applicationUsername = {})
     {
-        return std::make_shared<const Payment>(Payment{product.productIdentifier, 1});
+        return std::make_shared<const Payment>(Payment{product.productIdentifier, 1, std::move(applicationUsername)});
     }
 };
 

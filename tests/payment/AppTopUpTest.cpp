@@ -17,6 +17,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+
 using platform::Json;
 using platform::PaymentQueue;
 using platform::StoreControl;
@@ -28,6 +30,7 @@ namespace {
 constexpr const char* kVerify = "/verifyReceipt";
 constexpr const char* kSandboxVerify = "/sandbox/verifyReceipt";
 constexpr const char* kTopUp = "/wapi/apple/app_TopUp";
+constexpr const char* kSandboxSale = "/sandbox/storekit/purchase";
 constexpr const char* kPending = "充值未完成，稍后将自动重试";
 
 // The purchases a verification request's receipt lists.
@@ -121,6 +124,15 @@ TEST_F(AppTopUpTest, APurchaseIsVerifiedReportedWithItsDigestCreditedAndFinished
     ASSERT_EQ(ids.size(), 1u);
     const std::string transactionId = ids[0];
     EXPECT_EQ(receiptEntries(sentTo(kSandboxVerify)[0])[0]["product_id"], "com.qvo.goods1") << "no pack tapped: the first one";
+
+    // The store knew of the purchase before the app did: sold to the person's account.
+    ASSERT_EQ(sentTo(kSandboxSale).size(), 1u);
+    const platform::QueryPairs sale = sentTo(kSandboxSale)[0].formPairs;
+    EXPECT_EQ(sale, (platform::QueryPairs{{"transaction_id", transactionId},
+                                          {"product_id", "com.qvo.goods1"},
+                                          {"quantity", "1"},
+                                          {"application_username", platform::sha1Hex("10001")},
+                                          {"bundle_id", platform::Bundle::bundleIdentifier()}}));
 
     ASSERT_EQ(sentTo(kTopUp).size(), 1u);
     auto fields = reported();
@@ -239,12 +251,10 @@ TEST_F(AppTopUpTest, ARefusedReportStaysPendingAndTheNextLaunchCreditsItOnce)
 
 TEST_F(AppTopUpTest, APurchaseWithoutAReceiptIsNotSentForVerification)
 {
-    tap(*screen->view(), "Apple ID 充值");
-    advance(platform::ProductsRequest::kResponseDelay);
-    ASSERT_TRUE(platform::finger::tapAlertButton("购买"));
-    // The receipt is gone before the app hears of the purchase.
+    // No receipt file can be written where it belongs.
     platform::FileManager::removeItem(platform::Bundle::appStoreReceiptURL());
-    settle();
+    ASSERT_TRUE(platform::FileManager::createDirectory(platform::Bundle::appStoreReceiptURL()));
+    buy();
     EXPECT_TRUE(sentTo(kVerify).empty());
     EXPECT_TRUE(toasted(kPending));
     EXPECT_EQ(unfinished().size(), 1u);
@@ -372,35 +382,93 @@ TEST_F(AppTopUpTest, TwoPhonesBuyingInTheSameSecondAreBothCredited)
     EXPECT_TRUE(unfinished().empty());
 }
 
-TEST_F(AppTopUpTest, APurchaseAnotherUserReportedFirstStaysPendingInsteadOfCredited)
+TEST_F(AppTopUpTest, AnotherUsersReportOfThePurchaseIsRefusedAndItsBuyerIsCredited)
 {
-    // The coach's report of the same store transaction reaches the server first.
+    // The coach's report of the same store transaction, signed with the app's words, reaches the
+    // server first.
     const std::string coachToken = platform::stringValue(
         server().get("/wapi/login/token", {{"phoneNum", "86-13800000002"}, {"passWord", "coach123"}, {"type", "1"}})["data"]["accessToken"]);
     ASSERT_FALSE(coachToken.empty());
-    server().server().setRoute("POST", kSandboxVerify, [this, coachToken](const SampleRequest& request) {
-        Json inApp = Json::array();
+    const auto verifyAsTheStore = server().server().route("POST", kSandboxVerify);
+    std::atomic<int> coachErrcode = -1;
+    server().server().setRoute("POST", kSandboxVerify, [this, &coachErrcode, verifyAsTheStore, coachToken](const SampleRequest& request) {
         for (const std::string& id : receiptIds(request)) {
             const auto [word1, word2] = sampleserver::sampleDigestWords();
             const std::string digest = platform::md5Hex(word1 + "+2023+" + coachToken + "+" + word2 + "+6.000+0042+" + id);
             httplib::Client http("127.0.0.1", server().server().port());
-            http.Post(kTopUp,
-                      SampleServerHarness::queryText({{"accessToken", coachToken}, {"amount", "6"}, {"random_number", "0042"},
-                                                      {"determine", digest}, {"transaction_id", id}}),
-                      "application/x-www-form-urlencoded");
-            inApp.push_back(Json{{"transaction_id", id}, {"product_id", "com.qvo.goods1"}});
+            const auto answer = http.Post(kTopUp,
+                                          SampleServerHarness::queryText({{"accessToken", coachToken}, {"amount", "6"}, {"random_number", "0042"},
+                                                                          {"determine", digest}, {"transaction_id", id}}),
+                                          "application/x-www-form-urlencoded");
+            if (answer)
+                coachErrcode = platform::intValue(platform::parseJson(answer->body).value_or(Json())["errcode"]);
         }
-        return SampleReply::json(Json{{"status", 0}, {"receipt", {{"in_app", inApp}}}});
+        return verifyAsTheStore(request);
     });
     buy();
+    EXPECT_EQ(coachErrcode, 42) << "not the coach's purchase";
+    EXPECT_EQ(sampleserver::sampleCoinCents("10002"), 3000);
     ASSERT_EQ(sentTo(kTopUp).size(), 2u);
     EXPECT_EQ(reported(1)["accessToken"], personToken);
-    EXPECT_EQ(coins(), 10000);
-    EXPECT_EQ(sampleserver::sampleCoinCents("10002"), 3600) << "the coach's report took it";
+    EXPECT_EQ(coins(), 10600);
+    EXPECT_TRUE(toasted("充值成功！"));
+    EXPECT_TRUE(unfinished().empty());
+}
+
+TEST_F(AppTopUpTest, APurchaseReportedUnderAnotherLoginStaysPendingUntilItsBuyerIsBack)
+{
+    // Bought by the person; the app server is away until the person has left this device.
+    server().server().setReply("POST", kTopUp, SampleReply::text("", 503));
+    buy();
+    ASSERT_EQ(unfinished().size(), 1u);
+    const std::string transactionId = unfinished()[0]->transactionIdentifier();
+    server().server().clearRoutes();
+    sampleserver::installSampleAccounts(server().server());
+    sampleserver::installSampleWallet(server().server(), codes);
+
+    // The coach logs in here: the next launch reports the purchase under the coach's login.
+    logInAs(SampleUser::Coach);
+    restart();
+    ASSERT_EQ(sentTo(kTopUp).size(), 2u);
+    EXPECT_EQ(reported(1)["accessToken"], coachToken);
+    EXPECT_EQ(reported(1)["transaction_id"], transactionId);
+    EXPECT_EQ(sampleserver::sampleCoinCents("10002"), 3000) << "refused: the store sold it to the person";
     EXPECT_TRUE(toasted(kPending));
-    EXPECT_FALSE(toasted("充值成功！"));
-    ASSERT_EQ(unfinished().size(), 1u) << "the store keeps the purchase for a later launch";
-    EXPECT_EQ(front(), screen);
+    ASSERT_EQ(unfinished().size(), 1u) << "kept for its buyer";
+
+    logInAs(SampleUser::Person);
+    restart();
+    ASSERT_EQ(sentTo(kTopUp).size(), 3u);
+    EXPECT_EQ(reported(2)["accessToken"], personToken);
+    EXPECT_EQ(coins(), 10600);
+    EXPECT_EQ(sampleserver::sampleCoinCents("10002"), 3000);
+    EXPECT_TRUE(unfinished().empty());
+}
+
+TEST_F(AppTopUpTest, APurchaseTheStoreDoesNotRecordFailsAndIsNeitherVerifiedNorReported)
+{
+    const struct {
+        const char* what;
+        SampleReply reply;
+    } cases[] = {
+        {"refused", SampleReply::json(Json{{"status", 3}})},
+        {"no status", SampleReply::json(Json::object())},
+        {"server error", SampleReply::text("", 500)},
+        {"no JSON", SampleReply::text("<html>busy</html>", 200, "text/html")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Toast::resetForTesting();
+        server().server().setReply("POST", kSandboxSale, c.reply);
+        buy();
+        EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"购买失败"});
+        EXPECT_TRUE(unfinished().empty());
+        EXPECT_EQ(front(), screen);
+        EXPECT_FALSE(screen->isBuying());
+    }
+    EXPECT_TRUE(sentTo(kSandboxVerify).empty());
+    EXPECT_TRUE(sentTo(kTopUp).empty());
+    EXPECT_EQ(coins(), 10000);
 }
 
 } // namespace

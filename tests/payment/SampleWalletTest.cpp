@@ -44,6 +44,23 @@ protected:
                                            {"determine", digest}, {"transaction_id", transactionId}}),
                           "application/x-www-form-urlencoded");
     }
+    // The store sells the product to the user, as the store stand-in on a device records a
+    // confirmed purchase: for the account the app names with the SHA-1 of the user id (none for
+    // an empty user). The transaction's id.
+    std::string sell(const std::string& userId, const std::string& product, std::string transactionId = {},
+                     const std::string& store = "/sandbox")
+    {
+        if (transactionId.empty())
+            transactionId = std::to_string(1000000000000000100 + ++sold);
+        Json recorded = harness.post(
+            store + "/storekit/purchase",
+            SampleServerHarness::queryText({{"transaction_id", transactionId}, {"product_id", product}, {"quantity", "1"},
+                                            {"application_username", userId.empty() ? "" : platform::sha1Hex(userId)},
+                                            {"bundle_id", "com.qx.qxapp"}}),
+            "application/x-www-form-urlencoded");
+        EXPECT_EQ(recorded["status"], 0) << product;
+        return transactionId;
+    }
     Json verify(const std::string& path, const Json& receipt)
     {
         const Json body{{"receipt-data", platform::base64Encode(platform::toJsonString(receipt))}};
@@ -85,6 +102,7 @@ protected:
     std::string coachToken;
     std::string venueToken;
     std::shared_ptr<sampleserver::SampleCodes> codes;
+    int sold = 0;
 };
 
 TEST_F(SampleWalletTest, BalancesPerUser)
@@ -140,23 +158,67 @@ TEST_F(SampleWalletTest, OrdersReceivedFillTwoPagesForTheCoach)
 
 TEST_F(SampleWalletTest, ATopUpWithTheRightDigestIsCreditedOncePerTransaction)
 {
-    EXPECT_EQ(errcode(topUp(personToken, "25", "1000")), 0);
+    const std::string first = sell("10001", "com.qvo.goods2");
+    EXPECT_EQ(errcode(topUp(personToken, "25", first)), 0);
     EXPECT_EQ(coin(personToken), 125);
     const auto bills = sampleserver::sampleBills("10001");
     EXPECT_EQ(bills.back()["content"], "充值：25元Vellin券");
     EXPECT_EQ(bills.back()["balance"], 125);
     EXPECT_EQ(bills.back()["isAdd"], true);
 
-    const Json again = topUp(personToken, "25", "1000");
+    const Json again = topUp(personToken, "25", first);
     EXPECT_EQ(errcode(again), 0) << "the same report twice is acknowledged";
     EXPECT_EQ(coin(personToken), 125) << "and credited once";
-    EXPECT_EQ(errcode(topUp(personToken, "6", "1001", "2016")), 0) << "the device's year, whatever it is";
+    EXPECT_EQ(errcode(topUp(personToken, "6", sell("10001", "com.qvo.goods1"), "2016")), 0) << "the device's year, whatever it is";
     EXPECT_EQ(coin(personToken), 131);
 
-    EXPECT_EQ(errcode(topUp(personToken, "208", "1002", "2023", "xyy")), 42);
-    EXPECT_EQ(errcode(topUp(personToken, "abc", "1003")), 41);
-    EXPECT_EQ(errcode(topUp("nobody", "6", "1004")), 5);
+    const std::string third = sell("10001", "com.qvo.goods6");
+    EXPECT_EQ(errcode(topUp(personToken, "208", third, "2023", "xyy")), 42);
+    EXPECT_EQ(errcode(topUp(personToken, "abc", third)), 41);
+    EXPECT_EQ(errcode(topUp("nobody", "208", third)), 5);
     EXPECT_EQ(coin(personToken), 131);
+}
+
+// The digest's two words ship in every app: a report signed with them is credited only when the
+// store sold that transaction, for the reporting user's account, at the amount reported, and once.
+TEST_F(SampleWalletTest, OnlyWhatTheStoreSoldIsCreditedToItsBuyerAtItsPriceOnce)
+{
+    const std::string persons = sell("10001", "com.qvo.goods2");
+    const std::string coachs = sell("10002", "com.qvo.goods1");
+    const std::string nobodys = sell("", "com.qvo.goods1");
+    const struct {
+        const char* what;
+        std::string token;
+        std::string amount;
+        std::string transactionId;
+        int errcode;
+        Json personCoins;
+        Json coachCoins;
+    } cases[] = {
+        {"a made-up transaction", personToken, "9999999999", "1000000000000000042", 42, 100, 30},
+        {"a made-up transaction at a pack's price", personToken, "25", "1000000000000000043", 42, 100, 30},
+        {"the amount raised", personToken, "9999999999", persons, 42, 100, 30},
+        {"the amount lowered", personToken, "6", persons, 42, 100, 30},
+        {"another user's purchase, reported first", coachToken, "25", persons, 42, 100, 30},
+        {"a purchase made for no account", personToken, "6", nobodys, 42, 100, 30},
+        {"the buyer's report", personToken, "25", persons, 0, 125, 30},
+        {"the buyer's report again", personToken, "25", persons, 0, 125, 30},
+        {"another user replaying a credited one", coachToken, "25", persons, 42, 125, 30},
+        {"the buyer replaying it at another amount", personToken, "208", persons, 42, 125, 30},
+        {"the coach's own purchase", coachToken, "6", coachs, 0, 125, 36},
+    };
+    for (const auto& c : cases) {
+        const Json reply = topUp(c.token, c.amount, c.transactionId);
+        EXPECT_EQ(errcode(reply), c.errcode) << c.what;
+        if (c.errcode != 0)
+            EXPECT_EQ(reply["message"], "充值校验失败") << c.what;
+        EXPECT_EQ(coin(personToken), c.personCoins) << c.what;
+        EXPECT_EQ(coin(coachToken), c.coachCoins) << c.what;
+    }
+    const auto bills = sampleserver::sampleBills("10001");
+    ASSERT_GE(bills.size(), 2u);
+    EXPECT_EQ(bills.back()["content"], "充值：25元Vellin券") << "one credit, one bill";
+    EXPECT_EQ(bills[bills.size() - 2]["balance"], 100);
 }
 
 TEST_F(SampleWalletTest, ReceiptsAreVerifiedWhereTheyBelong)
@@ -164,15 +226,56 @@ TEST_F(SampleWalletTest, ReceiptsAreVerifiedWhereTheyBelong)
     const Json inApp = Json::array({{{"transaction_id", "1700"}, {"product_id", "com.qvo.goods1"}}});
     const Json sandboxReceipt{{"environment", "Sandbox"}, {"bundle_id", "com.qx.qxapp"}, {"in_app", inApp}};
     const Json productionReceipt{{"environment", "Production"}, {"bundle_id", "com.qx.qxapp"}, {"in_app", inApp}};
+    sell("10001", "com.qvo.goods1", "1700");
 
     EXPECT_EQ(verify("/verifyReceipt", sandboxReceipt)["status"], 21007);
-    const Json verified = verify("/sandbox/verifyReceipt", sandboxReceipt);
+    Json verified = verify("/sandbox/verifyReceipt", sandboxReceipt);
     EXPECT_EQ(verified["status"], 0);
-    EXPECT_EQ(verified["receipt"]["in_app"], inApp);
+    ASSERT_EQ(verified["receipt"]["in_app"].size(), 1u);
+    EXPECT_EQ(verified["receipt"]["in_app"][0]["transaction_id"], "1700");
+    EXPECT_EQ(verified["receipt"]["in_app"][0]["product_id"], "com.qvo.goods1");
+    EXPECT_EQ(verified["receipt"]["in_app"][0]["quantity"], "1");
     EXPECT_EQ(verify("/verifyReceipt", productionReceipt)["status"], 0);
+    EXPECT_EQ(verify("/verifyReceipt", productionReceipt)["receipt"]["in_app"], Json::array()) << "sold in the sandbox only";
     EXPECT_EQ(verify("/sandbox/verifyReceipt", productionReceipt)["status"], 21008);
     EXPECT_EQ(harness.post("/verifyReceipt", "{\"receipt-data\":\"%%%\"}", "application/json")["status"], 21002);
     EXPECT_EQ(harness.post("/verifyReceipt", "not json", "application/json")["status"], 21002);
+}
+
+// The receipt is the device's file: what it claims is only a list of ids, answered with what the
+// store itself sold.
+TEST_F(SampleWalletTest, TheReceiptCheckAnswersWhatTheStoreSoldNotWhatTheReceiptClaims)
+{
+    sell("10001", "com.qvo.goods1", "1800");
+    const Json claimed = Json::array({{{"transaction_id", "1800"}, {"product_id", "com.qvo.goods6"}, {"quantity", "9"}},
+                                      {{"transaction_id", "1801"}, {"product_id", "com.qvo.goods6"}}});
+    Json verified = verify("/sandbox/verifyReceipt", Json{{"environment", "Sandbox"}, {"bundle_id", "com.qx.qxapp"}, {"in_app", claimed}});
+    EXPECT_EQ(verified["status"], 0);
+    ASSERT_EQ(verified["receipt"]["in_app"].size(), 1u) << "1801 was never sold";
+    EXPECT_EQ(verified["receipt"]["in_app"][0]["product_id"], "com.qvo.goods1");
+    EXPECT_EQ(verified["receipt"]["in_app"][0]["quantity"], "1");
+}
+
+TEST_F(SampleWalletTest, TheStoreRecordsOnlyWhatItSellsAndEachTransactionOnce)
+{
+    const auto record = [this](const std::string& id, const std::string& product, const std::string& quantity) {
+        return harness.post("/sandbox/storekit/purchase",
+                            SampleServerHarness::queryText({{"transaction_id", id}, {"product_id", product}, {"quantity", quantity},
+                                                            {"application_username", platform::sha1Hex("10001")}}),
+                            "application/x-www-form-urlencoded")["status"];
+    };
+    EXPECT_EQ(record("1900", "com.qvo.goods2", "1"), 0);
+    EXPECT_NE(record("1900", "com.qvo.goods1", "1"), 0) << "a transaction id is sold once";
+    EXPECT_NE(record("1901", "com.qvo.goods9", "1"), 0) << "not for sale";
+    EXPECT_NE(record("1902", "com.qvo.goods2", "0"), 0);
+    EXPECT_NE(record("1903", "com.qvo.goods2", "x"), 0);
+    EXPECT_NE(record("19x4", "com.qvo.goods2", "1"), 0);
+    EXPECT_NE(record("", "com.qvo.goods2", "1"), 0);
+    // What was refused credits nothing; what was sold once is the first sale.
+    EXPECT_EQ(errcode(topUp(personToken, "25", "1900")), 0);
+    EXPECT_EQ(errcode(topUp(personToken, "6", "1901")), 42);
+    EXPECT_EQ(errcode(topUp(personToken, "25", "1902")), 42);
+    EXPECT_EQ(coin(personToken), 125);
 }
 
 TEST_F(SampleWalletTest, APayPasswordIsResetWithACodeTextedToTheAccountsPhone)
@@ -191,19 +294,6 @@ TEST_F(SampleWalletTest, APayPasswordIsResetWithACodeTextedToTheAccountsPhone)
     EXPECT_EQ(get("/wapi/pay/IsSetPayPassWord", {{"accessToken", personToken}})["data"], true);
     EXPECT_EQ(reset(code, "54321")["message"], "验证码错误！") << "a code proves the phone once";
     EXPECT_EQ(errcode(get("/wapi/pay/UpdateOrResetPayPassWord", {{"accessToken", personToken}, {"newPwd", "22222"}, {"oldPwd", "12345"}})), 0);
-}
-
-TEST_F(SampleWalletTest, AStoreTransactionIsCreditedToTheFirstUserWhoReportsItOnly)
-{
-    ASSERT_EQ(errcode(topUp(personToken, "25", "1000000000000000042")), 0);
-    const Json stolen = topUp(coachToken, "25", "1000000000000000042");
-    EXPECT_EQ(errcode(stolen), 43);
-    EXPECT_EQ(stolen["message"], "该笔充值已记入其他账户");
-    EXPECT_EQ(coin(coachToken), 30);
-    EXPECT_EQ(errcode(topUp(personToken, "25", "1000000000000000042")), 0) << "its own user hears it is in";
-    EXPECT_EQ(coin(personToken), 125);
-    EXPECT_EQ(errcode(topUp(coachToken, "25", "1000000000000000043")), 0) << "another transaction";
-    EXPECT_EQ(coin(coachToken), 55);
 }
 
 TEST_F(SampleWalletTest, AmountsPastWhatCentsHoldAreNoAmount)
@@ -235,7 +325,8 @@ TEST_F(SampleWalletTest, ATwentyDigitTopUpIsRefusedSignedOrNot)
     EXPECT_EQ(errcode(topUp(personToken, "12345678901234567890", "1000000000000000007")), 41) << "signed: the amount";
     EXPECT_EQ(errcode(topUp(personToken, "12345678901234567890", "1000000000000000008", "2023", "xyy")), 42) << "the digest first";
     EXPECT_EQ(coin(personToken), 100);
-    EXPECT_EQ(errcode(topUp(personToken, "25", "1000000000000000007")), 0) << "a refused report credited nothing";
+    EXPECT_EQ(errcode(topUp(personToken, "25", sell("10001", "com.qvo.goods2", "1000000000000000007"))), 0)
+        << "a refused report credited nothing";
     EXPECT_EQ(coin(personToken), 125);
 }
 

@@ -8,7 +8,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Window.h"
+#include "platform/foundation/PersistentStore.h"
+#include "platform/foundation/Settings.h"
+#include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
+#include "tools/sampleserver/SampleAppStore.h"
+#include "tools/sampleserver/SampleServer.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +264,130 @@ TEST_F(StoreTest, TransactionIdsAreUniqueAcrossDevicesBuyingInTheSameSecond)
         StoreControl::restart();
     }
     Paths::setHome(home.path());
+}
+
+// The store stand-in records each purchase with the store the sample server plays before the
+// app hears it was bought.
+class RecordingStoreTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        sampleserver::SampleAppStore::install(harness.server());
+        Settings::set("receipt_verify_sandbox_url", harness.baseUrl() + "/sandbox");
+        queue().addTransactionObserver(journal);
+    }
+    void TearDown() override
+    {
+        Settings::resetForTesting();
+        StoreTest::TearDown();
+    }
+    // Runs the loop until the journal's latest transaction has left purchasing.
+    bool settled(Journal& heard)
+    {
+        return RunLoop::main().runUntil(
+            [&heard] { return !heard.states.empty() && heard.states.back() != PaymentTransactionState::Purchasing; }, 10);
+    }
+    std::optional<sampleserver::SampleStorePurchase> sold(const std::string& transactionId)
+    {
+        return sampleserver::SampleAppStore::of(harness.server())->purchase(transactionId);
+    }
+
+    SampleServerHarness harness;
+};
+
+TEST_F(RecordingStoreTest, APurchaseIsRecordedWithTheStoreWithItsAccountNameBeforeItIsPurchased)
+{
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods2", 1, "account-of-10001"}));
+    ASSERT_TRUE(finger::tapAlertButton("购买"));
+    RunLoop::main().drain();
+    ASSERT_TRUE(settled(*journal));
+    const auto bought = journal->seen.back();
+    ASSERT_EQ(bought->transactionState(), PaymentTransactionState::Purchased);
+    const auto record = sold(bought->transactionIdentifier());
+    ASSERT_TRUE(record) << "the store knows it";
+    EXPECT_EQ(record->productId, "com.qvo.goods2");
+    EXPECT_EQ(record->cents, 2500);
+    EXPECT_EQ(record->accountToken, "account-of-10001");
+    EXPECT_EQ(record->environment, "Sandbox");
+    EXPECT_EQ(receiptTransactions(), std::vector<std::string>{bought->transactionIdentifier()});
+}
+
+TEST_F(RecordingStoreTest, APurchaseTheStoreRefusesOrCannotHearFails)
+{
+    const struct {
+        const char* what;
+        std::function<void()> storeSide;
+    } cases[] = {
+        {"refused", [this] { harness.server().setReply("POST", "/sandbox/storekit/purchase", sampleserver::SampleReply::json(Json{{"status", 2}})); }},
+        {"no store there", [] { Settings::set("receipt_verify_sandbox_url", "http://127.0.0.1:1/sandbox"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.storeSide();
+        buy("com.qvo.goods1");
+        ASSERT_TRUE(settled(*journal));
+        EXPECT_EQ(journal->states.back(), PaymentTransactionState::Failed);
+        EXPECT_EQ(journal->seen.back()->error()->code, StoreError::Unknown);
+        EXPECT_TRUE(receiptTransactions().empty()) << "a purchase the store does not know is none";
+    }
+}
+
+TEST_F(RecordingStoreTest, ADeferredPurchaseApprovedAfterARestartIsRecordedForItsAccount)
+{
+    StoreControl::setNextPurchaseOutcome(PaymentTransactionState::Deferred);
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods5", 1, "account-of-10002"}));
+    ASSERT_TRUE(finger::tapAlertButton("购买"));
+    RunLoop::main().drain();
+    const std::string id = journal->seen.back()->transactionIdentifier();
+    ASSERT_EQ(journal->states.back(), PaymentTransactionState::Deferred);
+    EXPECT_FALSE(sold(id)) << "nothing is sold while it waits";
+
+    StoreControl::restart();
+    auto afterRestart = std::make_shared<Journal>();
+    queue().addTransactionObserver(afterRestart);
+    ASSERT_TRUE(StoreControl::settleDeferred(id, true));
+    RunLoop::main().drain();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return afterRestart->states.size() >= 2; }, 10));
+    EXPECT_EQ(afterRestart->states.back(), PaymentTransactionState::Purchased);
+    const auto record = sold(id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->accountToken, "account-of-10002") << "kept on the device across the restart";
+    EXPECT_EQ(record->cents, 15800);
+}
+
+TEST_F(RecordingStoreTest, ATransactionFileFromBeforeAccountNamesStillLoads)
+{
+    StoreControl::restart();
+    const std::string path = home.path() + "/StoreKit/transactions.sqlite";
+    FileManager::removeItem(path);
+    ASSERT_TRUE(FileManager::createDirectory(home.path() + "/StoreKit"));
+    {
+        PersistentStoreError error;
+        auto old = PersistentStore::openSQLite(path, error,
+                                               "CREATE TABLE transactions (id TEXT PRIMARY KEY, product_id TEXT NOT NULL, "
+                                               "quantity INTEGER NOT NULL, state INTEGER NOT NULL, date REAL NOT NULL, "
+                                               "error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL)");
+        ASSERT_TRUE(old);
+        ASSERT_TRUE(old->execute("INSERT INTO transactions VALUES ('1000000000000000777', 'com.qvo.goods1', 1, 1, 1700000000, NULL, NULL, 1)"));
+    }
+    auto heard = std::make_shared<Journal>();
+    queue().addTransactionObserver(heard);
+    RunLoop::main().drain();
+    ASSERT_EQ(heard->seen.size(), 1u);
+    EXPECT_EQ(heard->seen[0]->transactionIdentifier(), "1000000000000000777");
+    EXPECT_EQ(heard->seen[0]->payment()->applicationUsername, "");
+
+    StoreControl::setNextPurchaseOutcome(PaymentTransactionState::Deferred);
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods1", 1, "account-of-10001"}));
+    ASSERT_TRUE(finger::tapAlertButton("购买"));
+    RunLoop::main().drain();
+    StoreControl::restart();
+    auto again = std::make_shared<Journal>();
+    queue().addTransactionObserver(again);
+    RunLoop::main().drain();
+    ASSERT_EQ(again->seen.size(), 2u);
+    EXPECT_EQ(again->seen[1]->payment()->applicationUsername, "account-of-10001");
 }
 
 } // namespace

@@ -117,6 +117,8 @@ void applySampleServerSettings(SampleServer& server)
     server.setHeaderDeadline(Settings::positiveNumber("server_header_deadline", SampleServer::kHeaderDeadlineSeconds));
 }
 
+std::string sampleSessionsFile() { return platform::Paths::library() + "/SampleServer/sessions.json"; }
+
 void pointAppAt(const SampleServer& server)
 {
     const auto url = server.baseUrl();
@@ -157,7 +159,7 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog)
             platform::Settings::set(key, platform::format("%08x%08x", platform::randomUInt32(), platform::randomUInt32()));
     }
     // The app keeps its login between runs, so its server keeps the sessions beside it.
-    const std::string sessions = platform::Paths::library() + "/SampleServer/sessions.json";
+    const std::string sessions = sampleSessionsFile();
     // Reading the sample data takes a while: the app starts meanwhile, its first requests waiting.
     server->installInBackground([printLog, sessions](SampleServer& server) {
         installSampleApp(server, printLog);

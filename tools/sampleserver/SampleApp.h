@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace sampleserver {
 
@@ -15,6 +16,10 @@ void installSampleApp(SampleServer& server, bool printCodes);
 // app's home, as the app keeps its login there. printLog prints each request and verification
 // code. Null when it cannot start.
 std::unique_ptr<SampleServer> startSampleApp(bool printLog);
+
+// Where a sample server keeps its sessions in the home (QX_HOME): qxapp's own server in the app's
+// home, qx-sampleserver in its own, so a server started again knows who was logged in.
+std::string sampleSessionsFile();
 
 // The server's bounds from the settings, for its next start: "server_upload_limit" and
 // "server_form_limit" (bytes of a multipart upload and of any other body),

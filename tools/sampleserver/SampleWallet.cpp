@@ -4,6 +4,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleAppStore.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleSecrets.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -39,6 +40,7 @@ constexpr const char* kPayPassWordLocked = "支付密码错误次数过多，请
 constexpr int kTopUpOrder = 3;
 constexpr long long kLeastTopUpCents = 100;
 constexpr long long kMostTopUpCents = 1000000;
+constexpr const char* kTopUpRefused = "充值校验失败";
 
 struct Order {
     std::string userId;
@@ -155,7 +157,7 @@ struct Wallet {
     std::map<std::string, std::vector<Json>> received; // sellerId -> orders
     std::set<ItemKey> bought;
     std::vector<std::pair<int, SampleCatalogue>> catalogues;
-    std::map<std::string, std::string> credited; // store transaction id -> the user credited with it
+    std::set<std::string> credited; // store transactions
     std::map<std::string, BankCard> cards; // userId -> the card withdrawals go to
     std::pair<std::string, std::string> digestWords;
     std::shared_ptr<SampleCodes> codes;
@@ -598,7 +600,7 @@ std::optional<std::string> signedAmount(const std::string& text)
     return whole + "." + fraction;
 }
 
-SampleReply topUp(const SampleRequest& request)
+SampleReply topUp(const SampleRequest& request, const SampleAppStore& store)
 {
     const auto account = accountOf(request);
     if (!account)
@@ -620,43 +622,27 @@ SampleReply topUp(const SampleRequest& request)
         signedRight = platform::md5Hex(text) == request.formValue("determine");
     }
     if (!signedRight)
-        return SampleReply::answer(42, "充值校验失败");
+        return SampleReply::answer(42, kTopUpRefused);
     const auto cents = sampleCents(Json(amount));
     if (!cents || *cents <= 0)
         return SampleReply::answer(41, "充值参数错误");
     const std::string userId = platform::stringValue(platform::valueForKey(account->userInfo, "userId"));
-    // A store transaction is credited once, to the user who bought it: the same report again is
-    // acknowledged, another user's report of it is refused (their app keeps it pending).
-    if (const auto credited = book.credited.find(transactionId); credited != book.credited.end()) {
-        if (credited->second == userId)
-            return SampleReply::answer(0, "该笔充值已到账");
-        return SampleReply::answer(43, "该笔充值已记入其他账户");
-    }
+    // The digest's words ship in every app, so a right digest proves nothing about a purchase:
+    // only what the store sold is credited, to the account the app bought it for, at its price.
+    const auto sold = store.purchase(transactionId);
+    if (!sold || sold->accountToken.empty() || sold->accountToken != sampleAccountToken(userId) || sold->cents != *cents)
+        return SampleReply::answer(42, kTopUpRefused);
+    // Once: the same report again (the app retries one whose answer it missed) is acknowledged.
+    if (book.credited.contains(transactionId))
+        return SampleReply::answer(0, "该笔充值已到账");
     long long& coins = book.coins[userId];
     if (coins > LLONG_MAX - *cents)
         return SampleReply::answer(41, "充值参数错误");
-    book.credited.emplace(transactionId, userId);
+    book.credited.insert(transactionId);
     coins += *cents;
     book.bills[userId].push_back(bill("充值：" + platform::stringValue(sampleAmountValue(*cents)) + "元Vellin券", true, *cents, sampleNowSeconds(),
                                       "Coin", coins));
     return SampleReply::answer(0, "充值成功");
-}
-
-// The store's verification of the app's receipt: the receipt is the store stand-in's JSON, in Base64.
-SampleReply verifyReceipt(const SampleRequest& request, const std::string& environment)
-{
-    const auto body = platform::parseJson(request.body);
-    const auto bytes = body ? platform::base64Decode(platform::stringValue(platform::valueForKey(*body, "receipt-data"))) : std::nullopt;
-    const auto receipt = bytes ? platform::parseJson(*bytes) : std::nullopt;
-    if (!receipt || !receipt->is_object() || !platform::valueForKey(*receipt, "in_app").is_array())
-        return SampleReply::json(Json{{"status", 21002}});
-    const std::string sentFrom = platform::stringValue(platform::valueForKey(*receipt, "environment"));
-    if (sentFrom != environment)
-        return SampleReply::json(Json{{"status", sentFrom == "Sandbox" ? 21007 : 21008}});
-    return SampleReply::json(Json{{"status", 0},
-                                  {"environment", environment},
-                                  {"receipt", Json{{"bundle_id", platform::valueForKey(*receipt, "bundle_id")},
-                                                   {"in_app", platform::valueForKey(*receipt, "in_app")}}}});
 }
 
 } // namespace
@@ -679,10 +665,12 @@ void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> code
     server.setRoute("GET", "/wapi/apple/app_Balance", appBalance);
     server.setRoute("GET", "/wapi/pay/RunningRecord", runningRecord);
     server.setRoute("GET", "/wapi/me/myOrder", [&server](const SampleRequest& request) { return myOrder(request, server.baseUrl()); });
-    server.setRoute("POST", "/wapi/apple/app_TopUp", topUp);
-    server.setRoute("POST", "/verifyReceipt", [](const SampleRequest& request) { return verifyReceipt(request, "Production"); });
-    server.setRoute("POST", "/sandbox/verifyReceipt", [](const SampleRequest& request) { return verifyReceipt(request, "Sandbox"); });
+    SampleAppStore::install(server);
+    server.setRoute("POST", "/wapi/apple/app_TopUp",
+                    [store = SampleAppStore::of(server)](const SampleRequest& request) { return topUp(request, *store); });
 }
+
+std::string sampleAccountToken(const std::string& userId) { return platform::sha1Hex(userId); }
 
 std::pair<std::string, std::string> sampleDigestWords()
 {

@@ -47,12 +47,11 @@ class SampleServer;
 //   GET  /wapi/pay/UserMoney, /wapi/apple/app_Balance ({coin}), /wapi/pay/RunningRecord (page,
 //        pagesize; newest first), /wapi/me/myOrder (page, pageSize; newest first)
 //   POST /wapi/apple/app_TopUp (form: amount, random_number, determine, transaction_id): the
-//        digest checked with the two words, then the amount; each store transaction credited once
-//        and to one user: the same user's report again is acknowledged without a second credit,
-//        another user's is refused
-//   POST /verifyReceipt and /sandbox/verifyReceipt: the store's receipt verification, production
-//        and sandbox; production answers 21007 for a sandbox receipt, the sandbox 21008 for a
-//        production one, and 21002 for anything that is no receipt.
+//        digest checked with the two words, then the purchase with the store the server plays
+//        (SampleAppStore, whose routes the wallet installs too): credited only when the store sold
+//        the transaction for the user's account token (sampleAccountToken) and for the amount, and
+//        once: the same report again is acknowledged without a second credit. Anything else is
+//        refused with 42 "充值校验失败" and credits nothing.
 // A pay password (paying, or changing it) allows 5 wrong tries in a row; then every try is
 // refused for 15 minutes of the server's clock, and a reset with a texted code ends that.
 // The digest words are the settings "topup_digest_word1" and "topup_digest_word2" when both are
@@ -62,6 +61,9 @@ void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> code
 
 // The words the top-up digest is checked with.
 std::pair<std::string, std::string> sampleDigestWords();
+// The name the app gives the store for the user's account when it buys (the payment's
+// applicationUsername): a one-way hash of the user id, lower-case hexadecimal SHA-1.
+std::string sampleAccountToken(const std::string& userId);
 
 // An item as an order sees it, for one user.
 struct SampleGoods {

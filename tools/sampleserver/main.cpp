@@ -1,5 +1,6 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
 #include "platform/foundation/Settings.h"
+#include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     server.setKeepLog(false);
     sampleserver::applySampleServerSettings(server);
     sampleserver::installSampleApp(server, true);
+    // A restart, even after a kill, logs nobody out: the sessions live in the server's home.
+    sampleserver::keepSampleSessionsIn(sampleserver::sampleSessionsFile());
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
         return 1;

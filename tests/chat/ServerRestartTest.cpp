@@ -1,0 +1,114 @@
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryHome.h"
+
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/URLConnection.h"
+#include "platform/foundation/URLQuery.h"
+#include "platform/services/ChatRelayLink.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+using platform::Json;
+
+namespace {
+
+constexpr double kBound = 20;
+
+// The README's chat set-up at the wire: a qx-sampleserver with a home of its own, and what the
+// person's and the coach's apps keep between runs (the app server's token and the relay's).
+class ServerRestartTest : public ::testing::Test {
+protected:
+    void startServer(int port)
+    {
+        server_ = std::make_unique<ChildProcess>(std::vector<std::string>{QX_SAMPLESERVER_PATH, "--port", std::to_string(port)},
+                                                 ChildProcess::Environment{{"QX_HOME", root_ / "server"}});
+        auto first = server_->readLine(kBound);
+        ASSERT_TRUE(first) << "the sample server did not start";
+        url_ = first->substr(0, first->find(' '));
+        port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
+    }
+    Json get(const std::string& path, const platform::QueryPairs& query)
+    {
+        platform::URLRequest request;
+        request.url = url_ + path + "?" + platform::buildQuery(query);
+        request.timeoutInterval = kBound;
+        return platform::parseJson(platform::URLConnection::sendSynchronousRequest(request).body).value_or(Json());
+    }
+
+    // What one app keeps: its login to the app server, then its chat login with it.
+    struct App {
+        std::string userId;
+        std::string accessToken;
+        std::string chatToken;
+    };
+    App logIn(const std::string& phone, const std::string& password, const std::string& type)
+    {
+        App app;
+        const Json data = platform::valueForKey(get("/wapi/login/token", {{"phoneNum", phone}, {"passWord", password}, {"type", type}}), "data");
+        app.userId = platform::stringValue(platform::valueForKey(platform::valueForKey(data, "userInfo"), "userId"));
+        app.accessToken = platform::stringValue(platform::valueForKey(data, "accessToken"));
+        const auto chat = platform::ChatRelayLink(url_).login(app.userId, platform::md5Hex(app.userId), app.accessToken);
+        EXPECT_TRUE(chat.ok()) << phone;
+        app.chatToken = platform::stringValue(platform::valueForKey(chat.body, "token"));
+        return app;
+    }
+    // What an app asks when it starts again with what it kept: the me tab's user, and the chat.
+    std::string userOf(const App& app)
+    {
+        const Json reply = get("/wapi/user/userInfo", {{"accessToken", app.accessToken}});
+        return platform::intValue(platform::valueForKey(reply, "errcode")) == 0
+                   ? platform::stringValue(platform::valueForKey(platform::valueForKey(reply, "data"), "userId"))
+                   : std::string();
+    }
+    platform::ChatRelayLink::Answer resume(const App& app) { return platform::ChatRelayLink(url_).resume(app.chatToken, app.accessToken); }
+    bool sends(const App& from, const App& to, const std::string& id, const std::string& text)
+    {
+        const Json message{{"messageId", id}, {"from", from.userId}, {"to", to.userId}, {"chatType", 0},
+                           {"bodies", Json::array({{{"type", 1}, {"text", text}}})}};
+        return platform::ChatRelayLink(url_).send(from.chatToken, message).ok();
+    }
+    std::string received(const App& app)
+    {
+        const auto answer = platform::ChatRelayLink(url_).poll(app.chatToken, 0, 1, nullptr);
+        return answer.ok() ? platform::toJsonString(platform::valueForKey(answer.body, "entries")) : std::string();
+    }
+
+    TemporaryHome root_;
+    std::unique_ptr<ChildProcess> server_;
+    std::string url_;
+    int port_ = 0;
+};
+
+} // namespace
+
+TEST_F(ServerRestartTest, AfterAKillAndARestartBothAppsCarryOnChattingWithoutLoggingInAgain)
+{
+    startServer(0);
+    const App person = logIn("86-13800000001", "person123", "0");
+    const App coach = logIn("86-13800000002", "coach123", "1");
+    ASSERT_FALSE(person.chatToken.empty());
+    ASSERT_FALSE(coach.chatToken.empty());
+    ASSERT_TRUE(sends(person, coach, "before-1", "重启前"));
+
+    // The server dies without a word and starts again on its port, with its home.
+    server_->kill(SIGKILL);
+    startServer(port_);
+
+    for (const App* app : {&person, &coach}) {
+        EXPECT_EQ(userOf(*app), app->userId) << "still logged in to the app server";
+        const auto resumed = resume(*app);
+        EXPECT_TRUE(resumed.ok()) << app->userId << ": " << platform::toJsonString(resumed.body);
+    }
+    EXPECT_NE(received(coach).find("重启前"), std::string::npos) << "what was sent before the kill";
+    ASSERT_TRUE(sends(coach, person, "after-1", "重启后"));
+    EXPECT_NE(received(person).find("重启后"), std::string::npos);
+
+    struct stat info {};
+    ASSERT_EQ(::stat((root_ / "server/Library/SampleServer/sessions.json").c_str(), &info), 0) << "kept in the server's home";
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the tokens are the users' own";
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace sampleserver {
+
+class SampleServer;
+struct SampleRequest;
+struct SampleReply;
+
+// One purchase the store sold, as the store keeps it.
+struct SampleStorePurchase {
+    std::string transactionId;
+    std::string productId;
+    int quantity = 1;
+    long long cents = 0;      // what the buyer paid: the product's price times the quantity
+    std::string environment;  // "Production" or "Sandbox"
+    std::string accountToken; // the app's opaque name for the buyer's account; empty when it set none
+    std::string bundleId;
+    long long purchaseDateMs = 0;
+};
+
+// The App Store as the sample server plays it: it sells the products of its catalogue
+// (<dataDir>/store/products.json) and keeps every purchase a buyer confirmed on a device, since
+// the device's store stand-in records each one here before the app hears of it. The receipt
+// check and an app server's look-up of a transaction answer from these records alone, never from
+// what a device claims. The store lives as long as the server: installing its routes again keeps
+// what it sold. Thread-safe.
+//
+// Routes, the sandbox store's under "/sandbox":
+//   POST /storekit/purchase (form: transaction_id, digits; product_id; quantity, 1 to 10;
+//        application_username and bundle_id, each at most 255 bytes): records a confirmed purchase,
+//        {"status": 0}; a product the store does not sell, a malformed field or a transaction id
+//        already sold answers a non-zero status and keeps nothing
+//   POST /verifyReceipt ({"receipt-data": Base64 of the device's receipt, JSON}): {"status": 0,
+//        "environment", "receipt": {"bundle_id", "in_app"}}, in_app listing the receipt's purchases
+//        the store sold in this environment, as the store recorded them; production answers 21007
+//        for a sandbox receipt, the sandbox 21008 for a production one, either 21002 for anything
+//        that is no receipt.
+class SampleAppStore {
+public:
+    // The server's store, made with the server's catalogue when first asked for.
+    static std::shared_ptr<SampleAppStore> of(SampleServer& server);
+    static void install(SampleServer& server);
+
+    // catalogue: the products as the store's file lists them ({"productIdentifier", "price"}).
+    explicit SampleAppStore(const platform::Json& catalogue);
+
+    // The purchase the store sold under the transaction id, of either environment.
+    std::optional<SampleStorePurchase> purchase(const std::string& transactionId) const;
+
+    SampleReply recordPurchase(const SampleRequest& request, const std::string& environment);
+    SampleReply verifyReceipt(const SampleRequest& request, const std::string& environment) const;
+
+private:
+    std::map<std::string, long long> prices_; // product id -> cents
+    mutable std::mutex mutex_;
+    std::map<std::string, SampleStorePurchase> sold_; // by transaction id
+};
+
+} // namespace sampleserver
