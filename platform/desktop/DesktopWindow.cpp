@@ -17,35 +17,57 @@
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cmath>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-// What the main loop asks of the SDL thread, as the code of its own event type.
-enum HostRequest : Sint32 { ShowFrame = 1, ChangeTextInput = 2, Stop = 3 };
+// What the main loop asks of the SDL thread, gathered until it wakes.
+enum HostRequest : unsigned { ShowFrame = 1, ChangeTextInput = 2, Stop = 4 };
 
 // A notch of the wheel moves the content this far.
 constexpr double kWheelPoints = 40;
 // How long a window may take to open before it counts as failed.
 constexpr double kOpenSeconds = 10;
+// Room a window manager's frame and title bar take around a window, in pixels.
+constexpr double kFrameWidth = 16;
+constexpr double kFrameHeight = 48;
 
 } // namespace
 
-// The SDL side: the window, its renderer and the picture shown, on a thread of their own.
+// The SDL side: the window, its renderer and the picture shown, on a thread of their own. It
+// sleeps on the X connection and a wake-up the main loop writes, never in SDL's own wait: that
+// one is woken from other threads through a second connection to the display, where Xlib would
+// meet a lost display on the main loop's thread. Displays other than X's wait in SDL, woken by
+// an event of ours.
 struct DesktopWindow::Host {
     std::thread thread;
     std::weak_ptr<DesktopWindow> owner;
-    Uint32 requestEvent = 0;
+    Uint32 wakeEvent = 0;
+    int displayFd = -1;
+    std::string displayName;
+    int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     double refreshRate = 60;
     Size screen;
+    Placement placement;
 
     // Shared with the main loop.
     std::mutex mutex;
@@ -54,6 +76,10 @@ struct DesktopWindow::Host {
     int windowHeight = 0;
     bool textInput = false;
     SDL_Rect textRect{};
+    unsigned requests = 0;
+    // Once its display went away the SDL thread waits here to be stopped.
+    std::condition_variable stopped;
+    std::atomic<bool> displayGone{false};
 
     // The SDL thread's own.
     SDL_Window* window = nullptr;
@@ -63,12 +89,28 @@ struct DesktopWindow::Host {
     int textureHeight = 0;
     bool pressed = false;
 
+    ~Host()
+    {
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
     void run(const Options& options, const std::shared_ptr<std::promise<std::string>>& opened);
     bool openWindow(const Options& options);
+    void waitForWork();
+    unsigned takeRequests();
     void handle(const SDL_Event& event);
     void key(const SDL_KeyboardEvent& event);
+    void changeTextInput();
     void present();
+    // From the main loop.
     void request(HostRequest what);
+    void catchDisplayLoss();
+    // The display went away, as the wait saw it or as Xlib met it: the main loop hears of it once.
+    void lose(const std::string& display);
+    // The window whose display Xlib reports as gone: Xlib's handler is the whole process's.
+    static std::atomic<Host*> displayHost;
+    static int displayIOError(Display* display);
+    static void displayIOErrorExit(Display*, void*) {}
     Viewport viewport();
     // Runs on the main loop while the window is still there.
     template <class Action>
@@ -102,6 +144,7 @@ std::shared_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
         host.thread.join();
         return nullptr;
     }
+    window->placement_ = host.placement;
     std::weak_ptr<DesktopWindow> weak = window;
     RunLoop::main().setTurnObserver([weak] {
         if (auto self = weak.lock())
@@ -109,6 +152,17 @@ std::shared_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     });
     window->drawFrame();
     return window;
+}
+
+std::atomic<DesktopWindow::Host*> DesktopWindow::Host::displayHost{nullptr};
+
+int DesktopWindow::Host::displayIOError(Display* display)
+{
+    if (auto* host = displayHost.load())
+        host->lose(DisplayString(display));
+    // Xlib marks the display dead and returns to SDL (the exit handler set beside this one keeps
+    // it from ending the process): the display answers nothing more.
+    return 0;
 }
 
 DesktopWindow::DesktopWindow() : host_(std::make_unique<Host>()) {}
@@ -126,10 +180,12 @@ void DesktopWindow::close()
     if (touch_)
         touch_->cancel();
     touch_.reset();
-    if (host_ && host_->thread.joinable()) {
-        host_->request(Stop);
-        host_->thread.join();
-    }
+    if (!host_ || !host_->thread.joinable())
+        return;
+    host_->request(Stop);
+    host_->thread.join();
+    Host* hearing = host_.get();
+    Host::displayHost.compare_exchange_strong(hearing, nullptr);
 }
 
 void DesktopWindow::turnEnded()
@@ -225,6 +281,17 @@ void DesktopWindow::pointerUp(Point point)
         touch->end(point);
 }
 
+void DesktopWindow::displayLost(const std::string& display)
+{
+    auto onLost = onLost_;
+    if (!onLost) {
+        closedByUser();
+        return;
+    }
+    close();
+    onLost(display);
+}
+
 void DesktopWindow::closedByUser()
 {
     auto onClose = onClose_;
@@ -241,6 +308,11 @@ void DesktopWindow::closedByUser()
 
 void DesktopWindow::Host::run(const Options& options, const std::shared_ptr<std::promise<std::string>>& opened)
 {
+    // Writing to a display that went away must fail as an I/O error, not end the process.
+    sigset_t broken;
+    sigemptyset(&broken);
+    sigaddset(&broken, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken, nullptr);
     if (!openWindow(options)) {
         std::string reason = SDL_GetError();
         if (renderer)
@@ -253,17 +325,33 @@ void DesktopWindow::Host::run(const Options& options, const std::shared_ptr<std:
     }
     opened->set_value({});
     SDL_Event event;
-    for (;;) {
-        if (!SDL_WaitEvent(&event))
-            continue;
-        if (event.type == requestEvent && event.user.code == Stop)
+    while (!displayGone) {
+        while (!displayGone && SDL_PollEvent(&event))
+            handle(event);
+        if (displayGone)
             break;
-        handle(event);
+        const unsigned asked = takeRequests();
+        if (asked & Stop)
+            break;
+        if (asked & ChangeTextInput)
+            changeTextInput();
+        if (asked & ShowFrame)
+            present();
+        // What these sent out is flushed, and what came in meanwhile taken, before sleeping.
+        if (asked == 0)
+            waitForWork();
     }
-    if (texture)
-        SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    if (displayGone) {
+        // SDL would only meet the dead display's errors again: what it holds stays as it is until
+        // the process ends, and this thread waits to be let go.
+        std::unique_lock lock(mutex);
+        stopped.wait(lock, [this] { return (requests & Stop) != 0; });
+    } else {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+    }
     // The video subsystem stays up until the process ends: quitting it unloads the display's
     // libraries, and the leak check could no longer tell their memory from the app's.
 }
@@ -271,6 +359,8 @@ void DesktopWindow::Host::run(const Options& options, const std::shared_ptr<std:
 bool DesktopWindow::Host::openWindow(const Options& options)
 {
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // SDL would turn them into a quit event that waits for some other event to be seen.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without a Wayland display its probe only complains.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
@@ -286,18 +376,36 @@ bool DesktopWindow::Host::openWindow(const Options& options)
         SDL_SetError("no display (DISPLAY and WAYLAND_DISPLAY are not set, or no display answers)");
         return false;
     }
-    requestEvent = SDL_RegisterEvents(1);
-    if (requestEvent == Uint32(-1))
+    wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent == Uint32(-1) || wakeFd < 0)
         return false;
-    const int width = int(std::lround(screen.width * options.scale));
-    const int height = int(std::lround(screen.height * options.scale));
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_RESIZABLE);
+    // The first display's room less the panels and docks, and a frame around the window.
+    SDL_Rect room{};
+    if (SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0)
+        room = {0, 0, 0, 0};
+    const double scale = options.scale > 0
+                             ? options.scale
+                             : Viewport::scaleToFit(screen, {std::max(0.0, room.w - kFrameWidth), std::max(0.0, room.h - kFrameHeight)});
+    const int width = int(std::lround(screen.width * scale));
+    const int height = int(std::lround(screen.height * scale));
+    placement = {scale, width, height, room.w, room.h};
+    // Centred in the room; a window larger than it (as --scale may ask) keeps its top on the display.
+    const int x = room.w > 0 ? room.x + std::max(0, (room.w - width) / 2) : int(SDL_WINDOWPOS_CENTERED);
+    const int y = room.h > 0 ? room.y + std::max(0, (room.h - height) / 2) : int(SDL_WINDOWPOS_CENTERED);
+    window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE);
     if (!window)
         return false;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer)
+    catchDisplayLoss();
+    if (displayFd >= 0) {
+        // On X the picture goes out as a shared-memory image: no GL library is loaded, whose clean-up
+        // as the process ends would wait for the display's lock once the display went away.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer)
         return false;
     SDL_DisplayMode mode;
@@ -317,12 +425,59 @@ Viewport DesktopWindow::Host::viewport()
     return Viewport::fit(screen, windowWidth, windowHeight);
 }
 
+void DesktopWindow::Host::catchDisplayLoss()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    displayFd = ConnectionNumber(info.info.x11.display);
+    displayName = DisplayString(info.info.x11.display);
+    displayHost = this;
+    XSetIOErrorHandler(&Host::displayIOError);
+    XSetIOErrorExitHandler(info.info.x11.display, &Host::displayIOErrorExit, nullptr);
+}
+
+void DesktopWindow::Host::lose(const std::string& display)
+{
+    if (!displayGone.exchange(true))
+        toMain([display](DesktopWindow& w) { w.displayLost(display); });
+}
+
 void DesktopWindow::Host::request(HostRequest what)
 {
-    SDL_Event event{};
-    event.type = requestEvent;
-    event.user.code = what;
-    SDL_PushEvent(&event);
+    {
+        std::lock_guard lock(mutex);
+        requests |= what;
+        stopped.notify_all();
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
+    if (displayFd < 0) {
+        SDL_Event event{};
+        event.type = wakeEvent;
+        SDL_PushEvent(&event);
+    }
+}
+
+unsigned DesktopWindow::Host::takeRequests()
+{
+    uint64_t count = 0;
+    [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof count);
+    std::lock_guard lock(mutex);
+    return std::exchange(requests, 0u);
+}
+
+void DesktopWindow::Host::waitForWork()
+{
+    if (displayFd < 0) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
+    pollfd ready[2] = {{displayFd, POLLIN | POLLRDHUP, 0}, {wakeFd, POLLIN, 0}};
+    // A display whose server ended is seen here first, before Xlib meets it on a read.
+    if (::poll(ready, 2, -1) > 0 && (ready[0].revents & (POLLHUP | POLLRDHUP | POLLERR)))
+        lose(displayName);
 }
 
 void DesktopWindow::Host::handle(const SDL_Event& event)
@@ -331,20 +486,8 @@ void DesktopWindow::Host::handle(const SDL_Event& event)
         std::lock_guard lock(mutex);
         return viewport().pointAt(x, y);
     };
-    if (event.type == requestEvent) {
-        if (event.user.code == ShowFrame) {
-            present();
-        } else if (event.user.code == ChangeTextInput) {
-            std::lock_guard lock(mutex);
-            if (textInput) {
-                SDL_StartTextInput();
-                SDL_SetTextInputRect(&textRect);
-            } else {
-                SDL_StopTextInput();
-            }
-        }
+    if (event.type == wakeEvent)
         return;
-    }
     switch (event.type) {
     case SDL_QUIT:
         toMain([](DesktopWindow& w) { w.closedByUser(); });
@@ -435,6 +578,24 @@ void DesktopWindow::Host::key(const SDL_KeyboardEvent& event)
         break;
     default:
         break;
+    }
+}
+
+void DesktopWindow::Host::changeTextInput()
+{
+    bool wanted = false;
+    SDL_Rect rect{};
+    {
+        std::lock_guard lock(mutex);
+        wanted = textInput;
+        rect = textRect;
+    }
+    // Outside the lock, which the main loop takes to draw: these talk to the display.
+    if (wanted) {
+        SDL_StartTextInput();
+        SDL_SetTextInputRect(&rect);
+    } else {
+        SDL_StopTextInput();
     }
 }
 

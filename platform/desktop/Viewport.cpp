@@ -18,6 +18,22 @@ Viewport Viewport::fit(Size screenPoints, int windowWidth, int windowHeight)
     return viewport;
 }
 
+double Viewport::scaleToFit(Size screenPoints, Size room)
+{
+    auto fits = [&](double scale) {
+        return std::round(screenPoints.width * scale) <= room.width && std::round(screenPoints.height * scale) <= room.height;
+    };
+    for (double scale : {2.0, 1.5, 1.0}) {
+        if (fits(scale))
+            return scale;
+    }
+    for (int twentieths = 19; twentieths > 10; --twentieths) {
+        if (fits(twentieths / 20.0))
+            return twentieths / 20.0;
+    }
+    return 0.5;
+}
+
 Point Viewport::pointAt(double x, double y) const
 {
     if (scale <= 0)

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,23 +96,61 @@ double mismatch(const WindowPixels& window, const platform::Image& picture)
     return double(differing) / double(size_t(window.width) * size_t(window.height));
 }
 
-// One X display for the suite's tests: Xvfb on a number it finds free itself.
+// An X display: Xvfb on a number it finds free itself, its screen of the size given.
 class Display {
 public:
-    Display()
+    explicit Display(const std::string& screen = "800x1400x24")
     {
         server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "800x1400x24", "-nolisten", "tcp"},
-            Environment{});
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, Environment{});
         if (server_->waitForOutput([](const std::string& out) { return out.find('\n') != std::string::npos; }, kStartSeconds))
             name_ = ":" + server_->output().substr(0, server_->output().find('\n'));
     }
     const std::string& name() const { return name_; }
+    // The X server ends at once, as a crashed or killed one does.
+    void kill() { server_->kill(SIGKILL); }
 
 private:
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
 };
+
+std::string onDisplay(const Display& display, const std::vector<std::string>& argv)
+{
+    return ChildProcess::capture(argv, Environment{{"DISPLAY", display.name()}}, kStepSeconds);
+}
+
+// qxapp in a window on the display, its input open for the test; the window's X id once mapped.
+std::unique_ptr<ChildProcess> startInWindow(const Display& display, const std::string& home, const std::vector<std::string>& flags,
+                                            std::string& windowId)
+{
+    std::vector<std::string> argv{QX_APP_BINARY, "--window"};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    auto app = std::make_unique<ChildProcess>(argv, Environment{{"DISPLAY", display.name()},
+                                                                {"WAYLAND_DISPLAY", std::nullopt},
+                                                                {"QX_HOME", home},
+                                                                {"SDL_AUDIODRIVER", "dummy"}});
+    if (!app->waitForOutput([](const std::string& out) { return out.find("== dump") != std::string::npos; }, kStartSeconds))
+        return app;
+    for (int tries = 0; tries < 200 && windowId.empty(); ++tries) {
+        windowId = onDisplay(display, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^qxapp$"});
+        windowId = windowId.substr(0, windowId.find('\n'));
+    }
+    return app;
+}
+
+// The app's stores (opened at every start) as it leaves them: a store that was open and not
+// closed keeps its write-ahead log beside it.
+void expectStoresClosed(const std::string& home)
+{
+    for (const char* store : {"Library/backend/backend.sqlite", "StoreKit/transactions.sqlite"}) {
+        const std::filesystem::path path = std::filesystem::path(home) / store;
+        EXPECT_TRUE(std::filesystem::exists(path)) << store << " was opened";
+        EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal")) << store << " was left open";
+    }
+}
+
+std::string tail(const std::string& text) { return text.substr(text.size() > 4000 ? text.size() - 4000 : 0); }
 
 class DesktopWindowTest : public ::testing::Test {
 protected:
@@ -122,19 +164,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
-        app = std::make_unique<ChildProcess>(std::vector<std::string>{QX_APP_BINARY, "--window", "--scale", "2"},
-                                             Environment{{"DISPLAY", display->name()},
-                                                         {"WAYLAND_DISPLAY", std::nullopt},
-                                                         {"QX_HOME", home.path()},
-                                                         {"SDL_AUDIODRIVER", "dummy"}});
-        ASSERT_TRUE(app->waitForOutput([](const std::string& out) { return out.find("== dump") != std::string::npos; },
-                                       kStartSeconds))
-            << app->errors();
-        // The window is there once the X server names it.
-        for (int tries = 0; tries < 200 && windowId.empty(); ++tries) {
-            windowId = x({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^qxapp$"});
-            windowId = windowId.substr(0, windowId.find('\n'));
-        }
+        app = startInWindow(*display, home.path(), {"--scale", "2"}, windowId);
         ASSERT_FALSE(windowId.empty()) << app->errors();
     }
     void TearDown() override
@@ -143,19 +173,16 @@ protected:
             app->write("quit\n");
             const auto code = app->waitForExit(kStepSeconds);
             const std::string errors = app->errors();
-            EXPECT_EQ(code, 0) << "quit ends the app with its window\n" << errors.substr(errors.size() > 4000 ? errors.size() - 4000 : 0);
+            EXPECT_EQ(code, 0) << "quit ends the app with its window\n" << tail(errors);
         }
     }
 
-    std::string x(const std::vector<std::string>& argv)
-    {
-        return ChildProcess::capture(argv, Environment{{"DISPLAY", display->name()}}, kStepSeconds);
-    }
-    // A point of the phone's screen, as the pointer reaches it in the window (scale 2).
+    std::string x(const std::vector<std::string>& argv) { return onDisplay(*display, argv); }
+    // A point of the phone's screen, as the pointer reaches it in the window.
     void click(Point at)
     {
-        x({"xdotool", "mousemove", "--window", windowId, std::to_string(int(at.x * 2)), std::to_string(int(at.y * 2)), "click",
-           "1"});
+        x({"xdotool", "mousemove", "--window", windowId, std::to_string(int(at.x * scale)), std::to_string(int(at.y * scale)),
+           "click", "1"});
     }
 
     // Runs a driver command and returns what it printed: the text up to a fence command after it.
@@ -171,11 +198,12 @@ protected:
         const size_t end = out.find(fence, from);
         return end == std::string::npos ? std::string() : out.substr(from, end - from);
     }
-    // Asks for the screen until it shows the text (the window's events run on the app's own time).
-    bool screenShows(const std::string& text)
+    // Asks for the screen until it shows the text, or no longer does (the window's events run on
+    // the app's own time).
+    bool screenShows(const std::string& text, bool shown = true)
     {
         for (int tries = 0; tries < 100; ++tries) {
-            if (drive("dump").find(text) != std::string::npos)
+            if ((drive("dump").find(text) != std::string::npos) == shown)
                 return true;
         }
         return false;
@@ -198,6 +226,8 @@ protected:
     }
 
     static Display* display;
+    // Window pixels per point.
+    double scale = 2;
     TemporaryHome home;
     std::unique_ptr<ChildProcess> app;
     std::string windowId;
@@ -205,6 +235,67 @@ protected:
 };
 
 Display* DesktopWindowTest::display = nullptr;
+
+// A full-HD display, on which the window chooses its own scale.
+class FullHdWindowTest : public DesktopWindowTest {
+protected:
+    static void SetUpTestSuite() { display = new Display("1920x1080x24"); }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
+        app = startInWindow(*display, home.path(), {}, windowId);
+        ASSERT_FALSE(windowId.empty()) << app->errors();
+        // The start line says the scale chosen.
+        const std::string errors = app->errors();
+        const std::string said = " at scale ";
+        const size_t at = errors.find(said, errors.find("qxapp: window "));
+        ASSERT_NE(at, std::string::npos) << errors;
+        scale = std::stod(errors.substr(at + said.size()));
+    }
+};
+
+TEST_F(FullHdWindowTest, WithoutAScaleTheWindowFitsTheDisplayAndAClickOnEveryTabLands)
+{
+    EXPECT_NE(app->errors().find("qxapp: window 563x1001 at scale 1.5 (the largest that fits the display's 1920x1080"),
+              std::string::npos)
+        << app->errors();
+    std::map<std::string, int> geometry;
+    std::istringstream shell(x({"xdotool", "getwindowgeometry", "--shell", windowId}));
+    for (std::string line; std::getline(shell, line);) {
+        if (const size_t equals = line.find('='); equals != std::string::npos)
+            geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+    }
+    EXPECT_EQ(geometry["WIDTH"], 563);
+    EXPECT_EQ(geometry["HEIGHT"], 1001);
+    EXPECT_GE(geometry["X"], 0);
+    EXPECT_GE(geometry["Y"], 0) << "the bar is on the display";
+    EXPECT_LE(geometry["X"] + geometry["WIDTH"], 1920);
+    EXPECT_LE(geometry["Y"] + geometry["HEIGHT"], 1080) << "the tab bar is on the display";
+
+    click({345, 42});
+    ASSERT_TRUE(screenShows("background=tabbar_2"));
+    struct Tab {
+        Point at;
+        std::string shows;
+    };
+    // A logged-out user's message tab, me tab and the round button in the middle ask for a login,
+    // whose back button leads back to the tabs.
+    const std::vector<Tab> tabs = {
+        {{118, 642}, "background=tabbar_2_en selected"}, {{39, 642}, "background=tabbar_1_en selected"},
+        {{256, 642}, "个人登录"},                        {{335, 642}, "个人登录"},
+        {{187, 630}, "个人登录"},
+    };
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(std::to_string(int(tab.at.x)) + "," + std::to_string(int(tab.at.y)));
+        click(tab.at);
+        ASSERT_TRUE(screenShows(tab.shows));
+        if (tab.shows == "个人登录") {
+            click({22, 42});
+            ASSERT_TRUE(screenShows("个人登录", false));
+        }
+    }
+}
 
 TEST_F(DesktopWindowTest, ClicksWalkFromTheGuideToTheTrainingTabWhoseListTheWheelScrolls)
 {
@@ -239,6 +330,48 @@ TEST_F(DesktopWindowTest, DigitsTypedOnTheKeyboardGoIntoTheLoginField)
     expectWindowShowsTheScreen("login-typed");
 }
 
+// SIGTERM and SIGINT reach an app whose window hears nothing else, and end it as closing the
+// window does.
+TEST(DesktopSignalTest, EitherSignalEndsTheAppInOrderAtOnce)
+{
+    Display display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const std::vector<std::pair<int, std::string>> cases = {{SIGTERM, "qxapp: terminated, ending\n"},
+                                                            {SIGINT, "qxapp: interrupted, ending\n"}};
+    for (const auto& [signal, said] : cases) {
+        SCOPED_TRACE(said);
+        TemporaryHome home;
+        std::string windowId;
+        auto app = startInWindow(display, home.path(), {"--scale", "1"}, windowId);
+        ASSERT_FALSE(windowId.empty()) << app->errors();
+        ::kill(app->pid(), signal);
+        EXPECT_EQ(app->waitForExit(kStepSeconds), 128 + signal) << tail(app->errors());
+        EXPECT_NE(app->errors().find(said), std::string::npos) << tail(app->errors());
+        expectStoresClosed(home.path());
+    }
+}
+
+// The X server ends under the app (a logout, a restart, a dropped forwarded display): the app says
+// so and ends in its own order.
+TEST(DesktopLostDisplayTest, TheAppEndsInOrderWhenItsDisplayGoesAway)
+{
+    Display display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TemporaryHome home;
+    std::string windowId;
+    auto app = startInWindow(display, home.path(), {"--scale", "1"}, windowId);
+    ASSERT_FALSE(windowId.empty()) << app->errors();
+    display.kill();
+    EXPECT_EQ(app->waitForExit(kStepSeconds), 1) << "not killed by a signal, nor exit 0\n" << tail(app->errors());
+    const std::string errors = app->errors();
+    const std::string said = "qxapp: the display " + display.name() + " went away; ending\n";
+    const size_t at = errors.find(said);
+    EXPECT_NE(at, std::string::npos) << tail(errors);
+    EXPECT_EQ(errors.find(said, at + 1), std::string::npos) << "one line";
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << tail(errors);
+    expectStoresClosed(home.path());
+}
+
 TEST(DesktopFallbackTest, WithoutADisplayTheAppSaysSoOnceAndRunsHeadless)
 {
     TemporaryHome home;
@@ -250,6 +383,7 @@ TEST(DesktopFallbackTest, WithoutADisplayTheAppSaysSoOnceAndRunsHeadless)
     const std::string said = "qxapp: no window (";
     const size_t at = errors.find(said);
     ASSERT_NE(at, std::string::npos) << errors;
+    EXPECT_EQ(at, 0u) << "the first line, before what the app's screens log\n" << errors;
     EXPECT_EQ(errors.find(said, at + 1), std::string::npos) << "one line";
     EXPECT_NE(errors.find("running headless\n", at), std::string::npos);
     const std::string out = app.output();
@@ -289,6 +423,31 @@ TEST(ViewportTest, TheScreenFillsAsMuchOfTheWindowAsItsShapeAllowsAndClicksMapBa
     }
     EXPECT_LT(Viewport::fit(phone, 1000, 667).pointAt(100, 300).x, 0) << "a click in the black lies off the screen";
     EXPECT_EQ(Viewport::fit(phone, 0, 0).scale, 1) << "a window of no size";
+}
+
+TEST(ViewportTest, AWindowOpensAtTheLargestScaleThatFitsTheRoom)
+{
+    const Size phone{375, 667};
+    struct Case {
+        Size room;
+        double scale;
+    };
+    const std::vector<Case> cases = {
+        {{2560, 1400}, 2},
+        {{750, 1334}, 2},
+        // Full HD less a frame: the whole screen at 1.5 is 563 x 1001.
+        {{1904, 1032}, 1.5},
+        {{750, 1333}, 1.5},
+        {{1350, 720}, 1},
+        // Below 1 in twentieths: 0.95 is 356 x 634.
+        {{1280, 640}, 0.95},
+        {{300, 300}, 0.5},
+        {{0, 0}, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room.width) + "x" + std::to_string(c.room.height));
+        EXPECT_DOUBLE_EQ(Viewport::scaleToFit(phone, c.room), c.scale);
+    }
 }
 
 } // namespace

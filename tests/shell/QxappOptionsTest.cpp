@@ -1,0 +1,90 @@
+// qxapp's command line as a person types it: what it cannot take is refused in one line that
+// names it, and an app server that does not answer is said once at start.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SampleServerHarness.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Generous: the app may be built with sanitizers on a busy machine.
+constexpr double kRunSeconds = 60;
+
+ChildProcess::Environment headless(const TemporaryHome& home)
+{
+    return {{"QX_HOME", home.path()}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(QxappOptionsTest, WhatItCannotTakeIsRefusedInOneLineNamingIt)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "qxapp: unknown option --bogus (qxapp --help lists them)\n"},
+        {{"--window", "later"}, "qxapp: unknown option later (qxapp --help lists them)\n"},
+        {{"--server", "ftp://example.com/"}, "qxapp: --server takes an http:// or https:// address, not ftp://example.com/\n"},
+        {{"--server", "127.0.0.1:8080"}, "qxapp: --server takes an http:// or https:// address, not 127.0.0.1:8080\n"},
+        {{"--server"}, "qxapp: --server needs a value (qxapp --help tells)\n"},
+        {{"--scale", "9"}, "qxapp: --scale takes 0.5 to 4\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        TemporaryHome home;
+        std::vector<std::string> argv{QX_APP_BINARY};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        ChildProcess app(argv, headless(home), false);
+        EXPECT_EQ(app.waitForExit(kRunSeconds), 2);
+        EXPECT_EQ(app.errors(), c.said);
+        EXPECT_EQ(app.output(), "") << "refused before it starts";
+    }
+}
+
+TEST(QxappOptionsTest, AnAppServerThatDoesNotAnswerAtStartIsSaidInOneLine)
+{
+    // A port taken and not listened on: a connection to it is refused.
+    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silent = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    SampleServerHarness answering;
+
+    const std::vector<std::pair<std::string, bool>> cases = {{silent, false}, {answering.baseUrl(), true}};
+    for (const auto& [url, answers] : cases) {
+        SCOPED_TRACE(url);
+        TemporaryHome home;
+        ChildProcess app({QX_APP_BINARY, "--server", url}, headless(home));
+        // The command after the first waits for every request under way, the check among them.
+        app.write("dump\nquit\n");
+        EXPECT_EQ(app.waitForExit(kRunSeconds), 0) << app.errors();
+        const std::string errors = app.errors();
+        const std::string said = "qxapp: the app server at " + url + " does not answer (";
+        EXPECT_EQ(occurrences(errors, said), answers ? 0u : 1u) << errors;
+        EXPECT_NE(app.output().find("== quit"), std::string::npos) << "the app ran on";
+    }
+    ::close(taken);
+}
+
+} // namespace
