@@ -18,6 +18,7 @@ using platform::Json;
 namespace {
 
 constexpr double kBound = 20;
+const std::pair<std::string, std::string> kDigestWords{"abc", "xyz"};
 
 // The README's chat set-up at the wire: a qx-sampleserver with a home of its own, and what the
 // person's and the coach's apps keep between runs (the app server's token and the relay's).
@@ -26,7 +27,9 @@ protected:
     void startServer(int port)
     {
         server_ = std::make_unique<ChildProcess>(std::vector<std::string>{QX_SAMPLESERVER_PATH, "--port", std::to_string(port)},
-                                                 ChildProcess::Environment{{"QX_HOME", root_ / "server"}});
+                                                 ChildProcess::Environment{{"QX_HOME", root_ / "server"},
+                                                                           {"QX_TOPUP_DIGEST_WORD1", kDigestWords.first},
+                                                                           {"QX_TOPUP_DIGEST_WORD2", kDigestWords.second}});
         auto first = server_->readLine(kBound);
         ASSERT_TRUE(first) << "the sample server did not start";
         url_ = first->substr(0, first->find(' '));
@@ -36,6 +39,16 @@ protected:
     {
         platform::URLRequest request;
         request.url = url_ + path + "?" + platform::buildQuery(query);
+        request.timeoutInterval = kBound;
+        return platform::parseJson(platform::URLConnection::sendSynchronousRequest(request).body).value_or(Json());
+    }
+
+    Json post(const std::string& path, const platform::QueryPairs& form)
+    {
+        platform::URLRequest request;
+        request.url = url_ + path;
+        request.method = "POST";
+        request.body = platform::buildQuery(form);
         request.timeoutInterval = kBound;
         return platform::parseJson(platform::URLConnection::sendSynchronousRequest(request).body).value_or(Json());
     }
@@ -78,6 +91,34 @@ protected:
         return answer.ok() ? platform::toJsonString(platform::valueForKey(answer.body, "entries")) : std::string();
     }
 
+    // The store stand-in on the device records a purchase of 25 coupons for the user's account.
+    std::string buy(const App& app, const std::string& transactionId)
+    {
+        const Json recorded = post("/sandbox/storekit/purchase", {{"transaction_id", transactionId},
+                                                                  {"product_id", "com.qvo.goods2"},
+                                                                  {"quantity", "1"},
+                                                                  {"application_username", platform::sha1Hex(app.userId)}});
+        EXPECT_EQ(platform::intValue(platform::valueForKey(recorded, "status")), 0);
+        return transactionId;
+    }
+    // The app's report of a purchase of 25 coupons, signed as the app signs it.
+    int reportTopUp(const App& app, const std::string& transactionId)
+    {
+        const std::string random = "0042";
+        const std::string digest = platform::md5Hex(kDigestWords.first + "+2026+" + app.accessToken + "+" + kDigestWords.second +
+                                                    "+25.000+" + random + "+" + transactionId);
+        return platform::intValue(platform::valueForKey(post("/wapi/apple/app_TopUp", {{"accessToken", app.accessToken},
+                                                                                        {"amount", "25"},
+                                                                                        {"random_number", random},
+                                                                                        {"determine", digest},
+                                                                                        {"transaction_id", transactionId}}),
+                                                        "errcode"));
+    }
+    Json coins(const App& app)
+    {
+        return platform::valueForKey(platform::valueForKey(get("/wapi/apple/app_Balance", {{"accessToken", app.accessToken}}), "data"), "coin");
+    }
+
     TemporaryHome root_;
     std::unique_ptr<ChildProcess> server_;
     std::string url_;
@@ -111,4 +152,30 @@ TEST_F(ServerRestartTest, AfterAKillAndARestartBothAppsCarryOnChattingWithoutLog
     struct stat info {};
     ASSERT_EQ(::stat((root_ / "server/Library/SampleServer/sessions.json").c_str(), &info), 0) << "kept in the server's home";
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the tokens are the users' own";
+}
+
+// The app reports a purchase at its next start (its report may not have reached the server, or the
+// app was killed first): a server restarted meanwhile still knows what the store sold, and what
+// it credited.
+TEST_F(ServerRestartTest, APurchaseReportedAfterARestartIsCreditedAndOnlyOnce)
+{
+    startServer(0);
+    const App person = logIn("86-13800000001", "person123", "0");
+    const std::string bought = buy(person, "1000000000000000777");
+    server_->kill(SIGKILL);
+    startServer(port_);
+
+    EXPECT_EQ(reportTopUp(person, bought), 0) << "the store's sale outlived the restart";
+    EXPECT_EQ(coins(person), 125);
+    server_->kill(SIGKILL);
+    startServer(port_);
+    EXPECT_EQ(coins(person), 100) << "the sample wallet starts over with the server";
+    EXPECT_EQ(reportTopUp(person, bought), 0) << "acknowledged";
+    EXPECT_EQ(coins(person), 100) << "but credited once, before the restart";
+
+    for (const char* kept : {"store.json", "topups.json"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((root_ / (std::string("server/Library/SampleServer/") + kept)).c_str(), &info), 0) << kept;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << kept;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleActivities.h"
+#include "tools/sampleserver/SampleAppStore.h"
 #include "tools/sampleserver/SampleAppointments.h"
 #include "tools/sampleserver/SampleChat.h"
 #include "tools/sampleserver/SampleChatOptions.h"
@@ -117,7 +118,20 @@ void applySampleServerSettings(SampleServer& server)
     server.setHeaderDeadline(Settings::positiveNumber("server_header_deadline", SampleServer::kHeaderDeadlineSeconds));
 }
 
-std::string sampleSessionsFile() { return platform::Paths::library() + "/SampleServer/sessions.json"; }
+namespace {
+
+std::string sampleStateFolder() { return platform::Paths::library() + "/SampleServer"; }
+
+} // namespace
+
+std::string sampleSessionsFile() { return sampleStateFolder() + "/sessions.json"; }
+
+void keepSampleStateInHome(SampleServer& server)
+{
+    keepSampleSessionsIn(sampleSessionsFile());
+    SampleAppStore::of(server)->keepIn(sampleStateFolder() + "/store.json");
+    keepSampleTopUpsIn(sampleStateFolder() + "/topups.json");
+}
 
 void pointAppAt(const SampleServer& server)
 {
@@ -158,12 +172,12 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog)
         if (platform::Settings::get(key).empty())
             platform::Settings::set(key, platform::format("%08x%08x", platform::randomUInt32(), platform::randomUInt32()));
     }
-    // The app keeps its login between runs, so its server keeps the sessions beside it.
-    const std::string sessions = sampleSessionsFile();
     // Reading the sample data takes a while: the app starts meanwhile, its first requests waiting.
-    server->installInBackground([printLog, sessions](SampleServer& server) {
+    server->installInBackground([printLog](SampleServer& server) {
         installSampleApp(server, printLog);
-        keepSampleSessionsIn(sessions);
+        // The app keeps its login and its unreported purchases between runs, so its server keeps
+        // the sessions and the store's sales beside them.
+        keepSampleStateInHome(server);
     });
     return server;
 }

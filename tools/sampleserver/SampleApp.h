@@ -21,6 +21,11 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog);
 // home, qx-sampleserver in its own, so a server started again knows who was logged in.
 std::string sampleSessionsFile();
 
+// Keeps in the home's SampleServer folder, and reads back, what must outlive a restart of the
+// server beside its chat relay: the sessions, what the store sold and the top-ups credited. A
+// purchase the app has yet to report is credited after a restart, and only once.
+void keepSampleStateInHome(SampleServer& server);
+
 // The server's bounds from the settings, for its next start: "server_upload_limit" and
 // "server_form_limit" (bytes of a multipart upload and of any other body),
 // "server_read_deadline" (seconds to read one request) and "server_header_deadline" (seconds for

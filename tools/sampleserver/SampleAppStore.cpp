@@ -1,6 +1,8 @@
 #include "tools/sampleserver/SampleAppStore.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleRequest.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -41,6 +43,31 @@ Json receiptEntry(const SampleStorePurchase& purchase)
                 {"purchase_date_ms", std::to_string(purchase.purchaseDateMs)}};
 }
 
+Json keptPurchase(const SampleStorePurchase& purchase)
+{
+    return Json{{"transactionId", purchase.transactionId}, {"productId", purchase.productId},
+                {"quantity", purchase.quantity},           {"cents", purchase.cents},
+                {"environment", purchase.environment},     {"accountToken", purchase.accountToken},
+                {"bundleId", purchase.bundleId},           {"purchaseDateMs", purchase.purchaseDateMs}};
+}
+
+std::optional<SampleStorePurchase> readPurchase(const Json& kept)
+{
+    using platform::valueForKey;
+    SampleStorePurchase purchase;
+    purchase.transactionId = platform::stringValue(valueForKey(kept, "transactionId"));
+    purchase.productId = platform::stringValue(valueForKey(kept, "productId"));
+    purchase.quantity = platform::intValue(valueForKey(kept, "quantity"));
+    purchase.cents = platform::longLongValue(valueForKey(kept, "cents"));
+    purchase.environment = platform::stringValue(valueForKey(kept, "environment"));
+    purchase.accountToken = platform::stringValue(valueForKey(kept, "accountToken"));
+    purchase.bundleId = platform::stringValue(valueForKey(kept, "bundleId"));
+    purchase.purchaseDateMs = platform::longLongValue(valueForKey(kept, "purchaseDateMs"));
+    if (!isTransactionId(purchase.transactionId) || purchase.cents <= 0)
+        return std::nullopt;
+    return purchase;
+}
+
 } // namespace
 
 std::shared_ptr<SampleAppStore> SampleAppStore::of(SampleServer& server)
@@ -72,6 +99,34 @@ SampleAppStore::SampleAppStore(const Json& catalogue)
         if (cents && !id.empty())
             prices_[id] = *cents;
     }
+}
+
+void SampleAppStore::keepIn(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    file_ = path;
+    if (path.empty())
+        return;
+    const auto text = platform::FileManager::readFile(path);
+    const auto kept = text ? platform::parseJson(*text) : std::nullopt;
+    if (!kept)
+        return;
+    for (const Json& entry : platform::valueForKey(*kept, "sold")) {
+        if (auto purchase = readPurchase(entry))
+            sold_.emplace(purchase->transactionId, std::move(*purchase));
+    }
+}
+
+void SampleAppStore::save() const
+{
+    if (file_.empty())
+        return;
+    Json sold = Json::array();
+    for (const auto& [id, purchase] : sold_)
+        sold.push_back(keptPurchase(purchase));
+    platform::FileManager::createDirectory(platform::FileManager::stringByDeletingLastPathComponent(file_));
+    if (!platform::FileManager::writeFile(file_, platform::toJsonString(Json{{"sold", sold}})))
+        platform::log("sampleserver: cannot keep the store's sales in " + file_);
 }
 
 std::optional<SampleStorePurchase> SampleAppStore::purchase(const std::string& transactionId) const
@@ -106,6 +161,7 @@ SampleReply SampleAppStore::recordPurchase(const SampleRequest& request, const s
     std::lock_guard lock(mutex_);
     if (!sold_.emplace(purchase.transactionId, purchase).second)
         return SampleReply::json(storeStatus(kTransactionTaken));
+    save();
     return SampleReply::json(storeStatus(0));
 }
 

@@ -55,6 +55,11 @@ public:
     // The purchase the store sold under the transaction id, of either environment.
     std::optional<SampleStorePurchase> purchase(const std::string& transactionId) const;
 
+    // Keeps what the store sold in the file (private to the user) and reads what it sold before:
+    // a purchase the app has yet to report outlives a restart of the server, as it does the
+    // app's. Empty: in memory only.
+    void keepIn(const std::string& path);
+
     SampleReply recordPurchase(const SampleRequest& request, const std::string& environment);
     SampleReply verifyReceipt(const SampleRequest& request, const std::string& environment) const;
 
@@ -62,6 +67,9 @@ private:
     std::map<std::string, long long> prices_; // product id -> cents
     mutable std::mutex mutex_;
     std::map<std::string, SampleStorePurchase> sold_; // by transaction id
+    std::string file_;
+
+    void save() const; // the caller holds the lock
 };
 
 } // namespace sampleserver

@@ -1,6 +1,8 @@
 #include "tools/sampleserver/SampleWallet.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
@@ -158,6 +160,7 @@ struct Wallet {
     std::set<ItemKey> bought;
     std::vector<std::pair<int, SampleCatalogue>> catalogues;
     std::set<std::string> credited; // store transactions
+    std::string creditedFile;       // empty: credited ones live in memory only
     std::map<std::string, BankCard> cards; // userId -> the card withdrawals go to
     std::pair<std::string, std::string> digestWords;
     std::shared_ptr<SampleCodes> codes;
@@ -184,6 +187,7 @@ void reset(std::shared_ptr<SampleCodes> codes)
     book.received = {{kCoach, receivedHistory(28, "咏春小念头精讲")}, {kWalletVenue, receivedHistory(5, "太极拳入门二十四式")}};
     book.bought.clear();
     book.credited.clear();
+    book.creditedFile.clear();
     book.cards.clear();
     book.digestWords = {platform::Settings::get("topup_digest_word1"), platform::Settings::get("topup_digest_word2")};
     if (book.digestWords.first.empty() || book.digestWords.second.empty())
@@ -600,6 +604,16 @@ std::optional<std::string> signedAmount(const std::string& text)
     return whole + "." + fraction;
 }
 
+// The caller holds the wallet's lock.
+void saveCredited(const Wallet& book)
+{
+    if (book.creditedFile.empty())
+        return;
+    platform::FileManager::createDirectory(platform::FileManager::stringByDeletingLastPathComponent(book.creditedFile));
+    if (!platform::FileManager::writeFile(book.creditedFile, platform::toJsonString(Json{{"credited", book.credited}})))
+        platform::log("sampleserver: cannot keep the credited top-ups in " + book.creditedFile);
+}
+
 SampleReply topUp(const SampleRequest& request, const SampleAppStore& store)
 {
     const auto account = accountOf(request);
@@ -639,6 +653,7 @@ SampleReply topUp(const SampleRequest& request, const SampleAppStore& store)
     if (coins > LLONG_MAX - *cents)
         return SampleReply::answer(41, "充值参数错误");
     book.credited.insert(transactionId);
+    saveCredited(book);
     coins += *cents;
     book.bills[userId].push_back(bill("充值：" + platform::stringValue(sampleAmountValue(*cents)) + "元Vellin券", true, *cents, sampleNowSeconds(),
                                       "Coin", coins));
@@ -671,6 +686,21 @@ void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> code
 }
 
 std::string sampleAccountToken(const std::string& userId) { return platform::sha1Hex(userId); }
+
+void keepSampleTopUpsIn(const std::string& path)
+{
+    Wallet& book = wallet();
+    std::lock_guard lock(book.mutex);
+    book.creditedFile = path;
+    const auto text = path.empty() ? std::nullopt : platform::FileManager::readFile(path);
+    const auto kept = text ? platform::parseJson(*text) : std::nullopt;
+    if (!kept)
+        return;
+    for (const Json& id : platform::valueForKey(*kept, "credited")) {
+        if (id.is_string())
+            book.credited.insert(id.get<std::string>());
+    }
+}
 
 std::pair<std::string, std::string> sampleDigestWords()
 {

@@ -59,6 +59,10 @@ class SampleServer;
 // catalogues: install them after the wallet.
 void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> codes = nullptr);
 
+// Keeps the store transactions credited in the file (private to the user) and reads those
+// credited before, so that one is credited once also across restarts. Empty: in memory only.
+void keepSampleTopUpsIn(const std::string& path);
+
 // The words the top-up digest is checked with.
 std::pair<std::string, std::string> sampleDigestWords();
 // The name the app gives the store for the user's account when it buys (the payment's

@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     server.setKeepLog(false);
     sampleserver::applySampleServerSettings(server);
     sampleserver::installSampleApp(server, true);
-    // A restart, even after a kill, logs nobody out: the sessions live in the server's home.
-    sampleserver::keepSampleSessionsIn(sampleserver::sampleSessionsFile());
+    // A restart, even after a kill, logs nobody out and loses no sale: they live in the server's home.
+    sampleserver::keepSampleStateInHome(server);
     if (!server.start(port)) {
         std::fprintf(stderr, "qx-sampleserver: cannot listen on port %d\n", port);
         return 1;
