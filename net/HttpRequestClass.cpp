@@ -15,6 +15,7 @@ std::shared_ptr<HttpRequestClass> HttpRequestClass::initWithURlStringAndParam(co
     request.url = full;
     request.method = "GET";
     request.timeoutInterval = kGetTimeout;
+    request.timeoutIntervalForResource = kGetTimeout;
     auto object = std::shared_ptr<HttpRequestClass>(new HttpRequestClass);
     object->start(std::move(request));
     return object;
@@ -28,6 +29,7 @@ std::shared_ptr<HttpRequestClass> HttpRequestClass::initWithPOSTURlStringAndPara
     request.method = "POST";
     request.body = param;
     request.timeoutInterval = kPostTimeout;
+    request.timeoutIntervalForResource = kPostTimeout;
     auto object = std::shared_ptr<HttpRequestClass>(new HttpRequestClass);
     object->start(std::move(request));
     return object;

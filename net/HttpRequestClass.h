@@ -9,7 +9,8 @@
 
 // One request to the app server: a GET of a URL with a query, or a POST of a form body. It starts
 // at once, collects the body and hands it to the block exactly once, or the failure reply when
-// the connection fails or the reply grows past the reply size limit. The caller sets the block
+// the connection fails, the reply grows past the reply size limit or its time-out passes before
+// the whole reply is in (the time-out bounds the whole request, however slowly bytes still come). The caller sets the block
 // in the same turn and drops its reference; the running connection keeps the object alive until
 // the request has ended.
 class HttpRequestClass : public platform::URLConnectionDelegate, public std::enable_shared_from_this<HttpRequestClass> {

@@ -3,6 +3,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLWorker.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -43,6 +45,8 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, std::sha
     connection->era_ = shutdowns;
     ++running;
     if (auto problem = URLWorker::check(connection->request_)) {
+        if (!connection->request_.bodyFilePath.empty())
+            ::unlink(connection->request_.bodyFilePath.c_str());
         // Even a request that cannot go out answers on a later turn, like any other.
         RunLoop::main().post([connection, error = *problem] { connection->fail(error); });
         return connection;
@@ -107,6 +111,12 @@ void URLConnection::receiveData(const std::string& chunk)
     auto delegate = delegate_;
     if (delegate)
         delegate->didReceiveData(chunk);
+}
+
+void URLConnection::receiveActivity()
+{
+    if (!ended_)
+        armIdleTimer();
 }
 
 void URLConnection::finish()

@@ -33,8 +33,9 @@ public:
     // How much of the body has gone out; false stops the request, which then fails as cancelled.
     using SendProgress = std::function<bool(long long totalBytesSent, long long totalBytesExpectedToSend)>;
     // Sends the request on the calling thread and blocks until it ends; for a service client's
-    // own thread, never the main one. The idle time-out counts in real time. A cancellation
-    // ends it from another thread at once, as cancelled.
+    // own thread, never the main one. The idle time-out counts in real time; the overall one on
+    // the main loop's clock, and in real time too for when that loop does not turn meanwhile.
+    // A cancellation ends it from another thread at once, as cancelled.
     static SynchronousReply sendSynchronousRequest(const URLRequest& request, const SendProgress& onSendProgress = {},
                                                    const std::shared_ptr<URLCancellation>& cancellation = nullptr);
 
@@ -75,6 +76,8 @@ private:
     void sendBodyData(long long totalBytesSent, long long totalBytesExpectedToSend);
     void receiveResponse(const URLResponse& response);
     void receiveData(const std::string& chunk);
+    // Body bytes went to the request's file.
+    void receiveActivity();
     void finish();
     void fail(const URLError& error);
     void timeOut();

@@ -12,7 +12,7 @@ namespace platform {
 class URLContents {
 public:
     // With a maximum length, a longer body reads as nothing, and no more of it is taken; with a
-    // deadline in seconds of real time, so does a read that lasts longer.
+    // deadline in seconds (a connection's overall time-out), so does a read that lasts longer.
     static std::optional<std::string> dataWithContentsOfURL(const std::string& url, long long maximumLength = 0,
                                                             double deadline = 0);
 

@@ -15,6 +15,7 @@ struct URLError {
         CannotConnectToHost = -1004,
         DataLengthExceedsMaximum = -1103,
         FileDoesNotExist = -1100,
+        CannotWriteToFile = -3003,
     };
 
     int code = Unknown;

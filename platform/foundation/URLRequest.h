@@ -15,9 +15,14 @@ namespace platform {
 // order as multipart/form-data, and a file part whose file cannot be read makes the connection
 // fail. timeoutInterval is an idle time-out: the connection fails when no byte goes out or
 // comes in for that long. timeoutIntervalForResource is an overall one: the connection fails as
-// timed out that long after its start however busy it is (0: none). A reply body longer than
+// timed out that long after its start however busy it is, a server that trickles too (0: none);
+// it counts on the main loop's clock, for a blocking request too. A reply body longer than
 // maximumBodyLength fails the connection (URLError::DataLengthExceedsMaximum), at once when the
 // server announces a longer one, and no more than that many bytes are ever taken in (0: any).
+// With a bodyFilePath the body goes to that file (made anew, private to the user) as it comes,
+// on the network thread, instead of into memory: the delegate hears no chunks, and its
+// didFinishLoading comes once the file is whole. A connection that does not finish (it fails, is
+// cancelled or cannot write the file: URLError::CannotWriteToFile) leaves no file at the path.
 struct URLRequest {
     std::string url;
     std::string method = "GET";
@@ -27,6 +32,7 @@ struct URLRequest {
     double timeoutInterval = 60;
     double timeoutIntervalForResource = 0;
     long long maximumBodyLength = 0;
+    std::string bodyFilePath;
 };
 
 } // namespace platform

@@ -6,11 +6,14 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -108,6 +111,8 @@ URLError errorFor(CURLcode code)
         return {URLError::BadURL, "unsupported URL"};
     case CURLE_FILESIZE_EXCEEDED:
         return {URLError::DataLengthExceedsMaximum, "The response exceeds the maximum allowed length."};
+    case CURLE_WRITE_ERROR:
+        return {URLError::CannotWriteToFile, "The downloaded body could not be written to its file."};
     default:
         return {URLError::Unknown, curl_easy_strerror(code)};
     }
@@ -157,9 +162,14 @@ struct EasyRequest {
     EasyRequest& operator=(const EasyRequest&) = delete;
 
     bool sendsBody() const { return hasBody; }
+    bool writesToFile() const { return !filePath.empty(); }
     // Counts a piece of the reply body: false once the body has grown past the request's limit,
     // and the piece must not be taken.
     bool takes(size_t length);
+    // Appends a piece to the body's file: false when it cannot be written.
+    bool write(const char* data, size_t length);
+    // The transfer went well: the file is closed and stays. False when it could not be written.
+    bool keepFile();
     // The result as the caller sees it: a body stopped at the limit is too long, not a write error.
     URLError errorFor(CURLcode code) const;
 
@@ -170,10 +180,17 @@ struct EasyRequest {
     long long maximumBodyLength = 0;
     long long received = 0;
     bool tooLong = false;
+    std::string filePath;
+    int file = -1;
+    bool fileKept = false;
 };
 
-EasyRequest::EasyRequest(const URLRequest& request) : easy(curl_easy_init()), maximumBodyLength(request.maximumBodyLength)
+EasyRequest::EasyRequest(const URLRequest& request)
+    : easy(curl_easy_init()), maximumBodyLength(request.maximumBodyLength), filePath(request.bodyFilePath)
 {
+    // Opened where the body comes in, on the thread that runs the transfer.
+    if (writesToFile())
+        file = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     // A longer announced body is refused before any of it comes in.
     if (maximumBodyLength > 0)
@@ -225,6 +242,30 @@ bool EasyRequest::takes(size_t length)
     return !tooLong;
 }
 
+bool EasyRequest::write(const char* data, size_t length)
+{
+    while (length > 0 && file >= 0) {
+        const ssize_t written = ::write(file, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+    return file >= 0;
+}
+
+bool EasyRequest::keepFile()
+{
+    if (!writesToFile())
+        return true;
+    const bool closed = file >= 0 && ::close(file) == 0;
+    file = -1;
+    fileKept = closed;
+    return closed;
+}
+
 URLError EasyRequest::errorFor(CURLcode code) const
 {
     if (tooLong)
@@ -234,6 +275,11 @@ URLError EasyRequest::errorFor(CURLcode code) const
 
 EasyRequest::~EasyRequest()
 {
+    // A body that did not come whole leaves nothing behind.
+    if (file >= 0)
+        ::close(file);
+    if (writesToFile() && !fileKept)
+        ::unlink(filePath.c_str());
     curl_easy_cleanup(easy);
     curl_mime_free(mime);
     curl_slist_free_all(headers);
@@ -277,6 +323,8 @@ struct URLWorker::Transfer {
     CURL* easy = nullptr;
     curl_off_t lastSent = 0;
     bool responsePosted = false;
+    // A notice of bytes written to the body's file waits on the main loop.
+    std::shared_ptr<std::atomic<bool>> activityPosted = std::make_shared<std::atomic<bool>>(false);
 };
 
 URLWorker::Transfer::Transfer(CURLM* multi, std::shared_ptr<URLConnection> owner)
@@ -316,6 +364,18 @@ size_t URLWorker::Transfer::onWrite(char* data, size_t size, size_t count, void*
     // Short of the whole piece, curl stops the transfer.
     if (!transfer->request.takes(length))
         return 0;
+    if (transfer->request.writesToFile()) {
+        if (!transfer->request.write(data, length))
+            return 0;
+        // Bytes coming in keep the connection from idling; one notice on its way is enough.
+        if (!transfer->activityPosted->exchange(true)) {
+            RunLoop::main().post([connection = transfer->connection, posted = transfer->activityPosted] {
+                posted->store(false);
+                connection->receiveActivity();
+            });
+        }
+        return length;
+    }
     RunLoop::main().post([connection = transfer->connection, chunk = std::string(data, length)] {
         connection->receiveData(chunk);
     });
@@ -392,13 +452,46 @@ std::optional<URLError> URLWorker::check(const URLRequest& request)
     return std::nullopt;
 }
 
-int URLWorker::performCancellable(void* handle, URLCancellation& cancellation)
+// The overall time-out of a blocking request, on the main loop's clock as every connection's
+// time-outs are: a timer there marks it passed and wakes the transfer. The timer is set and
+// dropped by tasks posted to the main loop, so any thread may hold one.
+class URLWorker::LoopDeadline {
+public:
+    explicit LoopDeadline(double seconds) : timer_(std::make_shared<std::shared_ptr<Timer>>())
+    {
+        RunLoop::main().post([passed = passed_, timer = timer_, seconds] {
+            *timer = RunLoop::main().performAfterDelay(seconds, [passed] { passed->cancel(); });
+        });
+    }
+    ~LoopDeadline()
+    {
+        RunLoop::main().post([timer = timer_] {
+            if (*timer)
+                (*timer)->invalidate();
+        });
+    }
+    LoopDeadline(const LoopDeadline&) = delete;
+    LoopDeadline& operator=(const LoopDeadline&) = delete;
+
+    URLCancellation& passed() { return *passed_; }
+
+private:
+    const std::shared_ptr<URLCancellation> passed_ = std::make_shared<URLCancellation>();
+    // Main loop only.
+    const std::shared_ptr<std::shared_ptr<Timer>> timer_;
+};
+
+int URLWorker::performWatched(void* handle, URLCancellation* cancellation, LoopDeadline* deadline)
 {
     CURL* easy = static_cast<CURL*>(handle);
     CURLM* multi = curl_multi_init();
     curl_multi_add_handle(multi, easy);
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    if (cancellation.attach(multi)) {
+    const bool watched = !cancellation || cancellation->attach(multi);
+    const bool inTime = !deadline || deadline->passed().attach(multi);
+    if (!inTime)
+        result = CURLE_OPERATION_TIMEDOUT;
+    if (watched && inTime) {
         for (;;) {
             int running = 0;
             curl_multi_perform(multi, &running);
@@ -412,15 +505,22 @@ int URLWorker::performCancellable(void* handle, URLCancellation& cancellation)
             }
             if (done)
                 break;
-            if (cancellation.isCancelled()) {
+            if (cancellation && cancellation->isCancelled()) {
                 result = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
-            // Sleeps until the socket is ready, a curl timer is due, or cancel() wakes us.
+            if (deadline && deadline->passed().isCancelled()) {
+                result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
+            // Sleeps until the socket is ready, a curl timer is due, or a cancel() wakes us.
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
-        cancellation.detach();
     }
+    if (cancellation && watched)
+        cancellation->detach();
+    if (deadline && inTime)
+        deadline->passed().detach();
     curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);
     return result;
@@ -450,6 +550,8 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         auto* into = static_cast<Sink*>(user);
         if (!into->request->takes(size * count))
             return 0;
+        if (into->request->writesToFile())
+            return into->request->write(data, size * count) ? size * count : 0;
         into->body->append(data, size * count);
         return size * count;
     });
@@ -473,9 +575,18 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, seconds);
     }
-    if (request.timeoutIntervalForResource > 0)
+    std::optional<LoopDeadline> deadline;
+    if (request.timeoutIntervalForResource > 0) {
+        deadline.emplace(request.timeoutIntervalForResource);
+        // The same bound in real time, for when the main loop does not turn meanwhile (a caller on
+        // the main thread, a program without a loop).
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.timeoutIntervalForResource * 1000)));
-    const CURLcode result = cancellation ? static_cast<CURLcode>(performCancellable(easy, *cancellation)) : curl_easy_perform(easy);
+    }
+    CURLcode result = cancellation || deadline
+                          ? static_cast<CURLcode>(performWatched(easy, cancellation.get(), deadline ? &*deadline : nullptr))
+                          : curl_easy_perform(easy);
+    if (result == CURLE_OK && !easyRequest.keepFile())
+        result = CURLE_WRITE_ERROR;
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status != 0)
@@ -497,8 +608,13 @@ URLWorker::URLWorker()
 URLWorker::~URLWorker()
 {
     stop();
-    // Whatever still runs ends here, silently, as if cancelled.
+    // Whatever still runs ends here, silently, as if cancelled. One that never reached the thread
+    // leaves no body file either.
     std::vector<std::shared_ptr<URLConnection>> unfinished = std::move(added_);
+    for (const auto& connection : unfinished) {
+        if (!connection->request_.bodyFilePath.empty())
+            ::unlink(connection->request_.bodyFilePath.c_str());
+    }
     for (auto& [id, transfer] : transfers_)
         unfinished.push_back(transfer->connection);
     transfers_.clear();
@@ -571,9 +687,11 @@ void URLWorker::collectResults()
             continue;
         Transfer* transfer = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-        const CURLcode result = message->data.result;
+        CURLcode result = message->data.result;
         if (result == CURLE_OK)
             transfer->postResponseOnce();
+        if (result == CURLE_OK && !transfer->request.keepFile())
+            result = CURLE_WRITE_ERROR;
         const URLError error = transfer->request.errorFor(result);
         // The last call owns the connection alone, so it goes as soon as the main loop is done with it.
         auto connection = std::move(transfer->connection);

@@ -38,9 +38,11 @@ public:
 
 private:
     struct Transfer;
+    class LoopDeadline;
 
-    // curl_easy_perform, but woken at once when the cancellation is cancelled.
-    static int performCancellable(void* easy, URLCancellation& cancellation);
+    // curl_easy_perform, but woken at once when the cancellation is cancelled (the request ends
+    // as cancelled) or the deadline passes (it ends as timed out); either may be missing.
+    static int performWatched(void* easy, URLCancellation* cancellation, LoopDeadline* deadline);
 
     URLWorker();
     void run();

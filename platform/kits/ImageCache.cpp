@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace platform {
@@ -24,21 +25,19 @@ constexpr double kDefaultMemoryLimit = 64.0 * 1024 * 1024;
 // Seconds without a byte before a download gives up, within the overall deadline.
 constexpr double kIdleTimeout = 15;
 
-// Collects one download's reply and hands it on when the transfer ends either way.
+// Hears how one download, whose bytes go to a file, ends either way: its status, 0 for a failure.
 class DownloadReceiver : public URLConnectionDelegate {
 public:
-    using Done = std::function<void(int status, std::string bytes)>;
+    using Done = std::function<void(int status)>;
     explicit DownloadReceiver(Done done) : done_(std::move(done)) {}
 
     void didReceiveResponse(const URLResponse& response) override { status_ = response.statusCode; }
-    void didReceiveData(const std::string& chunk) override { bytes_ += chunk; }
-    void didFinishLoading() override { done_(status_, std::move(bytes_)); }
-    void didFailWithError(const URLError&) override { done_(0, {}); }
+    void didFinishLoading() override { done_(status_); }
+    void didFailWithError(const URLError&) override { done_(0); }
 
 private:
     Done done_;
     int status_ = 0;
-    std::string bytes_;
 };
 
 // The box a view shows its image in, in pixels; a view not laid out yet may become the screen.
@@ -187,38 +186,51 @@ void ImageCache::diskRead(const std::string& url, uint64_t id, Decoded decoded)
 
 void ImageCache::startDownload(const std::string& url, Job& job)
 {
+    // The bytes go to a file as they come: pictures in flight side by side must not add up in
+    // memory, whatever a server sends.
+    const std::string part = prepareDownloadsFolder() ? FileManager::createUniqueFile(downloadsPath(), "download.", ".part") : "";
+    if (part.empty()) {
+        endJob(url, job.id);
+        return;
+    }
     URLRequest request;
     request.url = url;
     request.timeoutInterval = kIdleTimeout;
     request.timeoutIntervalForResource = downloadDeadline();
     request.maximumBodyLength = static_cast<long long>(downloadSizeLimit());
-    auto receiver = std::make_shared<DownloadReceiver>([this, url, id = job.id](int status, std::string bytes) {
-        finishDownload(url, id, status, std::move(bytes));
+    request.bodyFilePath = part;
+    auto receiver = std::make_shared<DownloadReceiver>([this, url, id = job.id, part](int status) {
+        finishDownload(url, id, status, part);
     });
     job.connection = URLConnection::start(std::move(request), receiver);
 }
 
-void ImageCache::finishDownload(const std::string& url, uint64_t id, int status, std::string bytes)
+void ImageCache::finishDownload(const std::string& url, uint64_t id, int status, const std::string& partPath)
 {
     auto found = jobs_.find(url);
-    if (found == jobs_.end() || found->second.id != id)
+    if (found == jobs_.end() || found->second.id != id) {
+        FileManager::removeItem(partPath);
         return;
+    }
     found->second.connection.reset();
-    if (status < 200 || status >= 300 || bytes.empty()) {
+    if (status < 200 || status >= 300) {
+        FileManager::removeItem(partPath);
         endJob(url, id);
         return;
     }
     const Box box = boxOfWaiting(found->second);
-    decoding_.async([url, id, box, generation = generation_, bytes = std::move(bytes), path = cachePathForKey(url),
-                     folder = diskCachePath(), hold = URLConnection::holdIdle()] {
+    decoding_.async([url, id, box, generation = generation_, partPath, path = cachePathForKey(url), folder = diskCachePath(),
+                     hold = URLConnection::holdIdle()] {
         Decoded decoded;
+        const std::string bytes = FileManager::readFile(partPath).value_or("");
         // A refused picture never reaches the disk cache.
-        if (ImageCodec::isWithinBudget(bytes)) {
+        if (!bytes.empty() && ImageCodec::isWithinBudget(bytes)) {
             decoded.original = *ImageCodec::readDimensions(bytes);
             decoded.image = Image::imageWithData(bytes, 1, box.width, box.height);
         }
-        if (decoded.image && FileManager::createDirectory(folder))
-            FileManager::writeFile(path, bytes);
+        // The downloaded file becomes the kept one: both folders sit side by side in the caches.
+        if (!decoded.image || !FileManager::createDirectory(folder) || std::rename(partPath.c_str(), path.c_str()) != 0)
+            FileManager::removeItem(partPath);
         onMain(generation, [url, id, decoded](ImageCache& cache) {
             if (decoded.image)
                 cache.deliver(url, id, decoded);
@@ -446,6 +458,22 @@ std::string ImageCache::cachePathForKey(const std::string& url) const
     return FileManager::stringByAppendingPathComponent(diskCachePath(), md5Hex(url));
 }
 
+std::string ImageCache::downloadsPath() const
+{
+    return FileManager::stringByAppendingPathComponent(Paths::caches(), "ImageCacheDownloads");
+}
+
+bool ImageCache::prepareDownloadsFolder()
+{
+    const std::string folder = downloadsPath();
+    if (preparedDownloads_ != folder) {
+        // No download of this start writes there yet: whatever is in it was left by an earlier one.
+        FileManager::removeItem(folder);
+        preparedDownloads_ = folder;
+    }
+    return FileManager::createDirectory(folder);
+}
+
 void ImageCache::resetForTesting()
 {
     auto& cache = sharedImageCache();
@@ -461,6 +489,7 @@ void ImageCache::resetForTesting()
     cache.assignedAfterSweep_ = 0;
     cache.clearMemory();
     cache.sweptFolder_.clear();
+    cache.preparedDownloads_.clear();
 }
 
 } // namespace platform

@@ -30,10 +30,14 @@ class View;
 // (the "image_size_limit" and "image_deadline" settings) and then counts as failed; a picture
 // above the pixel budget (ImageCodec) is refused. Pictures are decoded off the main loop, scaled
 // down to what the view shows at the screen's scale. The memory cache keeps at most
-// "image_memory_limit" bytes of pixels, the least recently used going first. Downloaded bytes are
+// "image_memory_limit" bytes of pixels, the least recently used going first. A download's bytes
+// go to a file of their own under Paths::caches()/ImageCacheDownloads as they come, never into
+// memory, so downloads in flight hold no memory together however many run and however much a
+// server sends; the pictures are read back one at a time to be decoded. Downloaded bytes are
 // kept under Paths::caches()/ImageCache, one file per URL, only once they have decoded; a kept
 // file that no longer decodes is dropped, and the first read of a cache folder first drops every
-// file in it that is no picture within the budget.
+// file in it that is no picture within the budget. What a download left behind when the app
+// stopped goes before the first download of the next start.
 class ImageCache {
 public:
     static ImageCache& sharedImageCache();
@@ -66,6 +70,8 @@ public:
     void clearMemory();
     std::string diskCachePath() const;
     std::string cachePathForKey(const std::string& url) const;
+    // Where downloads in flight write their bytes.
+    std::string downloadsPath() const;
 
     // Tests: as a new start of the app: cancels every download, lets the decoding finish unheard,
     // forgets the views and the memory cache, and checks the disk cache again at its next read.
@@ -108,7 +114,7 @@ private:
     void readFromDisk(const std::string& url, uint64_t id);
     void diskRead(const std::string& url, uint64_t id, Decoded decoded);
     void startDownload(const std::string& url, Job& job);
-    void finishDownload(const std::string& url, uint64_t id, int status, std::string bytes);
+    void finishDownload(const std::string& url, uint64_t id, int status, const std::string& partPath);
     void deliver(const std::string& url, uint64_t id, Decoded decoded);
     void endJob(const std::string& url, uint64_t id);
     Box boxOfWaiting(const Job& job) const;
@@ -116,6 +122,8 @@ private:
     void forgetGoneView(const View* key);
     void forgetGoneViews();
     void sweepDiskOnce();
+    // The downloads' folder, emptied of what an earlier start left the first time it is used.
+    bool prepareDownloadsFolder();
     // A copy of the image in memory, if it is sharp enough for the box.
     std::shared_ptr<Image> remembered(const std::string& url, Box box);
     void remember(const std::string& url, const Decoded& decoded);
@@ -133,6 +141,7 @@ private:
     uint64_t nextId_ = 1;
     uint64_t generation_ = 0;
     std::string sweptFolder_;
+    std::string preparedDownloads_;
     DispatchQueue decoding_;
 };
 

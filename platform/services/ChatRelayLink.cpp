@@ -9,7 +9,10 @@ namespace platform {
 
 namespace {
 
+// Seconds a call may take in all, however slowly its answer trickles in; an attachment's
+// transfer gets longer, a poll its wait on top.
 constexpr double kRelayRequestTimeout = 15;
+constexpr double kRelayFileTimeout = 120;
 
 ChatRelayLink::Answer relayAnswerOf(const URLConnection::SynchronousReply& reply)
 {
@@ -45,6 +48,7 @@ ChatRelayLink::Answer ChatRelayLink::post(const std::string& path, const std::st
     request.method = "POST";
     request.body = body;
     request.timeoutInterval = kRelayRequestTimeout;
+    request.timeoutIntervalForResource = kRelayRequestTimeout;
     return relayAnswerOf(URLConnection::sendSynchronousRequest(request));
 }
 
@@ -97,6 +101,7 @@ ChatRelayLink::Answer ChatRelayLink::uploadFile(const std::string& token, const 
     request.url = baseUrl_ + "/chat/file";
     request.method = "POST";
     request.timeoutInterval = kRelayRequestTimeout;
+    request.timeoutIntervalForResource = kRelayFileTimeout;
     URLFormPart tokenPart;
     tokenPart.name = "token";
     tokenPart.data = token;
@@ -114,6 +119,7 @@ ChatRelayLink::Answer ChatRelayLink::downloadFile(const std::string& token, cons
     URLRequest request;
     request.url = baseUrl_ + "/chat/file?" + buildQuery({{"token", token}, {"id", fileId}});
     request.timeoutInterval = kRelayRequestTimeout;
+    request.timeoutIntervalForResource = kRelayFileTimeout;
     const auto reply = URLConnection::sendSynchronousRequest(request);
     Answer answer;
     if (reply.error || !reply.response || reply.response->statusCode != 200) {
@@ -136,6 +142,7 @@ ChatRelayLink::Answer ChatRelayLink::poll(const std::string& token, long long af
                   buildQuery({{"token", token}, {"after", std::to_string(after)}, {"wait", shortestNumberText(wait)}});
     // The relay is silent while it waits: only a longer silence is a lost connection.
     request.timeoutInterval = wait + kRelayRequestTimeout;
+    request.timeoutIntervalForResource = wait + kRelayRequestTimeout;
     return relayAnswerOf(URLConnection::sendSynchronousRequest(request, {}, cancellation));
 }
 

@@ -261,6 +261,43 @@ TEST_F(ImageCacheTest, AnEndlessPictureStopsAtTheSizeLimit)
     EXPECT_EQ(cache().memoryCost(), 0u);
 }
 
+// Pictures that never end, on many views at once, do not add up in memory: each download's bytes
+// go to a file as they come, and the file goes when the download stops at the size limit. A sane
+// picture among them still appears and is kept.
+TEST_F(ImageCacheTest, EndlessPicturesOnManyViewsAtOnceDoNotAddUpInMemory)
+{
+    const uint64_t limit = 8 << 20;
+    constexpr int kEndless = 8;
+    Settings::set("image_size_limit", std::to_string(limit));
+    MediaServer media;
+    std::vector<std::shared_ptr<ImageView>> views;
+    const uint64_t before = heldBytes();
+    uint64_t most = before;
+    for (int i = 0; i < kEndless; ++i) {
+        const std::string path = "/endless" + std::to_string(i) + ".png";
+        media.serveEndless(path, pngClaiming(64, 64).substr(0, 40), "image/png");
+        views.push_back(std::make_shared<ImageView>(Rect(0, 0, 100, 100)));
+        ImageCache::setImageWithURL(*views.back(), media.url(path), placeholder);
+    }
+    auto sane = std::make_shared<ImageView>(Rect(0, 0, 40, 30));
+    ImageCache::setImageWithURL(*sane, server.url("/img/red.png"), placeholder);
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            most = std::max(most, heldBytes());
+            return std::none_of(views.begin(), views.end(), [](const auto& view) { return ImageCache::isDownloadingForView(*view); }) &&
+                   !ImageCache::isDownloadingForView(*sane);
+        },
+        30));
+    EXPECT_TRUE(isColour(sane->image(), Color::redColor()));
+    for (const auto& view : views)
+        EXPECT_EQ(view->image(), placeholder);
+    // Together they took in far more than one picture's limit; the process held less than that.
+    EXPECT_GE(media.bytesSent("/endless0.png") + media.bytesSent("/endless1.png"), limit);
+    EXPECT_LT(most, before + limit + (16u << 20)) << "held at most " << (most - before) / 1024 << " KB more";
+    EXPECT_EQ(cache().diskSize(), Image::solidColor(Color::redColor(), {4, 3})->pngData().size()) << "only the sane one is kept";
+    EXPECT_EQ(FileManager::folderSize(cache().downloadsPath()), 0u) << "no download left its bytes";
+}
+
 TEST_F(ImageCacheTest, ATricklingPictureEndsAtTheDeadline)
 {
     Settings::set("image_deadline", "30");

@@ -1,13 +1,18 @@
 #include "platform/foundation/URLConnection.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLCancellation.h"
 #include "tests/support/MediaServer.h"
 #include "tests/support/SampleServerHarness.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -523,6 +528,98 @@ TEST_F(URLConnectionTest, TheOverallDeadlineEndsAConnectionThatKeepsTrickling)
     EXPECT_EQ(record->events.back(), "fail");
     EXPECT_EQ(record->error.code, URLError::TimedOut);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return media.clientLeft("/trickle"); }, 10)) << "the transfer stops";
+}
+
+// A blocking request on a thread of its own ends at its overall deadline on the loop's clock,
+// as a connection does, however the trickle keeps it busy; with a cancellation beside it too.
+TEST_F(URLConnectionTest, ABlockingRequestEndsAtItsOverallDeadlineOnTheLoopClock)
+{
+    for (const bool cancellable : {false, true}) {
+        SCOPED_TRACE(cancellable ? "with a cancellation" : "without");
+        std::optional<MediaServer> media(std::in_place);
+        media->serveTrickle("/trickle", "start", "application/json", 1, 0.01);
+        URLRequest request;
+        request.url = media->url("/trickle");
+        request.timeoutInterval = 5;
+        request.timeoutIntervalForResource = 20;
+        const auto cancellation = cancellable ? std::make_shared<platform::URLCancellation>() : nullptr;
+        std::atomic<bool> done{false};
+        URLConnection::SynchronousReply reply;
+        std::thread caller([&] {
+            reply = URLConnection::sendSynchronousRequest(request, {}, cancellation);
+            done = true;
+        });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return media->bytesSent("/trickle") > 10; }, 10));
+        RunLoop::main().advance(19.9);
+        EXPECT_FALSE(RunLoop::main().runUntil([&] { return done.load(); }, 0.1)) << "the deadline has not passed";
+        RunLoop::main().advance(0.2);
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10));
+        // A server that goes away ends the call whatever happened.
+        media.reset();
+        caller.join();
+        ASSERT_TRUE(reply.error.has_value());
+        EXPECT_EQ(reply.error->code, URLError::TimedOut);
+    }
+}
+
+// With a body file the reply goes to the file, not to the delegate, and the file stays only when
+// the connection finishes: a body past its limit, a cancel, a file that cannot be made leave
+// nothing. The blocking path does the same.
+TEST_F(URLConnectionTest, ABodyFileHoldsTheReplyAndOnlyAWholeOneStays)
+{
+    TemporaryHome home;
+    MediaServer media;
+    const std::string picture(300 * 1024, 'p');
+    media.serve("/picture", picture, "image/png");
+    media.serveEndless("/endless", "", "image/png");
+    media.serveTrickle("/trickle", "start", "image/png", 1, 0.01);
+    const struct {
+        std::string path;
+        std::string file;
+        std::string lastEvent;
+        int error;
+    } cases[] = {
+        {"/picture", home / "picture.part", "finish", URLError::Unknown},
+        {"/endless", home / "endless.part", "fail", URLError::DataLengthExceedsMaximum},
+        {"/picture", home / "no/such/folder/picture.part", "fail", URLError::CannotWriteToFile},
+        {"/trickle", home / "trickle.part", "", URLError::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        URLRequest request;
+        request.url = media.url(c.path);
+        request.maximumBodyLength = 1 << 20;
+        request.bodyFilePath = c.file;
+        auto [connection, record, delegate] = start(request);
+        if (c.lastEvent.empty()) {
+            // Cancelled while the bytes come.
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return platform::FileManager::itemSize(c.file) > 5; }, 10));
+            connection->cancel();
+            settle();
+            EXPECT_FALSE(record->ended());
+        } else {
+            ASSERT_TRUE(runUntilEnded(*record));
+            EXPECT_EQ(record->events.back(), c.lastEvent);
+            if (c.lastEvent == "fail")
+                EXPECT_EQ(record->error.code, c.error);
+        }
+        EXPECT_TRUE(record->chunks.empty()) << "no byte of the body reaches the delegate";
+        EXPECT_EQ(platform::FileManager::fileExists(c.file), c.lastEvent == "finish");
+        if (c.lastEvent == "finish")
+            EXPECT_TRUE(platform::FileManager::readFile(c.file) == picture);
+
+        if (c.path == "/trickle")
+            continue;
+        platform::FileManager::removeItem(c.file);
+        const auto reply = URLConnection::sendSynchronousRequest(request);
+        EXPECT_TRUE(reply.body.empty());
+        EXPECT_EQ(reply.error.has_value(), c.lastEvent == "fail");
+        if (reply.error)
+            EXPECT_EQ(reply.error->code, c.error);
+        EXPECT_EQ(platform::FileManager::fileExists(c.file), c.lastEvent == "finish");
+        if (c.lastEvent == "finish")
+            EXPECT_TRUE(platform::FileManager::readFile(c.file) == picture);
+    }
 }
 
 // Work handed on by a finished connection keeps idleness off until its hold goes, on any thread.

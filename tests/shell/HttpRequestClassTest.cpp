@@ -1,6 +1,7 @@
 #include "net/HttpRequestClass.h"
 #include "net/QXReply.h"
 #include "tests/support/AppTest.h"
+#include "tests/support/MediaServer.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
@@ -152,6 +153,40 @@ TEST_F(HttpRequestClassTest, AnIdleServerTimesOutAfterFiveSecondsForGetAndFiftee
     runUntil([] { return false; }, 0.1);
     EXPECT_EQ(get.calls, 1);
     EXPECT_EQ(post.calls, 1);
+}
+
+// A server that keeps sending a byte now and then never lets the connection idle: the request's
+// time-out still bounds the whole of it, 5 seconds for a GET and 15 for a POST.
+TEST_F(HttpRequestClassTest, ATricklingServerEndsInTheFailureReplyOnceTheTimeOutPasses)
+{
+    MediaServer media;
+    media.serveTrickle("/wapi/trickle", R"({"errcode":0,"message":")", "application/json", 1, 0.01);
+    const struct {
+        bool post;
+        double timeout;
+    } cases[] = {{false, HttpRequestClass::kGetTimeout}, {true, HttpRequestClass::kPostTimeout}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.post ? "POST" : "GET");
+        const int asked = media.requestCount("/wapi/trickle");
+        Delivery delivery;
+        (c.post ? HttpRequestClass::initWithPOSTURlStringAndParam(media.url("/wapi/trickle"), "a=1")
+                : HttpRequestClass::initWithURlStringAndParam(media.url("/wapi/trickle"), "a=1"))
+            ->setBlock(delivery.block());
+        ASSERT_TRUE(runUntil([&] { return media.requestCount("/wapi/trickle") > asked; }));
+        // Each second of the clock brings bytes (two pieces of the server's own time, so the
+        // first has reached the connection), so no idle time-out ever comes.
+        for (int second = 1; second < c.timeout; ++second) {
+            const uint64_t sent = media.bytesSent("/wapi/trickle");
+            ASSERT_TRUE(runUntil([&] { return media.bytesSent("/wapi/trickle") > sent + 1; }));
+            advance(1);
+        }
+        advance(0.9);
+        EXPECT_EQ(delivery.calls, 0) << "the time-out has not passed yet";
+        advance(0.2);
+        EXPECT_EQ(delivery.calls, 1);
+        EXPECT_EQ(delivery.data, QXReply::failureBody());
+        EXPECT_EQ(QXReply::decode(delivery.data).message, "访问出错，或者没有网络!");
+    }
 }
 
 TEST_F(HttpRequestClassTest, SettingTheBlockTwiceKeepsOnlyTheSecond)

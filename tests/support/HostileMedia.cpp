@@ -8,6 +8,17 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(QX_SANITIZE)
+#define QX_HEAP_STATS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_HEAP_STATS 1
+#endif
+#endif
+#ifdef QX_HEAP_STATS
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 void putBigEndian(std::string& out, uint32_t value)
@@ -130,4 +141,13 @@ uint64_t residentBytes()
     uint64_t total = 0, resident = 0;
     statm >> total >> resident;
     return resident * uint64_t(::sysconf(_SC_PAGESIZE));
+}
+
+uint64_t heldBytes()
+{
+#ifdef QX_HEAP_STATS
+    return uint64_t(__sanitizer_get_current_allocated_bytes());
+#else
+    return residentBytes();
+#endif
 }

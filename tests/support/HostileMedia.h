@@ -17,3 +17,6 @@ std::string movieClaiming(const std::string& mp4Bytes, int width, int height);
 
 // The process's resident memory now, in bytes.
 uint64_t residentBytes();
+// What the process holds now, in bytes: its resident memory, or under AddressSanitizer, whose
+// quarantine keeps freed memory resident for a while, the heap's live bytes.
+uint64_t heldBytes();

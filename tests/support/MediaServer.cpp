@@ -20,7 +20,7 @@ struct MediaServer::Route {
 MediaServer::MediaServer() : http_(std::make_unique<httplib::Server>())
 {
     http_->set_keep_alive_max_count(1);
-    http_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         std::shared_ptr<Route> route;
         {
             std::lock_guard lock(mutex_);
@@ -97,7 +97,10 @@ MediaServer::MediaServer() : http_(std::make_unique<httplib::Server>())
             return;
         }
         }
-    });
+    };
+    // A POST gets the same answer as a GET of its path, whatever its body.
+    http_->Get(".*", handler);
+    http_->Post(".*", handler);
     port_ = http_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
         ADD_FAILURE() << "the media server could not bind a loopback port";

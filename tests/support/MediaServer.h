@@ -15,7 +15,7 @@ class Server;
 
 // A media host of the test's own on a loopback port, serving what a broken or hostile server
 // named by a picture or video URL sends: bytes that never end, a length it never delivers,
-// bytes that trickle. It counts what it wrote on each path, so a test sees when a client let go.
+// bytes that trickle. A POST to a path gets what a GET of it gets. It counts what it wrote on each path, so a test sees when a client let go.
 // The pacing of a trickle is the server's own (real time); a test never waits for it.
 class MediaServer {
 public:
