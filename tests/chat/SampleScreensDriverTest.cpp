@@ -5,6 +5,8 @@
 #include "chat/ChatViewController.h"
 #include "chat/contacts/IMSearchDisplayController.h"
 #include "chat/contacts/UserProfileViewController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace {
 
@@ -100,6 +102,29 @@ TEST_F(SampleScreensDriverTest, TheSampleMainScreenOpensWithItsTabsAndItsSetting
     EXPECT_EQ(service().logoffs(), std::vector<bool>{true});
     EXPECT_EQ(loginStates, std::vector<bool>{false});
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(SampleScreensDriverTest, ABuddyBlockedInTheMainScreensContactsLeavesItsList)
+{
+    service().setBuddies({{"amy", platform::ChatBuddy::Both, false}, {"ann", platform::ChatBuddy::Both, false}});
+    driver->run("tap 跳过");
+    driver->run("open MainViewController");
+    const std::string contacts = driver->run("tap 通讯录");
+    ASSERT_NE(contacts.find("text=\"amy\""), std::string::npos) << contacts;
+    // The finger holds amy's head picture, then blocks amy from the sheet.
+    auto name = platform::finger::findViewWithText(window(), "amy", platform::finger::Search::Reachable);
+    ASSERT_TRUE(name);
+    std::shared_ptr<platform::TableViewCell> row;
+    for (auto up = name; up && !row; up = up->superview())
+        row = std::dynamic_pointer_cast<platform::TableViewCell>(up);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(platform::finger::longPress(*row->imageView(), 1));
+    ASSERT_TRUE(platform::finger::tapSheetButton("加入黑名单"));
+    const std::string after = driver->run("wait 1");
+    EXPECT_EQ(service().buddyCalls().back(), "block amy 0");
+    EXPECT_EQ(after.find("text=\"amy\""), std::string::npos) << "a blocked buddy leaves the tab's list\n" << after;
+    EXPECT_NE(after.find("text=\"ann\""), std::string::npos) << after;
+    AppTest::shot("main-contacts-blocked");
 }
 
 TEST_F(SampleScreensDriverTest, BackFromAChatTheListOpenedShowsTheListUnderItsBarAgain)
