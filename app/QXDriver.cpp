@@ -72,6 +72,8 @@ const char* QXDriver::commandHelp()
     return "  tap <text> | tap #<tag> | tap <x>,<y>  a tap on what shows the text, the view with the tag, or a point\n"
            "  type <text>                          typing into the input being edited (tap it first)\n"
            "  type #<tag> <text>                   a tap on the input with the tag, then typing\n"
+           "  erase [count]                        the keyboard's delete key for the input being edited, pressed\n"
+           "                                       count times, or held until nothing is left before the caret\n"
            "  return                               the keyboard's return key for the input being edited\n"
            "  scroll <points> [<x>,<y>]            a drag on the scroll view (or picker) under the finger, the\n"
            "                                       screen's centre by default; positive shows what lies below\n"
@@ -240,6 +242,8 @@ std::string QXDriver::run(const std::string& line)
         out << tap(rest);
     else if (command == "type")
         out << type(rest);
+    else if (command == "erase")
+        out << erase(rest);
     else if (command == "return")
         out << (platform::finger::pressReturnKey() ? std::string() : "no return key to press (tap an input first; an empty one may keep it off)\n");
     else if (command == "back")
@@ -274,7 +278,7 @@ std::string QXDriver::run(const std::string& line)
         inputEnded_ = true;
         quitAsked_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, return, scroll, drag, pinch, swipe, longpress, hold, pick, back, post, open, keyboard, locate, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command << " (tap, type, erase, return, scroll, drag, pinch, swipe, longpress, hold, pick, back, post, open, keyboard, locate, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown, with the results of a search the
     // typing started (they are matched off the main loop, and come back to it).
     platform::RunLoop::main().drain();
@@ -457,6 +461,18 @@ std::string QXDriver::type(const std::string& argument)
         return platform::finger::type(*field, text) ? std::string() : "the finger cannot reach that field, or it takes no typing\n";
     auto textView = std::static_pointer_cast<platform::TextView>(target);
     return platform::finger::type(*textView, text) ? std::string() : "the finger cannot reach that text view, or it takes no typing\n";
+}
+
+std::string QXDriver::erase(const std::string& argument)
+{
+    const std::string count = platform::trimWhitespaceAndNewlines(argument);
+    int presses = 0;
+    if (!count.empty()) {
+        presses = platform::intValue(std::string_view(count));
+        if (presses < 1 || std::to_string(presses) != count)
+            return "erase how many characters? (a count above 0, or none to hold the key)\n";
+    }
+    return platform::finger::deleteOnKeyboard(presses) ? std::string() : "no text field to erase in (tap one first)\n";
 }
 
 std::string QXDriver::scroll(const std::string& argument)

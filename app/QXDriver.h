@@ -87,6 +87,7 @@ private:
     void resume();
     std::string tap(const std::string& target);
     std::string type(const std::string& argument);
+    std::string erase(const std::string& argument);
     std::string scroll(const std::string& argument);
     std::string drag(const std::string& argument);
     std::string pinch(const std::string& argument);

@@ -122,7 +122,7 @@ void MainViewController::setupSubviews()
     chatListVC_->networkChanged(platform::ChatConnectionState(connectionState_));
     chatListVC_->setTabBarItem(platform::TabBarItem::initWithTitleImageTag(mainText("title.conversation"), nullptr, 0));
 
-    contactsVC_ = platform::ViewController::initWithNibNameBundle<ContactsViewController>("", "");
+    contactsVC_ = ContactsViewController::initWithNibNameBundle();
     contactsVC_->setTabBarItem(platform::TabBarItem::initWithTitleImageTag(mainText("title.addressbook"), nullptr, 1));
 
     settingsVC_ = SettingsViewController::init();

@@ -43,6 +43,8 @@ void PublicGroupDetailViewController::loadView()
 void PublicGroupDetailViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
+    // The header's picture and name start at the table's top, which must lie below the bar.
+    setEdgesForExtendedLayout(0);
     tableView_->setBackgroundColor(platform::Color::whiteColor());
     tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self()));
     tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self()));

@@ -183,7 +183,7 @@ void SettingsViewController::tableViewDidSelectRowAtIndexPath(platform::TableVie
         return;
     switch (indexPath.row) {
     case 1: stack->pushViewController(PushNotificationViewController::initWithStyle(platform::TableViewStyle::Plain), true); break;
-    case 2: stack->pushViewController(platform::ViewController::initWithNibNameBundle<BlackListViewController>("", ""), true); break;
+    case 2: stack->pushViewController(BlackListViewController::initWithNibNameBundle(), true); break;
     case 3: stack->pushViewController(DebugViewController::initWithStyle(platform::TableViewStyle::Plain), true); break;
     case 6: stack->pushViewController(platform::ViewController::initWithNibNameBundle<EditNicknameViewController>("", ""), true); break;
     case 8: stack->pushViewController(UserProfileEditViewController::initWithStyle(platform::TableViewStyle::Plain), true); break;

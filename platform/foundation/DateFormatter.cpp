@@ -1,8 +1,8 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 
-#include <mutex>
 #include <unordered_map>
 
 #include <unicode/dtptngen.h>
@@ -70,24 +70,9 @@ DateFormatter::DateFormatter(std::string pattern, std::string timeZoneName, std:
 {
 }
 
-namespace {
+std::string DateFormatter::defaultLocale() { return Locale::currentIdentifier(); }
 
-std::mutex localeMutex;
-std::string deviceLocale = "zh_CN";
-
-} // namespace
-
-std::string DateFormatter::defaultLocale()
-{
-    std::lock_guard lock(localeMutex);
-    return deviceLocale;
-}
-
-void DateFormatter::setDefaultLocale(const std::string& locale)
-{
-    std::lock_guard lock(localeMutex);
-    deviceLocale = locale.empty() ? "zh_CN" : locale;
-}
+void DateFormatter::setDefaultLocale(const std::string& locale) { Locale::setCurrentIdentifier(locale); }
 
 std::string DateFormatter::dateFormatFromTemplate(std::string_view skeleton, const std::string& locale)
 {

@@ -36,7 +36,14 @@ bool ChatCallManager::hasDelegate(const ChatCallManagerDelegate* delegate) const
     });
 }
 
-ChatCallSessionPtr ChatCallManager::placeCall(const std::string& chatter, int type, std::optional<ChatError>& error)
+namespace {
+
+// What the service takes to tell the caller that a call it ended is over.
+constexpr double kEndRoundTrip = 0.2;
+
+} // namespace
+
+ChatCallSessionPtr ChatCallManager::placeCall(const std::string& chatter, int type, double timeout, std::optional<ChatError>& error)
 {
     error.reset();
     if (!placeFailures_.empty()) {
@@ -53,17 +60,32 @@ ChatCallSessionPtr ChatCallManager::placeCall(const std::string& chatter, int ty
     session->sessionChatter = chatter;
     session->type = type;
     sessions_[session->sessionId] = session;
+    if (timeout > 0)
+        endLater(session->sessionId, timeout, ChatCallSession::NoResponse, true);
     return session;
 }
 
-ChatCallSessionPtr ChatCallManager::asyncMakeVoiceCall(const std::string& chatter, double, std::optional<ChatError>& error)
+ChatCallSessionPtr ChatCallManager::asyncMakeVoiceCall(const std::string& chatter, double timeout, std::optional<ChatError>& error)
 {
-    return placeCall(chatter, ChatCallSession::Voice, error);
+    return placeCall(chatter, ChatCallSession::Voice, timeout, error);
 }
 
-ChatCallSessionPtr ChatCallManager::asyncMakeVideoCall(const std::string& chatter, double, std::optional<ChatError>& error)
+ChatCallSessionPtr ChatCallManager::asyncMakeVideoCall(const std::string& chatter, double timeout, std::optional<ChatError>& error)
 {
-    return placeCall(chatter, ChatCallSession::Video, error);
+    return placeCall(chatter, ChatCallSession::Video, timeout, error);
+}
+
+void ChatCallManager::endLater(const std::string& sessionId, double delay, int reason, bool unlessConnected)
+{
+    const unsigned generation = generation_;
+    RunLoop::main().performAfterDelay(delay, [this, sessionId, reason, unlessConnected, generation] {
+        auto session = find(sessionId);
+        if (generation != generation_ || !session || (unlessConnected && session->status == ChatCallSession::Connected))
+            return;
+        session->status = ChatCallSession::Disconnected;
+        sessions_.erase(sessionId);
+        report(session, reason, std::nullopt);
+    });
 }
 
 ChatCallSessionPtr ChatCallManager::find(const std::string& sessionId) const
@@ -90,6 +112,7 @@ std::optional<ChatError> ChatCallManager::asyncEndCall(const std::string& sessio
     }
     if (!find(sessionId))
         return ChatError{ChatError::BadRequest, "no such call"};
+    endLater(sessionId, kEndRoundTrip, reason, false);
     return std::nullopt;
 }
 

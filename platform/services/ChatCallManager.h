@@ -17,10 +17,12 @@ namespace platform {
 
 class ChatCallManagerControl;
 
-// The chat service's calls. The service's other side is simulated: the app places, answers and
-// ends calls here, and tests (ChatCallManagerControl) bring incoming calls and move calls on.
-// Listeners hear status changes on the main loop. Main thread only, but for
-// processPreviewData, which the camera's queue calls.
+// The chat service's calls. The service's other side is simulated in this one process: nobody
+// answers a call placed here, which ends as not answered (status 0, reason NoResponse) when the
+// time-out it was placed with has passed; a call the app ends is over a moment later (status 0
+// with the app's reason), as the service would report it; tests (ChatCallManagerControl) bring
+// incoming calls and move calls on. Listeners hear status changes on the main loop. Main thread
+// only, but for processPreviewData, which the camera's queue calls.
 class ChatCallManager {
 public:
     struct VideoStatistics {
@@ -40,7 +42,8 @@ public:
     void removeDelegate(const ChatCallManagerDelegate* delegate);
     bool hasDelegate(const ChatCallManagerDelegate* delegate) const;
 
-    // A call to the chatter; none, and the error, when the service will not place it.
+    // A call to the chatter, ending unanswered after the time-out (seconds; none when not above
+    // 0); none, and the error, when the service will not place it.
     ChatCallSessionPtr asyncMakeVoiceCall(const std::string& chatter, double timeout, std::optional<ChatError>& error);
     ChatCallSessionPtr asyncMakeVideoCall(const std::string& chatter, double timeout, std::optional<ChatError>& error);
     // Errors for an unknown session, or as the control side says.
@@ -63,7 +66,10 @@ private:
     };
 
     ChatCallManager() = default;
-    ChatCallSessionPtr placeCall(const std::string& chatter, int type, std::optional<ChatError>& error);
+    ChatCallSessionPtr placeCall(const std::string& chatter, int type, double timeout, std::optional<ChatError>& error);
+    // Ends a call still held, after the delay, with status 0 and the reason; a call over by then
+    // stays as it is.
+    void endLater(const std::string& sessionId, double delay, int reason, bool unlessConnected);
     ChatCallSessionPtr find(const std::string& sessionId) const;
     void report(const ChatCallSessionPtr& session, int reason, std::optional<ChatError> error);
 

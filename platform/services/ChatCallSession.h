@@ -16,6 +16,9 @@ struct ChatCallSession {
     enum Type : int { Voice = 0, Video = 1 };
     enum Status : int { Disconnected = 0, Connecting = 1, Ringing = 4, Accepted = 5, Connected = 6 };
     enum ConnectType : int { None = 0, Direct = 1, Relay = 2 };
+    // Why a call ended, as the service reports it with status 0 and the app gives it when it ends
+    // one: the user hung up, the user refused it, the other side did not answer in time.
+    enum EndReason : int { Hangup = 3, Rejected = 4, NoResponse = 5 };
 
     std::string sessionId;
     std::string sessionChatter; // the other side's chat user name

@@ -689,6 +689,31 @@ bool deleteBackward(TextView& view, int count)
     return true;
 }
 
+namespace {
+
+// Presses until the count is reached, or, held, until a press takes nothing more.
+template <class Input>
+bool pressDelete(Input* input, int count)
+{
+    if (!input || !input->isFirstResponder())
+        return false;
+    if (count > 0)
+        return deleteBackward(*input, count);
+    for (std::string before = input->text() + "x"; before != input->text();) {
+        before = input->text();
+        input->deleteBackward();
+    }
+    return true;
+}
+
+} // namespace
+
+bool deleteOnKeyboard(int count)
+{
+    auto* responder = Responder::firstResponder();
+    return pressDelete(dynamic_cast<TextField*>(responder), count) || pressDelete(dynamic_cast<TextView*>(responder), count);
+}
+
 std::string textOf(const View& view)
 {
     if (auto* label = dynamic_cast<const Label*>(&view))

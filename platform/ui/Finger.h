@@ -149,6 +149,9 @@ bool pressReturn(TextField& field);
 bool pressReturnKey();
 bool deleteBackward(TextField& field, int count = 1);
 bool deleteBackward(TextView& view, int count = 1);
+// The delete key for whatever input is editing, pressed count times, or held (a count below 1)
+// until nothing is left before the caret. False, doing nothing, when none is editing.
+bool deleteOnKeyboard(int count);
 
 // What a reader sees of a view as text: a label's text, a button's current title, a text
 // field's text (or its placeholder while empty), a text view's text. Empty for other views.

@@ -1,5 +1,6 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
@@ -40,6 +41,13 @@ TableView::TableView(Rect frame, TableViewStyle style)
 std::shared_ptr<TableView> TableView::initWithFrameStyle(Rect frame, TableViewStyle style)
 {
     return std::make_shared<TableView>(frame, style);
+}
+
+std::string TableView::defaultDeleteConfirmationTitle() { return Locale::languageCode() == "zh" ? "删除" : "Delete"; }
+
+std::string TableViewDelegate::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&)
+{
+    return TableView::defaultDeleteConfirmationTitle();
 }
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource)
@@ -868,7 +876,8 @@ bool TableView::swipeToDeleteRow(const IndexPath& indexPath)
     const auto style = d ? d->tableViewEditingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
     if (style != TableViewCellEditingStyle::Delete)
         return false;
-    const std::string title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath) : "Delete";
+    const std::string title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath)
+                                : defaultDeleteConfirmationTitle();
     hideDeleteConfirmation();
     std::weak_ptr<TableView> weakSelf = std::static_pointer_cast<TableView>(shared_from_this());
     std::weak_ptr<TableViewCell> weakCell = cell;

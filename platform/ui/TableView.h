@@ -45,6 +45,9 @@ public:
 
     explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
     static std::shared_ptr<TableView> initWithFrameStyle(Rect frame, TableViewStyle style);
+    // A swiped row's delete button, unless the delegate names it: 删除 where the app speaks
+    // Chinese (Locale), else Delete.
+    static std::string defaultDeleteConfirmationTitle();
 
     TableViewStyle style() const { return style_; }
     std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }

@@ -351,7 +351,10 @@ void TableViewCell::layoutLabels(Size content)
             textLabel_->setFrame(Rect(textX, 0, available, content.height));
         break;
     case TableViewCellStyle::Value1: {
-        const double detailWidth = detailTextLabel_ ? std::min(naturalSize(*detailTextLabel_).width, available) : 0;
+        // The title keeps the room its text needs; a long detail gives way and is cut.
+        const double titleWidth = textLabel_ ? std::min(naturalSize(*textLabel_).width, available) : 0;
+        const double detailRoom = std::max(0.0, available - (titleWidth > 0 ? titleWidth + 10 : 0));
+        const double detailWidth = detailTextLabel_ ? std::min(naturalSize(*detailTextLabel_).width, detailRoom) : 0;
         if (detailTextLabel_)
             detailTextLabel_->setFrame(Rect(content.width - margin - detailWidth, 0, detailWidth, content.height));
         if (textLabel_)

@@ -47,11 +47,9 @@ public:
     {
         return TableViewCellEditingStyle::Delete;
     }
+    // The platform's word for it in the app's language (TableView::defaultDeleteConfirmationTitle).
     virtual std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView& tableView,
-                                                                                const IndexPath& indexPath)
-    {
-        return "Delete";
-    }
+                                                                                const IndexPath& indexPath);
 };
 
 } // namespace platform

@@ -58,10 +58,13 @@ public:
     ViewController() = default;
     ~ViewController() override;
 
-    // Screens are built in code; a nib name is accepted and ignored.
+    // Screens are built in code; a nib name is accepted and ignored. A screen with an
+    // initWithNibNameBundle() of its own does more there (it joins a service's listeners), so
+    // this plain one refuses to make it.
     template <class T = ViewController>
     static std::shared_ptr<T> initWithNibNameBundle(std::string_view nibName, std::string_view bundle)
     {
+        static_assert(!requires { T::initWithNibNameBundle(); }, "the screen has an initWithNibNameBundle() of its own: call that");
         return std::make_shared<T>();
     }
 

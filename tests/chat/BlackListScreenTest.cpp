@@ -34,6 +34,17 @@ TEST_F(BlackListScreenTest, TheOpeningLoadsTheBlockedUsersIntoPinyinSections)
     shot("blacklist");
 }
 
+TEST_F(BlackListScreenTest, TheSwipedRowsButtonSaysDeleteInTheAppsChineseAndUnblocks)
+{
+    service().setBlockedList({"abc"});
+    auto screen = openBlackList();
+    ASSERT_TRUE(platform::finger::swipeToDelete(*screen->tableView(), {0, 0}));
+    AppTest::shot("blacklist-swiped-row");
+    ASSERT_TRUE(tapText("删除")) << "the button a finger taps says 删除";
+    EXPECT_EQ(service().buddyCalls().back(), "unblock abc");
+    EXPECT_TRUE(rowsOf(*screen->tableView()).empty());
+}
+
 TEST_F(BlackListScreenTest, NoBlockedUsersShowNoRowsHeadersOrIndex)
 {
     auto screen = openBlackList();

@@ -150,7 +150,7 @@ TEST_F(CallScreenTest, ACallEndedBeforeItRanSaysWhyAndStatusTextsFollowTheConnec
         int reason;
         const char* line;
     };
-    for (const Case& c : {Case{5, "对方正在通话中"}, Case{4, "对方已拒绝"}, Case{3, "已取消"}, Case{1, "通话结束"}}) {
+    for (const Case& c : {Case{5, "对方未接听"}, Case{4, "对方已拒绝"}, Case{3, "已取消"}, Case{1, "通话结束"}}) {
         resultLines.clear();
         auto call = incoming();
         report(ChatCallSession::Disconnected, c.reason);

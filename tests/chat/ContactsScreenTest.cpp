@@ -108,6 +108,17 @@ TEST_F(ContactsScreenTest, TheUsersOwnEntryOnlyAlerts)
     EXPECT_TRUE(platform::ActionSheet::visibleSheets().empty());
 }
 
+TEST_F(ContactsScreenTest, TheSwipedRowsButtonSaysDeleteInTheAppsChinese)
+{
+    service().setBuddies({{"amy", ChatBuddy::Both, false}});
+    auto contacts = openContacts();
+    ASSERT_TRUE(platform::finger::swipeToDelete(*contacts->tableView(), {1, 0}));
+    AppTest::shot("contacts-swiped-row");
+    ASSERT_TRUE(tapText("删除")) << "the button a finger taps says 删除";
+    EXPECT_EQ(service().buddyCalls(), (std::vector<std::string>{"buddy/remove amy"}));
+    EXPECT_FALSE(shows("Delete"));
+}
+
 TEST_F(ContactsScreenTest, ASwipeDeletesTheBuddyAndAFailedDeleteKeepsIt)
 {
     service().setBuddies({{"amy", ChatBuddy::Both, false}, {"ann", ChatBuddy::Both, false}});

@@ -421,4 +421,29 @@ TEST_F(PublicGroupDetailTest, TheDescriptionRowGrowsOnlyPastThirtyPointsAndAMiss
     EXPECT_EQ(service().roomCalls().size(), before);
 }
 
+TEST_F(PublicGroupDetailTest, TheHeaderShowsUnderTheBarAndTheRowTitlesShowWhole)
+{
+    service().setPublicGroups({group("g3", 3, "八极爱好者的交流群，一起切磋八极。")});
+    auto details = openDetails("g3");
+    SETTLE_UNTIL(details->nameLabel()->text() == "咏春群");
+    window().layoutIfNeeded();
+    const double barBottom = stack()->navigationBar()->frame().maxY();
+    // The group's picture and name are where a finger (and an eye) reaches them, below the bar.
+    auto name = platform::finger::findViewWithText(window(), "咏春群", platform::finger::Search::Reachable);
+    ASSERT_TRUE(name) << "the name lies under the bar";
+    EXPECT_GE(name->convertRectToView(name->bounds(), nullptr).y(), barBottom);
+    auto picture = name->superview()->subviews().front();
+    EXPECT_GE(picture->convertRectToView(picture->bounds(), nullptr).y(), barBottom);
+    // Each row's title keeps the room its text needs; the detail gives way.
+    for (int row = 0; row < 2; ++row) {
+        auto cell = details->tableView()->cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell);
+        cell->layoutIfNeeded();
+        const auto title = cell->textLabel();
+        const double needed = platform::TextMeasure::current().boundingSize(title->text(), title->font()).width;
+        EXPECT_GE(title->frame().width(), needed) << title->text();
+    }
+    AppTest::shot("public-group-details");
+}
+
 } // namespace

@@ -1,7 +1,11 @@
 #include "tests/chat/ChatRelayFixture.h"
 #include "tests/chat/SampleChatScreenTest.h"
 
+#include "app/QXDriver.h"
+#include "chat/DIRadedChatTextBubbleView.h"
+#include "chat/MessageModel.h"
 #include "chat/RobotChatViewController.h"
+#include "chat/UserProfileManager.h"
 #include "chat/contacts/RobotListViewController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -151,4 +155,148 @@ TEST_F(RobotFetchTest, TheRelayServesItsRobotsAndTheClientHoldsThemAcrossARestar
     ASSERT_TRUE(runUntil([&] { return answered; }));
     ASSERT_TRUE(refused);
     EXPECT_EQ(client().robotList().size(), 2u) << "what is held stays";
+}
+
+// ---- robots answering over the relay
+
+namespace {
+
+// The relay's messages in a poll's entries from the sender, as "text" or "menu:title|entry|entry".
+std::vector<std::string> messagesFrom(const platform::Json& poll, const std::string& sender)
+{
+    std::vector<std::string> seen;
+    for (const auto& entry : platform::valueForKey(poll, "entries")) {
+        const platform::Json& message = platform::valueForKey(entry, "message");
+        if (platform::stringValue(platform::valueForKey(message, "from")) != sender)
+            continue;
+        const platform::Json& choice = platform::valueForKey(platform::valueForKey(platform::valueForKey(message, "ext"), "msgtype"), "choice");
+        std::string line = platform::stringValue(platform::valueForKey(platform::valueForKey(message, "bodies")[0], "text"));
+        if (choice.is_object()) {
+            line = "menu:" + platform::stringValue(platform::valueForKey(choice, "title"));
+            for (const auto& item : platform::valueForKey(choice, "list"))
+                line += "|" + platform::stringValue(item);
+        }
+        EXPECT_TRUE(platform::boolValue(platform::valueForKey(platform::valueForKey(message, "ext"), "em_robot_message"))) << message.dump();
+        seen.push_back(line);
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST_F(RobotFetchTest, ARobotAnswersAnEntryOfItsMenuWithItsAnswerAndAnythingElseWithTheMenu)
+{
+    const std::string token = peerLogin(person());
+    ASSERT_FALSE(token.empty());
+    const std::string menu = "menu:您好，我是小助手，想了解哪一项？|预约课程|成为教练|钱包充值";
+    struct Case {
+        const char* id;
+        platform::Json message;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"q1", textMessage("q1", "robot_kefu", "你好"), {menu}},
+        {"q2", textMessage("q2", "robot_kefu", "预约课程"), {"在教练的主页或课程详情里点“立即预约”，填好称呼、电话和时间后提交即可。"}},
+        {"q2 again", textMessage("q2", "robot_kefu", "预约课程"), {}}, // a send repeated after a lost answer
+        {"q3", {{"messageId", "q3"}, {"to", "robot_kefu"}, {"chatType", 0}, {"timestamp", 1700000000000LL},
+                {"bodies", platform::Json::array({{{"type", 4}, {"latitude", 39.9}, {"longitude", 116.4}, {"address", "天安门"}}})}},
+         {menu}},
+        {"to a person", textMessage("q4", "10002", "预约课程"), {}},
+    };
+    long long after = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(token, c.message), "code")), 0);
+        const platform::Json poll = peerPoll(token, after);
+        for (const auto& entry : platform::valueForKey(poll, "entries"))
+            after = std::max(after, platform::longLongValue(platform::valueForKey(entry, "seq")));
+        EXPECT_EQ(messagesFrom(poll, "robot_kefu"), c.answers);
+    }
+    // The robot list tells names only.
+    const platform::Json robots = post("/chat/robots", {{"token", token}});
+    EXPECT_EQ(platform::valueForKey(robots, "robots"),
+              (platform::Json::array({{{"username", "robot_kefu"}, {"nickname", "小助手"}}, {{"username", "robot_quanpu"}}})));
+}
+
+namespace {
+
+// The person's app on the sample server's relay, as the README's chat walks start it.
+class RobotChatOnRelayTest : public LaunchedAppTest {
+protected:
+    void SetUp() override
+    {
+        LaunchedAppTest::SetUp();
+        RobotManager::sharedInstance().resetForTesting();
+        launchPersonOnRelay();
+        ASSERT_TRUE(runUntil([] { return !platform::ChatClient::shared().sessionToken().empty(); }));
+    }
+    void TearDown() override
+    {
+        RobotManager::sharedInstance().resetForTesting();
+        UserProfileManager::sharedInstance().clearProfileStore();
+        LaunchedAppTest::TearDown();
+    }
+    platform::Window& window() { return *delegate->window(); }
+    // The robot menu's bubble a finger sees last in the chat.
+    std::shared_ptr<DIRadedChatTextBubbleView> lastMenu()
+    {
+        window().layoutIfNeeded();
+        std::shared_ptr<DIRadedChatTextBubbleView> last;
+        for (auto& bubble : platform::finger::findViewsOfType<DIRadedChatTextBubbleView>(window(), platform::finger::Search::Reachable)) {
+            if (bubble->model() && bubble->model()->message && RobotManager::isRobotMenuMessage(*bubble->model()->message))
+                last = bubble;
+        }
+        return last;
+    }
+    // A point of the window inside the entry's text in the bubble (past its first character, where a tap counts).
+    std::optional<platform::Point> pointOfEntry(DIRadedChatTextBubbleView& bubble, const std::string& entry)
+    {
+        for (const auto& match : bubble.matches()) {
+            if (match.replacementString != entry)
+                continue;
+            const platform::Rect b = bubble.bounds();
+            for (double y = b.minY(); y < b.maxY(); y += 2) {
+                for (double x = b.minX(); x < b.maxX(); x += 2) {
+                    if (IMChatTextBubbleView::isIndexInRange(bubble.characterIndexAtPoint({x, y}), match.range))
+                        return bubble.convertPointToView({x, y}, nullptr);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::shared_ptr<QXDriver> driver = std::make_shared<QXDriver>();
+};
+
+} // namespace
+
+TEST_F(RobotChatOnRelayTest, TheRobotAnswersWithItsMenuAndATappedEntryWithItsAnswer)
+{
+    driver->run("open RobotListViewController");
+    ASSERT_TRUE(runUntil([&] { return platform::finger::findViewWithText(window(), "小助手", platform::finger::Search::Reachable) != nullptr; }));
+    driver->run("tap 小助手");
+    driver->run("tap 163,644");
+    driver->run("type 你好");
+    driver->run("return");
+    ASSERT_TRUE(runUntil([&] { return lastMenu() != nullptr; })) << "the robot's menu comes back";
+    const std::string shown = driver->run("dump");
+    EXPECT_NE(shown.find("您好，我是小助手，想了解哪一项？"), std::string::npos) << shown;
+    AppTest::shot("robot-chat-menu");
+
+    advance(5); // the person reads the menu
+    auto menu = lastMenu();
+    const auto entry = pointOfEntry(*menu, "成为教练");
+    ASSERT_TRUE(entry) << "the entry shows in the menu";
+    platform::finger::tapAt(window(), *entry);
+    const std::string answer = "在“我的”页点“申请成为教练”，填好资料提交，审核通过后就能发布课程。";
+    ASSERT_TRUE(runUntil([&] { return platform::finger::findViewWithText(window(), answer, platform::finger::Search::Reachable) != nullptr; }))
+        << driver->run("dump");
+    // What the finger sent, and the answer after it.
+    auto conversation = platform::ChatClient::shared().conversationForChatter("robot_kefu", platform::ChatType::Chat);
+    ASSERT_TRUE(conversation);
+    const auto messages = conversation->loadNumbersOfMessages(20, 0);
+    ASSERT_GE(messages.size(), 4u);
+    EXPECT_EQ(messages[messages.size() - 2]->firstBody()->text, "成为教练");
+    EXPECT_EQ(messages[messages.size() - 2]->ext, (platform::Json{{"em_robot_message", true}}));
+    EXPECT_EQ(messages.back()->from, "robot_kefu");
+    AppTest::shot("robot-chat-answer");
 }

@@ -5,6 +5,11 @@
 #include "chat/ChatViewController.h"
 #include "chat/contacts/IMSearchDisplayController.h"
 #include "chat/contacts/UserProfileViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/ChatCallManager.h"
+#include "platform/services/ChatCallManagerControl.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace {
 
@@ -99,6 +104,70 @@ TEST_F(SampleScreensDriverTest, TheSampleMainScreenOpensWithItsTabsAndItsSetting
     driver->run("wait 1");
     EXPECT_EQ(service().logoffs(), std::vector<bool>{true});
     EXPECT_EQ(loginStates, std::vector<bool>{false});
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(SampleScreensDriverTest, ABuddyBlockedInTheMainScreensContactsLeavesItsList)
+{
+    service().setBuddies({{"amy", platform::ChatBuddy::Both, false}, {"ann", platform::ChatBuddy::Both, false}});
+    driver->run("tap 跳过");
+    driver->run("open MainViewController");
+    const std::string contacts = driver->run("tap 通讯录");
+    ASSERT_NE(contacts.find("text=\"amy\""), std::string::npos) << contacts;
+    // The finger holds amy's head picture, then blocks amy from the sheet.
+    auto name = platform::finger::findViewWithText(window(), "amy", platform::finger::Search::Reachable);
+    ASSERT_TRUE(name);
+    std::shared_ptr<platform::TableViewCell> row;
+    for (auto up = name; up && !row; up = up->superview())
+        row = std::dynamic_pointer_cast<platform::TableViewCell>(up);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(platform::finger::longPress(*row->imageView(), 1));
+    ASSERT_TRUE(platform::finger::tapSheetButton("加入黑名单"));
+    const std::string after = driver->run("wait 1");
+    EXPECT_EQ(service().buddyCalls().back(), "block amy 0");
+    EXPECT_EQ(after.find("text=\"amy\""), std::string::npos) << "a blocked buddy leaves the tab's list\n" << after;
+    EXPECT_NE(after.find("text=\"ann\""), std::string::npos) << after;
+    AppTest::shot("main-contacts-blocked");
+}
+
+TEST_F(SampleScreensDriverTest, AnUnansweredCallEndsAtItsTimeOutAndAHangUpEndsTheNextAtOnce)
+{
+    std::vector<std::string> resultLines;
+    platform::NotificationCenter::defaultCenter().addObserver(this, "insertCallMessage", [&](const platform::Notification& note) {
+        if (const auto* message = std::any_cast<platform::ChatMessagePtr>(&note.object); message && *message)
+            resultLines.push_back((*message)->firstBody()->text + " to " + (*message)->to);
+    });
+    auto calls = platform::ChatCallManager::shared().control();
+    driver->run("tap 跳过");
+    driver->run("open MainViewController");
+    const std::string calling = driver->run("post callOutWithChatter {\"chatter\":\"10002\",\"type\":0}");
+    EXPECT_NE(calling.find("text=\"正在连接…\""), std::string::npos) << calling;
+    AppTest::shot("call-connecting");
+
+    // Nobody answers: the call rings for the 50 seconds it was placed with, then ends as unanswered.
+    advance(49.5);
+    EXPECT_TRUE(shows("正在连接…")) << "still ringing within its time-out";
+    advance(0.5);
+    platform::RunLoop::main().drain();
+    EXPECT_FALSE(shows("正在连接…")) << "the call screen has closed";
+    EXPECT_TRUE(shows("会话")) << "back on the main screen";
+    EXPECT_EQ(resultLines, std::vector<std::string>{"对方未接听 to 10002"});
+    EXPECT_TRUE(calls.ended().empty()) << "the service ended it; the app asked nothing";
+    AppTest::shot("call-timed-out");
+
+    // The next call, hung up at once, ends at once, and its time-out later changes nothing.
+    driver->run("post callOutWithChatter {\"chatter\":\"10002\",\"type\":0}");
+    ASSERT_TRUE(shows("正在连接…"));
+    driver->run("tap 挂断");
+    ASSERT_EQ(calls.ended().size(), 1u);
+    EXPECT_EQ(calls.ended().back().second, 3);
+    advance(1);
+    platform::RunLoop::main().drain();
+    EXPECT_FALSE(shows("正在连接…"));
+    EXPECT_EQ(resultLines.back(), "已取消 to 10002");
+    advance(60);
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(resultLines.size(), 2u);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,17 @@ TEST(TableViewCellTest, Value1PutsTheDetailAtTheRightAndSubtitleUnderTheTitle)
     value1->layoutIfNeeded();
     EXPECT_EQ(value1->contentView()->frame().width(), 375 - 33);
     EXPECT_EQ(value1->detailTextLabel()->frame().maxX(), 375 - 33 - 15);
+
+    // A detail too long for the row gives way: the title keeps the room its text needs.
+    value1->setAccessoryType(TableViewCellAccessoryType::None);
+    value1->textLabel()->setText("群简介");
+    value1->detailTextLabel()->setText("八极爱好者的交流群，一起切磋八极，每周六下午在公园练拳。");
+    value1->layoutIfNeeded();
+    const double titleText = TextMeasure::current().boundingSize("群简介", value1->textLabel()->font()).width;
+    EXPECT_GE(value1->textLabel()->frame().width(), titleText);
+    EXPECT_EQ(value1->textLabel()->frame().x(), 15);
+    EXPECT_EQ(value1->detailTextLabel()->frame().maxX(), 360);
+    EXPECT_DOUBLE_EQ(value1->detailTextLabel()->frame().x(), 15 + titleText + 10) << "the detail takes what is left";
 
     auto subtitle = TableViewCell::initWithStyleReuseIdentifier(TableViewCellStyle::Subtitle, "");
     subtitle->setFrame(Rect(0, 0, 375, 60));

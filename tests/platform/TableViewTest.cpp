@@ -1,3 +1,4 @@
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -107,6 +108,7 @@ protected:
     }
     void TearDown() override
     {
+        Locale::setCurrentIdentifier("");
         Application::shared().resetForTesting();
         RunLoop::main().reset();
     }
@@ -359,8 +361,20 @@ TEST_F(TableViewTest, SwipeToDeleteShowsTheButtonAndItsTapCommitsTheDeletion)
 
     rows->commits = true;
     rows->lockedRow = -1;
+    // Unnamed by the delegate, the button says the platform's word in the app's language.
+    const struct {
+        const char* locale;
+        const char* title;
+    } languages[] = {{"", "删除"}, {"zh_CN", "删除"}, {"zh-Hans", "删除"}, {"en_US", "Delete"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        Locale::setCurrentIdentifier(language.locale);
+        ASSERT_TRUE(finger::swipeToDelete(*table, {0, 1}));
+        EXPECT_EQ(finger::textOf(*table->cellForRowAtIndexPath({0, 1})->deleteConfirmationButton()), language.title);
+        table->hideDeleteConfirmation();
+    }
+    Locale::setCurrentIdentifier("");
     ASSERT_TRUE(finger::swipeToDelete(*table, {0, 1}));
-    EXPECT_EQ(finger::textOf(*table->cellForRowAtIndexPath({0, 1})->deleteConfirmationButton()), "Delete");
     // A tap elsewhere puts the button away without selecting anything.
     finger::tap(*table->cellForRowAtIndexPath({0, 3})->contentView());
     EXPECT_FALSE(table->deleteConfirmationIndexPath());

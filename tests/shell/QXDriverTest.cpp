@@ -130,6 +130,46 @@ TEST_F(QXDriverTest, ReturnPressesTheReturnKeyOfTheInputBeingEdited)
     EXPECT_EQ(feedback->textView()->text(), "");
 }
 
+TEST_F(QXDriverTest, EraseHoldsTheDeleteKeyOfTheInputBeingEdited)
+{
+    EXPECT_NE(driver->run("erase").find("no text field to erase in"), std::string::npos) << "nothing is being edited";
+    logIn();
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    advance(1);
+    driver->run("scroll 600");
+    driver->run("tap 设置");
+    driver->run("tap #103");
+    auto feedback = std::dynamic_pointer_cast<QXFeedbackViewController>(top(3));
+    ASSERT_TRUE(feedback);
+    driver->run("tap 75,150");
+    driver->run("type 练拳😊ab");
+    struct Case {
+        const char* command;
+        const char* left;
+        const char* says; // part of what the driver answers, empty when it acts
+    } cases[] = {
+        {"erase 2", "练拳😊", ""},
+        {"erase 1", "练拳", ""}, // an emoji goes with one press
+        {"erase 0", "练拳", "erase how many characters?"},
+        {"erase x", "练拳", "erase how many characters?"},
+        {"erase", "", ""}, // held: all of it
+        {"erase", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string said = driver->run(c.command);
+        if (*c.says)
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        else
+            EXPECT_EQ(said.find("erase", said.find('\n')), std::string::npos) << "no complaint after the echoed line: " << said;
+        EXPECT_EQ(feedback->textView()->text(), c.left);
+    }
+    // A field replaced as a person does it: tapped, emptied, typed anew.
+    driver->run("type 新的");
+    EXPECT_EQ(feedback->textView()->text(), "新的");
+}
+
 TEST_F(QXDriverTest, TypingIntoANamedFieldTapsItFirst)
 {
     logIn();

@@ -480,7 +480,7 @@ const WalkOutcome outcomes[] = {
     {"CoachProfileAndStudents", "tap 学员管理\n",
      [](ReadmeWalkTest& t) {
          const Json profile = t.ask("/wapi/user/detuserInfo");
-         EXPECT_EQ(platform::stringValue(platform::valueForKey(profile, "nickname")), "李师傅阿李") << "typed after the name";
+         EXPECT_EQ(platform::stringValue(platform::valueForKey(profile, "nickname")), "阿李") << "the name replaced";
          EXPECT_TRUE(has(column(platform::valueForKey(profile, "experience"), "name"), "全运会教练")) << profile.dump();
          for (const char* student : {"小龙", "张教练", "精武武馆"})
              EXPECT_TRUE(t.shows(student)) << student;

@@ -6,6 +6,7 @@
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleChatGroups.h"
+#include "tools/sampleserver/SampleChatRobots.h"
 #include "tools/sampleserver/SampleChatRooms.h"
 #include "tools/sampleserver/SampleChatStore.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -77,8 +78,8 @@ std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std:
     route("GET", "/chat/file", &SampleChat::download);
     route("GET", "/chat/poll", &SampleChat::poll);
     // The service's robots, from the sample data.
-    const platform::Json robots = platform::valueForKey(server.dataFile("chat/robots.json"), "robots");
-    server.setRoute("POST", "/chat/robots", [relay, robots](const SampleRequest& request) { return relay->robots(request, robots); });
+    relay->robots_ = std::make_shared<const SampleChatRobots>(platform::valueForKey(server.dataFile("chat/robots.json"), "robots"));
+    route("POST", "/chat/robots", &SampleChat::robots);
     route("POST", "/chat/buddies", &SampleChat::buddies);
     route("POST", "/chat/blocked", &SampleChat::buddies);
     route("POST", "/chat/buddy/request", &SampleChat::buddyRequest);
@@ -200,18 +201,13 @@ SampleReply SampleChat::resume(const SampleRequest& request)
     return relayAnswer(kFine);
 }
 
-SampleReply SampleChat::robots(const SampleRequest& request, const platform::Json& robots)
+SampleReply SampleChat::robots(const SampleRequest& request)
 {
     std::lock_guard lock(mutex_);
     SampleReply refusal;
     if (!userOf(request.value("token"), refusal))
         return refusal;
-    platform::Json list = platform::Json::array();
-    for (const auto& robot : robots) {
-        if (robot.is_object())
-            list.push_back(robot);
-    }
-    return relayAnswer(kFine, {{"robots", std::move(list)}});
+    return relayAnswer(kFine, {{"robots", robots_ ? robots_->list() : platform::Json::array()}});
 }
 
 SampleReply SampleChat::logoff(const SampleRequest& request)
@@ -313,6 +309,11 @@ SampleReply SampleChat::send(const SampleRequest& request)
         if (store_->isBlocked(to, *user))
             return relayAnswer(kFine, {{"duplicate", false}});
         accepted = store_->acceptMessage(*user, platform::stringValue(relayed["messageId"]), to, relayed);
+        // A robot answers what it accepted, once.
+        if (accepted && robots_ && robots_->isRobot(to) && !store_->isBlocked(*user, to)) {
+            const platform::Json answer = robots_->answer(relayed);
+            store_->acceptMessage(to, platform::stringValue(answer["messageId"]), *user, answer);
+        }
     }
     if (accepted)
         changed_.notify_all();

@@ -15,6 +15,7 @@
 namespace sampleserver {
 
 class SampleChatGroups;
+class SampleChatRobots;
 class SampleChatRooms;
 class SampleChatStore;
 class SampleServer;
@@ -39,6 +40,8 @@ class SampleServer;
 //   GET  /chat/file    token, id                              -> the bytes
 //   GET  /chat/poll    token, after, wait                     -> {"code", "entries"}
 //   POST /chat/robots  token                                  -> {"code", "robots"}
+// The robots (SampleChatRobots) answer what is sent to them: the answer waits in the sender's
+// queue as any message does.
 //
 // Buddies (SampleChatBuddies.cpp): every answer below carries the caller's lists, "buddies"
 // ({"username", "followState" 3, or 0 with "isPendingApproval" for a request not yet answered})
@@ -98,7 +101,7 @@ public:
     SampleReply download(const SampleRequest& request);
     SampleReply poll(const SampleRequest& request);
     // The robots of chat/robots.json: {"username", "nickname"} each.
-    SampleReply robots(const SampleRequest& request, const platform::Json& robots);
+    SampleReply robots(const SampleRequest& request);
 
     // The chat users there are: buddy requests and group answers name only these.
     void setKnownUsers(std::set<std::string> users);
@@ -147,6 +150,7 @@ private:
     std::set<std::string> knownUsers_;
     std::shared_ptr<SampleChatRooms> rooms_;
     std::shared_ptr<SampleChatGroups> groups_;
+    std::shared_ptr<const SampleChatRobots> robots_;
 };
 
 } // namespace sampleserver
