@@ -15,6 +15,14 @@ void QXSampleNavigationController::loadView()
     }
 }
 
+std::shared_ptr<platform::ViewController> QXSampleNavigationController::popViewControllerAnimated(bool animated)
+{
+    if (viewControllers().size() > 1)
+        return platform::NavigationController::popViewControllerAnimated(animated);
+    dismissViewControllerAnimated(animated);
+    return nullptr;
+}
+
 void QXSampleNavigationController::navigationControllerWillShowViewControllerAnimated(platform::NavigationController& navigation,
                                                                                       platform::ViewController& controller,
                                                                                       bool animated)

@@ -166,7 +166,11 @@ TEST_F(SampleScreensDriverTest, AnOpenedScreensBarShowsItsTitleAndOnItsRootAClos
         EXPECT_TRUE(barShows(c.title)) << c.name;
         if (!c.closes) {
             EXPECT_FALSE(barShows("关闭")) << c.name << " keeps its own item on the left";
-            driver->run("back");
+            // Which, with nothing to go back to, closes the stack.
+            auto own = stack->topViewController()->navigationItem().leftBarButtonItem;
+            ASSERT_TRUE(own && own->customView()) << c.name;
+            platform::finger::tap(*own->customView());
+            EXPECT_FALSE(presented()) << c.name << " closed by its own back button";
             continue;
         }
         const std::string tapped = driver->run("tap 关闭");
