@@ -22,6 +22,7 @@
 #include "chat/contacts/SettingsViewController.h"
 #include "chat/contacts/UserProfileEditViewController.h"
 #include "chat/contacts/UserProfileViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/services/ChatClient.h"
 
 #include <functional>
@@ -31,10 +32,19 @@ namespace {
 
 using Factory = std::function<std::shared_ptr<platform::ViewController>(const std::string& id)>;
 
+// The conversations and the contacts are tabs of the sample main screen, whose bar shows the tab's
+// title over them; opened alone, each shows that title itself.
+std::shared_ptr<platform::ViewController> titledAsItsTab(std::shared_ptr<platform::ViewController> screen, const char* key)
+{
+    screen->setTitle(platform::Bundle::localizedStringForKey(key));
+    return screen;
+}
+
 const std::vector<std::pair<std::string, Factory>>& factories()
 {
     static const std::vector<std::pair<std::string, Factory>> list = {
-        {"ChatListViewController", [](const std::string&) { return std::make_shared<ChatListViewController>(); }},
+        {"ChatListViewController",
+         [](const std::string&) { return titledAsItsTab(std::make_shared<ChatListViewController>(), "title.conversation"); }},
         {"RobotListViewController",
          [](const std::string&) { return RobotListViewController::initWithStyle(platform::TableViewStyle::Plain); }},
         // Without an id, the logged-in chat user's own.
@@ -46,7 +56,8 @@ const std::vector<std::pair<std::string, Factory>>& factories()
          }},
         {"UserProfileEditViewController",
          [](const std::string&) { return UserProfileEditViewController::initWithStyle(platform::TableViewStyle::Plain); }},
-        {"ContactsViewController", [](const std::string&) { return ContactsViewController::initWithNibNameBundle(); }},
+        {"ContactsViewController",
+         [](const std::string&) { return titledAsItsTab(ContactsViewController::initWithNibNameBundle(), "title.addressbook"); }},
         {"ApplyViewController", [](const std::string&) { return ApplyViewController::shareController(); }},
         {"AddFriendViewController",
          [](const std::string&) { return AddFriendViewController::initWithStyle(platform::TableViewStyle::Plain); }},

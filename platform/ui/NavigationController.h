@@ -40,7 +40,7 @@ public:
     // A controller already on the stack, or a navigation controller, is not pushed (logged).
     void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     // The popped controller; the root never pops (null).
-    std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
+    virtual std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
     // A controller that is not on the stack: nothing happens and nothing is returned.
     std::vector<std::shared_ptr<ViewController>> popToViewControllerAnimated(const std::shared_ptr<ViewController>& controller,

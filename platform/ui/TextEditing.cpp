@@ -1,5 +1,6 @@
 #include "platform/ui/TextEditing.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/View.h"
@@ -8,10 +9,45 @@
 
 namespace platform {
 
+TextEditing::~TextEditing() { stopBlink(); }
+
 void TextEditing::setText(const std::string& text)
 {
     text_ = text;
     selection_.reset();
+    restartBlink();
+}
+
+void TextEditing::setEditing(bool editing)
+{
+    editing_ = editing;
+    if (editing)
+        restartBlink();
+    else
+        stopBlink();
+}
+
+void TextEditing::setSelectedRange(Range range)
+{
+    selection_ = range;
+    restartBlink();
+}
+
+void TextEditing::restartBlink()
+{
+    if (!editing_)
+        return;
+    stopBlink();
+    caretShown_ = true;
+    blink_ = RunLoop::main().scheduleTimer(kCaretBlinkInterval, true, [this](Timer&) { caretShown_ = !caretShown_; });
+}
+
+void TextEditing::stopBlink()
+{
+    caretShown_ = false;
+    if (blink_)
+        blink_->invalidate();
+    blink_.reset();
 }
 
 Range TextEditing::selectedRange() const
@@ -30,6 +66,7 @@ void TextEditing::replace(Range range, const std::string& replacement)
     text_ = before + replacement + after;
     if (selection_)
         selection_ = Range{range.location + utf16Length(replacement), 0};
+    restartBlink();
 }
 
 std::optional<Range> TextEditing::backwardDeletionRange() const

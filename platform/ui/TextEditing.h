@@ -3,28 +3,44 @@
 #include "platform/ui/Range.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace platform {
 
+class Timer;
 class View;
 
 // What the one-line field and the multi-line editor both edit: the text, the selection in
 // UTF-16 units and whether the keyboard is theirs. Each input keeps its own delegate: what it
 // asks and tells around an edit differs, the bookkeeping does not.
+//
+// While editing, the caret blinks on the main loop's clock: shown for half a second, hidden for
+// half a second. Beginning to edit, every edit and every move of the caret show it at once and
+// start the beat again, so it stays lit while someone types; it is gone once editing ends.
 class TextEditing {
 public:
+    static constexpr double kCaretBlinkInterval = 0.5;
+
+    TextEditing() = default;
+    ~TextEditing();
+    // The blink's timer calls back into this object.
+    TextEditing(const TextEditing&) = delete;
+    TextEditing& operator=(const TextEditing&) = delete;
+
     const std::string& text() const { return text_; }
     // Text set from code puts the caret back at the end.
     void setText(const std::string& text);
 
     bool editing() const { return editing_; }
-    void setEditing(bool editing) { editing_ = editing; }
+    void setEditing(bool editing);
+    // Whether the caret is lit at this moment of its blink; never when not editing.
+    bool caretShown() const { return editing_ && caretShown_; }
 
     // Clamped to the text; without one set, the caret follows the end as the text grows.
     Range selectedRange() const;
-    void setSelectedRange(Range range) { selection_ = range; }
+    void setSelectedRange(Range range);
 
     // Writes `replacement` over `range`; a selection that was set becomes a caret after it.
     void replace(Range range, const std::string& replacement);
@@ -38,9 +54,14 @@ public:
     static bool resignFirstResponder(View& input, const std::function<bool()>& shouldEnd);
 
 private:
+    void restartBlink();
+    void stopBlink();
+
     std::string text_;
     bool editing_ = false;
     std::optional<Range> selection_;
+    bool caretShown_ = false;
+    std::shared_ptr<Timer> blink_;
 };
 
 } // namespace platform

@@ -66,6 +66,8 @@ public:
     void setRightViewMode(TextFieldViewMode mode);
 
     bool editing() const { return editor_.editing(); }
+    // Whether the blinking caret is lit now (only while editing).
+    bool caretShown() const { return editor_.caretShown(); }
     // UTF-16 units; a caret is an empty range. Without one set, the caret follows the end.
     Range selectedRange() const;
     void setSelectedRange(Range range);

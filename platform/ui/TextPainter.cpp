@@ -10,6 +10,7 @@
 #include <cmath>
 #include <list>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -81,12 +82,17 @@ public:
 
 private:
     // The measure's own breaks, found again in the whole text (a line leaves out the break
-    // that ended it and the spaces hanging off its end).
+    // that ended it and the spaces hanging off its end). An empty line after another starts past
+    // the break that ended that one.
     void followMeasure(double width)
     {
         size_t cursor = 0;
         for (const auto& line : measure_.lines(block_.text, block_.font, width, 0)) {
-            size_t at = whole_.find(line.text, cursor);
+            size_t at = cursor;
+            if (!line.text.empty())
+                at = whole_.find(line.text, cursor);
+            else if (const size_t lineBreak = whole_.find('\n', cursor); !lines_.empty() && lineBreak != std::string::npos)
+                at = lineBreak + 1;
             if (at == std::string::npos)
                 at = cursor;
             lines_.push_back({at, at + line.text.size(), line.height});
@@ -217,9 +223,18 @@ struct SetLine {
     double clipY = 0, clipHeight = 0;
 };
 
+// Where a line of the block lies, drawn or not (an empty line draws nothing), for the caret:
+// its bytes in the whole text, its slot's top and height, and the line drawn for it if any.
+struct SetSlot {
+    size_t begin = 0, end = 0;
+    double y = 0, height = 0;
+    std::optional<size_t> line;
+};
+
 // The lines of a block set in a rect of some size, holding their layouts.
 struct SetText {
     std::vector<SetLine> lines;
+    std::vector<SetSlot> slots;
     SetText() = default;
     SetText(const SetText&) = delete;
     SetText& operator=(const SetText&) = delete;
@@ -322,7 +337,12 @@ std::shared_ptr<const SetText> setBlock(const TextBlock& block, Size size)
             glyphs = truncate(std::move(glyphs), block.lineBreakMode, size.width, layout.measure(), pieces);
         // Clipped modes (and a lone glyph wider than the rect) stop at the rect's edges.
         const bool clipped = widthOf(glyphs) > size.width + 1e-9;
+        SetSlot slot{lines[i].begin, lines[i].end, y, lines[i].height, std::nullopt};
+        const size_t drawn = set->lines.size();
         setLine(*set, glyphs, pieces, block.alignment, Rect(0, y, size.width, lines[i].height), clipped);
+        if (set->lines.size() > drawn)
+            slot.line = drawn;
+        set->slots.push_back(slot);
         y += lines[i].height + spacing;
     }
     return set;
@@ -440,6 +460,49 @@ void TextPainter::draw(cairo_t* cairo, const TextBlock& block, Rect rect)
         pango_cairo_show_layout(cairo, line.layout);
         cairo_restore(cairo);
     }
+}
+
+namespace {
+
+// Where a line of no width starts in a slot of the width, by the alignment.
+double emptyLineX(TextAlignment alignment, double width)
+{
+    switch (alignment) {
+    case TextAlignment::Center: return width / 2;
+    case TextAlignment::Right: return width;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+Rect TextPainter::caretRect(const TextBlock& block, Rect rect, size_t offset)
+{
+    if (block.text.empty() || rect.width() <= 0) {
+        const double height = TextMeasure::current().lineHeight(block.font);
+        const double y = block.centerVertically ? (rect.height() - height) / 2 : 0;
+        return Rect(rect.x() + emptyLineX(block.alignment, std::max(0.0, rect.width())), rect.y() + y, 0, height);
+    }
+    const auto set = setTexts().find(block, rect.size);
+    if (set->slots.empty())
+        return Rect(rect.x(), rect.y(), 0, 0);
+    // The last line starting at or before the offset holds it: at a wrap, the caret starts the
+    // next line.
+    const SetSlot* slot = &set->slots.front();
+    for (const auto& each : set->slots) {
+        if (each.begin <= offset)
+            slot = &each;
+    }
+    double x = emptyLineX(block.alignment, rect.width());
+    if (slot->line) {
+        const SetLine& line = set->lines[*slot->line];
+        const size_t length = std::string_view(pango_layout_get_text(line.layout)).size();
+        const size_t index = std::min(std::clamp(offset, slot->begin, slot->end) - slot->begin, length);
+        PangoRectangle position;
+        pango_layout_index_to_pos(line.layout, int(index), &position);
+        x = line.x + double(position.x) / PANGO_SCALE * line.sx;
+    }
+    return Rect(rect.x() + x, rect.y() + slot->y, 0, slot->height);
 }
 
 void TextPainter::clearCache() { setTexts().clear(); }

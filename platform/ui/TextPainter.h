@@ -29,6 +29,10 @@ struct TextBlock {
 class TextPainter {
 public:
     static void draw(cairo_t* cairo, const TextBlock& block, Rect rect);
+    // Where the insertion point before the byte `offset` of the block's text shows when the block
+    // is drawn in the rect: a rect of no width at the point, as tall as the line it is on. An
+    // empty block's caret stands where its one line would start.
+    static Rect caretRect(const TextBlock& block, Rect rect, size_t offset);
     // Forgets the lines kept on this thread.
     static void clearCache();
 };

@@ -44,6 +44,8 @@ public:
     void setEnablesReturnKeyAutomatically(bool value) { enablesReturnKeyAutomatically_ = value; }
 
     bool editing() const { return editor_.editing(); }
+    // Whether the blinking caret is lit now (only while editing).
+    bool caretShown() const { return editor_.caretShown(); }
     Range selectedRange() const;
     void setSelectedRange(Range range) { editor_.setSelectedRange(range); }
 

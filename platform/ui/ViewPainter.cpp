@@ -1,5 +1,6 @@
 #include "platform/ui/ViewPainter.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposedCharacters.h"
@@ -110,6 +111,30 @@ std::string bullets(const std::string& text)
     return result;
 }
 
+// Where the caret stands in the text as shown: the bytes before the selection's end, or the
+// dots standing for them.
+size_t caretOffset(const std::string& text, Range selection, bool secure)
+{
+    const std::string before = utf16Prefix(text, selection.end());
+    return secure ? bullets(before).size() : before.size();
+}
+
+// The caret: a thin line in the tint at the insertion point, as tall as its line, kept within
+// the text's left and right edges and set on whole device pixels so that it stays sharp.
+constexpr double kCaretWidth = 2;
+
+void paintCaret(cairo_t* cairo, Rect caret, double minX, double maxX)
+{
+    double x = std::clamp(caret.x() - kCaretWidth / 2, minX, std::max(minX, maxX - kCaretWidth));
+    double y = caret.y();
+    cairo_user_to_device(cairo, &x, &y);
+    x = std::round(x);
+    cairo_device_to_user(cairo, &x, &y);
+    setColor(cairo, kSystemTint);
+    cairo_rectangle(cairo, x, caret.y(), kCaretWidth, caret.height());
+    cairo_fill(cairo);
+}
+
 void paintTextField(cairo_t* cairo, const TextField& field)
 {
     Rect bounds = field.bounds();
@@ -159,6 +184,13 @@ void paintTextField(cairo_t* cairo, const TextField& field)
         block.color = field.placeholderColor();
     }
     TextPainter::draw(cairo, block, textRect);
+    if (field.caretShown()) {
+        // Over a placeholder the caret stands where typing starts.
+        if (field.text().empty())
+            block.text = {};
+        const size_t offset = caretOffset(field.text(), field.selectedRange(), field.isSecureTextEntry());
+        paintCaret(cairo, TextPainter::caretRect(block, textRect, offset), textRect.minX(), textRect.maxX());
+    }
 }
 
 void paintTextView(cairo_t* cairo, const TextView& view)
@@ -178,6 +210,10 @@ void paintTextView(cairo_t* cairo, const TextView& view)
     cairo_rectangle(cairo, bounds.x(), bounds.y(), bounds.width(), bounds.height());
     cairo_clip(cairo);
     TextPainter::draw(cairo, block, textRect);
+    if (view.caretShown()) {
+        const size_t offset = caretOffset(view.text(), view.selectedRange(), false);
+        paintCaret(cairo, TextPainter::caretRect(block, textRect, offset), textRect.minX(), textRect.maxX());
+    }
     cairo_restore(cairo);
 }
 
@@ -520,6 +556,10 @@ bool ViewPainter::addDrawingState(const View& view, DrawingKey& key, Rect& reach
         key.add(field->font());
         key.add(int(field->textAlignment()));
         key.add(field->editing());
+        // Each blink of the caret, and each move, draws the field again.
+        key.add(field->caretShown());
+        if (field->caretShown())
+            key.add(std::uint64_t(field->selectedRange().end()));
         for (const auto& side : {field->leftView(), field->rightView()}) {
             key.add(side && !side->isHidden());
             if (side && !side->isHidden())
@@ -532,6 +572,9 @@ bool ViewPainter::addDrawingState(const View& view, DrawingKey& key, Rect& reach
         key.add(textView->font());
         key.add(textView->textColor());
         key.add(int(textView->textAlignment()));
+        key.add(textView->caretShown());
+        if (textView->caretShown())
+            key.add(std::uint64_t(textView->selectedRange().end()));
         reach = unite(reach, bounds);
     } else if (auto* control = dynamic_cast<const Switch*>(&view)) {
         key.add(6);

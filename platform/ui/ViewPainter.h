@@ -14,7 +14,7 @@ class View;
 
 // What the platform's own views show over their background, in bounds coordinates: label
 // text, image views' images, buttons' background images, text fields' text or placeholder, text
-// views' text, switches, progress bars, spinners and page dots. Titles and images of buttons are
+// views' text (both with their caret while it is lit), switches, progress bars, spinners and page dots. Titles and images of buttons are
 // subviews and draw as such. Other view types show nothing here.
 class ViewPainter {
 public:

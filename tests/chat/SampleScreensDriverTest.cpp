@@ -9,6 +9,7 @@
 #include "platform/services/ChatCallManager.h"
 #include "platform/services/ChatCallManagerControl.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace {
@@ -201,4 +202,61 @@ TEST_F(SampleScreensDriverTest, BackFromAChatTheListOpenedShowsTheListUnderItsBa
     const std::string tapped = driver->run("tap 10002");
     EXPECT_EQ(tapped.find("not within reach"), std::string::npos) << tapped;
     EXPECT_TRUE(std::dynamic_pointer_cast<ChatViewController>(stack->topViewController())) << "its row opens the chat again";
+}
+
+TEST_F(SampleScreensDriverTest, AnOpenedScreensBarShowsItsTitleAndOnItsRootAClosingButtonLikeBack)
+{
+    driver->run("tap 跳过");
+    const auto presented = [&] {
+        return std::dynamic_pointer_cast<platform::NavigationController>(window().rootViewController()->presentedViewController());
+    };
+    const auto barShows = [&](const std::string& text) {
+        window().layoutIfNeeded();
+        auto stack = presented();
+        return stack && platform::finger::findViewWithText(*stack->navigationBar(), text, platform::finger::Search::Reachable);
+    };
+    struct Case {
+        const char* name;
+        const char* title;
+        bool closes; // else the screen keeps its own left item
+    };
+    const Case cases[] = {
+        // The conversations and the contacts show the title of their tab on the sample main screen.
+        {"ChatListViewController", "会话", true},
+        {"ContactsViewController", "通讯录", true},
+        {"SettingsViewController", "设置", true},
+        {"RobotListViewController", "机器人列表", false},
+    };
+    for (const auto& c : cases) {
+        driver->run(std::string("open ") + c.name);
+        auto stack = presented();
+        ASSERT_TRUE(stack) << c.name;
+        EXPECT_EQ(stack->navigationBar()->titleLabel()->text(), c.title) << c.name;
+        EXPECT_TRUE(barShows(c.title)) << c.name;
+        if (!c.closes) {
+            EXPECT_FALSE(barShows("关闭")) << c.name << " keeps its own item on the left";
+            // Which, with nothing to go back to, closes the stack.
+            auto own = stack->topViewController()->navigationItem().leftBarButtonItem;
+            ASSERT_TRUE(own && own->customView()) << c.name;
+            platform::finger::tap(*own->customView());
+            EXPECT_FALSE(presented()) << c.name << " closed by its own back button";
+            continue;
+        }
+        const std::string tapped = driver->run("tap 关闭");
+        EXPECT_EQ(tapped.find("nothing shows"), std::string::npos) << tapped;
+        EXPECT_FALSE(presented()) << c.name << " closed by a tap on 关闭";
+    }
+    EXPECT_FALSE(presented());
+
+    // A screen pushed on the root goes back with the bar's back button; the root keeps 关闭.
+    driver->run("open SettingsViewController");
+    driver->run("tap 推送设置");
+    ASSERT_TRUE(presented());
+    EXPECT_EQ(presented()->viewControllers().size(), 2u);
+    EXPECT_FALSE(barShows("关闭"));
+    driver->run("tap 返回");
+    EXPECT_EQ(presented()->viewControllers().size(), 1u);
+    EXPECT_TRUE(barShows("关闭"));
+    driver->run("tap 关闭");
+    EXPECT_FALSE(presented());
 }

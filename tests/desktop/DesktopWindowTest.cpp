@@ -372,6 +372,20 @@ TEST(DesktopLostDisplayTest, TheAppEndsInOrderWhenItsDisplayGoesAway)
     expectStoresClosed(home.path());
 }
 
+TEST_F(DesktopWindowTest, AClickOnCloseEndsAScreenTheDriverOpened)
+{
+    drive("tap 跳过");
+    ASSERT_NE(drive("open ChatListViewController").find("text=\"关闭\""), std::string::npos);
+    // Once the window shows the screen, it takes the click.
+    expectWindowShowsTheScreen("opened");
+    // 关闭 sits at the left of the bar, under the status bar.
+    click({30, 42});
+    bool closed = false;
+    for (int tries = 0; tries < 100 && !closed; ++tries)
+        closed = drive("dump").find("关闭") == std::string::npos;
+    EXPECT_TRUE(closed) << "the click closed the screen";
+}
+
 TEST(DesktopFallbackTest, WithoutADisplayTheAppSaysSoOnceAndRunsHeadless)
 {
     TemporaryHome home;

@@ -15,6 +15,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -616,6 +618,90 @@ TEST(RendererTest, TextFieldsShowTheirTextOrAGreyPlaceholder)
     const Color text = darkest(*Renderer::renderViewToImage(*root, kScale));
     EXPECT_GT(text.red, 0.9);
     EXPECT_LT(text.green, 0.3) << "the text in its own colour";
+}
+
+// The bounding box, in points, of the pixels that pass the test; empty if none.
+Rect boundsWhere(const Image& image, const std::function<bool(Color)>& test, Rect within = Rect(0, 0, 1e9, 1e9))
+{
+    const double s = image.scale();
+    int minX = image.pixelWidth(), minY = image.pixelHeight(), maxX = -1, maxY = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            if (within.contains(Point{(x + 0.5) / s, (y + 0.5) / s}) && test(image.pixelAt(x, y))) {
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+                maxX = std::max(maxX, x);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    if (maxX < 0)
+        return {};
+    return Rect(minX / s, minY / s, (maxX + 1 - minX) / s, (maxY + 1 - minY) / s);
+}
+
+// The caret is drawn in the phone's default tint; black text is dark in every channel.
+bool isTint(Color c) { return near(c, Color::rgb255(0, 122, 255), 8.0 / 255); }
+bool isDark(Color c) { return std::max({c.red, c.green, c.blue}) < 0.6; }
+
+TEST(RendererTest, AnInputBeingEditedShowsItsCaretInTheTintAtTheInsertionPoint)
+{
+    auto root = canvas(200, 120);
+    auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
+    field->setText("abc");
+    root->addSubview(field);
+    auto caretIn = [&](Rect within) { return boundsWhere(*Renderer::renderViewToImage(*root, kScale), isTint, within); };
+    const Rect fieldArea(0, 0, 200, 40);
+    EXPECT_TRUE(caretIn(fieldArea).isEmpty()) << "no caret unless editing";
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const Rect text = boundsWhere(*Renderer::renderViewToImage(*root, kScale), isDark);
+    Rect caret = caretIn(fieldArea);
+    ASSERT_FALSE(caret.isEmpty()) << "the caret shows while editing";
+    EXPECT_LE(caret.width(), 2.5) << "a thin line";
+    EXPECT_GE(caret.height(), 18) << "as tall as the line";
+    EXPECT_NEAR(caret.midY(), 20, 1.5);
+    EXPECT_NEAR(caret.midX(), text.maxX() + 1, 1.5) << "after the text, at its end";
+    field->setSelectedRange({0, 0});
+    EXPECT_LE(caretIn(fieldArea).maxX(), text.minX() + 2) << "before the text";
+    field->setSelectedRange({1, 0});
+    caret = caretIn(fieldArea);
+    EXPECT_GT(caret.minX(), text.minX() + 3);
+    EXPECT_LT(caret.maxX(), text.maxX() - 3) << "between the letters";
+
+    // An empty centred field shows it in the middle, where typing starts, over the placeholder.
+    field->setText("");
+    field->setPlaceholder("请输入手机号");
+    field->setTextAlignment(TextAlignment::Center);
+    EXPECT_NEAR(caretIn(fieldArea).midX(), 100, 1.5);
+    ASSERT_TRUE(field->resignFirstResponder());
+    EXPECT_TRUE(caretIn(fieldArea).isEmpty()) << "gone when editing ends";
+
+    // A text view: past its 8-point top inset and 5-point side insets, on the line it is in.
+    auto view = std::make_shared<TextView>(Rect(0, 40, 200, 80));
+    view->setBackgroundColor(kWhite);
+    view->setText("ab\ncdef");
+    root->addSubview(view);
+    const Rect viewArea(0, 40, 200, 80);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    const double line = TextMeasure::current().lineHeight(view->font());
+    const double secondLine = 40 + 8 + line;
+    const Rect firstText = boundsWhere(*Renderer::renderViewToImage(*root, kScale), isDark, Rect(0, 40, 200, 8 + line));
+    const Rect secondText = boundsWhere(*Renderer::renderViewToImage(*root, kScale), isDark, Rect(0, secondLine, 200, line));
+    caret = caretIn(viewArea);
+    ASSERT_FALSE(caret.isEmpty());
+    EXPECT_GE(caret.minY(), secondLine - 0.5) << "on the second line";
+    EXPECT_NEAR(caret.midX(), secondText.maxX() + 1, 1.5) << "after its last letter";
+    view->setSelectedRange({2, 0});
+    caret = caretIn(viewArea);
+    EXPECT_LE(caret.maxY(), secondLine + 0.5) << "on the first line";
+    EXPECT_NEAR(caret.midX(), firstText.maxX() + 1, 1.5) << "before its line break";
+    view->setText("ab\n");
+    caret = caretIn(viewArea);
+    EXPECT_GE(caret.minY(), secondLine - 0.5) << "a line break typed last: the new line";
+    EXPECT_NEAR(caret.minX(), 5, 0.5) << "at its start";
+    ASSERT_TRUE(view->resignFirstResponder());
+    EXPECT_TRUE(caretIn(viewArea).isEmpty());
 }
 
 // A view type that draws itself, as the app's own views do.

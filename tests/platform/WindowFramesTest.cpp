@@ -1,5 +1,6 @@
 #include "platform/ui/WindowFrames.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/GraphicsContext.h"
@@ -297,6 +298,33 @@ TEST(WindowFramesTest, OnlyWhatChangedIsDrawnAgain)
         frames.draw(*scene.window);
         EXPECT_TRUE(drawnWithin(frames, Rect(240, 600, 120, 70))) << "the dot and the bar";
     }
+}
+
+TEST(WindowFramesTest, EachBlinkOfTheCaretDrawsTheFieldAgainAndOnlyIt)
+{
+    RunLoop::main().reset();
+    RunLoop::main().setClock(std::make_shared<ManualClock>());
+    {
+        Scene scene;
+        scene.painters->removeFromSuperview();
+        ASSERT_TRUE(finger::tap(*scene.field));
+        ASSERT_TRUE(finger::type(*scene.field, "138"));
+        scene.window->layoutIfNeeded();
+        WindowFrames frames;
+        const auto lit = frames.draw(*scene.window)->pixels();
+        // The field's text may reach a line's height beyond it.
+        const Rect around(20 - 30, 220 - 30, 200 + 60, 36 + 60);
+        for (const bool shown : {false, true, false}) {
+            RunLoop::main().advance(TextEditing::kCaretBlinkInterval);
+            ASSERT_EQ(scene.field->caretShown(), shown);
+            auto frame = frames.draw(*scene.window);
+            EXPECT_TRUE(drawnWithin(frames, around)) << (shown ? "lit again" : "gone out");
+            EXPECT_TRUE(samePixels(*frame, *Renderer::renderWindowToImage(*scene.window)));
+            EXPECT_EQ(frame->pixels() == lit, shown);
+        }
+    }
+    RunLoop::main().reset();
+    RunLoop::main().setClock(std::make_shared<RealClock>());
 }
 
 TEST(WindowFramesTest, FramesHeldOnToKeepTheirPixelsWhileLaterOnesShowTheirWindow)

@@ -21,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/AlbumAsset.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -31,6 +32,8 @@
 #include "tools/sampleserver/SampleOfflinePublished.h"
 #include "tools/sampleserver/SampleTraining.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <cstdlib>
@@ -300,6 +303,85 @@ TEST_F(QXDriverTest, TheScreenACommandsRepliesLeaveIsPrintedBeforeTheNextCommand
     ASSERT_EQ(headings, (std::vector<std::string>{"tap 跳过", "dump", "tap #11", "dump", "wait 1", "dump"}));
     EXPECT_EQ(shown[2].second.find("咏春小念头精讲"), std::string::npos) << "the tap is printed as it acts";
     EXPECT_NE(shown[3].second.find("咏春小念头精讲"), std::string::npos) << "then the cards the reply brought";
+}
+
+// Where a shot shows pixels of the phone's tint within an area of the window, in points; empty
+// when none does. The shot's scale is read from its width.
+platform::Rect tintIn(const platform::Image& shot, platform::Rect area)
+{
+    const double scale = shot.pixelWidth() / kScreenWidth;
+    int minX = shot.pixelWidth(), minY = shot.pixelHeight(), maxX = -1, maxY = -1;
+    for (int y = int(area.minY() * scale); y < int(area.maxY() * scale); ++y) {
+        for (int x = int(area.minX() * scale); x < int(area.maxX() * scale); ++x) {
+            const platform::Color c = shot.pixelAt(x, y);
+            if (c.red < 0.04 && std::abs(c.green - 122 / 255.0) < 0.04 && c.blue > 0.96) {
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+                maxX = std::max(maxX, x);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    if (maxX < 0)
+        return {};
+    return platform::Rect(minX / scale, minY / scale, (maxX + 1 - minX) / scale, (maxY + 1 - minY) / scale);
+}
+
+TEST_F(QXDriverTest, AShotOfTheLoginScreenShowsTheCaretOfTheFieldBeingEdited)
+{
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    driver->run("tap 输入手机号码");
+    driver->run("type 138");
+    auto window = platform::Application::shared().keyWindow();
+    ASSERT_TRUE(window);
+    auto password = std::dynamic_pointer_cast<platform::TextField>(platform::finger::findViewWithText(*window, "输入密码"));
+    auto phone = std::dynamic_pointer_cast<platform::TextField>(platform::finger::findViewWithText(*window, "138"));
+    ASSERT_TRUE(password && phone);
+    const platform::Rect field = password->convertRectToView(password->bounds(), nullptr);
+    int shots = 0;
+    std::shared_ptr<platform::Image> picture;
+    const auto caretIn = [&](platform::Rect area) {
+        const std::string path = home() + "/caret" + std::to_string(++shots) + ".png";
+        driver->run("shot " + path);
+        picture = platform::Image::imageWithContentsOfFile(path);
+        return picture ? tintIn(*picture, area) : platform::Rect();
+    };
+    EXPECT_TRUE(caretIn(field).isEmpty()) << "no caret in a field not being edited";
+
+    driver->run("tap 输入密码");
+    const platform::Rect empty = caretIn(field);
+    ASSERT_FALSE(empty.isEmpty()) << "the field tapped shows its caret";
+    EXPECT_LE(empty.width(), 2.5) << "a thin line";
+    EXPECT_GE(empty.height(), 15);
+    EXPECT_NEAR(empty.midX(), field.midX(), 2) << "in the middle of the centred field, where typing starts";
+    EXPECT_NEAR(empty.midY(), field.midY(), 2);
+
+    driver->run("type abc");
+    const platform::Rect typed = caretIn(field);
+    ASSERT_FALSE(typed.isEmpty());
+    // The three dots are the field's dark pixels, left of the caret.
+    const double scale = picture->pixelWidth() / kScreenWidth;
+    double dotsEnd = -1;
+    for (int y = int(field.minY() * scale); y < int(field.maxY() * scale); ++y) {
+        for (int x = int(field.minX() * scale); x < int(field.maxX() * scale); ++x) {
+            const platform::Color c = picture->pixelAt(x, y);
+            if (std::max({c.red, c.green, c.blue}) < 0.5)
+                dotsEnd = std::max(dotsEnd, (x + 1) / scale);
+        }
+    }
+    ASSERT_GT(dotsEnd, field.minX()) << "the dots show";
+    EXPECT_GT(typed.minX(), empty.maxX()) << "the caret moved on with the typing";
+    EXPECT_NEAR(typed.midX(), dotsEnd + 1, 1.5) << "to just after the last dot";
+
+    advance(platform::TextEditing::kCaretBlinkInterval);
+    EXPECT_TRUE(caretIn(field).isEmpty()) << "half a second on, it blinks off";
+    advance(platform::TextEditing::kCaretBlinkInterval);
+    EXPECT_EQ(caretIn(field), typed) << "and on again where it was";
+
+    driver->run("tap 138");
+    EXPECT_TRUE(caretIn(field).isEmpty()) << "gone once the field's editing ends";
+    EXPECT_FALSE(caretIn(phone->convertRectToView(phone->bounds(), nullptr)).isEmpty()) << "the field tapped has it now";
 }
 
 TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
