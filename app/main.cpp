@@ -128,6 +128,7 @@ int main(int argc, char** argv)
     std::thread input([driver] { driver->readInput(std::cin); });
     loop.run();
     input.detach();
+    platform::Application::shared().tearDown();
     platform::AudioOutput::install(nullptr);
     speakers.reset();
     if (desktop)

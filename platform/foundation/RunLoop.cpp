@@ -239,26 +239,35 @@ void RunLoop::stop()
     wake_.notify_all();
 }
 
-void RunLoop::reset()
+void RunLoop::discardPending()
 {
-    // What a dropped task holds may post again as it goes (a held connection tells the loop it is
-    // idle): tasks are let go outside the lock, and what they post is dropped too.
+    // What a dropped task or timer holds may post or schedule again as it goes (a held connection
+    // tells the loop it is idle, a screen stops its timers): everything is let go outside the
+    // lock, and what that adds is dropped too.
     for (;;) {
         decltype(tasks_) dropped; // goes after the lock
         {
             std::lock_guard lock(mutex_);
-            if (tasks_.empty()) {
-                stopped_ = false;
-                break;
-            }
             dropped.swap(tasks_);
         }
+        auto timers = std::move(timers_);
+        timers_.clear();
+        if (dropped.empty() && timers.empty())
+            return;
+        for (auto& [key, timer] : timers) {
+            timer->valid_ = false;
+            auto action = std::move(timer->action_);
+            timer->action_ = nullptr;
+        }
     }
-    auto timers = std::move(timers_);
-    timers_.clear();
-    for (auto& [key, timer] : timers) {
-        timer->valid_ = false;
-        timer->action_ = nullptr;
+}
+
+void RunLoop::reset()
+{
+    discardPending();
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = false;
     }
     mainThread_ = std::this_thread::get_id();
     clock_ = std::make_shared<RealClock>();

@@ -82,6 +82,9 @@ public:
     void setTurnObserver(std::function<void()> observer) { turnObserver_ = std::move(observer); }
 
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    // Drops every posted task and timer, and what each holds, now; what goes with them and posts
+    // or schedules again is dropped too. The app's end does it before the process's statics go.
+    void discardPending();
     // Tests: drops every task and timer and makes the calling thread the main thread.
     void reset();
     size_t pendingTimerCount() const { return timers_.size(); }
