@@ -613,8 +613,8 @@ std::string QXDriver::hold(const std::string& argument)
             loop.advance(seconds);
             return;
         }
-        const double end = loop.now() + seconds;
-        loop.runUntil([&loop, end] { return loop.now() >= end; }, seconds + 1);
+        const double end = loop.uptime() + seconds;
+        loop.runUntil([&loop, end] { return loop.uptime() >= end; }, seconds + 1);
     };
     return platform::finger::track(*view, point, {point}, rest) ? std::string() : "no control there to hold\n";
 }

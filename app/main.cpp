@@ -246,6 +246,7 @@ int main(int argc, char** argv)
     QuitSignals quitSignals([driver] { driver->quit(); });
     loop.run();
     input.detach();
+    platform::Application::shared().tearDown();
     platform::AudioOutput::install(nullptr);
     speakers.reset();
     if (desktop)

@@ -70,7 +70,7 @@ void IMCDDeviceManager::asyncStartRecordingWithFileNameCompletion(const std::str
         return;
     }
     setupAudioSessionCategoryIsActive(kCategoryRecord, true);
-    recorderStartDate_ = platform::RunLoop::main().now();
+    recorderStartDate_ = platform::RunLoop::main().uptime();
     const std::string folder = recordingFolder();
     FileManager::createDirectory(folder);
     IMAudioRecorderUtil::asyncStartRecordingWithPreparePathCompletion(FileManager::stringByAppendingPathComponent(folder, fileName),
@@ -83,7 +83,7 @@ void IMCDDeviceManager::asyncStopRecordingWithCompletion(StopCompletion completi
         completion("", 0, IMDeviceError::withKey(IMDeviceError::RecordNotBegun, "error.recordNotBegin"));
         return;
     }
-    recorderEndDate_ = platform::RunLoop::main().now();
+    recorderEndDate_ = platform::RunLoop::main().uptime();
     // Dates are seconds since 1970, whose sums carry rounding: lengths count to the millisecond,
     // so that a recording of 2 seconds is 2 long.
     const double length = std::round((recorderEndDate_ - recorderStartDate_) * 1000) / 1000;

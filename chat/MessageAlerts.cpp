@@ -22,7 +22,8 @@ std::string soundDateText(double date) { return platform::DateFormatter("yyyy-MM
 bool passSoundFloor(std::optional<double>& lastPlaySoundDate, double floorSeconds)
 {
     const double now = platform::RunLoop::main().now();
-    if (lastPlaySoundDate && now - *lastPlaySoundDate < floorSeconds) {
+    // A date before the last one is the clock set back, not a ring too soon.
+    if (lastPlaySoundDate && now >= *lastPlaySoundDate && now - *lastPlaySoundDate < floorSeconds) {
         platform::log(platform::format("skip ringing & vibration %@, %@", soundDateText(now), soundDateText(*lastPlaySoundDate)));
         return false;
     }

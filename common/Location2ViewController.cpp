@@ -7,6 +7,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Application.h"
 
 Location2ViewController::Location2ViewController() = default;
 
@@ -25,7 +26,11 @@ void Location2ViewController::showOnly(platform::LocationCoordinate2D coordinate
 
 std::shared_ptr<Location2ViewController> Location2ViewController::defaultLocation()
 {
-    static const std::shared_ptr<Location2ViewController> shared = std::make_shared<Location2ViewController>();
+    static std::shared_ptr<Location2ViewController> shared = [] {
+        // Let go with the windows at the app's end, while what the map reaches as it goes is there.
+        platform::Application::shared().releaseAtTearDown([] { shared.reset(); });
+        return std::make_shared<Location2ViewController>();
+    }();
     return shared;
 }
 

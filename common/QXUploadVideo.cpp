@@ -12,6 +12,7 @@
 #include "platform/services/VideoUploadClient.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/Application.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -78,6 +79,11 @@ std::shared_ptr<QXUploadVideo> QXUploadVideo::upload()
     if (auto delegate = AppDelegate::sharedAppDelegate(); delegate && delegate->window())
         delegate->window()->addSubview(helper);
     uploadSlot = helper;
+    // A namespace-level slot goes after every other static: the upload goes at the app's end.
+    [[maybe_unused]] static const bool released = [] {
+        platform::Application::shared().releaseAtTearDown([] { uploadSlot.reset(); });
+        return true;
+    }();
     return helper;
 }
 

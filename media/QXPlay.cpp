@@ -10,12 +10,18 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
 std::shared_ptr<QXPlay>& shared()
 {
     static std::shared_ptr<QXPlay> overlay;
+    // Let go with the windows at the app's end, while what its player reaches as it goes is there.
+    [[maybe_unused]] static const bool released = [] {
+        platform::Application::shared().releaseAtTearDown([] { overlay.reset(); });
+        return true;
+    }();
     return overlay;
 }
 

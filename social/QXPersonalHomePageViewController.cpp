@@ -28,6 +28,7 @@
 #include "social/QXCommentsToViewController.h"
 #include "social/QXUserActivityViewController.h"
 #include "social/QXUserOnlineViewController.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ std::string storedDefault(const char* key) { return platform::UserDefaults::stan
 std::shared_ptr<QXPersonalHomePageViewController>& lastHomePage()
 {
     static std::shared_ptr<QXPersonalHomePageViewController> page;
+    // Let go with the windows at the app's end, while what the page reaches as it goes is there.
+    [[maybe_unused]] static const bool released = [] {
+        platform::Application::shared().releaseAtTearDown([] { page.reset(); });
+        return true;
+    }();
     return page;
 }
 

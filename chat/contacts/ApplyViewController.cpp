@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ std::string textOrEmpty(const platform::Json& dictionary, const char* key)
 std::shared_ptr<ApplyViewController>& ApplyViewController::instance()
 {
     static std::shared_ptr<ApplyViewController> screen;
+    // Let go with the windows at the app's end, while what the screen reaches as it goes is there.
+    [[maybe_unused]] static const bool released = [] {
+        platform::Application::shared().releaseAtTearDown([] { screen.reset(); });
+        return true;
+    }();
     return screen;
 }
 

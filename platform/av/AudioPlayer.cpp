@@ -80,7 +80,7 @@ bool AudioPlayer::play()
         return true;
     if (position_ >= duration_)
         position_ = 0;
-    startedAt_ = RunLoop::main().now();
+    startedAt_ = RunLoop::main().uptime();
     ending_ = RunLoop::main().performAfterDelay(duration_ - position_, [weak = weak_from_this()] {
         if (auto player = weak.lock())
             player->reachedEnd();
@@ -108,7 +108,7 @@ double AudioPlayer::currentTime() const
 {
     if (!ending_)
         return position_;
-    return std::min(duration_, position_ + RunLoop::main().now() - startedAt_);
+    return std::min(duration_, position_ + RunLoop::main().uptime() - startedAt_);
 }
 
 void AudioPlayer::silence()

@@ -129,7 +129,7 @@ bool AudioRecorder::record()
     if (!file_ || framesWritten_ > 0 || !CaptureDevice::defaultDeviceWithMediaType(MediaType::Audio))
         return false;
     recording_ = true;
-    startedAt_ = RunLoop::main().now();
+    startedAt_ = RunLoop::main().uptime();
     tick_ = RunLoop::main().scheduleTimer(kPumpInterval, true, [weak = weak_from_this()](Timer& timer) {
         auto recorder = weak.lock();
         if (recorder && recorder->isRecording())
@@ -158,7 +158,7 @@ void AudioRecorder::pump()
     std::unique_lock lock(mutex_);
     if (!recording_)
         return;
-    const int64_t due = std::llround((RunLoop::main().now() - startedAt_) * settings_.sampleRate);
+    const int64_t due = std::llround((RunLoop::main().uptime() - startedAt_) * settings_.sampleRate);
     if (due <= framesWritten_)
         return;
     std::vector<int16_t> heard(size_t(due - framesWritten_));

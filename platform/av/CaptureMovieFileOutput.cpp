@@ -53,7 +53,7 @@ CaptureMovieFileOutput::~CaptureMovieFileOutput()
 
 double CaptureMovieFileOutput::recordedDuration() const
 {
-    return recording_ ? RunLoop::main().now() - recording_->start : 0;
+    return recording_ ? RunLoop::main().uptime() - recording_->start : 0;
 }
 
 void CaptureMovieFileOutput::startRecordingToOutputFileURL(
@@ -78,7 +78,7 @@ void CaptureMovieFileOutput::startRecordingToOutputFileURL(
     Recording recording;
     recording.id = nextId_++;
     recording.path = path;
-    recording.start = RunLoop::main().now();
+    recording.start = RunLoop::main().uptime();
     recording.width = camera->formatWidth();
     recording.height = camera->formatHeight();
     recording.rotation = camera->rotationDegrees();
@@ -107,7 +107,7 @@ void CaptureMovieFileOutput::finish(std::optional<MediaError> failure)
 {
     Recording recording = std::move(*recording_);
     recording_.reset();
-    const double seconds = RunLoop::main().now() - recording.start;
+    const double seconds = RunLoop::main().uptime() - recording.start;
     auto self = shared_from_this();
     // From here the delegate is kept until it has heard the end.
     auto delegate = recording.delegate.lock();

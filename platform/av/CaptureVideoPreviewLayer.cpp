@@ -63,7 +63,7 @@ void CaptureVideoPreviewLayer::drawInContext(GraphicsContext& context) const
     const auto camera = owner && owner->isRunning() ? owner->videoDevice() : nullptr;
     if (!camera || frame_.isEmpty())
         return;
-    const auto image = cameraPicture(*camera, RunLoop::main().now());
+    const auto image = cameraPicture(*camera, RunLoop::main().uptime());
     if (!image)
         return;
     const Size size = image->size();

@@ -209,7 +209,7 @@ double PlaybackEngine::playbackTime() const
     if (!tick_)
         return double(position_);
     // Within the second under way, as far as the clock has gone.
-    const double into = std::clamp(RunLoop::main().now() - secondStartedAt_, 0.0, 1.0);
+    const double into = std::clamp(RunLoop::main().uptime() - secondStartedAt_, 0.0, 1.0);
     return std::min(double(position_) + into, info_ ? info_->duration : double(position_));
 }
 
@@ -395,7 +395,7 @@ void PlaybackEngine::startClock()
             engine->onTick();
     });
     ++runningEngines;
-    secondStartedAt_ = RunLoop::main().now();
+    secondStartedAt_ = RunLoop::main().uptime();
     if (!soundId_)
         soundId_ = AudioOutput::nextSoundId();
     if (auto output = AudioOutput::current())
@@ -451,7 +451,7 @@ void PlaybackEngine::onTick()
 {
     auto keep = shared_from_this();
     position_ = std::min(position_ + 1, duration());
-    secondStartedAt_ = RunLoop::main().now();
+    secondStartedAt_ = RunLoop::main().uptime();
     requestFrame();
     const bool atEnd = position_ >= duration();
     if (atEnd)

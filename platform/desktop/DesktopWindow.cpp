@@ -194,7 +194,7 @@ void DesktopWindow::turnEnded()
         return;
     // Keys typed right after a tap on a field must find the input method on.
     updateTextInput();
-    const double now = RunLoop::main().now();
+    const double now = RunLoop::main().uptime();
     const double interval = 1 / host_->refreshRate;
     if (lastFrame_ < 0 || now - lastFrame_ >= interval - 1e-4)
         drawFrame();
@@ -212,7 +212,7 @@ void DesktopWindow::wakeForFrame(double delay)
 
 void DesktopWindow::drawFrame()
 {
-    lastFrame_ = RunLoop::main().now();
+    lastFrame_ = RunLoop::main().uptime();
     auto window = Application::shared().keyWindow();
     if (!window)
         return;

@@ -10,4 +10,10 @@ double RealClock::now() const
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+double RealClock::uptime() const
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace platform

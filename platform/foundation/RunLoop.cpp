@@ -74,7 +74,7 @@ void RunLoop::postAndWait(std::function<void()> task)
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> action)
 {
     auto timer = std::shared_ptr<Timer>(new Timer(*this, interval, repeats, std::move(action)));
-    timer->fireDate_ = now() + interval;
+    timer->fireDate_ = uptime() + interval;
     schedule(timer);
     return timer;
 }
@@ -85,6 +85,8 @@ std::shared_ptr<Timer> RunLoop::performAfterDelay(double delay, std::function<vo
 }
 
 double RunLoop::now() const { return clock_->now(); }
+
+double RunLoop::uptime() const { return clock_->uptime(); }
 
 void RunLoop::setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
 
@@ -120,7 +122,7 @@ bool RunLoop::runPostedTasks()
 bool RunLoop::fireDueTimers()
 {
     bool fired = false;
-    const double current = now();
+    const double current = uptime();
     while (!timers_.empty() && timers_.begin()->first.first <= current + kTimeSlack) {
         auto timer = timers_.begin()->second;
         timers_.erase(timers_.begin());
@@ -163,7 +165,7 @@ bool RunLoop::runOnce(double maxWait)
 
     double wait = maxWait;
     if (!usesManualClock() && !timers_.empty())
-        wait = std::min(wait, std::max(0.0, nextFireDate() - now()));
+        wait = std::min(wait, std::max(0.0, nextFireDate() - uptime()));
     {
         std::unique_lock lock(mutex_);
         wake_.wait_for(lock, std::chrono::duration<double>(wait), [this] { return !tasks_.empty() || stopped_; });
@@ -200,16 +202,14 @@ void RunLoop::advance(double seconds)
     auto* manual = dynamic_cast<ManualClock*>(clock_.get());
     if (!manual)
         return;
-    const double target = manual->now() + seconds;
+    const double target = manual->uptime() + seconds;
     drain();
     while (!timers_.empty() && timers_.begin()->first.first <= target + kTimeSlack) {
-        const double due = timers_.begin()->first.first;
-        if (due > manual->now())
-            manual->set(due);
+        manual->advanceTo(timers_.begin()->first.first);
         fireDueTimers();
         drain();
     }
-    manual->set(target);
+    manual->advanceTo(target);
     drain();
 }
 
@@ -239,26 +239,35 @@ void RunLoop::stop()
     wake_.notify_all();
 }
 
-void RunLoop::reset()
+void RunLoop::discardPending()
 {
-    // What a dropped task holds may post again as it goes (a held connection tells the loop it is
-    // idle): tasks are let go outside the lock, and what they post is dropped too.
+    // What a dropped task or timer holds may post or schedule again as it goes (a held connection
+    // tells the loop it is idle, a screen stops its timers): everything is let go outside the
+    // lock, and what that adds is dropped too.
     for (;;) {
         decltype(tasks_) dropped; // goes after the lock
         {
             std::lock_guard lock(mutex_);
-            if (tasks_.empty()) {
-                stopped_ = false;
-                break;
-            }
             dropped.swap(tasks_);
         }
+        auto timers = std::move(timers_);
+        timers_.clear();
+        if (dropped.empty() && timers.empty())
+            return;
+        for (auto& [key, timer] : timers) {
+            timer->valid_ = false;
+            auto action = std::move(timer->action_);
+            timer->action_ = nullptr;
+        }
     }
-    auto timers = std::move(timers_);
-    timers_.clear();
-    for (auto& [key, timer] : timers) {
-        timer->valid_ = false;
-        timer->action_ = nullptr;
+}
+
+void RunLoop::reset()
+{
+    discardPending();
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = false;
     }
     mainThread_ = std::this_thread::get_id();
     clock_ = std::make_shared<RealClock>();

@@ -23,6 +23,7 @@ public:
     bool isValid() const { return valid_; }
     double interval() const { return interval_; }
     bool repeats() const { return repeats_; }
+    // When it fires next, on the loop's uptime.
     double fireDate() const { return fireDate_; }
     // Fires now, outside the schedule; a non-repeating timer is then invalidated.
     void fire();
@@ -56,13 +57,16 @@ public:
     // A one-shot call after a delay; invalidate the returned timer to cancel it.
     std::shared_ptr<Timer> performAfterDelay(double delay, std::function<void()> action);
 
+    // The wall clock: dates.
     double now() const;
+    // The monotonic clock that timers run on: lengths of time, unmoved when the date is set.
+    double uptime() const;
     const Clock& clock() const { return *clock_; }
     void setClock(std::shared_ptr<Clock> clock);
     bool usesManualClock() const { return clock_->isManual(); }
 
-    // Manual clock only: moves time forward in steps, firing each due timer at its own
-    // time and running the posted tasks between them.
+    // Manual clock only: moves time (both of its readings) forward in steps, firing each due timer
+    // at its own time and running the posted tasks between them.
     void advance(double seconds);
 
     // Runs what is due: posted tasks, then timers whose time has come. Waits up to
@@ -82,6 +86,9 @@ public:
     void setTurnObserver(std::function<void()> observer) { turnObserver_ = std::move(observer); }
 
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    // Drops every posted task and timer, and what each holds, now; what goes with them and posts
+    // or schedules again is dropped too. The app's end does it before the process's statics go.
+    void discardPending();
     // Tests: drops every task and timer and makes the calling thread the main thread.
     void reset();
     size_t pendingTimerCount() const { return timers_.size(); }
@@ -100,7 +107,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
-    // Ordered by fire date, then by scheduling order, so timers due at once fire in order.
+    // Ordered by fire date (uptime), then by scheduling order, so timers due at once fire in order.
     std::multimap<std::pair<double, uint64_t>, std::shared_ptr<Timer>> timers_;
     uint64_t nextTimerId_ = 1;
     bool stopped_ = false;

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLConnection.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
 
@@ -135,6 +136,28 @@ void Application::terminate()
     // The platform saves user defaults as the process ends.
     UserDefaults::standardUserDefaults().synchronize();
 }
+
+void Application::tearDown()
+{
+    // A request's delegate may be a screen, or hold one.
+    URLConnection::shutdown();
+    // Taken out first: what goes may still ask the application for its windows.
+    auto windows = std::move(windows_);
+    windows_.clear();
+    keyWindow_.reset();
+    auto delegate = std::move(delegate_);
+    delegate_.reset();
+    windows.clear();
+    delegate.reset();
+    // By index: what a release lets go of may register a keeper of its own.
+    for (size_t i = 0; i < releasesAtTearDown_.size(); ++i) {
+        auto release = releasesAtTearDown_[i];
+        release();
+    }
+    RunLoop::main().discardPending();
+}
+
+void Application::releaseAtTearDown(std::function<void()> release) { releasesAtTearDown_.push_back(std::move(release)); }
 
 void Application::receiveMemoryWarning()
 {

@@ -6,6 +6,7 @@
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/StatusBarStyle.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,15 @@ public:
     void enterForeground();
     void becomeActive();
     void terminate();
+    // The app's end, after terminate and the last turn of the main loop: the requests still out,
+    // the windows, the delegate and the screens they hold go now, then what the app kept beside
+    // them (releaseAtTearDown), then what the main loop held for later. A screen reaches
+    // process-wide services as it goes (a chat stops its voice); left to the process's statics,
+    // which go in the reverse of their first use, it could find one already gone.
+    void tearDown();
+    // What the app keeps beyond its windows in a static of its own (a page kept past its pop, an
+    // overlay) is let go by the release, which tearDown calls. Registered once per keeper.
+    void releaseAtTearDown(std::function<void()> release);
     void receiveMemoryWarning();
 
     // The push service and other apps, as the test harness plays them.
@@ -123,6 +133,7 @@ private:
     bool registeredForRemote_ = false;
     unsigned notificationTypes_ = RemoteNotificationTypeNone;
     std::vector<LocalNotification> localNotifications_;
+    std::vector<std::function<void()>> releasesAtTearDown_;
 };
 
 // The app's main: installs the delegate and launches (see Application::launch). The caller then

@@ -52,7 +52,7 @@ void ImageView::startAnimating()
     if (animationImages_.empty())
         return;
     animating_ = true;
-    animationStart_ = RunLoop::main().now();
+    animationStart_ = RunLoop::main().uptime();
 }
 
 void ImageView::stopAnimating() { animating_ = false; }
@@ -63,7 +63,7 @@ bool ImageView::isAnimating() const
         return false;
     if (animationRepeatCount_ <= 0)
         return true;
-    return RunLoop::main().now() - animationStart_ + kClockSlack < passDuration() * animationRepeatCount_;
+    return RunLoop::main().uptime() - animationStart_ + kClockSlack < passDuration() * animationRepeatCount_;
 }
 
 int ImageView::currentAnimationFrame() const
@@ -74,7 +74,7 @@ int ImageView::currentAnimationFrame() const
     const size_t count = animationImages_.size();
     if (pass <= 0)
         return 0;
-    const double elapsed = std::fmod(RunLoop::main().now() - animationStart_ + kClockSlack, pass);
+    const double elapsed = std::fmod(RunLoop::main().uptime() - animationStart_ + kClockSlack, pass);
     const auto index = static_cast<size_t>(std::floor(elapsed / pass * double(count)));
     return int(std::min(index, count - 1));
 }

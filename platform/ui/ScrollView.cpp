@@ -206,7 +206,7 @@ void ScrollView::releaseDrag(Point velocity)
     auto keep = weak_from_this().lock();
     tracking_ = false;
     dragging_ = false;
-    const double now = RunLoop::main().now();
+    const double now = RunLoop::main().uptime();
     const Point offset = contentOffset();
     settle_.reset();
     glideVelocity_ = {};
@@ -248,7 +248,7 @@ void ScrollView::releaseDrag(Point velocity)
 void ScrollView::glideStep()
 {
     auto keep = weak_from_this().lock();
-    const double now = RunLoop::main().now();
+    const double now = RunLoop::main().uptime();
     Rect b = bounds();
     if (settle_) {
         const double t = std::clamp((now - settle_->start) / kSettleSeconds, 0.0, 1.0);

@@ -96,7 +96,7 @@ void ShapeLayer::addAnimation(const BasicAnimation& animation, const std::string
     removeAnimationForKey(key);
     Running running;
     running.animation = animation;
-    running.beginTime = RunLoop::main().now();
+    running.beginTime = RunLoop::main().uptime();
     if (animation.removedOnCompletion) {
         // The layer ends its timer when it goes, so the raw pointer never outlives it.
         running.completion = RunLoop::main().performAfterDelay(
@@ -125,7 +125,7 @@ const ShapeLayer::BasicAnimation* ShapeLayer::animationForKey(const std::string&
 
 double ShapeLayer::presentationValue(const std::string& keyPath, double modelValue) const
 {
-    const double now = RunLoop::main().now();
+    const double now = RunLoop::main().uptime();
     double value = modelValue;
     for (const auto& [key, running] : running_) {
         const auto& animation = running.animation;

@@ -30,7 +30,7 @@ constexpr double kVelocityWindow = 0.1;
 // How far a second tap may land from the first.
 constexpr double kDoubleTapReach = 30;
 
-double now() { return RunLoop::main().now(); }
+double now() { return RunLoop::main().uptime(); }
 
 double length(Point p) { return std::hypot(p.x, p.y); }
 

@@ -1,5 +1,6 @@
 #include "tests/support/AppTest.h"
 
+#include "chat/MessageAlerts.h"
 #include "chat/NSDateCategory.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
@@ -85,4 +86,22 @@ TEST_F(TimeTextsTest, TheLongerDescriptions)
     EXPECT_TRUE(NSDateCategory::isYesterday(at(-1, 23, 59)));
     EXPECT_TRUE(NSDateCategory::isTypicallyWorkday(kNoon)) << "a Wednesday";
     EXPECT_EQ(NSDateCategory::nearestHour(0), 12);
+}
+
+// New messages ring at most every three seconds; the clock corrected back a day is not three
+// seconds too soon, or the sounds would stay off for that day.
+TEST_F(TimeTextsTest, TheRingingFloorHoldsThreeSecondsAndADateSetBackDoesNotMuteIt)
+{
+    auto clock = std::make_shared<platform::ManualClock>(kNoon);
+    platform::RunLoop::main().setClock(clock);
+    std::optional<double> last;
+    EXPECT_TRUE(MessageAlerts::passSoundFloor(last, 3));
+    advance(2.9);
+    EXPECT_FALSE(MessageAlerts::passSoundFloor(last, 3));
+    advance(0.2);
+    EXPECT_TRUE(MessageAlerts::passSoundFloor(last, 3));
+    clock->set(kNoon - 86400);
+    EXPECT_TRUE(MessageAlerts::passSoundFloor(last, 3));
+    advance(1);
+    EXPECT_FALSE(MessageAlerts::passSoundFloor(last, 3)) << "the floor holds from the new date on";
 }

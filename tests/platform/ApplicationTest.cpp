@@ -1,7 +1,9 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -175,6 +177,51 @@ TEST_F(ApplicationTest, ResetDropsTheDelegateAndWindows)
     journal.clear();
     app.terminate();
     EXPECT_EQ(journal, (Journal{"UIApplicationWillTerminateNotification"}));
+}
+
+// What the app's end lets go of, each while the process's statics are all still there: the
+// windows with their screens, the delegate, what a keeper of the app holds beside them and what
+// the main loop holds for later.
+TEST_F(ApplicationTest, TearDownLetsGoOfTheScreensAndWhatWaitsForLater)
+{
+    auto delegate = std::make_shared<JournalingAppDelegate>(journal);
+    app.launch(delegate, nullptr);
+    auto window = std::make_shared<Window>();
+    auto screen = std::make_shared<ViewController>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    static std::shared_ptr<ViewController> kept;
+    kept = std::make_shared<ViewController>();
+    static bool windowsGoneFirst = false;
+    app.releaseAtTearDown([] {
+        windowsGoneFirst = Application::shared().windows().empty();
+        kept.reset();
+    });
+    auto timed = std::make_shared<int>(1);
+    auto posted = std::make_shared<int>(2);
+    RunLoop::main().performAfterDelay(3600, [timed] {});
+    RunLoop::main().post([posted] {});
+    const std::weak_ptr<ApplicationDelegate> weakDelegate = delegate;
+    const std::weak_ptr<Window> weakWindow = window;
+    const std::weak_ptr<ViewController> weakScreen = screen;
+    const std::weak_ptr<ViewController> weakKept = kept;
+    const std::weak_ptr<int> weakTimed = timed, weakPosted = posted;
+    delegate.reset();
+    window.reset();
+    screen.reset();
+    timed.reset();
+    posted.reset();
+
+    app.tearDown();
+    EXPECT_TRUE(weakWindow.expired());
+    EXPECT_TRUE(weakScreen.expired()) << "the window's screens";
+    EXPECT_TRUE(weakDelegate.expired());
+    EXPECT_TRUE(weakKept.expired()) << "the keeper's screen";
+    EXPECT_TRUE(windowsGoneFirst);
+    EXPECT_TRUE(weakTimed.expired()) << "a timer's action";
+    EXPECT_TRUE(weakPosted.expired()) << "a posted task";
+    EXPECT_EQ(RunLoop::main().pendingTimerCount(), 0u);
+    EXPECT_EQ(app.keyWindow(), nullptr);
 }
 
 } // namespace

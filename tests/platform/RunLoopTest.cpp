@@ -141,3 +141,30 @@ TEST_F(RunLoopTest, AResetDropsTasksWhoseCapturesPostAsTheyGo)
     loop.drain();
     EXPECT_EQ(*ran, 0) << "the post made while resetting is dropped too";
 }
+
+// Timers run on the monotonic reading, dates on the wall clock: a correction of the date, a day
+// back or forth, neither stalls a count-down for that day nor fires it all at once.
+TEST_F(RunLoopTest, TimersRunOnWhenTheDateIsSetBackOrForth)
+{
+    auto clock = std::make_shared<ManualClock>(1000.0);
+    loop.setClock(clock);
+    for (const double step : {-86400.0, 86400.0}) {
+        SCOPED_TRACE(step);
+        int beats = 0;
+        bool once = false;
+        auto countDown = loop.scheduleTimer(1.0, true, [&](platform::Timer&) { ++beats; });
+        loop.performAfterDelay(30.0, [&] { once = true; });
+        loop.advance(10);
+        const double date = loop.now();
+        clock->set(date + step);
+        EXPECT_EQ(loop.now(), date + step) << "the date follows the correction";
+        loop.advance(0);
+        EXPECT_EQ(beats, 10) << "no beat for the jump";
+        EXPECT_FALSE(once);
+        loop.advance(20);
+        EXPECT_EQ(beats, 30);
+        EXPECT_TRUE(once);
+        EXPECT_EQ(loop.now(), date + step + 20);
+        countDown->invalidate();
+    }
+}

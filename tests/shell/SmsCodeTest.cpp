@@ -155,6 +155,24 @@ TEST_F(SmsCodeTest, CountsDownFromSixtyAndOnlyThenTakesTapsAgain)
     EXPECT_EQ(button.currentTitle(), "重新发送(60s)");
 }
 
+// The phone's clock corrected a day back in the middle of the count: the count runs on.
+TEST_F(SmsCodeTest, TheCountRunsOnWhenTheClockIsSetBackADay)
+{
+    auto screen = open(QXSmsCodeTypeLoginPasswordReset);
+    auto& button = *screen->sms->codeBut();
+    platform::finger::type(*screen->sms->phoneField(), "13800000000");
+    requestCode(*screen->sms);
+    advance(10);
+    EXPECT_EQ(button.currentTitle(), "重新获取(50s)");
+
+    setDate(platform::RunLoop::main().now() - 86400);
+    advance(1);
+    EXPECT_EQ(button.currentTitle(), "重新获取(49s)");
+    advance(49);
+    EXPECT_EQ(button.currentTitle(), "获取验证码");
+    EXPECT_TRUE(idle(button));
+}
+
 TEST_F(SmsCodeTest, ASecondTapWhileTheRequestIsOutDoesNothingAndOneCountRuns)
 {
     auto screen = open(QXSmsCodeTypeRegistration);

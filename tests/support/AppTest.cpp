@@ -110,6 +110,12 @@ std::string AppTest::lastToast()
     return history.empty() ? std::string() : history.back();
 }
 
+void AppTest::setDate(double seconds)
+{
+    ASSERT_EQ(&platform::RunLoop::main().clock(), clock_.get()) << "the test runs on a clock of its own";
+    clock_->set(seconds);
+}
+
 void AppTest::settle()
 {
     for (int round = 0; round < 20; ++round) {
@@ -129,7 +135,8 @@ void AppTest::SetUp()
     home_ = std::make_unique<TemporaryHome>();
     resetPlatform();
     platform::TimeZone::setDefault("Asia/Shanghai");
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(1700000000.0));
+    clock_ = std::make_shared<platform::ManualClock>(1700000000.0);
+    platform::RunLoop::main().setClock(clock_);
     platform::Log::startCapture();
 
     server_ = std::make_unique<SampleServerHarness>();

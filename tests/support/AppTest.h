@@ -28,6 +28,8 @@ protected:
 
     // Moves the manual clock, firing timers on the way.
     void advance(double seconds) { platform::RunLoop::main().advance(seconds); }
+    // Sets the phone's date on the harness's manual clock, as a correction does: the timers run on.
+    void setDate(double seconds);
     // A picture of the application window, written to $QX_SHOT_DIR/<name>.png when that is set,
     // for a person to look at the screens a test reaches; nothing otherwise.
     static void shot(const std::string& name);
@@ -46,4 +48,5 @@ protected:
 private:
     std::unique_ptr<SampleServerHarness> server_;
     std::unique_ptr<TemporaryHome> home_;
+    std::shared_ptr<platform::ManualClock> clock_;
 };
