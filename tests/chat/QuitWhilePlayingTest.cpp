@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kBound = 30;
+constexpr double kQuitBound = 30;
 
 // `quit` while something plays: the screens go as the app ends, stopping what they play through
 // process-wide objects (the voice player, the audio session, the camera), which must all still be
@@ -83,7 +83,7 @@ protected:
             if (!app_->writeLine("wait 1") || !app_->writeLine("dump " + mark) || !app_->writeLine("dump " + mark + "-end"))
                 return std::nullopt;
             if (!app_->waitForOutput([&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; },
-                                     kBound))
+                                     kQuitBound))
                 return std::nullopt;
             const std::string out = app_->output();
             const size_t at = out.rfind("== dump " + mark + "\n");
@@ -112,12 +112,12 @@ TEST_P(QuitWhilePlayingTest, EndsCleanly)
     ASSERT_TRUE(ready) << "nothing to play shows: " << app_->output().substr(app_->output().size() > 4000 ? app_->output().size() - 4000 : 0);
     ASSERT_TRUE(app_->writeLine(playback.start(*ready)));
     ASSERT_TRUE(app_->writeLine("dump playing"));
-    ASSERT_TRUE(app_->waitForOutput([](const std::string& out) { return out.find("== dump playing\n") != std::string::npos; }, kBound));
+    ASSERT_TRUE(app_->waitForOutput([](const std::string& out) { return out.find("== dump playing\n") != std::string::npos; }, kQuitBound));
     const std::string out = app_->output();
     EXPECT_NE(out.find(playback.playing, out.rfind("== dump playing\n")), std::string::npos) << "it plays as the app quits";
 
     ASSERT_TRUE(app_->writeLine("quit"));
-    EXPECT_EQ(app_->finish(kBound), 0) << app_->errors();
+    EXPECT_EQ(app_->finish(kQuitBound), 0) << app_->errors();
     for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
         EXPECT_EQ(app_->errors().find(report), std::string::npos) << app_->errors();
 }

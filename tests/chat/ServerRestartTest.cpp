@@ -17,7 +17,7 @@ using platform::Json;
 
 namespace {
 
-constexpr double kBound = 20;
+constexpr double kRestartBound = 20;
 const std::pair<std::string, std::string> kDigestWords{"abc", "xyz"};
 
 // The README's chat set-up at the wire: a qx-sampleserver with a home of its own, and what the
@@ -30,7 +30,7 @@ protected:
                                                  ChildProcess::Environment{{"QX_HOME", root_ / "server"},
                                                                            {"QX_TOPUP_DIGEST_WORD1", kDigestWords.first},
                                                                            {"QX_TOPUP_DIGEST_WORD2", kDigestWords.second}});
-        auto first = server_->readLine(kBound);
+        auto first = server_->readLine(kRestartBound);
         ASSERT_TRUE(first) << "the sample server did not start";
         url_ = first->substr(0, first->find(' '));
         port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
@@ -39,7 +39,7 @@ protected:
     {
         platform::URLRequest request;
         request.url = url_ + path + "?" + platform::buildQuery(query);
-        request.timeoutInterval = kBound;
+        request.timeoutInterval = kRestartBound;
         return platform::parseJson(platform::URLConnection::sendSynchronousRequest(request).body).value_or(Json());
     }
 
@@ -49,7 +49,7 @@ protected:
         request.url = url_ + path;
         request.method = "POST";
         request.body = platform::buildQuery(form);
-        request.timeoutInterval = kBound;
+        request.timeoutInterval = kRestartBound;
         return platform::parseJson(platform::URLConnection::sendSynchronousRequest(request).body).value_or(Json());
     }
 
