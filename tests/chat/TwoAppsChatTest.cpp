@@ -184,9 +184,12 @@ TEST_F(TwoAppsChatTest, ThePersonsMediaWalkReachesTheCoachWhoseVideoTapPlaysTheM
     say(*person, logIn(false));
     // The README's walk of the chat's pictures, video, places, voice and the held row's menu.
     say(*person, {"tap #10", "wait 1", "tap 50,470", "wait 1", "tap 发消息", "tap 349,644", "tap 60,622", "pick 剑术", "wait 1",
-                  "tap 349,644", "tap 230,622", "pick 太极示范", "wait 5", "tap 349,644", "tap 145,622",
-                  "locate 39.9042,116.4074 天安门广场", "tap 发送", "wait 1", "tap 26,644", "hold 按住说法 2", "wait 1",
-                  "tap 26,644", "type 再见", "return", "wait 1", "longpress 再见", "tap 删除"});
+                  "tap 349,644", "tap 230,622", "pick 太极示范", "wait 5"});
+    // The walk gives the export five seconds; a loaded machine takes longer, and the person waits
+    // for the video to go out before going on, as the walk means to.
+    ASSERT_TRUE(shows(*person, "reuse=\"MessageCellSenderVideo\"", 60)) << "the video went out";
+    say(*person, {"tap 349,644", "tap 145,622", "locate 39.9042,116.4074 天安门广场", "tap 发送", "wait 1", "tap 26,644",
+                  "hold 按住说法 2", "wait 1", "tap 26,644", "type 再见", "return", "wait 1", "longpress 再见", "tap 删除"});
     auto sent = shows(*person, "reuse=\"MessageCellSenderAudio\"");
     ASSERT_TRUE(sent) << "the voice went out last";
     // Held two seconds of the app's own clock: a loaded machine may lift the finger a little late.

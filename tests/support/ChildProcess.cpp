@@ -114,6 +114,8 @@ void ChildProcess::collect(int fd, std::string& into)
         if (got <= 0) {
             if (&into == &out_)
                 outClosed_ = true;
+            else
+                errClosed_ = true;
             changed_.notify_all();
             break;
         }
@@ -229,6 +231,11 @@ std::optional<int> ChildProcess::waitForExit(double seconds)
         const pid_t ended = waitpid(pid_, &status, WNOHANG);
         if (ended == pid_) {
             exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            // What it wrote last may still be on its way through the pipes: the readers take it
+            // before the caller looks (a grandchild holding the pipes open is not waited for long).
+            std::unique_lock lock(mutex_);
+            changed_.wait_for(lock, std::chrono::seconds(2),
+                                [this] { return outClosed_ && errClosed_; });
             return exitCode_;
         }
         if (ended < 0 || Clock::now() >= deadline)

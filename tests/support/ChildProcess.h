@@ -68,6 +68,7 @@ private:
     std::string out_;
     std::string err_;
     bool outClosed_ = false;
+    bool errClosed_ = false;
     size_t readUpTo_ = 0; // of out_, by readLine
     std::vector<std::string> lines_;
     std::optional<int> exitCode_;
