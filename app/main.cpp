@@ -7,6 +7,7 @@
 #include "platform/desktop/DesktopAudio.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/HomeLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MallocArenas.h"
 #include "platform/foundation/RunLoop.h"
@@ -75,6 +76,13 @@ int main(int argc, char** argv)
             usage(stderr);
             return 2;
         }
+    }
+
+    // One home, one app: a second start on a home in use says so and ends, before it writes anything.
+    std::string homeInUse;
+    if (!platform::HomeLock::holdForThisProcess(homeInUse)) {
+        std::fprintf(stderr, "%s\n", homeInUse.c_str());
+        return 1;
     }
 
     std::unique_ptr<sampleserver::SampleServer> sampleServer;
