@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,11 +26,43 @@ using Environment = ChildProcess::Environment;
 constexpr double kInstallSeconds = 120;
 constexpr double kRunSeconds = 90;
 
-// The walk of the README's first example to the me tab, with a picture of the home tab once its
-// lists and pictures are in, and one of the login screen the me tab asks a logged-out user for.
-std::vector<std::string> walk(const std::string& pictures)
+// The walk of the README's first example to the me tab, with a picture of the login screen the me
+// tab asks a logged-out user for.
+std::vector<std::string> walkToTheMeTab(const std::string& pictures)
 {
-    return {"tap 跳过", "wait 1", "dump", "shot " + pictures + "/home.png", "tap #13", "shot " + pictures + "/me.png"};
+    return {"tap #13", "shot " + pictures + "/me.png"};
+}
+
+// The screen a marked dump printed: from its heading to the next one.
+std::string screen(const std::string& out, const std::string& mark)
+{
+    const size_t at = out.rfind("== dump " + mark + "\n");
+    if (at == std::string::npos)
+        return {};
+    const size_t end = out.find("\n== ", at + 1);
+    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The home tab's discover lists in, with their pictures: the ads' (tags 1000 on) and the hot
+// lists' (1100 on) picture views all hold a picture, not the placeholder of one that failed. The lists come from the sample server's
+// data in the bundle, the pictures from the sample media.
+bool discoverPicturesLoaded(const std::string& shown)
+{
+    int ads = 0;
+    int hot = 0;
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("ImageView tag=1");
+        // "ImageView tag=1xyz (": four digits, the second telling the list.
+        if (at == std::string::npos || line.size() <= at + 18 || line[at + 18] != ' ')
+            continue;
+        // A picture loaded shows its size; one that failed, the placeholder's name.
+        const size_t image = line.find(" image=");
+        if (image == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[image + 7])))
+            return false;
+        (line[at + 15] == '0' ? ads : hot) += 1;
+    }
+    return ads > 0 && hot > 0;
 }
 
 // Where the app's read-only files would otherwise come from: none of it reaches the installed app.
@@ -65,22 +98,37 @@ std::vector<std::string> words(const std::string& text)
     return list;
 }
 
+// One install for the suite's tests: installing is copying, but of large programs.
 class InstallTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        prefix = root / "prefix";
+        root = new TemporaryHome();
+        prefix = *root / "prefix";
         int code = -1;
-        const std::string said = ChildProcess::capture({QX_CMAKE_COMMAND, "--install", QX_BUILD_DIR, "--prefix", prefix}, {},
-                                                       kInstallSeconds, &code);
-        ASSERT_EQ(code, 0) << said;
+        installLog = ChildProcess::capture({QX_CMAKE_COMMAND, "--install", QX_BUILD_DIR, "--prefix", prefix}, {}, kInstallSeconds,
+                                           &code);
+        installed = code == 0;
     }
+    static void TearDownTestSuite()
+    {
+        delete root;
+        root = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(installed) << installLog; }
 
-    std::string share(const std::string& relative) const { return prefix + "/share/" + relative; }
+    static std::string share(const std::string& relative) { return prefix + "/share/" + relative; }
 
-    TemporaryHome root;
-    std::string prefix;
+    static TemporaryHome* root;
+    static std::string prefix;
+    static std::string installLog;
+    static bool installed;
 };
+
+TemporaryHome* InstallTest::root = nullptr;
+std::string InstallTest::prefix;
+std::string InstallTest::installLog;
+bool InstallTest::installed = false;
 
 TEST_F(InstallTest, ThePrefixHoldsTheProgramsTheirFilesADesktopEntryAndTheIcon)
 {
@@ -113,31 +161,45 @@ TEST_F(InstallTest, ThePrefixHoldsTheProgramsTheirFilesADesktopEntryAndTheIcon)
 
 TEST_F(InstallTest, TheInstalledAppOpensItsWindowFromItsEntryAndWalksToTheMeTabAsTheBuildTreesDoes)
 {
-    // What the build tree's app shows, headless.
-    const std::string expected = root / "expected";
+    // What the build tree's app shows, headless, beside the installed one, started by its entry's
+    // command line on a display of its own.
+    const std::string expected = *root / "expected";
+    const std::string shown = *root / "installed";
     FileManager::createDirectory(expected);
-    {
-        ChildProcess app({QX_APP_BINARY}, {{"QX_HOME", root / "home-build"}});
-        for (const auto& line : walk(expected))
-            app.writeLine(line);
-        ASSERT_EQ(app.finish(kRunSeconds), 0) << app.errors();
-    }
+    FileManager::createDirectory(shown);
+    ChildProcess buildTrees({QX_APP_BINARY}, {{"QX_HOME", *root / "home-build"}});
+    buildTrees.writeLine("tap 跳过");
+    for (const auto& line : walkToTheMeTab(expected))
+        buildTrees.writeLine(line);
+    buildTrees.closeInput();
 
-    // The installed one, started by its entry's command line on a display of its own.
     ChildProcess display({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1400x24", "-nolisten", "tcp"}, {});
     ASSERT_TRUE(display.waitForOutput([](const std::string& out) { return out.find('\n') != std::string::npos; }, kRunSeconds));
     const std::string displayName = ":" + display.output().substr(0, display.output().find('\n'));
     const auto entry = FileManager::readFile(share("applications/qxapp.desktop"));
     ASSERT_TRUE(entry);
-    Environment environment = withoutBuildTree(root / "home-installed");
+    Environment environment = withoutBuildTree(*root / "home-installed");
     environment["DISPLAY"] = displayName;
     environment["WAYLAND_DISPLAY"] = std::nullopt;
-    const std::string shown = root / "installed";
-    FileManager::createDirectory(shown);
     ChildProcess app(words(entryValue(*entry, "Exec")), environment);
-    for (const auto& line : walk(shown))
+    app.writeLine("tap 跳过");
+    // A person looks again each second until the home tab's lists show their pictures.
+    bool loaded = false;
+    for (int look = 0; look < 30 && !loaded; ++look) {
+        const std::string mark = "look-" + std::to_string(look);
+        app.writeLine("wait 1");
+        app.writeLine("dump " + mark);
+        app.writeLine("dump " + mark + "-end");
+        ASSERT_TRUE(app.waitForOutput([&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; },
+                                      kRunSeconds))
+            << app.errors();
+        loaded = discoverPicturesLoaded(screen(app.output(), mark));
+    }
+    EXPECT_TRUE(loaded) << "the home tab's lists and pictures, from the installed data and media";
+    for (const auto& line : walkToTheMeTab(shown))
         app.writeLine(line);
-    ASSERT_TRUE(app.waitForOutput([](const std::string& out) { return out.find("me.png") != std::string::npos; }, kRunSeconds))
+    const std::string lastShot = shown + "/me.png";
+    ASSERT_TRUE(app.waitForOutput([&](const std::string& out) { return out.find(lastShot) != std::string::npos; }, kRunSeconds))
         << app.errors();
     std::string window;
     for (int tries = 0; tries < 100 && window.empty(); ++tries)
@@ -149,12 +211,11 @@ TEST_F(InstallTest, TheInstalledAppOpensItsWindowFromItsEntryAndWalksToTheMeTabA
 
     const std::string out = app.output();
     EXPECT_NE(out.find("placeholder=\"输入手机号码\"", out.find("== tap #13")), std::string::npos) << "the me tab asks to log in";
-    for (const char* picture : {"home.png", "me.png"}) {
-        const auto got = FileManager::readFile(shown + "/" + picture);
-        ASSERT_TRUE(got) << picture;
-        EXPECT_TRUE(got == FileManager::readFile(expected + "/" + picture))
-            << picture << ": the installed app shows another screen than the build tree's (its pictures, data or media missing)";
-    }
+    ASSERT_EQ(buildTrees.waitForExit(kRunSeconds), 0) << buildTrees.errors();
+    const auto got = FileManager::readFile(lastShot);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got == FileManager::readFile(expected + "/me.png"))
+        << "the installed app's login screen differs from the build tree's: its drawn pictures are missing";
 }
 
 } // namespace
