@@ -101,7 +101,7 @@ TEST(OneHomeTest, TheHomeIsFreeAgainOnceItsAppIsKilled)
 // A disk that refuses the app's writes: every write past zero bytes fails (a full disk, through
 // the kernel's file size limit, with its signal ignored as the write's error tells all), or the
 // home is not the user's to write (read-only; the superuser, who may write anywhere, runs the app
-// as nobody). The app runs on, and says so on screen once.
+// without the power to override file permissions). The app runs on, and says so on screen once.
 TEST(OneHomeTest, AFullOrReadOnlyHomeIsToldOnScreenOnce)
 {
     const std::string full = "手机存储空间不足，请打开设置进行清理！";
@@ -115,13 +115,12 @@ TEST(OneHomeTest, AFullOrReadOnlyHomeIsToldOnScreenOnce)
     } cases[] = {
         {"full disk", {"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=0 -- \"$0\""}, false, full},
         {"read-only home",
-         superuser ? std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"}
+         superuser ? std::vector<std::string>{"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"}
                    : std::vector<std::string>{},
          true, readOnly},
     };
     for (const auto& c : cases) {
         TemporaryHome root;
-        ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
         const std::string home = root / "home";
         ASSERT_EQ(::mkdir(home.c_str(), c.homeReadOnly ? 0555 : 0755), 0);
         auto app = startApp(home, {"tap 知道了", "tap 跳过", "tap #13", "quit"}, c.before);
