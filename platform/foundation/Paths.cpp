@@ -59,8 +59,8 @@ const std::string& installedShare()
         const std::string buildTree = QX_BUILD_DIR;
         if (!buildTree.empty() && program.string().starts_with(buildTree + "/"))
             return std::string();
-        const std::filesystem::path share = (program.parent_path() / QX_INSTALLED_SHARE).lexically_normal();
-        return FileManager::directoryExists(share.string()) ? share.string() : std::string();
+        const std::string folder = (program.parent_path() / QX_INSTALLED_SHARE).lexically_normal().string();
+        return FileManager::directoryExists(folder) ? folder : std::string();
     }();
     return share;
 }
