@@ -2,13 +2,16 @@
 
 #include "app/QXTabBar.h"
 #include "app/QXTabBarController.h"
+#include "media/SBCaptureToolKit.h"
 #include "media/TCCloudPlayerControlView.h"
 #include "media/TCPlayerBottomView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PersistentStore.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/StorageTrouble.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/PlayerCore.h"
@@ -17,6 +20,7 @@
 #include "platform/services/SharePlatformType.h"
 #include "platform/services/VideoCloudService.h"
 #include "platform/services/WeChatKit.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 
@@ -27,8 +31,24 @@ std::shared_ptr<AppDelegate> AppDelegate::sharedAppDelegate()
 
 AppDelegate::~AppDelegate() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
+namespace {
+
+// The disk refusing the app's writes, told once a run as the recorder tells of a full disk.
+void tellStorageTrouble(platform::StorageTrouble::Kind kind)
+{
+    const char* message = kind == platform::StorageTrouble::Kind::Full ? "手机存储空间不足，请打开设置进行清理！"
+                                                                       : "存储空间无法写入，数据将无法保存！";
+    platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("提示", message, {}, "知道了", {})
+        ->show();
+}
+
+} // namespace
+
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& application, const platform::Json& launchOptions)
 {
+    platform::StorageTrouble::setOnFirstTrouble(tellStorageTrouble);
+    // A recording that was cut off (the app killed while filming) left an empty movie behind.
+    SBCaptureToolKit::removeLeftOverRecordings();
     platform::PlayerCore::shared().setBottomBarClass("TCPlayerBottomView", [] { return TCPlayerBottomView::init(); });
     platform::PlayerCore::shared().setControlViewClass(
         "TCCloudPlayerControlView", [] { return TCCloudPlayerControlView::initWithFrame<TCCloudPlayerControlView>(); });
@@ -146,7 +166,22 @@ std::shared_ptr<platform::PersistentStoreCoordinator> AppDelegate::persistentSto
     auto coordinator = platform::PersistentStoreCoordinator::initWithManagedObjectModel(managedObjectModel());
     const std::string storePath = platform::FileManager::stringByAppendingPathComponent(applicationDocumentsDirectory(), "QXSzWmr.sqlite");
     platform::PersistentStoreError underlying;
-    if (!coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying)) {
+    if (!coordinator) {
+        // A bundle without the model: nothing can be kept, and nothing is.
+        underlying.code = platform::PersistentStoreError::NoPersistentStore;
+        underlying.userInfo = platform::Json{{"reason", "no object model QXSzWmr in the bundle"}};
+    }
+    bool added = coordinator && coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying) != nullptr;
+    // A damaged file is set aside for someone to examine and the store made anew: what it held
+    // could not be read anyway, and a new one keeps what the app saves from now on.
+    if (!added && coordinator && underlying.code == platform::PersistentStoreError::FileReadCorruptFile) {
+        const std::string aside = platform::PersistentStore::setAside(storePath);
+        if (!aside.empty()) {
+            platform::log("object store damaged, set aside as " + aside + " and made anew");
+            added = coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying) != nullptr;
+        }
+    }
+    if (!added) {
         platform::PersistentStoreError error;
         error.domain = "YOUR_ERROR_DOMAIN";
         error.code = 9999;

@@ -7,6 +7,7 @@
 #include "platform/desktop/DesktopAudio.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/HomeLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MallocArenas.h"
 #include "platform/foundation/RunLoop.h"
@@ -168,6 +169,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qxapp: unknown option %s (qxapp --help lists them)\n", option.c_str());
             return 2;
         }
+    }
+
+    // One home, one app: a second start on a home in use says so and ends, before it writes anything.
+    std::string homeInUse;
+    if (!platform::HomeLock::holdForThisProcess(homeInUse)) {
+        std::fprintf(stderr, "%s\n", homeInUse.c_str());
+        return 1;
     }
 
     // The window, or the word that there is none, before anything the app says.

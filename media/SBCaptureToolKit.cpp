@@ -55,6 +55,19 @@ std::string SBCaptureToolKit::getVideoSaveFolderPathString()
     return platform::FileManager::stringByAppendingPathComponent(platform::Paths::documents(), "videos");
 }
 
+void SBCaptureToolKit::removeLeftOverRecordings()
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(getVideoSaveFolderPathString(), error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && it->file_size(ignored) == 0 && it->path().extension() == ".mp4") {
+            platform::log("removing an empty recording left by an earlier run: " + it->path().string());
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
 double SBCaptureToolKit::maxVideoDuration()
 {
     const auto stored = platform::UserDefaults::standardUserDefaults().objectForKey("Time_long");

@@ -24,6 +24,10 @@ public:
     static std::string getVideoMergeFilePathString();
     // Documents/videos, whether or not it exists yet.
     static std::string getVideoSaveFolderPathString();
+    // Removes the empty movies in that folder: a recording claims its file when it starts and
+    // fills it when it stops, so an app killed while filming leaves one behind. Run at launch,
+    // when no recording can be under way (one home runs one app).
+    static void removeLeftOverRecordings();
 
     // The cap, in seconds: the float value of the user default "Time_long", read at every use
     // (missing or not a number: 0, so nothing records).

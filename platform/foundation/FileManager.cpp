@@ -1,5 +1,7 @@
 #include "platform/foundation/FileManager.h"
 
+#include "platform/foundation/StorageTrouble.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -79,7 +81,10 @@ bool FileManager::createDirectory(const std::string& path)
     if (::mkdir(path.c_str(), 0700) == 0)
         return true;
     // Someone else may have made it meanwhile.
-    return errno == EEXIST && directoryExists(path);
+    if (errno == EEXIST && directoryExists(path))
+        return true;
+    StorageTrouble::reportErrno(errno, path);
+    return false;
 }
 
 bool FileManager::removeItem(const std::string& path)
@@ -174,14 +179,22 @@ bool FileManager::writeFile(const std::string& path, std::string_view bytes)
     std::string temporary = path + ".XXXXXX";
     // mkstemp creates the file 0600, so the bytes are never readable by others, not even briefly.
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        StorageTrouble::reportErrno(errno, path);
         return false;
+    }
     // Rename alone keeps readers from a torn file; we do not fsync, as nothing here must
     // survive a power cut more than the platform's own saving would.
     const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
+    int failure = written ? 0 : errno;
     const bool closed = ::close(fd) == 0;
+    if (written && !closed)
+        failure = errno;
     if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        if (failure == 0)
+            failure = errno;
         ::unlink(temporary.c_str());
+        StorageTrouble::reportErrno(failure, path);
         return false;
     }
     return true;
@@ -191,8 +204,10 @@ std::string FileManager::createUniqueFile(const std::string& folder, std::string
 {
     std::string path = stringByAppendingPathComponent(folder, std::string(prefix) + "XXXXXX" + std::string(suffix));
     const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        StorageTrouble::reportErrno(errno, path);
         return {};
+    }
     const bool made = ::fchmod(fd, 0600) == 0;
     ::close(fd);
     if (!made) {

@@ -14,6 +14,12 @@
 #ifndef QX_SOURCE_BUNDLE
 #define QX_SOURCE_BUNDLE "resources"
 #endif
+#ifndef QX_BUILD_DIR
+#define QX_BUILD_DIR ""
+#endif
+#ifndef QX_INSTALLED_SHARE
+#define QX_INSTALLED_SHARE "../share/qxapp"
+#endif
 
 namespace platform {
 
@@ -40,9 +46,42 @@ std::string underHome(std::string_view relative)
     return madeFolder(FileManager::stringByAppendingPathComponent(Paths::home(), relative));
 }
 
+// An installed program (one that is not the build tree's) finds the app's files beside itself,
+// QX_INSTALLED_SHARE from the folder it runs from: "bundle", "art" and "samplemedia" there. Empty
+// for the build tree's programs (the app, the tools, the tests), which use the checkout's.
+const std::string& installedShare()
+{
+    static const std::string share = [] {
+        std::error_code error;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error)
+            return std::string();
+        const std::string buildTree = QX_BUILD_DIR;
+        if (!buildTree.empty() && program.string().starts_with(buildTree + "/"))
+            return std::string();
+        const std::string folder = (program.parent_path() / QX_INSTALLED_SHARE).lexically_normal().string();
+        return FileManager::directoryExists(folder) ? folder : std::string();
+    }();
+    return share;
+}
+
+// Where a folder of the app's files is when no variable names it: the installed copy, else the
+// checkout's or the build tree's. QX_HIDE_BUILD_TREE (tests) takes the latter out of reach, as on
+// a machine that has only the installed app.
+std::string defaultFolder(std::string_view installedName, const char* buildTreePath)
+{
+    if (!installedShare().empty())
+        return FileManager::stringByAppendingPathComponent(installedShare(), installedName);
+    if (!environment("QX_HIDE_BUILD_TREE").empty())
+        return "/nonexistent/qxapp-build-tree";
+    return buildTreePath;
+}
+
 } // namespace
 
-std::string Paths::home()
+std::string Paths::home() { return madeFolder(homePath()); }
+
+std::string Paths::homePath()
 {
     std::string path;
     {
@@ -57,7 +96,7 @@ std::string Paths::home()
         const std::string userHome = environment("HOME");
         path = FileManager::stringByAppendingPathComponent(userHome.empty() ? "/tmp" : userHome, ".local/share/qxapp");
     }
-    return madeFolder(std::move(path));
+    return path;
 }
 
 void Paths::setHome(const std::string& path)
@@ -84,19 +123,19 @@ std::string Paths::bundle()
             return bundleOverride;
     }
     const std::string fromEnvironment = environment("QX_BUNDLE");
-    return fromEnvironment.empty() ? QX_SOURCE_BUNDLE : fromEnvironment;
+    return fromEnvironment.empty() ? defaultFolder("bundle", QX_SOURCE_BUNDLE) : fromEnvironment;
 }
 
 std::string Paths::art()
 {
     const std::string fromEnvironment = environment("QX_ART");
-    return fromEnvironment.empty() ? QX_ART_DIR : fromEnvironment;
+    return fromEnvironment.empty() ? defaultFolder("art", QX_ART_DIR) : fromEnvironment;
 }
 
 std::string Paths::sampleMedia()
 {
     const std::string fromEnvironment = environment("QX_SAMPLE_MEDIA");
-    return fromEnvironment.empty() ? QX_SAMPLE_MEDIA_DIR : fromEnvironment;
+    return fromEnvironment.empty() ? defaultFolder("samplemedia", QX_SAMPLE_MEDIA_DIR) : fromEnvironment;
 }
 
 void Paths::setBundle(const std::string& path)

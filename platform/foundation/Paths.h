@@ -12,6 +12,8 @@ namespace platform {
 class Paths {
 public:
     static std::string home();
+    // The home's path as home() gives it, without making the folder.
+    static std::string homePath();
     // Tests: overrides the home; an empty path goes back to the environment's.
     static void setHome(const std::string& path);
 
@@ -21,13 +23,18 @@ public:
     static std::string temporary();       // home/tmp: files the system hands over for a while
     static std::string preferencesFile(); // home/Library/Preferences/qxapp.defaults.json
 
-    // The app's read-only resources: QX_BUNDLE, else the source tree's resources folder.
+    // The three folders of the app's read-only files. A program installed with `cmake --install`
+    // finds them beside itself (<prefix>/share/qxapp/bundle, art and samplemedia, for
+    // <prefix>/bin/qxapp); the build tree's programs use the checkout's and the build's.
+    // The app's read-only resources: QX_BUNDLE, else the installed bundle or the source tree's
+    // resources folder.
     static std::string bundle();
-    // The bundle pictures the build draws (tools/placeholders): QX_ART, else the build tree's
-    // folder. Image::named looks there after the bundle's own images folder.
+    // The bundle pictures the build draws (tools/placeholders): QX_ART, else the installed ones or
+    // the build tree's folder. Image::named looks there after the bundle's own images folder.
     static std::string art();
     // The sample movies the build makes (lesson clips, the sample album's movies): QX_SAMPLE_MEDIA,
-    // else the build tree's folder. They are generated, so they live apart from the bundle.
+    // else the installed ones or the build tree's folder. They are generated, so they live apart
+    // from the bundle.
     static std::string sampleMedia();
     // Tests: overrides the bundle folder; an empty path goes back to the default.
     static void setBundle(const std::string& path);

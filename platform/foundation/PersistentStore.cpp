@@ -1,11 +1,14 @@
 #include "platform/foundation/PersistentStore.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/StorageTrouble.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,14 +48,56 @@ std::optional<PersistentStoreError> preparePrivateFile(const std::string& path, 
         return fileError(PersistentStoreError::FileWriteUnknown, path, "a folder is in the way");
     created = !FileManager::fileExists(path);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return fileError(codeForErrno(errno), path, std::strerror(errno));
+    if (fd < 0) {
+        const int openErrno = errno;
+        StorageTrouble::reportErrno(openErrno, path);
+        return fileError(codeForErrno(openErrno), path, std::strerror(openErrno));
+    }
     const bool privateNow = ::fchmod(fd, 0600) == 0;
     const int fchmodErrno = errno;
     ::close(fd);
     if (!privateNow)
         return fileError(codeForErrno(fchmodErrno), path, std::strerror(fchmodErrno));
     return std::nullopt;
+}
+
+// A failure that is the disk's (no room, or no writing there) reaches StorageTrouble, which tells
+// the user once.
+void reportDiskTrouble(sqlite3* database, int result, const std::string& path)
+{
+    if (path.empty())
+        return;
+    switch (result & 0xff) {
+    case SQLITE_FULL:
+        StorageTrouble::report(StorageTrouble::Kind::Full, path);
+        break;
+    case SQLITE_READONLY:
+        StorageTrouble::report(StorageTrouble::Kind::ReadOnly, path);
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        if (database)
+            StorageTrouble::reportErrno(sqlite3_system_errno(database), path);
+        break;
+    default:
+        break;
+    }
+}
+
+// A name beside the file that no file has yet: "<file>.damaged-<local time>", numbered when
+// that is taken.
+std::string setAsideName(const std::string& path)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".damaged-" + stamp;
+    std::string candidate = base;
+    for (int n = 2; FileManager::fileExists(candidate) || FileManager::fileExists(candidate + "-wal"); ++n)
+        candidate = base + "-" + std::to_string(n);
+    return candidate;
 }
 
 bool bind(sqlite3_stmt* statement, const Json& parameters)
@@ -125,8 +170,36 @@ PersistentStore::~PersistentStore()
     sqlite3_close_v2(database_);
 }
 
+std::string PersistentStore::setAside(const std::string& path)
+{
+    const std::string aside = setAsideName(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        StorageTrouble::reportErrno(errno, path);
+        return {};
+    }
+    // A log left beside it belongs to it: it goes along, under the name SQLite looks for beside the
+    // copy, so that the new store never takes it for its own. The index file is SQLite's scratch.
+    if (FileManager::fileExists(path + "-wal"))
+        ::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    ::unlink((path + "-shm").c_str());
+    return aside;
+}
+
 std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& path, PersistentStoreError& error,
-                                                             std::string_view schema)
+                                                             std::string_view schema, WhenDamaged whenDamaged)
+{
+    auto store = openSQLiteFile(path, error, schema);
+    if (store || whenDamaged != WhenDamaged::SetAside || error.code != PersistentStoreError::FileReadCorruptFile)
+        return store;
+    const std::string aside = setAside(path);
+    if (aside.empty())
+        return nullptr;
+    log("store damaged, set aside as " + aside + " and made anew: " + path + " (" + error.localizedDescription() + ")");
+    return openSQLiteFile(path, error, schema);
+}
+
+std::shared_ptr<PersistentStore> PersistentStore::openSQLiteFile(const std::string& path, PersistentStoreError& error,
+                                                                 std::string_view schema)
 {
     bool created = false;
     if (auto failure = preparePrivateFile(path, created)) {
@@ -162,6 +235,7 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& 
         error = fileError(damaged ? PersistentStoreError::FileReadCorruptFile : PersistentStoreError::SQLiteFailure,
                           path, database ? sqlite3_errmsg(database) : sqlite3_errstr(result));
         error.userInfo["NSSQLiteErrorDomain"] = result;
+        reportDiskTrouble(database, result, path);
         sqlite3_close_v2(database);
         // Only a file this call made is taken away again; someone's damaged file stays for them to look at.
         if (created)
@@ -223,6 +297,7 @@ std::optional<Json> PersistentStore::query(std::string_view sql, const Json& par
     if (writes && logUnflushed_ && sqlite3_get_autocommit(database_))
         settleLog();
     if (result != SQLITE_DONE) {
+        reportDiskTrouble(database_, result, path_);
         if (error)
             *error = sqliteError(result);
         return std::nullopt;

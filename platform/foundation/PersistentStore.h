@@ -23,8 +23,17 @@ public:
     // nothing and fills the error; the file is left as it was. The schema, statements that each
     // make what is missing (CREATE ... IF NOT EXISTS), runs in one transaction before the store is
     // handed out; a file that fails it is given up as a damaged one is.
+    //
+    // With WhenDamaged::SetAside a damaged file (not a database, or cut short) is set aside
+    // instead: renamed beside itself with the time (setAside), for someone to examine, and a new
+    // store is made in its place, so that the data kept from now on lasts again.
+    // Writes that the disk refuses (full, read-only) are reported to StorageTrouble, here and later.
+    enum class WhenDamaged { Refuse, SetAside };
     static std::shared_ptr<PersistentStore> openSQLite(const std::string& path, PersistentStoreError& error,
-                                                       std::string_view schema = {});
+                                                       std::string_view schema = {}, WhenDamaged whenDamaged = WhenDamaged::Refuse);
+    // Renames the file, with its log, to "<path>.damaged-<yyyyMMdd-HHmmss>" beside it; the new
+    // path, or empty when it could not be moved.
+    static std::string setAside(const std::string& path);
     // A database that lives in memory only, for when the file cannot be used; with the schema as above.
     static std::shared_ptr<PersistentStore> openInMemory(std::string_view schema = {});
     ~PersistentStore();
@@ -45,6 +54,8 @@ public:
     long long lastInsertRowId() const;
 
 private:
+    static std::shared_ptr<PersistentStore> openSQLiteFile(const std::string& path, PersistentStoreError& error,
+                                                           std::string_view schema);
     PersistentStore(std::string path, sqlite3* database, bool logUnflushed);
     PersistentStoreError sqliteError(int result) const;
     void settleLog();

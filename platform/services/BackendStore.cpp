@@ -133,9 +133,10 @@ bool BackendStore::setApplicationIdClientKey(const std::string& applicationId, c
         "CREATE TABLE IF NOT EXISTS pins (pin TEXT NOT NULL, class_name TEXT NOT NULL, "
         "object_id TEXT NOT NULL, object TEXT NOT NULL, PRIMARY KEY (pin, class_name, object_id))";
     if (FileManager::createDirectory(folder))
-        store = PersistentStore::openSQLite(path, error, schema);
+        store = PersistentStore::openSQLite(path, error, schema, PersistentStore::WhenDamaged::SetAside);
     if (!store) {
-        // The damaged file stays for someone to look at; this run keeps its events in memory.
+        // A damaged file was set aside and made anew above; where no file can be made (full, read-only)
+        // this run keeps its events in memory.
         log("backend store unusable, keeping backend data in memory: " + path + " (" +
             error.localizedDescription() + ")");
         store = PersistentStore::openInMemory(schema);

@@ -52,10 +52,11 @@ std::shared_ptr<ChatStore> ChatStore::open()
     PersistentStoreError error;
     std::shared_ptr<PersistentStore> store;
     if (FileManager::createDirectory(folder))
-        store = PersistentStore::openSQLite(path, error, kSchema);
+        store = PersistentStore::openSQLite(path, error, kSchema, PersistentStore::WhenDamaged::SetAside);
     if (store)
         return std::shared_ptr<ChatStore>(new ChatStore(store));
-    // The damaged file stays where it is for someone to look at; this run keeps its chat in memory.
+    // A damaged file was set aside and made anew above; what is left is a home where no store can
+    // be made (full, read-only), which the user is told of. This run keeps its chat in memory.
     log("chat store unusable, keeping chat data in memory: " + path + " (" + error.localizedDescription() + ")");
     return std::shared_ptr<ChatStore>(new ChatStore(PersistentStore::openInMemory(kSchema)));
 }

@@ -21,8 +21,9 @@ class PersistentStore;
 // what arrives, a chat screen's queue saves extensions.
 class ChatStore {
 public:
-    // The store of the current home. When the file cannot be used (damaged, no room) the data
-    // lives in memory for this run, and the log says so.
+    // The store of the current home. A damaged file is set aside (renamed beside itself with the
+    // time) and made anew; when no file can be used (no room, a read-only home) the data lives in
+    // memory for this run, and the log says so.
     static std::shared_ptr<ChatStore> open();
     ~ChatStore();
 

@@ -129,9 +129,11 @@ void PaymentQueue::load()
                                         "quantity INTEGER NOT NULL, state INTEGER NOT NULL, date REAL NOT NULL, "
                                         "error_code INTEGER, error_text TEXT, ord INTEGER NOT NULL, application_username TEXT)";
     if (FileManager::createDirectory(storeFolder()))
-        file_ = PersistentStore::openSQLite(path, error, schema);
+        file_ = PersistentStore::openSQLite(path, error, schema, PersistentStore::WhenDamaged::SetAside);
     if (!file_) {
-        // Purchases still reach the app in this run; only a restart would forget them.
+        // A damaged file was set aside (its transactions kept there to examine) and made anew above.
+        // Where no file can be made, purchases still reach the app in this run; only a restart
+        // would forget them.
         log("store: transaction file unusable, keeping transactions in memory: " + path + " (" +
             error.localizedDescription() + ")");
         file_ = PersistentStore::openInMemory(schema);

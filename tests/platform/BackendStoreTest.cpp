@@ -7,6 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using platform::BackendStore;
 using platform::FileManager;
 using platform::Json;
@@ -77,13 +81,21 @@ TEST_F(BackendStoreTest, TheLocalDatastoreCannotBeEnabledAfterStart)
     EXPECT_FALSE(backend.isLocalDatastoreEnabled());
 }
 
-TEST_F(BackendStoreTest, ADamagedStoreIsLeftAloneAndEventsGoToMemory)
+TEST_F(BackendStoreTest, ADamagedStoreIsSetAsideAndEventsAreKeptInANewOne)
 {
     FileManager::createDirectory(home / "Library/backend");
     FileManager::writeFile(storePath(), "not a database at all");
     ASSERT_TRUE(launch("app-id", "client-key"));
     EXPECT_EQ(backend.appOpenedCount(), 1);
-    EXPECT_EQ(FileManager::readFile(storePath()), "not a database at all");
+    std::vector<std::string> folder = FileManager::subpaths(home / "Library/backend");
+    const auto aside = std::find_if(folder.begin(), folder.end(), [](const std::string& name) {
+        return name.starts_with("backend.sqlite.damaged-");
+    });
+    ASSERT_NE(aside, folder.end());
+    EXPECT_EQ(FileManager::readFile(home / ("Library/backend/" + *aside)), "not a database at all");
+    backend.resetForTesting();
+    ASSERT_TRUE(launch("app-id", "client-key"));
+    EXPECT_EQ(backend.appOpenedCount(), 2) << "the new store keeps them";
 }
 
 } // namespace

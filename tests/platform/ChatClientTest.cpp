@@ -382,18 +382,49 @@ TEST_F(ChatClientTest, ApplicationEventsAndLaunchOptionsAreRecorded)
                                         "applicationWillEnterForeground", "applicationWillTerminate"}));
 }
 
-TEST_F(ChatClientTest, ADamagedStoreIsLeftAloneAndChatGoesOnInMemory)
+// A store cut short (the disk filled, the machine lost power): it cannot be read, so it is set
+// aside for someone to examine, and the new one keeps chat from this start on: the user logs in
+// again, and from the next start chat logs in by itself and finds what it kept.
+TEST_F(ChatClientTest, ACutShortStoreIsSetAsideAndChatWorksOnTheNextStart)
 {
-    FileManager::createDirectory(home / "Library/chat");
-    FileManager::writeFile(storePath(), "garbage, not a database");
-    client.setIsAutoLoginEnabled(true);
-    EXPECT_TRUE(client.isAutoLoginEnabled());
+    ASSERT_TRUE(restartWithRememberedUser("1001"));
     client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    RunLoop::main().drain();
+    ASSERT_TRUE(client.isLoggedIn());
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(client.control().addConversation("coach-" + std::to_string(i), ChatType::Chat, 3));
+    restart();
+    const auto whole = FileManager::readFile(storePath());
+    ASSERT_TRUE(whole);
+    const std::string cut = whole->substr(0, whole->size() / 2);
+    ASSERT_TRUE(FileManager::writeFile(storePath(), cut));
+
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    RunLoop::main().drain();
+    EXPECT_FALSE(client.isLoggedIn()) << "who to log in again was in the damaged store";
+    std::vector<std::string> asides;
+    for (const auto& name : FileManager::subpaths(home / "Library/chat")) {
+        if (name.starts_with("chat.sqlite.damaged-") && !name.ends_with("-wal"))
+            asides.push_back(name);
+    }
+    ASSERT_EQ(asides.size(), 1u);
+    EXPECT_EQ(FileManager::readFile(home / ("Library/chat/" + asides[0])), cut);
+    EXPECT_TRUE(platform::Log::capturedContains("set aside as"));
+
     ASSERT_FALSE(login("1001"));
+    client.setIsAutoLoginEnabled(true);
     ASSERT_TRUE(client.control().addConversation("coach", ChatType::Chat, 2));
-    EXPECT_EQ(unreadSum(), 2);
-    EXPECT_EQ(FileManager::readFile(storePath()), "garbage, not a database");
-    EXPECT_TRUE(platform::Log::capturedContains("chat store unusable"));
+    restart();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    client.addDelegate(delegate);
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    RunLoop::main().drain();
+    EXPECT_TRUE(client.isLoggedIn()) << "chat logs in by itself again";
+    EXPECT_EQ(unreadSum(), 2) << "and finds what it kept";
+    size_t setAside = 0;
+    for (const auto& name : FileManager::subpaths(home / "Library/chat"))
+        setAside += name.starts_with("chat.sqlite.damaged-") && !name.ends_with("-wal");
+    EXPECT_EQ(setAside, 1u) << "the new store is sound";
 }
 
 TEST_F(ChatClientTest, AResetDropsAnswersStillOnTheirWay)

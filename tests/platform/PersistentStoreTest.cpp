@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using platform::FileManager;
@@ -129,6 +131,79 @@ TEST_F(PersistentStoreTest, ADamagedFileFailsToOpenAndIsLeftAlone)
         EXPECT_EQ(FileManager::readFile(storePath()), c.bytes) << c.name;
         EXPECT_EQ(FileManager::readFile(neighbour), "mine");
     }
+}
+
+// A real store with rows, closed, then damaged: what the stores the app opens asking for a
+// set-aside meet.
+TEST_F(PersistentStoreTest, ADamagedFileIsSetAsideBesideItselfAndTheStoreMadeAnew)
+{
+    const std::string path = home / "notes.sqlite";
+    constexpr std::string_view schema = "CREATE TABLE IF NOT EXISTS notes (text TEXT)";
+    {
+        PersistentStoreError error;
+        auto store = PersistentStore::openSQLite(path, error, schema);
+        ASSERT_TRUE(store);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(store->execute("INSERT INTO notes VALUES (?)", Json::array({std::string(200, 'n')})));
+    }
+    const auto whole = FileManager::readFile(path);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->size(), 8192u);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", whole->substr(0, whole->size() / 2)},
+        {"cut in its first page", whole->substr(0, 1000)},
+        {"text", "this is not a database\n"},
+        {"torn header", std::string("SQLite format 3\0", 16) + std::string(200, '\xff')},
+    };
+    for (const auto& c : cases) {
+        FileManager::removeItem(home.path());
+        FileManager::createDirectory(home.path());
+        ASSERT_TRUE(FileManager::writeFile(path, c.bytes));
+        PersistentStoreError error;
+        EXPECT_FALSE(PersistentStore::openSQLite(path, error, schema)) << c.name << ": refused unless asked to set aside";
+        EXPECT_EQ(FileManager::readFile(path), c.bytes) << c.name;
+
+        auto store = PersistentStore::openSQLite(path, error, schema, PersistentStore::WhenDamaged::SetAside);
+        ASSERT_TRUE(store) << c.name << ": " << error.description();
+        const auto kept = store->query("SELECT count(*) AS n FROM notes");
+        ASSERT_TRUE(kept) << c.name;
+        EXPECT_EQ(kept->at(0)["n"], 0) << c.name << ": a new store";
+        EXPECT_TRUE(store->execute("INSERT INTO notes VALUES ('new')")) << c.name;
+        std::vector<std::string> asides;
+        for (const auto& name : FileManager::subpaths(home.path())) {
+            if (name.starts_with("notes.sqlite.damaged-"))
+                asides.push_back(name);
+        }
+        ASSERT_EQ(asides.size(), 1u) << c.name;
+        EXPECT_EQ(FileManager::readFile(home / asides[0]), c.bytes) << c.name << ": the damaged copy kept to examine";
+        EXPECT_EQ(modeOf(path), 0600u) << c.name;
+    }
+}
+
+// Its log goes along under the name SQLite looks for beside the copy, and no log is left for a
+// new store to take as its own.
+TEST_F(PersistentStoreTest, TwoSetAsidesInOneSecondKeepBothCopiesEachWithItsLog)
+{
+    const std::string path = home / "notes.sqlite";
+    std::vector<std::string> asides;
+    for (const std::string bytes : {"first damage", "second damage"}) {
+        ASSERT_TRUE(FileManager::writeFile(path, bytes));
+        ASSERT_TRUE(FileManager::writeFile(path + "-wal", bytes + " log"));
+        ASSERT_TRUE(FileManager::writeFile(path + "-shm", "scratch"));
+        asides.push_back(PersistentStore::setAside(path));
+        EXPECT_FALSE(FileManager::fileExists(path + "-wal"));
+        EXPECT_FALSE(FileManager::fileExists(path + "-shm"));
+    }
+    ASSERT_EQ(asides.size(), 2u);
+    EXPECT_NE(asides[0], asides[1]);
+    EXPECT_EQ(FileManager::readFile(asides[0]), "first damage");
+    EXPECT_EQ(FileManager::readFile(asides[0] + "-wal"), "first damage log");
+    EXPECT_EQ(FileManager::readFile(asides[1]), "second damage");
+    EXPECT_EQ(FileManager::readFile(asides[1] + "-wal"), "second damage log");
+    EXPECT_FALSE(FileManager::fileExists(path));
 }
 
 TEST_F(PersistentStoreTest, AnUnusablePlaceFailsWithoutMakingAnything)

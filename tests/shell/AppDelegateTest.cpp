@@ -128,7 +128,8 @@ TEST_F(AppDelegateTest, DamagedFilesGiveAFreshStartWithoutCrashingOrDeleting)
     platform::FileManager::createDirectory(platform::Paths::documents());
     const std::string store = platform::Paths::documents() + "/QXSzWmr.sqlite";
     const std::string neighbour = platform::Paths::documents() + "/keep.txt";
-    ASSERT_TRUE(platform::FileManager::writeFile(store, "this is not a database at all, not even close......"));
+    const std::string damage = "this is not a database at all, not even close......";
+    ASSERT_TRUE(platform::FileManager::writeFile(store, damage));
     ASSERT_TRUE(platform::FileManager::writeFile(neighbour, "mine"));
     platform::FileManager::createDirectory(platform::FileManager::stringByDeletingLastPathComponent(platform::Paths::preferencesFile()));
     ASSERT_TRUE(platform::FileManager::writeFile(platform::Paths::preferencesFile(), "{\"accessToken\": \"tok"));
@@ -138,10 +139,56 @@ TEST_F(AppDelegateTest, DamagedFilesGiveAFreshStartWithoutCrashingOrDeleting)
     EXPECT_EQ(defaults().objectForKey("accessToken"), Json("")) << "fresh defaults";
     EXPECT_TRUE(platform::Log::capturedContains(platform::Paths::preferencesFile()));
 
+    // The object store is set aside beside itself, its bytes kept for someone to examine, and
+    // made anew.
+    ASSERT_TRUE(delegate->managedObjectContext());
+    platform::Application::shared().terminate();
+    EXPECT_FALSE(platform::Log::capturedContains("Unresolved error"));
+    EXPECT_EQ(platform::FileManager::readFile(neighbour), std::optional<std::string>("mine"));
+    std::optional<std::string> setAside;
+    for (const auto& name : platform::FileManager::subpaths(platform::Paths::documents())) {
+        if (name.starts_with("QXSzWmr.sqlite.damaged-"))
+            setAside = platform::FileManager::readFile(platform::Paths::documents() + "/" + name);
+    }
+    EXPECT_EQ(setAside, damage);
+    EXPECT_EQ(platform::FileManager::readFile(store)->substr(0, 15), "SQLite format 3");
+}
+
+// A bundle without the object model (an install that lost it): nothing is kept, and the app
+// still ends in order.
+TEST_F(AppDelegateTest, WithoutItsObjectModelTheAppRunsAndEndsWithoutAStore)
+{
+    struct BundleElsewhere {
+        explicit BundleElsewhere(const std::string& path) { platform::Paths::setBundle(path); }
+        ~BundleElsewhere() { platform::Paths::setBundle(""); }
+    } bundle(home() + "/empty-bundle");
+    launch();
+    EXPECT_FALSE(delegate->managedObjectContext());
     platform::Application::shared().terminate();
     EXPECT_TRUE(platform::Log::capturedContains("Unresolved error"));
-    EXPECT_EQ(platform::FileManager::readFile(neighbour), std::optional<std::string>("mine"));
-    EXPECT_TRUE(platform::FileManager::fileExists(store)) << "the damaged store is left alone";
+}
+
+// A recording cut off by the app's end leaves the empty file it claimed: the next launch takes
+// it away, and keeps every movie that holds something and every other file.
+TEST_F(AppDelegateTest, LaunchRemovesTheEmptyMoviesOfRecordingsCutOff)
+{
+    const std::string videos = platform::Paths::documents() + "/videos";
+    ASSERT_TRUE(platform::FileManager::createDirectory(videos));
+    const struct {
+        const char* name;
+        const char* bytes;
+        bool kept;
+    } cases[] = {
+        {"20261217101010123-1.mp4", "", false},
+        {"20261217101011123-2merge.mp4", "", false},
+        {"20261217101012123-3.mp4", "a movie", true},
+        {"notes.txt", "", true},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(platform::FileManager::writeFile(videos + "/" + c.name, c.bytes));
+    launch();
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::FileManager::fileExists(videos + "/" + c.name), c.kept) << c.name;
 }
 
 } // namespace

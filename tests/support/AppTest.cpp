@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/StorageTrouble.h"
 #include "platform/foundation/URLContents.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URLConnection.h"
@@ -58,6 +59,7 @@ void resetPlatform()
     platform::NotificationCenter::defaultCenter().reset();
     platform::UserDefaults::standardUserDefaults().resetForTesting();
     platform::Settings::resetForTesting();
+    platform::StorageTrouble::resetForTesting();
     platform::Application::shared().resetForTesting();
     platform::Screen::main().resetForTesting();
     platform::Keyboard::shared().resetForTesting();

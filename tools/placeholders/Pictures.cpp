@@ -274,6 +274,9 @@ std::vector<Picture> makePictures()
     };
     for (int i = 0; i < 6; ++i)
         list.push_back({"loading_" + std::to_string(i + 1) + ".jpg", 375, 667, Guide, pages[i].glyph, pages[i].line});
+    // The app's icon in the desktop's application menu: a figure on a teal tile, 256 pixels as
+    // drawn at two pixels a point (installed as share/icons/hicolor/256x256/apps/qxapp.png).
+    list.push_back({"AppIcon", 128, 128, Tile, G::Figure, "", Ink::On, 0.68});
     // Voice levels: 001 is silence, 020 the loudest.
     for (int i = 1; i <= 20; ++i) {
         char name[32];

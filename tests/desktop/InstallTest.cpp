@@ -1,0 +1,221 @@
+// The app installed as a desktop app: `cmake --install` of this build into a fresh prefix, then
+// the installed app started as the desktop's menu starts it, its entry's command line, on a
+// display of its own, with the checkout and the build tree out of its reach. It must show what
+// the build tree's app shows.
+#include "platform/foundation/FileManager.h"
+#include "platform/ui/Image.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+using platform::FileManager;
+
+namespace {
+
+using Environment = ChildProcess::Environment;
+
+// Generous bounds: the app may be built with sanitizers on a busy machine.
+constexpr double kInstallSeconds = 120;
+constexpr double kRunSeconds = 90;
+
+// The walk of the README's first example to the me tab, with a picture of the login screen the me
+// tab asks a logged-out user for.
+std::vector<std::string> walkToTheMeTab(const std::string& pictures)
+{
+    return {"tap #13", "shot " + pictures + "/me.png"};
+}
+
+// The screen a marked dump printed: from its heading to the next one.
+std::string screen(const std::string& out, const std::string& mark)
+{
+    const size_t at = out.rfind("== dump " + mark + "\n");
+    if (at == std::string::npos)
+        return {};
+    const size_t end = out.find("\n== ", at + 1);
+    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The home tab's discover lists in, with their pictures: the ads' (tags 1000 on) and the hot
+// lists' (1100 on) picture views all hold a picture, not the placeholder of one that failed. The lists come from the sample server's
+// data in the bundle, the pictures from the sample media.
+bool discoverPicturesLoaded(const std::string& shown)
+{
+    int ads = 0;
+    int hot = 0;
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("ImageView tag=1");
+        // "ImageView tag=1xyz (": four digits, the second telling the list.
+        if (at == std::string::npos || line.size() <= at + 18 || line[at + 18] != ' ')
+            continue;
+        // A picture loaded shows its size; one that failed, the placeholder's name.
+        const size_t image = line.find(" image=");
+        if (image == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[image + 7])))
+            return false;
+        (line[at + 15] == '0' ? ads : hot) += 1;
+    }
+    return ads > 0 && hot > 0;
+}
+
+// Where the app's read-only files would otherwise come from: none of it reaches the installed app.
+Environment withoutBuildTree(const std::string& home)
+{
+    return {{"QX_HOME", home},          {"QX_BUNDLE", std::nullopt},   {"QX_ART", std::nullopt},
+            {"QX_SAMPLE_MEDIA", std::nullopt}, {"QX_HIDE_BUILD_TREE", "1"}, {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+bool isExecutable(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR);
+}
+
+// The entry's value for the key, empty when it has none.
+std::string entryValue(const std::string& entry, const std::string& key)
+{
+    std::istringstream lines(entry);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(key + "="))
+            return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> list;
+    for (std::string word; in >> word;)
+        list.push_back(word);
+    return list;
+}
+
+// One install for the suite's tests: installing is copying, but of large programs.
+class InstallTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root = new TemporaryHome();
+        prefix = *root / "prefix";
+        int code = -1;
+        installLog = ChildProcess::capture({QX_CMAKE_COMMAND, "--install", QX_BUILD_DIR, "--prefix", prefix}, {}, kInstallSeconds,
+                                           &code);
+        installed = code == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete root;
+        root = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(installed) << installLog; }
+
+    static std::string share(const std::string& relative) { return prefix + "/share/" + relative; }
+
+    static TemporaryHome* root;
+    static std::string prefix;
+    static std::string installLog;
+    static bool installed;
+};
+
+TemporaryHome* InstallTest::root = nullptr;
+std::string InstallTest::prefix;
+std::string InstallTest::installLog;
+bool InstallTest::installed = false;
+
+TEST_F(InstallTest, ThePrefixHoldsTheProgramsTheirFilesADesktopEntryAndTheIcon)
+{
+    for (const char* program : {"qxapp", "qx-sampleserver", "qx-chatpeer"})
+        EXPECT_TRUE(isExecutable(prefix + "/bin/" + program)) << program;
+    // The bundle with the sample server's data, the drawn pictures and the sample media.
+    for (const char* file : {"qxapp/bundle/Country.txt", "qxapp/bundle/sample/home/hot.json", "qxapp/bundle/chatclient.bundle/in.caf",
+                             "qxapp/art/tabbar_1@2x.png", "qxapp/art/loading_1@3x.jpg", "qxapp/samplemedia/clip-360.mp4",
+                             "qxapp/samplemedia/album.json", "qxapp/samplemedia/callRing.mp3"})
+        EXPECT_TRUE(FileManager::fileExists(share(file))) << file;
+    EXPECT_FALSE(FileManager::fileExists(share("qxapp/art/stamp"))) << "the build's own marks stay in the build";
+
+    const auto entry = FileManager::readFile(share("applications/qxapp.desktop"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entryValue(*entry, "Exec"), prefix + "/bin/qxapp --window");
+    EXPECT_EQ(entryValue(*entry, "Icon"), "qxapp");
+    EXPECT_EQ(entryValue(*entry, "Name[zh_CN]"), "Vellin 武术");
+    EXPECT_FALSE(entryValue(*entry, "Name").empty());
+    EXPECT_FALSE(entryValue(*entry, "Categories").empty());
+    int code = -1;
+    const std::string verdict = ChildProcess::capture({"desktop-file-validate", share("applications/qxapp.desktop")}, {}, kRunSeconds, &code);
+    EXPECT_EQ(code, 0) << verdict;
+    EXPECT_EQ(verdict, "") << "no warnings";
+
+    const auto icon = platform::Image::imageWithContentsOfFile(share("icons/hicolor/256x256/apps/qxapp.png"), 1);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->pixelWidth(), 256);
+    EXPECT_EQ(icon->pixelHeight(), 256);
+}
+
+TEST_F(InstallTest, TheInstalledAppOpensItsWindowFromItsEntryAndWalksToTheMeTabAsTheBuildTreesDoes)
+{
+    // What the build tree's app shows, headless, beside the installed one, started by its entry's
+    // command line on a display of its own.
+    const std::string expected = *root / "expected";
+    const std::string shown = *root / "installed";
+    FileManager::createDirectory(expected);
+    FileManager::createDirectory(shown);
+    ChildProcess buildTrees({QX_APP_BINARY}, {{"QX_HOME", *root / "home-build"}});
+    buildTrees.writeLine("tap 跳过");
+    for (const auto& line : walkToTheMeTab(expected))
+        buildTrees.writeLine(line);
+    buildTrees.closeInput();
+
+    ChildProcess display({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1400x24", "-nolisten", "tcp"}, {});
+    ASSERT_TRUE(display.waitForOutput([](const std::string& out) { return out.find('\n') != std::string::npos; }, kRunSeconds));
+    const std::string displayName = ":" + display.output().substr(0, display.output().find('\n'));
+    const auto entry = FileManager::readFile(share("applications/qxapp.desktop"));
+    ASSERT_TRUE(entry);
+    Environment environment = withoutBuildTree(*root / "home-installed");
+    environment["DISPLAY"] = displayName;
+    environment["WAYLAND_DISPLAY"] = std::nullopt;
+    ChildProcess app(words(entryValue(*entry, "Exec")), environment);
+    app.writeLine("tap 跳过");
+    // A person looks again each second until the home tab's lists show their pictures.
+    bool loaded = false;
+    for (int look = 0; look < 30 && !loaded; ++look) {
+        const std::string mark = "look-" + std::to_string(look);
+        app.writeLine("wait 1");
+        app.writeLine("dump " + mark);
+        app.writeLine("dump " + mark + "-end");
+        ASSERT_TRUE(app.waitForOutput([&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; },
+                                      kRunSeconds))
+            << app.errors();
+        loaded = discoverPicturesLoaded(screen(app.output(), mark));
+    }
+    EXPECT_TRUE(loaded) << "the home tab's lists and pictures, from the installed data and media";
+    for (const auto& line : walkToTheMeTab(shown))
+        app.writeLine(line);
+    const std::string lastShot = shown + "/me.png";
+    ASSERT_TRUE(app.waitForOutput([&](const std::string& out) { return out.find(lastShot) != std::string::npos; }, kRunSeconds))
+        << app.errors();
+    std::string window;
+    for (int tries = 0; tries < 100 && window.empty(); ++tries)
+        window = ChildProcess::capture({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^qxapp$"},
+                                       {{"DISPLAY", displayName}}, kRunSeconds);
+    EXPECT_FALSE(window.empty()) << "the entry opens the app's window";
+    app.writeLine("quit");
+    ASSERT_EQ(app.waitForExit(kRunSeconds), 0) << app.errors();
+
+    const std::string out = app.output();
+    EXPECT_NE(out.find("placeholder=\"输入手机号码\"", out.find("== tap #13")), std::string::npos) << "the me tab asks to log in";
+    ASSERT_EQ(buildTrees.waitForExit(kRunSeconds), 0) << buildTrees.errors();
+    const auto got = FileManager::readFile(lastShot);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got == FileManager::readFile(expected + "/me.png"))
+        << "the installed app's login screen differs from the build tree's: its drawn pictures are missing";
+}
+
+} // namespace
