@@ -7,6 +7,8 @@ std::shared_ptr<HTTPRequestDelegate> HTTPRequestDelegate::initWithURlString(cons
     auto object = std::shared_ptr<HTTPRequestDelegate>(new HTTPRequestDelegate);
     platform::URLRequest request;
     request.url = url;
+    // The platform's time-out, idle and whole alike.
+    request.timeoutIntervalForResource = request.timeoutInterval;
     platform::URLConnection::start(std::move(request), object);
     return object;
 }

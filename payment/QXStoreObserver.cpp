@@ -48,6 +48,7 @@ public:
         request.body = body;
         request.headers = {{"Content-Type", "application/json"}};
         request.timeoutInterval = kVerificationTimeout;
+        request.timeoutIntervalForResource = kVerificationTimeout;
         platform::URLConnection::start(std::move(request), std::make_shared<ReceiptRequest>(std::move(completion)));
     }
 

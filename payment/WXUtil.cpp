@@ -39,6 +39,7 @@ std::optional<std::string> WXUtil::httpSend(const std::string& url, const std::s
     request.body = data;
     request.headers = {{"Content-Type", "text/xml"}, {"charset", "UTF-8"}};
     request.timeoutInterval = kXmlPostTimeout;
+    request.timeoutIntervalForResource = kXmlPostTimeout;
     auto reply = platform::URLConnection::sendSynchronousRequest(request);
     if (reply.error)
         return std::nullopt;

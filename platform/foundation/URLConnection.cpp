@@ -53,6 +53,8 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, std::sha
     }
     connection->armIdleTimer();
     connection->armDeadline();
+    if (connection->request_.body.empty() && !connection->request_.multipartForm)
+        connection->armReplyDeadline();
     URLWorker::shared().add(connection);
     return connection;
 }
@@ -87,6 +89,8 @@ void URLConnection::sendBodyData(long long totalBytesSent, long long totalBytesE
         return;
     // Bytes going out count as activity: a long upload is not idle.
     armIdleTimer();
+    if (totalBytesExpectedToSend > 0 && totalBytesSent >= totalBytesExpectedToSend)
+        armReplyDeadline();
     auto delegate = delegate_;
     if (delegate)
         delegate->didSendBodyData(totalBytesSent, totalBytesExpectedToSend);
@@ -97,6 +101,7 @@ void URLConnection::receiveResponse(const URLResponse& response)
     if (ended_)
         return;
     armIdleTimer();
+    armReplyDeadline();
     // Held for the call: the delegate may cancel us from inside it.
     auto delegate = delegate_;
     if (delegate)
@@ -170,6 +175,18 @@ void URLConnection::armDeadline()
     });
 }
 
+// Once only: the reply's bound starts when the body is out or the answer begins, whichever is first.
+void URLConnection::armReplyDeadline()
+{
+    if (replyTimer_ || request_.timeoutIntervalForReply <= 0)
+        return;
+    std::weak_ptr<URLConnection> weak = shared_from_this();
+    replyTimer_ = RunLoop::main().performAfterDelay(request_.timeoutIntervalForReply, [weak] {
+        if (auto connection = weak.lock())
+            connection->timeOut();
+    });
+}
+
 size_t URLConnection::runningCount() { return running; }
 
 std::shared_ptr<void> URLConnection::holdIdle()
@@ -206,9 +223,11 @@ std::shared_ptr<URLConnectionDelegate> URLConnection::end()
     if (idleTimer_)
         idleTimer_->invalidate();
     idleTimer_.reset();
-    if (deadlineTimer_)
-        deadlineTimer_->invalidate();
-    deadlineTimer_.reset();
+    for (auto* timer : {&deadlineTimer_, &replyTimer_}) {
+        if (*timer)
+            (*timer)->invalidate();
+        timer->reset();
+    }
     return std::move(delegate_);
 }
 

@@ -83,6 +83,7 @@ private:
     void timeOut();
     void armIdleTimer();
     void armDeadline();
+    void armReplyDeadline();
     // Marks the end and hands back the delegate, which the caller keeps for its last call.
     std::shared_ptr<URLConnectionDelegate> end();
 
@@ -91,6 +92,7 @@ private:
     std::shared_ptr<URLConnectionDelegate> delegate_;
     std::shared_ptr<Timer> idleTimer_;
     std::shared_ptr<Timer> deadlineTimer_;
+    std::shared_ptr<Timer> replyTimer_;
     bool ended_ = false;
     // The shutdown count when it started: one from before a shutdown no longer counts as running.
     uint64_t era_ = 0;

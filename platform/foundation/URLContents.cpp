@@ -19,7 +19,8 @@ std::optional<std::string> URLContents::dataWithContentsOfURL(const std::string&
     request.url = url;
     request.timeoutInterval = timeout.load();
     request.maximumBodyLength = maximumLength;
-    request.timeoutIntervalForResource = deadline;
+    // A read that trickles ends too: by the deadline given, else by the time-out.
+    request.timeoutIntervalForResource = deadline > 0 ? deadline : request.timeoutInterval;
     auto reply = URLConnection::sendSynchronousRequest(request);
     if (reply.error || !reply.response)
         return std::nullopt;

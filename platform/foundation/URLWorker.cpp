@@ -14,8 +14,10 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -452,33 +454,50 @@ std::optional<URLError> URLWorker::check(const URLRequest& request)
     return std::nullopt;
 }
 
-// The overall time-out of a blocking request, on the main loop's clock as every connection's
-// time-outs are: a timer there marks it passed and wakes the transfer. The timer is set and
-// dropped by tasks posted to the main loop, so any thread may hold one.
+// The overall time-outs of a blocking request, on the main loop's clock as every connection's
+// time-outs are: a timer there marks them passed and wakes the transfer. The timers are set and
+// dropped by tasks posted to the main loop, so any thread may hold one. Each bound also holds in
+// real time, for when the main loop does not turn meanwhile (a caller on the main thread, a
+// program without a loop); the transfer's own thread looks at that.
 class URLWorker::LoopDeadline {
 public:
-    explicit LoopDeadline(double seconds) : timer_(std::make_shared<std::shared_ptr<Timer>>())
-    {
-        RunLoop::main().post([passed = passed_, timer = timer_, seconds] {
-            *timer = RunLoop::main().performAfterDelay(seconds, [passed] { passed->cancel(); });
-        });
-    }
+    LoopDeadline() = default;
     ~LoopDeadline()
     {
-        RunLoop::main().post([timer = timer_] {
-            if (*timer)
-                (*timer)->invalidate();
+        RunLoop::main().post([timers = timers_] {
+            for (auto& timer : *timers)
+                timer->invalidate();
         });
     }
     LoopDeadline(const LoopDeadline&) = delete;
     LoopDeadline& operator=(const LoopDeadline&) = delete;
 
+    // A bound that many seconds from now. The transfer's thread.
+    void arm(double seconds)
+    {
+        RunLoop::main().post([passed = passed_, timers = timers_, seconds] {
+            timers->push_back(RunLoop::main().performAfterDelay(seconds, [passed] { passed->cancel(); }));
+        });
+        const auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                               std::chrono::duration<double>(seconds));
+        realDue_ = std::min(realDue_, due);
+    }
+    bool hasPassed() const { return passed_->isCancelled() || std::chrono::steady_clock::now() >= realDue_; }
+    // How long a wait may last before the real-time bound is due, at most the given milliseconds.
+    int waitMilliseconds(int most) const
+    {
+        if (realDue_ == std::chrono::steady_clock::time_point::max())
+            return most;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(realDue_ - std::chrono::steady_clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, most));
+    }
     URLCancellation& passed() { return *passed_; }
 
 private:
     const std::shared_ptr<URLCancellation> passed_ = std::make_shared<URLCancellation>();
     // Main loop only.
-    const std::shared_ptr<std::shared_ptr<Timer>> timer_;
+    const std::shared_ptr<std::vector<std::shared_ptr<Timer>>> timers_ = std::make_shared<std::vector<std::shared_ptr<Timer>>>();
+    std::chrono::steady_clock::time_point realDue_ = std::chrono::steady_clock::time_point::max();
 };
 
 int URLWorker::performWatched(void* handle, URLCancellation* cancellation, LoopDeadline* deadline)
@@ -509,12 +528,12 @@ int URLWorker::performWatched(void* handle, URLCancellation* cancellation, LoopD
                 result = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
-            if (deadline && deadline->passed().isCancelled()) {
+            if (deadline && deadline->hasPassed()) {
                 result = CURLE_OPERATION_TIMEDOUT;
                 break;
             }
             // Sleeps until the socket is ready, a curl timer is due, or a cancel() wakes us.
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl_multi_poll(multi, nullptr, 0, deadline ? deadline->waitMilliseconds(1000) : 1000, nullptr);
         }
     }
     if (cancellation && watched)
@@ -538,16 +557,30 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
     EasyRequest easyRequest(request);
     CURL* easy = easyRequest.easy;
 
+    std::optional<LoopDeadline> deadline;
+    if (request.timeoutIntervalForResource > 0 || request.timeoutIntervalForReply > 0)
+        deadline.emplace();
+    // The reply's bound starts once, when the body is out or the answer begins.
+    bool replyArmed = false;
+    const std::function<void()> replyStarts = [&] {
+        if (replyArmed || request.timeoutIntervalForReply <= 0)
+            return;
+        replyArmed = true;
+        deadline->arm(request.timeoutIntervalForReply);
+    };
     struct Progress {
         const URLConnection::SendProgress* onSendProgress;
+        const std::function<void()>* bodySent;
         curl_off_t lastSent = 0;
-    } progress{&onSendProgress};
+    } progress{&onSendProgress, &replyStarts};
     struct Sink {
         EasyRequest* request;
         std::string* body;
-    } sink{&easyRequest, &reply.body};
+        const std::function<void()>* replyBegun;
+    } sink{&easyRequest, &reply.body, &replyStarts};
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
         auto* into = static_cast<Sink*>(user);
+        (*into->replyBegun)();
         if (!into->request->takes(size * count))
             return 0;
         if (into->request->writesToFile())
@@ -556,14 +589,17 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         return size * count;
     });
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    if (easyRequest.sendsBody() && onSendProgress) {
+    if (easyRequest.sendsBody() && (onSendProgress || request.timeoutIntervalForReply > 0)) {
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
                          +[](void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) -> int {
                              auto* state = static_cast<Progress*>(user);
                              if (uploadTotal <= 0 || uploaded <= state->lastSent)
                                  return 0;
                              state->lastSent = uploaded;
-                             return (*state->onSendProgress)(uploaded, uploadTotal) ? 0 : 1;
+                             // Before the caller hears of it, so that the bound runs by the time it does.
+                             if (uploaded >= uploadTotal)
+                                 (*state->bodySent)();
+                             return !*state->onSendProgress || (*state->onSendProgress)(uploaded, uploadTotal) ? 0 : 1;
                          });
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &progress);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -575,13 +611,10 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, seconds);
     }
-    std::optional<LoopDeadline> deadline;
-    if (request.timeoutIntervalForResource > 0) {
-        deadline.emplace(request.timeoutIntervalForResource);
-        // The same bound in real time, for when the main loop does not turn meanwhile (a caller on
-        // the main thread, a program without a loop).
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.timeoutIntervalForResource * 1000)));
-    }
+    if (request.timeoutIntervalForResource > 0)
+        deadline->arm(request.timeoutIntervalForResource);
+    if (request.body.empty() && !request.multipartForm)
+        replyStarts();
     CURLcode result = cancellation || deadline
                           ? static_cast<CURLcode>(performWatched(easy, cancellation.get(), deadline ? &*deadline : nullptr))
                           : curl_easy_perform(easy);

@@ -52,6 +52,9 @@ void FormDataRequest::startAsynchronous()
     request.method = method_;
     request.multipartForm = parts();
     request.timeoutInterval = timeOutSeconds_;
+    // The form may take long to go out, byte by byte, which only the idle time-out bounds; once it
+    // is out, the whole answer must come within the time-out.
+    request.timeoutIntervalForReply = timeOutSeconds_;
     connection_ = URLConnection::start(std::move(request), shared_from_this());
 }
 

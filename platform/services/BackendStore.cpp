@@ -52,6 +52,7 @@ struct Remote {
         request.url = baseUrl + path;
         request.method = "POST";
         request.timeoutInterval = kBackendRequestTimeout;
+        request.timeoutIntervalForResource = kBackendRequestTimeout;
         request.headers = {{"X-Backend-Application-Id", applicationId}, {"X-Backend-Client-Key", clientKey}};
         return request;
     }
@@ -240,6 +241,9 @@ void BackendStore::saveInBackground(const std::shared_ptr<BackendObject>& object
             filePart.contentType = "image/jpeg";
             filePart.data = file.second;
             upload.multipartForm = std::vector<URLFormPart>{tokenPart, filePart};
+            // A picture may take long to go out; its answer is bounded once it is out.
+            upload.timeoutIntervalForResource = 0;
+            upload.timeoutIntervalForReply = kBackendRequestTimeout;
             answer = backendAnswerOf(URLConnection::sendSynchronousRequest(upload));
             if (answer.error)
                 break;

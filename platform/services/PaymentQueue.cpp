@@ -240,6 +240,7 @@ void PaymentQueue::sell(const std::shared_ptr<PaymentTransaction>& transaction)
                                {"application_username", payment.applicationUsername},
                                {"bundle_id", Bundle::bundleIdentifier()}});
     request.timeoutInterval = kStoreTimeout;
+    request.timeoutIntervalForResource = kStoreTimeout;
     std::weak_ptr<bool> alive = alive_;
     URLConnection::start(std::move(request), std::make_shared<StoreAnswer>([this, alive, transaction](bool kept) {
         if (auto queue = alive.lock(); !queue || !*queue)

@@ -138,6 +138,7 @@ void runUpload(const UploadJob& job, const std::string& base,
     init.url = base + "/vod/init";
     init.method = "POST";
     init.timeoutInterval = kRequestTimeout;
+    init.timeoutIntervalForResource = kRequestTimeout;
     init.body = buildQuery({{"userid", job.userId},
                             {"fileName", fileName},
                             {"fileSize", fileSize},
@@ -156,6 +157,9 @@ void runUpload(const UploadJob& job, const std::string& base,
     upload.url = base + "/vod/upload";
     upload.method = "POST";
     upload.timeoutInterval = kRequestTimeout;
+    // The movie may take long to go out, which only the idle time-out bounds; the cloud's answer
+    // comes within the time-out once it is out.
+    upload.timeoutIntervalForReply = kRequestTimeout;
     upload.multipartForm = std::vector<URLFormPart>{{"token", token, {}, {}, {}},
                                                     {"video", {}, fileName, "application/octet-stream", job.path}};
     const auto started = std::chrono::steady_clock::now();

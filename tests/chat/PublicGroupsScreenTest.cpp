@@ -429,8 +429,10 @@ TEST_F(PublicGroupDetailTest, TheHeaderShowsUnderTheBarAndTheRowTitlesShowWhole)
     window().layoutIfNeeded();
     const double barBottom = stack()->navigationBar()->frame().maxY();
     // The group's picture and name are where a finger (and an eye) reaches them, below the bar.
-    auto name = platform::finger::findViewWithText(window(), "咏春群", platform::finger::Search::Reachable);
-    ASSERT_TRUE(name) << "the name lies under the bar";
+    // The bar's title reads the name too: the header's own label is the one looked at.
+    auto name = details->nameLabel();
+    ASSERT_EQ(platform::finger::textOf(*name), "咏春群");
+    EXPECT_TRUE(platform::finger::isWithinReach(*name)) << "the name lies under the bar";
     EXPECT_GE(name->convertRectToView(name->bounds(), nullptr).y(), barBottom);
     auto picture = name->superview()->subviews().front();
     EXPECT_GE(picture->convertRectToView(picture->bounds(), nullptr).y(), barBottom);

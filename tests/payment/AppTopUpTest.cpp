@@ -14,6 +14,7 @@
 #include "platform/services/ProductsRequest.h"
 #include "platform/services/StoreControl.h"
 #include "platform/ui/AlertView.h"
+#include "tests/support/MediaServer.h"
 
 #include <httplib.h>
 
@@ -467,6 +468,46 @@ TEST_F(AppTopUpTest, APurchaseTheStoreDoesNotRecordFailsAndIsNeitherVerifiedNorR
         EXPECT_FALSE(screen->isBuying());
     }
     EXPECT_TRUE(sentTo(kSandboxVerify).empty());
+    EXPECT_TRUE(sentTo(kTopUp).empty());
+    EXPECT_EQ(coins(), 10000);
+}
+
+// A store or verification service that answers a byte now and then never idles its request, but
+// each request's 15-second time-out bounds the whole of it: the store's record of the sale ends as
+// a failed purchase, the receipt check as an unverified one that stays pending.
+TEST_F(AppTopUpTest, ATricklingStoreOrReceiptCheckEndsAtItsTimeOut)
+{
+    const struct {
+        const char* what;
+        const char* path;
+        const char* toast;
+        size_t pending;
+    } cases[] = {
+        {"the store's record of the sale", "/storekit/purchase", "购买失败", 0},
+        {"the receipt check", kVerify, kPending, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Toast::resetForTesting();
+        MediaServer slow;
+        slow.serveTrickle(c.path, "{", "application/json", 1, 0.01);
+        const bool sale = std::string(c.path) == "/storekit/purchase";
+        // The sale goes to the store's own address, the check to production's first.
+        StoreControl::setEnvironment(sale ? "Production" : "Sandbox");
+        platform::Settings::set("receipt_verify_url", slow.url(""));
+        tap(*screen->view(), "Apple ID 充值");
+        advance(platform::ProductsRequest::kResponseDelay);
+        ASSERT_TRUE(platform::finger::tapAlertButton("购买"));
+        ASSERT_TRUE(slow.advanceWhileTrickling(c.path, 14));
+        advance(0.9);
+        EXPECT_TRUE(platform::Toast::history().empty()) << "the time-out has not passed";
+        advance(0.2);
+        settle();
+        EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{c.toast});
+        EXPECT_EQ(unfinished().size(), c.pending);
+        EXPECT_EQ(front(), screen) << "the screen stays";
+        EXPECT_FALSE(screen->isBuying()) << "the user may buy again";
+    }
     EXPECT_TRUE(sentTo(kTopUp).empty());
     EXPECT_EQ(coins(), 10000);
 }

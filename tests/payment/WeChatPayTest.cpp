@@ -1,4 +1,5 @@
 #include "tests/support/AppTest.h"
+#include "tests/support/MediaServer.h"
 
 #include "payment/QXBay.h"
 #include "payment/WXUtil.h"
@@ -11,6 +12,8 @@
 #include "platform/services/WeChatKit.h"
 #include "platform/services/WeChatKitControl.h"
 
+#include <atomic>
+#include <optional>
 #include <thread>
 
 using platform::Json;
@@ -325,6 +328,38 @@ TEST_F(UnifiedOrderTest, TheSampleOrderEndsInSignedParametersForTheWeChatApp)
     answer(reply("FAIL", "FAIL"));
     EXPECT_FALSE((offMain<std::optional<payRequsestHandler::Params>>([&] { return handler->sendPay_demo(); })));
     EXPECT_NE(handler->getDebugifo().find("获取prepayid失败！"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A merchant API that answers a byte now and then never idles the blocking post; its 5-second
+// time-out still bounds the whole of it, and the order ends with no prepay id, as a failed one.
+TEST_F(UnifiedOrderTest, ATricklingMerchantApiEndsThePostAtItsTimeOut)
+{
+    std::optional<MediaServer> merchant(std::in_place);
+    merchant->serveTrickle("/pay/unifiedorder", "<xml>", "text/xml", 1, 0.01);
+    platform::Settings::set("wechat_pay_url", merchant->url("/pay/unifiedorder"));
+    handler = payRequsestHandler::initMch_id(kAppId, kPartnerId);
+    handler->setKey(kPayKey);
+    std::atomic<bool> done{false};
+    std::optional<std::string> prepayId = "unset";
+    std::thread caller([&] {
+        prepayId = handler->sendPrepay({{"total_fee", "1"}});
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return merchant->bytesSent("/pay/unifiedorder") > 3; }));
+    advance(4.9);
+    EXPECT_FALSE(runUntil([&] { return done.load(); }, 0.1)) << "the time-out has not passed";
+    advance(0.2);
+    EXPECT_TRUE(runUntil([&] { return done.load(); }, 2));
+    // A server that goes away ends the post whatever happened.
+    merchant.reset();
+    caller.join();
+    EXPECT_EQ(prepayId, std::nullopt);
+    EXPECT_EQ(handler->getLasterrCode(), payRequsestHandler::NotSuccessful);
+    EXPECT_NE(handler->getDebugifo().find("接口返回错误！！！"), std::string::npos);
 }
 
 } // namespace

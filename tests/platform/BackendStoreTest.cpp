@@ -1,9 +1,16 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/BackendObject.h"
 #include "platform/services/BackendStore.h"
+#include "tests/support/MediaServer.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -96,6 +103,65 @@ TEST_F(BackendStoreTest, ADamagedStoreIsSetAsideAndEventsAreKeptInANewOne)
     backend.resetForTesting();
     ASSERT_TRUE(launch("app-id", "client-key"));
     EXPECT_EQ(backend.appOpenedCount(), 2) << "the new store keeps them";
+}
+
+// A backend that answers a byte now and then never idles a call, but each call's 15-second
+// time-out bounds the whole of it (a picture's upload from the moment it is out), and the
+// completion hears of a failed connection.
+TEST_F(BackendStoreTest, ATricklingBackendEndsEveryCallAtItsTimeOut)
+{
+    platform::RunLoop::main().reset();
+    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>());
+    ASSERT_TRUE(launch("app-id", "client-key"));
+    using Done = std::function<void(const std::optional<platform::BackendError>&)>;
+    const struct {
+        const char* path;
+        std::function<void(const Done&)> call;
+    } cases[] = {
+        {"/backend/query",
+         [this](const Done& done) {
+             backend.findObjectsInBackground("UserProfile", "username", {"10001"},
+                                             [done](const auto&, const std::optional<platform::BackendError>& error) { done(error); });
+         }},
+        {"/backend/save",
+         [this](const Done& done) {
+             auto profile = platform::BackendObject::objectWithClassName("UserProfile");
+             profile->setObject("nickname", "阿龙");
+             backend.saveInBackground(profile, [done](bool, const std::optional<platform::BackendError>& error) { done(error); });
+         }},
+        {"/backend/file",
+         [this](const Done& done) {
+             auto profile = platform::BackendObject::objectWithClassName("UserProfile");
+             profile->setFile("avatar", "avatar.jpg", std::string(40000, 'j'));
+             backend.saveInBackground(profile, [done](bool, const std::optional<platform::BackendError>& error) { done(error); });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<MediaServer> slow(std::in_place);
+        slow->serveTrickle(c.path, "{", "application/json", 1, 0.01);
+        platform::Settings::set("backend_server_url", slow->url(""));
+        bool heard = false;
+        std::optional<platform::BackendError> error;
+        c.call([&](const std::optional<platform::BackendError>& e) {
+            heard = true;
+            error = e;
+        });
+        auto& loop = platform::RunLoop::main();
+        ASSERT_TRUE(loop.runUntil([&] { return slow->bytesSent(c.path) > 3; }, 10));
+        loop.advance(14.9);
+        EXPECT_FALSE(loop.runUntil([&] { return heard; }, 0.1)) << "the time-out has not passed";
+        loop.advance(0.2);
+        EXPECT_TRUE(loop.runUntil([&] { return heard; }, 2));
+        // A backend that goes away ends the call whatever happened.
+        slow.reset();
+        ASSERT_TRUE(loop.runUntil([&] { return heard; }, 10));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, platform::BackendError::ConnectionFailed);
+    }
+    platform::Settings::set("backend_server_url", "");
+    backend.resetForTesting();
+    platform::RunLoop::main().reset();
 }
 
 } // namespace

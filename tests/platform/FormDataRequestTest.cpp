@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLConnection.h"
+#include "tests/support/MediaServer.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -213,6 +214,39 @@ TEST_F(FormDataRequestTest, ProgressClimbsToTheWholeFormBeforeTheReply)
     EXPECT_EQ(heard->events, std::vector<std::string>{"finished"});
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].part("img")->size(), static_cast<size_t>(3 << 20));
+}
+
+// A form may take long to go out (a movie on a slow line): only the idle time-out bounds that,
+// as bytes keep going. Once it is out, the whole answer must come within the time-out: a server
+// that then trickles ends the request as failed, timed out, 10 seconds after the form went out.
+TEST_F(FormDataRequestTest, AFormGoesOutForAsLongAsItTakesAndATricklingAnswerEndsAtTheTimeOut)
+{
+    MediaServer media;
+    media.readSlowly("/wapi/videoCourse/addCourse", 64 * 1024, 0.008);
+    media.serveTrickle("/wapi/videoCourse/addCourse", R"({"errcode":0)", "application/json", 1, 0.01);
+    auto request = FormDataRequest::requestWithURL(media.url("/wapi/videoCourse/addCourse"));
+    request->addPostValue("title", "太极入门");
+    request->addData(std::string(6 << 20, 'v'), "video.mp4", "video/mp4", "video");
+    start(request);
+
+    // Each second of the clock sees more of the form go out.
+    const double from = RunLoop::main().now();
+    while (heard->progress.empty() || heard->progress.back() < 1.0f) {
+        const size_t before = heard->progress.size();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard->progress.size() > before || heard->ended(); }, 10));
+        ASSERT_FALSE(heard->ended()) << "a form going out is not cut, after " << RunLoop::main().now() - from << " s";
+        if (heard->progress.back() < 1.0f)
+            RunLoop::main().advance(1);
+    }
+    EXPECT_GT(RunLoop::main().now() - from, FormDataRequest::kDefaultTimeOutSeconds) << "it took longer than the time-out";
+
+    ASSERT_TRUE(media.advanceWhileTrickling("/wapi/videoCourse/addCourse", 9));
+    RunLoop::main().advance(0.9);
+    EXPECT_FALSE(heard->ended()) << "the time-out has not passed since the form went out";
+    RunLoop::main().advance(0.2);
+    EXPECT_EQ(heard->events, std::vector<std::string>{"failed"});
+    ASSERT_TRUE(heard->error);
+    EXPECT_EQ(heard->error->code, platform::URLError::TimedOut);
 }
 
 TEST_F(FormDataRequestTest, ADelegateThatIsGoneOrACancelledRequestHearsNothing)

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -31,6 +34,8 @@ struct Record {
     std::vector<std::string> events;
     URLResponse response;
     std::vector<std::string> chunks;
+    long long bodySent = 0;
+    long long bodyLength = 0;
     URLError error;
     bool offMainThread = false;
     // Runs after each event is noted, for tests that act from inside a callback.
@@ -50,6 +55,11 @@ class RecordingDelegate : public platform::URLConnectionDelegate {
 public:
     explicit RecordingDelegate(std::shared_ptr<Record> record) : record_(std::move(record)) {}
 
+    void didSendBodyData(long long totalBytesSent, long long totalBytesExpectedToSend) override
+    {
+        record_->bodySent = totalBytesSent;
+        record_->bodyLength = totalBytesExpectedToSend;
+    }
     void didReceiveResponse(const URLResponse& response) override
     {
         note("response");
@@ -559,6 +569,106 @@ TEST_F(URLConnectionTest, ABlockingRequestEndsAtItsOverallDeadlineOnTheLoopClock
         caller.join();
         ASSERT_TRUE(reply.error.has_value());
         EXPECT_EQ(reply.error->code, URLError::TimedOut);
+    }
+}
+
+// An upload may take long to go out, which only the idle time-out bounds; the bound on its reply
+// counts from the moment the whole body is out. A server that takes the body slowly, for longer
+// than that bound, and then trickles its answer ends the request as timed out that long after the
+// body went out. A connection and a blocking request alike.
+TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromTheMomentItsBodyIsOut)
+{
+    constexpr long long kBody = 6 << 20;
+    for (const bool blocking : {false, true}) {
+        SCOPED_TRACE(blocking ? "blocking" : "connection");
+        std::optional<MediaServer> media(std::in_place);
+        media->readSlowly("/upload", 64 * 1024, 0.008);
+        media->serveTrickle("/upload", "{", "application/json", 1, 0.01);
+        URLRequest request;
+        request.url = media->url("/upload");
+        request.method = "POST";
+        request.multipartForm = std::vector<platform::URLFormPart>{{"movie", std::string(kBody, 'v'), "movie.mp4", "video/mp4", {}}};
+        request.timeoutInterval = 3;
+        request.timeoutIntervalForReply = 5;
+
+        std::atomic<long long> sent{0};
+        std::atomic<long long> length{0};
+        std::atomic<bool> done{false};
+        // The blocking request's news of its body waits until the test has heard it, so that the
+        // clock stands still from the news to the test's reading of it.
+        std::mutex heardMutex;
+        std::condition_variable heardChanged;
+        long long heard = 0;
+        auto hear = [&](long long bytes) {
+            {
+                std::lock_guard lock(heardMutex);
+                heard = bytes;
+            }
+            heardChanged.notify_all();
+        };
+        URLConnection::SynchronousReply reply;
+        std::thread caller;
+        Started started;
+        if (blocking) {
+            caller = std::thread([&] {
+                reply = URLConnection::sendSynchronousRequest(request, [&](long long bytes, long long total) {
+                    length = total;
+                    sent = bytes;
+                    RunLoop::main().post([] {});
+                    std::unique_lock lock(heardMutex);
+                    heardChanged.wait_for(lock, std::chrono::seconds(10), [&] { return heard >= bytes; });
+                    return true;
+                });
+                done = true;
+            });
+        } else {
+            started = start(request);
+        }
+        auto bodySent = [&] { return blocking ? sent.load() : started.record->bodySent; };
+        auto bodyLength = [&] { return blocking ? length.load() : started.record->bodyLength; };
+        auto ended = [&] { return blocking ? done.load() : started.record->ended(); };
+
+        // Each second of the clock sees more of the body go out, past the reply's bound.
+        const double from = RunLoop::main().now();
+        long long seen = 0;
+        for (;;) {
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return bodySent() > seen || ended(); }, 10));
+            ASSERT_FALSE(ended()) << "a body going out is not cut, after " << RunLoop::main().now() - from << " s";
+            seen = bodySent();
+            if (seen >= bodyLength())
+                break;
+            RunLoop::main().advance(1);
+            hear(seen);
+        }
+        hear(seen);
+        const double out = RunLoop::main().now();
+        EXPECT_GT(out - from, 5) << "the body took longer than the reply's bound";
+        EXPECT_GT(bodyLength(), kBody);
+
+        // Then the answer trickles: it ends 5 seconds after the body went out.
+        RunLoop::main().drain();
+        if (blocking) {
+            RunLoop::main().advance(4.9);
+            EXPECT_FALSE(RunLoop::main().runUntil([&] { return done.load(); }, 0.2)) << "its bound has not passed";
+        } else {
+            ASSERT_TRUE(media->advanceWhileTrickling("/upload", 4));
+            RunLoop::main().advance(0.9);
+            EXPECT_FALSE(ended()) << "its bound has not passed";
+        }
+        EXPECT_NEAR(RunLoop::main().now() - out, 4.9, 1e-6);
+        RunLoop::main().advance(0.2);
+        // At once: the loop's clock ends it, not the same bound in real time.
+        EXPECT_TRUE(RunLoop::main().runUntil(ended, 2));
+        if (blocking) {
+            media.reset();
+            caller.join();
+            ASSERT_TRUE(reply.error.has_value());
+            EXPECT_EQ(reply.error->code, URLError::TimedOut);
+        } else {
+            EXPECT_EQ(started.record->events.back(), "fail");
+            EXPECT_EQ(started.record->error.code, URLError::TimedOut);
+            EXPECT_FALSE(started.record->body().empty()) << "the answer had begun";
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLConnection.h"
+#include "tests/support/MediaServer.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestMovies.h"
@@ -266,6 +267,46 @@ TEST_F(VideoUploadClientTest, AClientThatIsGoneCallsBackNoMore)
     EXPECT_EQ(seen[1].part("video")->size(), 200000u);
     EXPECT_EQ(listener->events().size(), 1u) << "init only, before the client went";
     EXPECT_EQ(listener->events()[0].rfind("init ", 0), 0u);
+}
+
+// A cloud that answers a byte now and then never idles a call, but its 60-second time-out bounds
+// the whole of each: the request for the upload from its start, the upload's answer from the
+// moment the movie is out. The upload then completes with the transfer's failure.
+TEST_F(VideoUploadClientTest, ATricklingCloudEndsEachCallAtItsTimeOut)
+{
+    auto& loop = platform::RunLoop::main();
+    loop.reset();
+    loop.setClock(std::make_shared<platform::ManualClock>());
+    const std::string timedOut = "complete " + std::to_string(VideoUploadClient::kTransferFailed) + " The request timed out.";
+    const struct {
+        const char* path;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"/vod/init", {timedOut}},
+        {"/vod/upload", {"init tok-9 98fe7c6a5b 31337", timedOut}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        listener = std::make_shared<Listener>();
+        MediaServer cloud;
+        cloud.serve("/vod/init", R"({"code":0,"token":"tok-9","vu":"98fe7c6a5b","videoId":31337})", "application/json");
+        cloud.serveTrickle(c.path, "{", "application/json", 1, 0.01);
+        platform::Settings::set("video_upload_url", cloud.url(""));
+        auto uploader = client();
+        ASSERT_EQ(uploader->uploadFile(video, "10.0.0.2"), 0);
+        auto completed = [&] {
+            const auto events = listener->events();
+            return !events.empty() && events.back().rfind("complete", 0) == 0;
+        };
+        ASSERT_TRUE(loop.runUntil([&] { return cloud.bytesSent(c.path) > 3; }, 10));
+        loop.advance(59.9);
+        EXPECT_FALSE(loop.runUntil(completed, 0.1)) << "the time-out has not passed";
+        loop.advance(0.2);
+        EXPECT_TRUE(loop.runUntil(completed, 2));
+        EXPECT_EQ(listener->events(), c.events);
+    }
+    platform::Settings::set("video_upload_url", "");
+    loop.reset();
 }
 
 } // namespace

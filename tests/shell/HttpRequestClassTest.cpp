@@ -1,3 +1,4 @@
+#include "net/HTTPRequestDelegate.h"
 #include "net/HttpRequestClass.h"
 #include "net/QXReply.h"
 #include "tests/support/AppTest.h"
@@ -6,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 
+#include <algorithm>
 #include <optional>
 
 using sampleserver::SampleReply;
@@ -187,6 +189,34 @@ TEST_F(HttpRequestClassTest, ATricklingServerEndsInTheFailureReplyOnceTheTimeOut
         EXPECT_EQ(delivery.data, QXReply::failureBody());
         EXPECT_EQ(QXReply::decode(delivery.data).message, "访问出错，或者没有网络!");
     }
+}
+
+// The carried downloader has the platform's own 60-second time-out, and it bounds the whole of a
+// download: a server that trickles ends it as a failure, written to the log, once that passes.
+TEST_F(HttpRequestClassTest, TheCarriedDownloaderEndsATrickleAtThePlatformsTimeOut)
+{
+    struct Chunks : HttpRequestDelegate {
+        void sendReceiveDataAndProgressAndFlag(const std::string& data, float, const std::string&) override { received = data; }
+        std::string received;
+    };
+    auto failures = [] {
+        int count = 0;
+        for (const auto& line : platform::Log::captured())
+            count += line.find("出错原因：") != std::string::npos;
+        return count;
+    };
+    MediaServer media;
+    media.serveTrickle("/files/manual.pdf", "%PDF", "application/pdf", 1, 0.01);
+    auto chunks = std::make_shared<Chunks>();
+    HTTPRequestDelegate::initWithURlString(media.url("/files/manual.pdf"))->setDelegate(chunks);
+    ASSERT_TRUE(media.advanceWhileTrickling("/files/manual.pdf", 59));
+    advance(0.9);
+    EXPECT_EQ(failures(), 0) << "the time-out has not passed";
+    EXPECT_EQ(chunks->received.rfind("%PDF", 0), 0u) << "the chunks so far were heard";
+    advance(0.2);
+    EXPECT_EQ(failures(), 1);
+    const auto& lines = platform::Log::captured();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "出错原因：The request timed out."), lines.end());
 }
 
 TEST_F(HttpRequestClassTest, SettingTheBlockTwiceKeepsOnlyTheSecond)

@@ -21,6 +21,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/AlbumAsset.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ScrollView.h"
@@ -415,6 +417,47 @@ TEST_F(QXDriverTest, ATextShownTwiceIsTappedWhereTheFingerReachesIt)
     EXPECT_FALSE(QXTimeChoose::current());
     EXPECT_EQ(editor->valueAt(1), "00:30");
     EXPECT_EQ(top(0), editor);
+}
+
+// A header takes the touches in its frame: the navigation bar where it shows, and the app's own
+// header over the platform's hidden bar. A button lying under one is out of reach, and a tap by
+// its title says so and reaches nothing; the header's own buttons are reached.
+TEST_F(QXDriverTest, WhatLiesUnderAShownBarOrTheAppsHeaderIsOutOfReach)
+{
+    driver->run("tap 跳过");
+    int underTaps = 0;
+    auto under = std::make_shared<platform::Button>(platform::Rect(100, 20, 175, 30));
+    under->setTitle("栏下的钮");
+    under->addTarget(this, [&](platform::Control&) { ++underTaps; }, platform::Control::TouchUpInside);
+
+    // The platform's bar, over a screen that reaches under it.
+    int saved = 0;
+    auto plain = std::make_shared<platform::ViewController>();
+    plain->navigationItem().rightBarButtonItem = platform::BarButtonItem::initWithTitleStyleTargetAction(
+        "保存", platform::BarButtonItem::Style::Plain, nullptr, [&](platform::BarButtonItem&) { ++saved; });
+    stack(0)->pushViewController(plain, false);
+    stack(0)->setNavigationBarHidden(false, false);
+    plain->view()->addSubview(under);
+    ASSERT_EQ(under->convertRectToView(under->bounds(), nullptr).y(), 20) << "under the bar";
+    EXPECT_NE(driver->run("tap 栏下的钮").find("\"栏下的钮\" is not within reach\n"), std::string::npos);
+    EXPECT_EQ(underTaps, 0);
+    driver->run("tap 保存");
+    EXPECT_EQ(saved, 1) << "the bar's own button is reached";
+    under->setFrame(platform::Rect(100, 80, 175, 30));
+    driver->run("tap 栏下的钮");
+    EXPECT_EQ(underTaps, 1) << "below the bar it is reached";
+
+    // The app's own header, over the bar hidden again as the app keeps it.
+    stack(0)->popViewControllerAnimated(false);
+    stack(0)->setNavigationBarHidden(true, false);
+    auto feedback = std::make_shared<QXFeedbackViewController>();
+    stack(0)->pushViewController(feedback, false);
+    under->setFrame(platform::Rect(100, 20, 175, 30));
+    feedback->view()->insertSubviewBelowSubview(under, *feedback->navView());
+    EXPECT_NE(driver->run("tap 栏下的钮").find("\"栏下的钮\" is not within reach\n"), std::string::npos);
+    EXPECT_EQ(underTaps, 1);
+    EXPECT_EQ(driver->run("tap 取消").find("not within reach"), std::string::npos);
+    EXPECT_NE(top(0), feedback) << "the header's own button is reached";
 }
 
 TEST_F(QXDriverTest, SwipeShowsTheDeleteButtonOfTheRowShowingTheText)

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -529,6 +530,44 @@ TEST(ReadmeWalks, EachWalkStartsFromAFreshHome)
 {
     for (const auto& walk : readReadme().walks)
         EXPECT_TRUE(walk.program.starts_with("QX_HOME=$(mktemp -d) ")) << "the walk on line " << walk.line << ": " << walk.program;
+}
+
+// The chat walks run one after another against one sample server, some in homes named in their
+// set-up ($A, $B). A walk whose login skips the first-start guide must meet it: it runs in a
+// fresh home, or a named one that no line before it used.
+TEST(ReadmeWalks, EachChatWalkThatSkipsTheGuideStartsFromAFreshHome)
+{
+    static const std::regex variable(R"(^    ([A-Z])='(.*)'$)");
+    static const std::regex walkLine(R"walk(^    .*printf "(.*?)"(?:; sleep \d+\))? \| QX_HOME=(\S+) (.*)$)walk");
+    std::map<std::string, std::string> variables;
+    std::set<std::string> used;
+    std::istringstream text(readmeText());
+    int number = 0;
+    int walks = 0;
+    for (std::string line; std::getline(text, line);) {
+        ++number;
+        std::smatch match;
+        if (std::regex_match(line, match, variable)) {
+            variables["${" + match[1].str() + "}"] = match[2];
+            continue;
+        }
+        if (!std::regex_match(line, match, walkLine))
+            continue;
+        std::string script = match[1];
+        for (const auto& [name, value] : variables) {
+            for (size_t at; (at = script.find(name)) != std::string::npos;)
+                script.replace(at, name.size(), value);
+        }
+        const std::string home = match[2];
+        const bool fresh = home == "$(mktemp" || !used.contains(home);
+        if (script.starts_with("tap 跳过\\n")) {
+            ++walks;
+            EXPECT_TRUE(fresh) << "the walk on line " << number << " skips the guide in " << home << ", which a line before used";
+        }
+        if (home != "$(mktemp")
+            used.insert(home);
+    }
+    EXPECT_GE(walks, 10) << "the chat walks were read";
 }
 
 TEST_P(ReadmeWalkTest, DoesWhatItsWordsSay)

@@ -1,8 +1,12 @@
 #include "tests/support/MediaServer.h"
 
+#include "platform/foundation/RunLoop.h"
+
 #include <httplib.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -98,9 +102,38 @@ MediaServer::MediaServer() : http_(std::make_unique<httplib::Server>())
         }
         }
     };
-    // A POST gets the same answer as a GET of its path, whatever its body.
+    // A POST gets the same answer as a GET of its path, whatever its body, once that is read.
     http_->Get(".*", handler);
-    http_->Post(".*", handler);
+    http_->Post(".*", [this, handler](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+        std::optional<std::pair<size_t, double>> pace;
+        {
+            std::lock_guard lock(mutex_);
+            if (auto found = slowReads_.find(request.path); found != slowReads_.end())
+                pace = found->second;
+        }
+        size_t sincePause = 0;
+        auto take = [&](const char*, size_t length) {
+            {
+                std::lock_guard lock(mutex_);
+                stats_[request.path].read += length;
+            }
+            sincePause += length;
+            if (!pace || sincePause < pace->first)
+                return true;
+            sincePause = 0;
+            return pause(pace->second);
+        };
+        const bool whole = request.is_multipart_form_data() ? reader([](const httplib::MultipartFormData&) { return true; }, take)
+                                                            : reader(take);
+        if (whole)
+            handler(request, response);
+    });
+    // Small socket buffers, so that a body read slowly holds its sender back soon.
+    http_->set_socket_options([](socket_t socket) {
+        httplib::default_socket_options(socket);
+        const int bytes = 64 * 1024;
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    });
     port_ = http_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
         ADD_FAILURE() << "the media server could not bind a loopback port";
@@ -172,6 +205,37 @@ void MediaServer::serveTrickle(const std::string& path, std::string head, std::s
     route->pieceBytes = std::max<size_t>(1, pieceBytes);
     route->interval = interval;
     install(path, std::move(route));
+}
+
+void MediaServer::readSlowly(const std::string& path, size_t pieceBytes, double interval)
+{
+    std::lock_guard lock(mutex_);
+    slowReads_[path] = {std::max<size_t>(1, pieceBytes), interval};
+}
+
+bool MediaServer::advanceWhileTrickling(const std::string& path, int seconds)
+{
+    size_t piece = 1;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = routes_.find(path); found != routes_.end())
+            piece = std::max<size_t>(1, found->second->pieceBytes);
+    }
+    for (int second = 0; second < seconds; ++second) {
+        const uint64_t sent = bytesSent(path);
+        // Two pieces, so that the first has reached the client and been heard on the main loop.
+        if (!platform::RunLoop::main().runUntil([&] { return bytesSent(path) >= sent + 2 * piece; }, 10))
+            return false;
+        platform::RunLoop::main().advance(1);
+    }
+    return true;
+}
+
+uint64_t MediaServer::bytesRead(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = stats_.find(path);
+    return found == stats_.end() ? 0 : found->second.read;
 }
 
 uint64_t MediaServer::bytesSent(const std::string& path) const

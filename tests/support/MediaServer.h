@@ -15,8 +15,10 @@ class Server;
 
 // A media host of the test's own on a loopback port, serving what a broken or hostile server
 // named by a picture or video URL sends: bytes that never end, a length it never delivers,
-// bytes that trickle. A POST to a path gets what a GET of it gets. It counts what it wrote on each path, so a test sees when a client let go.
-// The pacing of a trickle is the server's own (real time); a test never waits for it.
+// bytes that trickle. A POST to a path gets what a GET of it gets, once its body is read (at
+// once, or slowly where a test asks). It counts what it wrote and read on each path, so a test
+// sees when a client let go. The pacing of a trickle is the server's own (real time); a test
+// never waits for it.
 class MediaServer {
 public:
     MediaServer();
@@ -37,8 +39,21 @@ public:
     // time, for as long as the client listens.
     void serveTrickle(const std::string& path, std::string head, std::string contentType, size_t pieceBytes, double interval);
 
+    // A request body on the path is read a piece every interval of the server's own time (a
+    // server slow to take an upload; its socket buffers are small, so the sender feels it), then
+    // answered as the path's route says.
+    void readSlowly(const std::string& path, size_t pieceBytes, double interval);
+
+    // Moves the main loop's manual clock on by the seconds, a second at a time, each once the
+    // trickle on the path has sent two more pieces, so that a client hears bytes within every
+    // second and never idles. False when the pieces stop coming (within a few seconds of real
+    // time).
+    bool advanceWhileTrickling(const std::string& path, int seconds);
+
     // Bytes of reply bodies written on the path so far.
     uint64_t bytesSent(const std::string& path) const;
+    // Bytes of request bodies read on the path so far.
+    uint64_t bytesRead(const std::string& path) const;
     // Requests the path has had.
     int requestCount(const std::string& path) const;
     // Whether a reply on the path ended because its client went away.
@@ -51,6 +66,7 @@ private:
     struct Route;
     struct Stats {
         uint64_t sent = 0;
+        uint64_t read = 0;
         int requests = 0;
         bool clientLeft = false;
     };
@@ -69,5 +85,7 @@ private:
     std::condition_variable stopped_;
     bool stopping_ = false;
     std::map<std::string, std::shared_ptr<Route>> routes_;
+    // Paths read slowly: the piece and the interval.
+    std::map<std::string, std::pair<size_t, double>> slowReads_;
     std::map<std::string, Stats> stats_;
 };
