@@ -16,6 +16,7 @@ namespace platform {
 
 class NavigationController;
 class TabBarItem;
+class Window;
 
 // The platform's values. Every style but the "over" ones and Custom covers the presenter, which
 // then disappears until the dismissal.
@@ -152,6 +153,13 @@ public:
 
     // The view's superview, else the parent, else the presenter.
     Responder* nextResponder() const override;
+
+    // The screen in front of the window: what is presented over the rest, a stack's top, a
+    // container's shown child, down to a controller that shows no child of its own.
+    static std::shared_ptr<ViewController> frontIn(const Window& window);
+    // The controller's class as the code names it ("QXLoginViewController"), so that tools can
+    // say which screen shows.
+    std::string className() const;
 
 private:
     bool canAppear() const;

@@ -41,10 +41,11 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <cstdlib>
-
+#include <fstream>
 
 namespace {
 
@@ -101,7 +102,14 @@ void AppTest::shot(const std::string& name)
     if (!directory || !*directory || !window)
         return;
     window->layoutIfNeeded();
-    platform::Renderer::renderWindowToPNG(*window, std::string(directory) + "/" + name + ".png");
+    if (!platform::Renderer::renderWindowToPNG(*window, std::string(directory) + "/" + name + ".png"))
+        return;
+    // Which screen it is and which test reached it, for the gallery of screens (scripts/screens).
+    auto front = platform::ViewController::frontIn(*window);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::ofstream index(std::string(directory) + "/screens.tsv", std::ios::app);
+    index << name << '\t' << (front ? front->className() : std::string()) << '\t'
+          << (test ? std::string(test->test_suite_name()) + "." + test->name() : std::string()) << '\n';
 }
 
 std::string AppTest::lastToast()

@@ -29,7 +29,8 @@ protected:
     // Moves the manual clock, firing timers on the way.
     void advance(double seconds) { platform::RunLoop::main().advance(seconds); }
     // A picture of the application window, written to $QX_SHOT_DIR/<name>.png when that is set,
-    // for a person to look at the screens a test reaches; nothing otherwise.
+    // for a person to look at the screens a test reaches; nothing otherwise. A line of
+    // $QX_SHOT_DIR/screens.tsv names the picture, the front screen's class and the test.
     static void shot(const std::string& name);
     // Runs the main loop until the condition holds (real replies from the server), at most
     // a few seconds of real time.
