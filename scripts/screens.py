@@ -6,8 +6,9 @@ Walks the app to every screen it can reach three ways, and keeps one picture of 
     after every command the driver's `screen` names the screen in front, and the first time a walk
     shows a screen class (after the waits that follow) its `shot` is kept;
   - the chat's sample screens by name (`open x` lists them), for the person logged in;
-  - the screen tests that save pictures when QX_SHOT_DIR is set (AppTest::shot), whose
-    screens.tsv names each picture's screen class and test.
+  - the app's tests, run with QX_SHOT_DIR set: AppTest pictures what a test asks for, where it
+    ends and each screen class as it first appears, and its screens.tsv names each picture's
+    screen class and test.
 Writes <folder>/index.html (a grid of the pictures, each with its class, its source file and the
 commands that reach it) and <folder>/shots/<Class>.png. Usage: screens.py [folder] (build/screens).
 """
@@ -28,7 +29,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build")
 QXAPP = os.path.join(BUILD, "qxapp")
 STEP_SECONDS = 120  # one command, its replies and its waits, on a busy machine
-JOBS = max(1, min(4, (os.cpu_count() or 2) // 2))
+JOBS = int(os.environ.get("QX_SCREENS_JOBS", max(1, min(4, (os.cpu_count() or 2) // 2))))
 # The folders of the app's code, in the order the page shows them.
 FOLDERS = ["app", "account", "common", "net", "media", "payment", "course/video", "course/plan", "course/offline",
            "coach", "activity", "social", "chat", "chat/contacts", "platform/ui", "platform/av", "platform/services",
@@ -171,6 +172,9 @@ def walk_screens(name, commands, pictures):
     app = App()
     found = {}
     try:
+        first = app.screen()
+        if first and app.shot(os.path.join(pictures, f"{name}-start.png")):
+            found[first] = (os.path.join(pictures, f"{name}-start.png"), [])
         pending = None  # the class just pictured, while waits follow
         for index, command in enumerate(commands):
             app.send(command)
@@ -179,6 +183,13 @@ def walk_screens(name, commands, pictures):
                 print(f"  {name}: no answer after \"{command}\"", file=sys.stderr)
                 break
             following = commands[index + 1] if index + 1 < len(commands) else ""
+            # A screen opened by name is known by that name, also when it is a container whose
+            # shown child is in front (MainViewController's tabs).
+            opened = re.match(r"^open (\w+)", command)
+            if opened and opened.group(1) != shown and opened.group(1) not in found:
+                path = os.path.join(pictures, f"{name}-{index:03d}-open.png")
+                if app.shot(path):
+                    found[opened.group(1)] = (path, commands[:index + 1])
             if shown not in found or shown == pending:
                 path = os.path.join(pictures, f"{name}-{index:03d}.png")
                 if app.shot(path):
@@ -193,38 +204,41 @@ def walk_screens(name, commands, pictures):
 
 # ---- the screen tests
 
+# Classes the tests use as blank hosts for what they test: no screen of the app's own.
+HOSTS = {"platform::ViewController", "platform::NavigationController", "platform::TabBarController",
+         "QXLogViewController", "QXViewController", "QXScreen", "QXNavigationController"}
+# Binaries whose tests show no screen of the app: the platform's own, and the desktop window's.
+NO_SCREENS = {"platform", "desktop", "support"}
+SHARDS = 4
+
+
 def test_screens(pictures):
-    """The pictures the screen tests save: {class: (picture, (binary, test))}."""
-    found = {}
+    """The pictures the tests save with QX_SHOT_DIR set (AppTest: the shots a test asks for, the
+    screen each test ends on, each screen as it appears): {class: (picture, binary, test, kind,
+    rank)}, a test's own shot first, then its end, then an appearance."""
     folder = os.path.join(pictures, "tests")
-    os.makedirs(folder, exist_ok=True)
     runs = []
     for binary in sorted(os.listdir(os.path.join(ROOT, "tests"))):
-        sources = os.path.join(ROOT, "tests", binary)
-        if not os.path.isdir(sources) or binary == "support":
-            continue
-        suites = set()
-        for source in sorted(os.listdir(sources)):
-            if not source.endswith(".cpp"):
-                continue
-            with open(os.path.join(sources, source), encoding="utf-8") as f:
-                text = f.read()
-            if re.search(r"\bshot\(\"", text):
-                suites.update(re.findall(r"^TEST(?:_F|_P)?\((\w+),", text, re.M))
-                suites.update(re.findall(r"^INSTANTIATE_TEST_SUITE_P\(\w+, (\w+),", text, re.M))
         program = os.path.join(BUILD, "tests", binary + "_tests")
-        if suites and os.path.exists(program):
-            runs.append((binary, program, sorted(suites)))
+        if binary not in NO_SCREENS and os.path.exists(program):
+            runs += [(binary, program, shard) for shard in range(SHARDS)]
 
     def run(entry):
-        binary, program, suites = entry
-        shots = os.path.join(folder, binary)
+        binary, program, shard = entry
+        shots = os.path.join(folder, f"{binary}-{shard}")
         os.makedirs(shots, exist_ok=True)
-        env = dict(os.environ, QX_SHOT_DIR=shots, SDL_AUDIODRIVER="dummy")
-        subprocess.run([program, "--gtest_brief=1", "--gtest_filter=" + ":".join(s + ".*" for s in suites)],
-                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900)
+        env = dict(os.environ, QX_SHOT_DIR=shots, SDL_AUDIODRIVER="dummy", GTEST_TOTAL_SHARDS=str(SHARDS),
+                   GTEST_SHARD_INDEX=str(shard))
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        try:
+            subprocess.run([program, "--gtest_brief=1"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=900)
+        except subprocess.TimeoutExpired:
+            print(f"  {binary}_tests (shard {shard}) took too long", file=sys.stderr)
         return binary, shots
 
+    found = {}
     with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
         for binary, shots in pool.map(run, runs):
             index = os.path.join(shots, "screens.tsv")
@@ -233,11 +247,13 @@ def test_screens(pictures):
             with open(index, encoding="utf-8") as f:
                 for line in f:
                     parts = line.rstrip("\n").split("\t")
-                    if len(parts) != 3 or not parts[1] or parts[1] in found:
+                    if len(parts) != 4 or not parts[1] or parts[1] in HOSTS:
                         continue
-                    picture = os.path.join(shots, parts[0] + ".png")
-                    if os.path.exists(picture):
-                        found[parts[1]] = (picture, (binary, parts[2]))
+                    name, cls, test, kind = parts
+                    picture = os.path.join(shots, name)
+                    rank = {"shot": 0, "end": 1, "appear": 2}.get(kind, 3)
+                    if os.path.exists(picture) and (cls not in found or rank < found[cls][4]):
+                        found[cls] = (picture, binary, test, kind, rank)
     return found
 
 
@@ -260,7 +276,9 @@ def source_of(cls):
 
 
 def walk_command(commands):
-    text = "".join(c + "\\n" for c in commands).replace("'", "'\\''")
+    if not commands:
+        return "QX_HOME=$(mktemp -d) build/qxapp < /dev/null"
+    text = "".join(c + "\\n" for c in commands).replace("%", "%%").replace("'", "'\\''")
     return f"printf '{text}' | QX_HOME=$(mktemp -d) build/qxapp"
 
 
@@ -291,9 +309,10 @@ figcaption {{ margin-top: 0.3em; word-break: break-all; }}
 pre {{ white-space: pre-wrap; font-size: 11px; background: #f4f4f4; padding: 0.4em; }}
 </style></head><body>
 <h1>qxapp's screens</h1>
-<p>{len(screens)} screens, one picture each, as a walk of the README, the driver's <code>open</code> or a screen test
-reaches them (made by <code>scripts/screens</code>). Under each: the screen's class, its source file, and the commands
-that reach it, to paste in the checkout.</p>
+<p>{len(screens)} screens, one picture each, as a walk of the README, the driver's <code>open</code> or a test
+reaches them (made by <code>scripts/screens</code>). Under each: the screen's class, its source file, what reaches it,
+and the commands that do, to paste in the checkout's folder. By folder:
+{" ".join(f'<a href="#{html.escape(f or "other")}">{html.escape(f or "other")}/</a>&nbsp;({len(cards[f])})' for f in order)}</p>
 """]
     for folder in order:
         parts.append(f"<h2 id=\"{html.escape(folder or 'other')}\">{html.escape(folder or 'other')}/</h2>\n<div class=\"grid\">\n")
@@ -345,20 +364,21 @@ def main():
         print(f"walking {len(walks)} walks of the README and {len(opens) // 3} sample screens ...", file=sys.stderr)
         screens = {}
         with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
-            walked = pool.map(lambda job: walk_screens(job[0], job[1], pictures), jobs)
-            tests = pool.submit(test_screens, pictures)
-            for (name, _, how), found in zip(jobs, walked):
-                for cls, (picture, commands) in found.items():
-                    if cls not in screens:
-                        if name == "open":
-                            opened = [c for c in commands if c.startswith("open ")][-1]
-                            commands = login + [opened, "wait 1"]
-                        screens[cls] = (picture, how, walk_command(commands))
-            reached = len(screens)
-            for cls, (picture, (binary, test)) in tests.result().items():
+            walked = list(pool.map(lambda job: walk_screens(job[0], job[1], pictures), jobs))
+        print("running the tests that reach screens ...", file=sys.stderr)
+        tested = test_screens(pictures)
+        for (name, _, how), found in zip(jobs, walked):
+            for cls, (picture, commands) in found.items():
                 if cls not in screens:
-                    screens[cls] = (picture, f"the screen test {test}",
-                                    f"QX_SHOT_DIR=$(mktemp -d) build/tests/{binary}_tests --gtest_filter={test}")
+                    if name == "open":
+                        opened = [c for c in commands if c.startswith("open ")][-1]
+                        commands = login + [opened, "wait 1"]
+                    screens[cls] = (picture, how if commands else "the first screen of a fresh home", walk_command(commands))
+        reached = len(screens)
+        for cls, (picture, binary, test, kind, _) in sorted(tested.items()):
+            if cls not in screens and source_of(cls):
+                how = f"the test {test}" + {"shot": " (its picture)", "end": " (where it ends)"}.get(kind, " (as it opens)")
+                screens[cls] = (picture, how, f"QX_SHOT_DIR=$(mktemp -d) build/tests/{binary}_tests --gtest_filter={test}")
         write_page(out, screens)
         print(f"{len(screens)} screens ({reached} walked or opened, {len(screens) - reached} only in tests) in "
               f"{int(time.monotonic() - started)} s: {os.path.join(out, 'index.html')}")

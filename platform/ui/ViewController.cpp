@@ -15,6 +15,12 @@ namespace platform {
 
 namespace {
 
+std::function<void(ViewController&)>& appearanceObserver()
+{
+    static std::function<void(ViewController&)> observer;
+    return observer;
+}
+
 bool coversPresenter(ModalPresentationStyle style)
 {
     return style != ModalPresentationStyle::OverFullScreen && style != ModalPresentationStyle::OverCurrentContext &&
@@ -283,6 +289,8 @@ void ViewController::endAppearanceTransition()
         if (auto child = weak.lock())
             child->endAppearanceTransition();
     }
+    if (appearanceState_ == AppearanceState::Appeared && appearanceObserver())
+        appearanceObserver()(*this);
 }
 
 void ViewController::transitionAppearance(const std::shared_ptr<ViewController>& leaving,
@@ -346,6 +354,11 @@ std::shared_ptr<ViewController> ViewController::frontIn(const Window& window)
         controller = children.back();
     }
     return controller;
+}
+
+void ViewController::setAppearanceObserver(std::function<void(ViewController&)> observer)
+{
+    appearanceObserver() = std::move(observer);
 }
 
 std::string ViewController::className() const

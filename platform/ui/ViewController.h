@@ -160,6 +160,9 @@ public:
     // The controller's class as the code names it ("QXLoginViewController"), so that tools can
     // say which screen shows.
     std::string className() const;
+    // Tools (the screen tests' pictures): hears each controller that has just appeared, after its
+    // viewDidAppear and its children's. Empty (the default): nothing is called.
+    static void setAppearanceObserver(std::function<void(ViewController&)> observer);
 
 private:
     bool canAppear() const;
