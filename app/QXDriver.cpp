@@ -95,6 +95,7 @@ const char* QXDriver::commandHelp()
            "                                       anyone but buddies and robots when the buddy list grows\n"
            "  keyboard <height>                    the height of the on-screen keyboard (216 at first)\n"
            "  locate <lat>,<lon> <name>            the device finds itself there, and the place is named so\n"
+           "  screen                               names the class of the screen in front\n"
            "  dump                                 prints the visible screen\n"
            "  wait [seconds]                       lets the app run, 1 second by default\n"
            "  shot <file.png>                      saves a picture of the screen\n"
@@ -273,13 +274,17 @@ std::string QXDriver::run(const std::string& line)
         platform::Keyboard::shared().setHeight(std::atof(rest.c_str()));
     else if (command == "locate")
         out << locate(rest);
+    else if (command == "screen")
+        out << screen();
     else if (command == "quit") {
         std::lock_guard lock(queueMutex_);
         queue_.clear();
         inputEnded_ = true;
         quitAsked_ = true;
     } else if (command != "dump")
-        out << "unknown command: " << command << " (tap, type, erase, return, scroll, drag, pinch, swipe, longpress, hold, pick, back, post, open, keyboard, locate, dump, wait, shot, quit)\n";
+        out << "unknown command: " << command
+            << " (tap, type, erase, return, scroll, drag, pinch, swipe, longpress, hold, pick, back, post, open, keyboard, "
+               "locate, screen, dump, wait, shot, quit)\n";
     // What the action posted runs before the screen is shown, with the results of a search the
     // typing started (they are matched off the main loop, and come back to it).
     platform::RunLoop::main().drain();
@@ -350,6 +355,12 @@ std::string QXDriver::locate(const std::string& argument)
     while (!geocoder.pendingRequests().empty())
         geocoder.answer(0, {{name, "", {latitude, longitude}}});
     return {};
+}
+
+std::string QXDriver::screen() const
+{
+    auto front = frontController();
+    return front ? "screen " + front->className() + "\n" : "no screen\n";
 }
 
 std::string QXDriver::shot(const std::string& path)
@@ -651,22 +662,7 @@ std::shared_ptr<platform::ViewController> QXDriver::frontController() const
 
 std::shared_ptr<platform::ViewController> QXDriver::frontControllerIn(platform::Window& window)
 {
-    auto controller = window.rootViewController();
-    while (controller) {
-        if (auto presented = controller->presentedViewController()) {
-            controller = presented;
-            continue;
-        }
-        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(controller)) {
-            controller = navigation->topViewController();
-            continue;
-        }
-        auto children = controller->visibleChildViewControllers();
-        if (children.empty())
-            break;
-        controller = children.back();
-    }
-    return controller;
+    return platform::ViewController::frontIn(window);
 }
 
 std::string QXDriver::back()

@@ -44,6 +44,7 @@ class Window;
 //                                            unknown one lists the known), in a navigation stack whose bar
 //                                            shows, presented over the front screen; back closes it
 //   locate <lat>,<lon> <name>                the device finds itself there, and the place is named so
+//   screen                                   names the class of the screen in front ("screen QXMeViewController")
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
 //   shot <file.png>                          saves a picture of the screen
@@ -107,6 +108,7 @@ private:
     // A sample screen by name (and id), in a navigation stack presented over the front screen.
     std::string open(const std::string& argument);
     std::string locate(const std::string& argument);
+    std::string screen() const;
     std::string shot(const std::string& path);
     void autoShot(const std::string& command);
     std::shared_ptr<platform::ViewController> frontController() const;

@@ -471,10 +471,11 @@ private:
         for (const auto& sublayer : layers) {
             if (!sublayer || sublayer->opacity <= 0)
                 continue;
-            key.add(std::uint64_t(typeid(*sublayer).hash_code()));
-            key.add(sublayer->opacity);
+            const Layer& layer = *sublayer;
+            key.add(std::uint64_t(typeid(layer).hash_code()));
+            key.add(layer.opacity);
             // Only a kind of layer of its own paints (a shape, a movie's picture).
-            if (typeid(*sublayer) != typeid(Layer)) {
+            if (typeid(layer) != typeid(Layer)) {
                 key.add(++changes_);
                 reach = uniteRects(reach, widened(bounds, 8));
             }

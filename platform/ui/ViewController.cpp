@@ -7,10 +7,19 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 
 namespace platform {
 
 namespace {
+
+std::function<void(ViewController&)>& appearanceObserver()
+{
+    static std::function<void(ViewController&)> observer;
+    return observer;
+}
 
 bool coversPresenter(ModalPresentationStyle style)
 {
@@ -280,6 +289,8 @@ void ViewController::endAppearanceTransition()
         if (auto child = weak.lock())
             child->endAppearanceTransition();
     }
+    if (appearanceState_ == AppearanceState::Appeared && appearanceObserver())
+        appearanceObserver()(*this);
 }
 
 void ViewController::transitionAppearance(const std::shared_ptr<ViewController>& leaving,
@@ -319,6 +330,43 @@ Responder* ViewController::nextResponder() const
     if (auto presenter = presenting_.lock())
         return presenter.get();
     return nullptr;
+}
+
+} // namespace platform
+
+namespace platform {
+
+std::shared_ptr<ViewController> ViewController::frontIn(const Window& window)
+{
+    auto controller = window.rootViewController();
+    while (controller) {
+        if (auto presented = controller->presentedViewController()) {
+            controller = presented;
+            continue;
+        }
+        if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller)) {
+            controller = navigation->topViewController();
+            continue;
+        }
+        auto children = controller->visibleChildViewControllers();
+        if (children.empty())
+            break;
+        controller = children.back();
+    }
+    return controller;
+}
+
+void ViewController::setAppearanceObserver(std::function<void(ViewController&)> observer)
+{
+    appearanceObserver() = std::move(observer);
+}
+
+std::string ViewController::className() const
+{
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
 
 } // namespace platform

@@ -16,6 +16,7 @@ namespace platform {
 
 class NavigationController;
 class TabBarItem;
+class Window;
 
 // The platform's values. Every style but the "over" ones and Custom covers the presenter, which
 // then disappears until the dismissal.
@@ -155,6 +156,16 @@ public:
 
     // The view's superview, else the parent, else the presenter.
     Responder* nextResponder() const override;
+
+    // The screen in front of the window: what is presented over the rest, a stack's top, a
+    // container's shown child, down to a controller that shows no child of its own.
+    static std::shared_ptr<ViewController> frontIn(const Window& window);
+    // The controller's class as the code names it ("QXLoginViewController"), so that tools can
+    // say which screen shows.
+    std::string className() const;
+    // Tools (the screen tests' pictures): hears each controller that has just appeared, after its
+    // viewDidAppear and its children's. Empty (the default): nothing is called.
+    static void setAppearanceObserver(std::function<void(ViewController&)> observer);
 
 private:
     bool canAppear() const;

@@ -155,7 +155,7 @@ TEST_F(ChatGroupAndCallPathsTest, AGroupsChatClosesWhenTheUserIsOutOfTheGroupOrI
         std::function<void()> out;
     };
     const Case cases[] = {
-        {"dissolved by the service", [] { control().leaveGroup({"g1", "咏春群"}, 1); }},
+        {"dissolved by the service", [] { control().leaveGroup({.groupId = "g1", .groupSubject = "咏春群"}, 1); }},
         {"left from its details", [] { platform::NotificationCenter::defaultCenter().post("ExitGroup"); }},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST_F(ChatGroupAndCallPathsTest, AGroupsChatClosesWhenTheUserIsOutOfTheGroupOrI
         ASSERT_NE(details, nullptr) << "the hidden details item opens the group's details";
         EXPECT_EQ(details->groupId(), "g1");
 
-        control().leaveGroup({"g2", "别的群"}, 1);
+        control().leaveGroup({.groupId = "g2", .groupSubject = "别的群"}, 1);
         settle();
         EXPECT_EQ(top(0), details) << "another group's end changes nothing";
 
@@ -179,7 +179,7 @@ TEST_F(ChatGroupAndCallPathsTest, AGroupsChatClosesWhenTheUserIsOutOfTheGroupOrI
 
     // A one-to-one chat with the same id is no group's chat.
     auto person = push(ChatViewController::initWithChatterConversationType("g1", 0));
-    control().leaveGroup({"g1", "咏春群"}, 1);
+    control().leaveGroup({.groupId = "g1", .groupSubject = "咏春群"}, 1);
     settle();
     EXPECT_EQ(top(0), person);
 }

@@ -165,7 +165,8 @@ TEST_F(ConversationListTest, TheDigestFollowsTheLatestMessagesLastBody)
 
 TEST_F(ConversationListTest, GroupsAreNamedFromTheirExtensionTheGroupListOrTheirId)
 {
-    service().setGroupList({{"g-list", "咏春群", true}, {"g-private", "私群", false}});
+    service().setGroupList({{.groupId = "g-list", .groupSubject = "咏春群", .isPublic = true},
+                            {.groupId = "g-private", .groupSubject = "私群", .isPublic = false}});
     receive("g-kept", ChatType::GroupChat, kNoon + 4, {ChatMessageBody::textBody("a")});
     conversation("g-kept", ChatType::GroupChat)->setExt({{"groupSubject", "太极群"}, {"isPublic", "no"}, {"other", 1}});
     receive("g-list", ChatType::GroupChat, kNoon + 3, {ChatMessageBody::textBody("b")});
@@ -260,7 +261,7 @@ TEST_F(ConversationListTest, TheSearchShowsTheConversationsWhoseShownNameHoldsTh
 TEST_F(ConversationListTest, AConversationOpensItsChatTitledAsTheListNamesIt)
 {
     service().setRobots({{"robot_kefu", "小助手"}});
-    service().setGroupList({{"g-1", "咏春群", false}});
+    service().setGroupList({{.groupId = "g-1", .groupSubject = "咏春群", .isPublic = false}});
     receiveText("10002", kNoon + 3);
     receiveText("robot_kefu", kNoon + 2);
     receive("g-1", ChatType::GroupChat, kNoon + 1, {ChatMessageBody::textBody("a")});

@@ -164,7 +164,7 @@ TEST_F(MainScreenTest, NotificationBodiesFollowTheDisplayStyleAndTheChatType)
 {
     openMain();
     platform::Application::shared().enterBackground();
-    service().setGroupList({{"g1", "咏春群"}});
+    service().setGroupList({{.groupId = "g1", .groupSubject = "咏春群"}});
     platform::UserDefaults::standardUserDefaults().setObject("OnceJoinedChatrooms_10001", platform::Json{{"r1", "晨练室"}});
     ChatMessageBody voice;
     voice.type = platform::ChatBodyType::Voice;
@@ -346,7 +346,7 @@ TEST_F(MainScreenTest, AnOpenedNotificationOpensItsChatUnlessItIsAlreadyOnTop)
     screen->didReceiveLocalNotification(notification);
     EXPECT_EQ(stack_->topViewController(), chat) << "already open";
 
-    service().setGroupList({{"g1", "咏春群"}});
+    service().setGroupList({{.groupId = "g1", .groupSubject = "咏春群"}});
     notification.userInfo = {{"MessageType", 1}, {"ConversationChatter", "g1"}};
     screen->didReceiveLocalNotification(notification);
     auto group = std::dynamic_pointer_cast<ChatViewController>(stack_->topViewController());

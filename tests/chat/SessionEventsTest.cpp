@@ -159,7 +159,7 @@ TEST_F(SessionEventsTest, NotificationBodiesFollowTheDisplayStyleAndTheChatType)
 {
     launchLoggedIn("10001");
     platform::Application::shared().enterBackground();
-    chat().control().setGroupList({{"g1", "咏春群"}});
+    chat().control().setGroupList({{.groupId = "g1", .groupSubject = "咏春群"}});
     defaults().setObject("OnceJoinedChatrooms_10001", Json{{"r1", "晨练室"}});
     struct Case {
         const char* what;

@@ -179,7 +179,7 @@ TEST_F(TabBarCallsTest, ATappedNotificationOpensItsChatOnTheTabShown)
     EXPECT_FALSE(platform::UserDefaults::standardUserDefaults().boolForKey("isShowPicker"));
 
     // Another chat gives way; a screen above it goes first; a group is named by its subject.
-    control().setGroupList({{"g1", "咏春群"}});
+    control().setGroupList({{.groupId = "g1", .groupSubject = "咏春群"}});
     stack(0)->pushViewController(std::make_shared<QXMsgDetViewController>(), false);
     tabs->didReceiveLocalNotification(notificationOf(1, "g1"));
     auto group = topChat();

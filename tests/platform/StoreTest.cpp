@@ -74,7 +74,7 @@ protected:
     // A payment for the product, confirmed (or not) on the store's sheet.
     void buy(const std::string& productIdentifier, const std::string& answer = "购买")
     {
-        queue().addPayment(std::make_shared<const Payment>(Payment{productIdentifier, 1}));
+        queue().addPayment(std::make_shared<const Payment>(Payment{productIdentifier, 1, {}}));
         ASSERT_TRUE(finger::tapAlertButton(answer));
         RunLoop::main().drain();
     }
@@ -138,7 +138,7 @@ TEST_F(StoreTest, AFailedOrCancelledProductRequest)
 TEST_F(StoreTest, ThePurchaseSheetDecidesAndTheReceiptListsWhatIsNotFinished)
 {
     queue().addTransactionObserver(journal);
-    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods2", 1}));
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods2", 1, {}}));
     RunLoop::main().drain();
     ASSERT_EQ(journal->states, std::vector<PaymentTransactionState>{PaymentTransactionState::Purchasing});
     ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
@@ -208,7 +208,7 @@ TEST_F(StoreTest, UnfinishedTransactionsComeBackToEachNewObserverAndAfterARestar
 TEST_F(StoreTest, AnObserverThatLeftHearsNothingMore)
 {
     queue().addTransactionObserver(journal);
-    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods1", 1}));
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods1", 1, {}}));
     RunLoop::main().drain();
     queue().removeTransactionObserver(journal.get());
     ASSERT_TRUE(finger::tapAlertButton("购买"));
@@ -232,7 +232,7 @@ TEST_F(StoreTest, DeferredPurchasesAndDevicesThatMayNotBuy)
 
     StoreControl::setCanMakePayments(false);
     EXPECT_FALSE(PaymentQueue::canMakePayments());
-    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods1", 1}));
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods1", 1, {}}));
     RunLoop::main().drain();
     EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "no sheet for a device that may not buy";
     EXPECT_EQ(journal->states.back(), PaymentTransactionState::Failed);

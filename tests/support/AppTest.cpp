@@ -42,10 +42,15 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-
+#include <fstream>
+#include <set>
+#include <string_view>
 
 namespace {
 
@@ -94,16 +99,93 @@ void resetPlatform()
     platform::DateFormatter::setDefaultLocale("");
 }
 
+// The screen classes this process has pictured: after a test's shot or at a test's end
+// ("settled"), or as they appeared.
+std::set<std::string>& picturedClasses(bool settled)
+{
+    static std::set<std::string> settledClasses;
+    static std::set<std::string> appearedClasses;
+    return settled ? settledClasses : appearedClasses;
+}
+
+// The screen pictured last as it appeared, while its picture may still be taken again.
+struct AppearedPicture {
+    std::weak_ptr<platform::ViewController> screen;
+    std::string path;
+    int retaken = 0;
+};
+AppearedPicture& lastAppeared()
+{
+    static AppearedPicture picture;
+    return picture;
+}
+
+std::string currentTestName()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("test");
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+// The window's picture in the folder, and a line of the folder's screens.tsv naming it, the front
+// screen's class, the test and why it was taken: the test asked ("shot"), the test ended there
+// ("end", once per class), or the screen just appeared ("appear", once per class).
+void pictureTheWindow(const std::string& directory, const std::string& name, std::string_view kind)
+{
+    auto window = platform::Application::shared().keyWindow();
+    if (!window)
+        return;
+    auto front = platform::ViewController::frontIn(*window);
+    const std::string className = front ? front->className() : std::string();
+    const bool settled = kind != "appear";
+    if (kind != "shot" &&
+        (className.empty() || picturedClasses(settled).count(className) || (!settled && picturedClasses(true).count(className))))
+        return;
+    window->layoutIfNeeded();
+    std::string file = name + (kind == "shot" ? "" : "-" + std::string(kind)) + ".png";
+    for (char& c : file) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
+            c = '_';
+    }
+    if (!platform::Renderer::renderWindowToPNG(*window, directory + "/" + file))
+        return;
+    picturedClasses(settled).insert(className);
+    if (!settled)
+        lastAppeared() = {front, directory + "/" + file, 0};
+    std::ofstream index(directory + "/screens.tsv", std::ios::app);
+    index << file << '\t' << className << '\t' << currentTestName() << '\t' << kind << '\n';
+}
+
+std::string shotDirectory()
+{
+    const char* directory = std::getenv("QX_SHOT_DIR");
+    return directory ? directory : "";
+}
+
 } // namespace
+
+void AppTest::retakeAppearedPicture()
+{
+    constexpr int kMostRetakes = 5;
+    auto& appeared = lastAppeared();
+    auto screen = appeared.screen.lock();
+    auto window = platform::Application::shared().keyWindow();
+    if (!screen || !window || appeared.retaken >= kMostRetakes)
+        return;
+    if (platform::ViewController::frontIn(*window) != screen) {
+        appeared = {};
+        return;
+    }
+    ++appeared.retaken;
+    window->layoutIfNeeded();
+    platform::Renderer::renderWindowToPNG(*window, appeared.path);
+}
 
 void AppTest::shot(const std::string& name)
 {
-    const char* directory = std::getenv("QX_SHOT_DIR");
-    auto window = platform::Application::shared().keyWindow();
-    if (!directory || !*directory || !window)
-        return;
-    window->layoutIfNeeded();
-    platform::Renderer::renderWindowToPNG(*window, std::string(directory) + "/" + name + ".png");
+    if (!shotDirectory().empty())
+        pictureTheWindow(shotDirectory(), name, "shot");
 }
 
 std::string AppTest::lastToast()
@@ -126,8 +208,10 @@ void AppTest::settle()
         platform::URLConnection::notifyWhenIdle([&idle] { idle = true; });
         ASSERT_TRUE(runUntil([&idle] { return idle; }));
         platform::RunLoop::main().drain();
-        if (platform::URLConnection::runningCount() == 0)
+        if (platform::URLConnection::runningCount() == 0) {
+            retakeAppearedPicture();
             return;
+        }
     }
     ADD_FAILURE() << "requests kept starting";
 }
@@ -140,6 +224,15 @@ void AppTest::SetUp()
     clock_ = std::make_shared<platform::ManualClock>(1700000000.0);
     platform::RunLoop::main().setClock(clock_);
     platform::Log::startCapture();
+    // With QX_SHOT_DIR set, a screen class this process has not pictured yet is pictured as it
+    // appears in front (for scripts/screens; the screens a test only passes through).
+    if (!shotDirectory().empty()) {
+        platform::ViewController::setAppearanceObserver([](platform::ViewController& controller) {
+            auto window = platform::Application::shared().keyWindow();
+            if (window && platform::ViewController::frontIn(*window).get() == &controller)
+                pictureTheWindow(shotDirectory(), currentTestName() + "-" + controller.className(), "appear");
+        });
+    }
 
     server_ = std::make_unique<SampleServerHarness>();
     platform::Settings::set("server_url", server_->baseUrl());
@@ -149,6 +242,14 @@ void AppTest::SetUp()
 
 void AppTest::TearDown()
 {
+    // The gallery of screens (scripts/screens) also shows the screens tests reach without a shot:
+    // the one a test ends on, once per class and process.
+    if (!shotDirectory().empty()) {
+        retakeAppearedPicture();
+        lastAppeared() = {};
+        pictureTheWindow(shotDirectory(), currentTestName(), "end");
+        platform::ViewController::setAppearanceObserver({});
+    }
     // Requests still running belong to this test; none may answer into the next one.
     platform::URLConnection::shutdown();
     platform::Application::shared().resetForTesting();

@@ -31,13 +31,18 @@ protected:
     // Sets the phone's date on the harness's manual clock, as a correction does: the timers run on.
     void setDate(double seconds);
     // A picture of the application window, written to $QX_SHOT_DIR/<name>.png when that is set,
-    // for a person to look at the screens a test reaches; nothing otherwise.
+    // for a person to look at the screens a test reaches; nothing otherwise. A line of
+    // $QX_SHOT_DIR/screens.tsv names the picture, the front screen's class and the test. With
+    // QX_SHOT_DIR set, tests also picture the screen classes the process has not pictured yet, as
+    // they appear in front and where a test ends (for scripts/screens).
     static void shot(const std::string& name);
     // Runs the main loop until the condition holds (real replies from the server), at most
     // a few seconds of real time.
     bool runUntil(const std::function<bool()>& done, double bound = 5.0)
     {
-        return platform::RunLoop::main().runUntil(done, bound);
+        const bool held = platform::RunLoop::main().runUntil(done, bound);
+        retakeAppearedPicture();
+        return held;
     }
     // Runs until no request is on its way, nor any that a reply or a posted block started: the
     // screen as a person sees it once the replies to what they did are in.
@@ -46,6 +51,10 @@ protected:
     static std::string lastToast();
 
 private:
+    // With QX_SHOT_DIR set: the picture of a screen taken as it appeared is taken again while it
+    // is still in front, once its replies may be in (after runUntil and settle).
+    static void retakeAppearedPicture();
+
     std::unique_ptr<SampleServerHarness> server_;
     std::unique_ptr<TemporaryHome> home_;
     std::shared_ptr<platform::ManualClock> clock_;
