@@ -1,3 +1,4 @@
+#include "tests/chat/SampleServerProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -22,13 +23,9 @@ protected:
 
     void startServer(int port)
     {
-        server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{QX_SAMPLESERVER_PATH, "--port", std::to_string(port)},
-            ChildProcess::Environment{{"QX_HOME", root_ / "server"}, {"QX_CHAT_RELAY_DIR", root_ / "relay"}});
-        auto first = server_->readLine(kBound);
-        ASSERT_TRUE(first) << "the sample server did not start";
-        url_ = first->substr(0, first->find(' '));
-        port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
+        server_.start(port, {{"QX_HOME", root_ / "server"}, {"QX_CHAT_RELAY_DIR", root_ / "relay"}}, kBound);
+        url_ = server_.url;
+        port_ = server_.port;
     }
     std::unique_ptr<ChildProcess> startPeer(const std::string& who)
     {
@@ -83,7 +80,7 @@ protected:
     }
 
     TemporaryHome root_;
-    std::unique_ptr<ChildProcess> server_;
+    SampleServerProcess server_;
     std::string url_;
     int port_ = 0;
 };
@@ -129,7 +126,7 @@ TEST_F(DeliveryTest, TheRelayKeepsAcceptedMessagesAcrossItsOwnRestart)
         coachSends(*coach, text);
 
     // Accepted, not yet received, and the relay dies without a word.
-    server_->kill(SIGKILL);
+    server_.process->kill(SIGKILL);
     startServer(port_);
 
     auto person = startPeer("person");

@@ -1,3 +1,4 @@
+#include "tests/chat/SampleServerProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -26,14 +27,13 @@ class ServerRestartTest : public ::testing::Test {
 protected:
     void startServer(int port)
     {
-        server_ = std::make_unique<ChildProcess>(std::vector<std::string>{QX_SAMPLESERVER_PATH, "--port", std::to_string(port)},
-                                                 ChildProcess::Environment{{"QX_HOME", root_ / "server"},
-                                                                           {"QX_TOPUP_DIGEST_WORD1", kDigestWords.first},
-                                                                           {"QX_TOPUP_DIGEST_WORD2", kDigestWords.second}});
-        auto first = server_->readLine(kRestartBound);
-        ASSERT_TRUE(first) << "the sample server did not start";
-        url_ = first->substr(0, first->find(' '));
-        port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
+        server_.start(port,
+                      {{"QX_HOME", root_ / "server"},
+                       {"QX_TOPUP_DIGEST_WORD1", kDigestWords.first},
+                       {"QX_TOPUP_DIGEST_WORD2", kDigestWords.second}},
+                      kRestartBound);
+        url_ = server_.url;
+        port_ = server_.port;
     }
     Json get(const std::string& path, const platform::QueryPairs& query)
     {
@@ -120,7 +120,7 @@ protected:
     }
 
     TemporaryHome root_;
-    std::unique_ptr<ChildProcess> server_;
+    SampleServerProcess server_;
     std::string url_;
     int port_ = 0;
 };
@@ -137,7 +137,7 @@ TEST_F(ServerRestartTest, AfterAKillAndARestartBothAppsCarryOnChattingWithoutLog
     ASSERT_TRUE(sends(person, coach, "before-1", "重启前"));
 
     // The server dies without a word and starts again on its port, with its home.
-    server_->kill(SIGKILL);
+    server_.process->kill(SIGKILL);
     startServer(port_);
 
     for (const App* app : {&person, &coach}) {
@@ -162,12 +162,12 @@ TEST_F(ServerRestartTest, APurchaseReportedAfterARestartIsCreditedAndOnlyOnce)
     startServer(0);
     const App person = logIn("86-13800000001", "person123", "0");
     const std::string bought = buy(person, "1000000000000000777");
-    server_->kill(SIGKILL);
+    server_.process->kill(SIGKILL);
     startServer(port_);
 
     EXPECT_EQ(reportTopUp(person, bought), 0) << "the store's sale outlived the restart";
     EXPECT_EQ(coins(person), 125);
-    server_->kill(SIGKILL);
+    server_.process->kill(SIGKILL);
     startServer(port_);
     EXPECT_EQ(coins(person), 100) << "the sample wallet starts over with the server";
     EXPECT_EQ(reportTopUp(person, bought), 0) << "acknowledged";

@@ -1,3 +1,4 @@
+#include "tests/chat/SampleServerProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -20,11 +21,8 @@ class TwoAppsChatTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server_ = std::make_unique<ChildProcess>(std::vector<std::string>{QX_SAMPLESERVER_PATH, "--port", "0"},
-                                                 ChildProcess::Environment{{"QX_HOME", root_ / "server"}});
-        auto first = server_->readLine(kBound);
-        ASSERT_TRUE(first) << "the sample server did not start";
-        url_ = first->substr(0, first->find(' '));
+        server_.start(0, {{"QX_HOME", root_ / "server"}}, kBound);
+        url_ = server_.url;
     }
 
     std::unique_ptr<ChildProcess> startApp(const std::string& who)
@@ -98,7 +96,7 @@ protected:
     }
 
     TemporaryHome root_;
-    std::unique_ptr<ChildProcess> server_;
+    SampleServerProcess server_;
     std::string url_;
     int looks_ = 0;
 };

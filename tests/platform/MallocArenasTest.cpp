@@ -1,4 +1,5 @@
 #include "platform/foundation/MallocArenas.h"
+#include "tests/support/HeapStats.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@
 #include <vector>
 
 #include <malloc.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(QX_SANITIZE)
-#define QX_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QX_OWN_ALLOCATOR 1
-#endif
-#endif
 
 namespace {
 
@@ -78,7 +71,7 @@ int heapsAfterBusyThreads(bool fewArenas)
 // the app's peak grows by every thread's high water mark instead of one.
 TEST(MallocArenas, BusyThreadsShareAFewHeapsOnceLimited)
 {
-#if defined(QX_OWN_ALLOCATOR)
+#ifdef QX_HEAP_STATS
     GTEST_SKIP() << "the sanitizer's allocator keeps no glibc heaps";
 #endif
     const int unlimited = heapsAfterBusyThreads(false);

@@ -18,6 +18,7 @@
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/PixelBounds.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -82,21 +83,7 @@ bool hasInk(const Image& image, Rect area, Color background)
 // The bounding box, in points, of the pixels that differ from the background; empty if none.
 Rect inkBounds(const Image& image, Color background = kWhite)
 {
-    int minX = image.pixelWidth(), minY = image.pixelHeight(), maxX = -1, maxY = -1;
-    for (int y = 0; y < image.pixelHeight(); ++y) {
-        for (int x = 0; x < image.pixelWidth(); ++x) {
-            if (isInk(image.pixelAt(x, y), background)) {
-                minX = std::min(minX, x);
-                minY = std::min(minY, y);
-                maxX = std::max(maxX, x);
-                maxY = std::max(maxY, y);
-            }
-        }
-    }
-    if (maxX < 0)
-        return {};
-    const double s = image.scale();
-    return Rect(minX / s, minY / s, (maxX + 1 - minX) / s, (maxY + 1 - minY) / s);
+    return pixelBoundsWhere(image, [background](Color c) { return isInk(c, background); });
 }
 
 std::shared_ptr<Label> label(const std::string& text, Rect frame, Font font = Font::systemFont(17))
@@ -620,25 +607,6 @@ TEST(RendererTest, TextFieldsShowTheirTextOrAGreyPlaceholder)
     EXPECT_LT(text.green, 0.3) << "the text in its own colour";
 }
 
-// The bounding box, in points, of the pixels that pass the test; empty if none.
-Rect boundsWhere(const Image& image, const std::function<bool(Color)>& test, Rect within = Rect(0, 0, 1e9, 1e9))
-{
-    const double s = image.scale();
-    int minX = image.pixelWidth(), minY = image.pixelHeight(), maxX = -1, maxY = -1;
-    for (int y = 0; y < image.pixelHeight(); ++y) {
-        for (int x = 0; x < image.pixelWidth(); ++x) {
-            if (within.contains(Point{(x + 0.5) / s, (y + 0.5) / s}) && test(image.pixelAt(x, y))) {
-                minX = std::min(minX, x);
-                minY = std::min(minY, y);
-                maxX = std::max(maxX, x);
-                maxY = std::max(maxY, y);
-            }
-        }
-    }
-    if (maxX < 0)
-        return {};
-    return Rect(minX / s, minY / s, (maxX + 1 - minX) / s, (maxY + 1 - minY) / s);
-}
 
 // The caret is drawn in the phone's default tint; black text is dark in every channel.
 bool isTint(Color c) { return near(c, Color::rgb255(0, 122, 255), 8.0 / 255); }
@@ -650,12 +618,12 @@ TEST(RendererTest, AnInputBeingEditedShowsItsCaretInTheTintAtTheInsertionPoint)
     auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
     field->setText("abc");
     root->addSubview(field);
-    auto caretIn = [&](Rect within) { return boundsWhere(*Renderer::renderViewToImage(*root, kScale), isTint, within); };
+    auto caretIn = [&](Rect within) { return pixelBoundsWhere(*Renderer::renderViewToImage(*root, kScale), isTint, within); };
     const Rect fieldArea(0, 0, 200, 40);
     EXPECT_TRUE(caretIn(fieldArea).isEmpty()) << "no caret unless editing";
 
     ASSERT_TRUE(field->becomeFirstResponder());
-    const Rect text = boundsWhere(*Renderer::renderViewToImage(*root, kScale), isDark);
+    const Rect text = pixelBoundsWhere(*Renderer::renderViewToImage(*root, kScale), isDark);
     Rect caret = caretIn(fieldArea);
     ASSERT_FALSE(caret.isEmpty()) << "the caret shows while editing";
     EXPECT_LE(caret.width(), 2.5) << "a thin line";
@@ -686,8 +654,8 @@ TEST(RendererTest, AnInputBeingEditedShowsItsCaretInTheTintAtTheInsertionPoint)
     ASSERT_TRUE(view->becomeFirstResponder());
     const double line = TextMeasure::current().lineHeight(view->font());
     const double secondLine = 40 + 8 + line;
-    const Rect firstText = boundsWhere(*Renderer::renderViewToImage(*root, kScale), isDark, Rect(0, 40, 200, 8 + line));
-    const Rect secondText = boundsWhere(*Renderer::renderViewToImage(*root, kScale), isDark, Rect(0, secondLine, 200, line));
+    const Rect firstText = pixelBoundsWhere(*Renderer::renderViewToImage(*root, kScale), isDark, Rect(0, 40, 200, 8 + line));
+    const Rect secondText = pixelBoundsWhere(*Renderer::renderViewToImage(*root, kScale), isDark, Rect(0, secondLine, 200, line));
     caret = caretIn(viewArea);
     ASSERT_FALSE(caret.isEmpty());
     EXPECT_GE(caret.minY(), secondLine - 0.5) << "on the second line";

@@ -7,6 +7,7 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Settings.h"
+#include "tests/support/HeapStats.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TestMovies.h"
 
@@ -22,13 +23,6 @@
 #include <future>
 
 #include <arpa/inet.h>
-#if defined(__SANITIZE_ADDRESS__) || defined(QX_SANITIZE)
-#include <sanitizer/allocator_interface.h>
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -528,15 +522,6 @@ private:
 };
 
 void markMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-// Under AddressSanitizer freed memory waits in its quarantine, so resident memory says nothing of
-// what is held: the heap's live bytes do.
-#if defined(__SANITIZE_ADDRESS__) || defined(QX_SANITIZE)
-#define QX_HEAP_STATS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QX_HEAP_STATS 1
-#endif
-#endif
 #ifdef QX_HEAP_STATS
 long long heldKilobytes() { return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024); }
 #else

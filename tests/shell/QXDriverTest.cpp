@@ -1,6 +1,7 @@
 #include "app/QXDriver.h"
 #include "tests/shell/LaunchedAppTest.h"
 #include "tests/shell/PipedDriver.h"
+#include "tests/support/PixelBounds.h"
 
 #include "account/QXLoginViewController.h"
 #include "account/QXFeedbackViewController.h"
@@ -57,6 +58,18 @@ protected:
     }
     std::vector<std::pair<std::string, std::string>> screens() const { return piped.screens(); }
     std::vector<std::string> commandsRun() const { return piped.commandsRun(); }
+    // Logged in, the feedback form as a finger reaches it: the me tab, settings, its row.
+    std::shared_ptr<QXFeedbackViewController> openFeedback()
+    {
+        logIn();
+        driver->run("tap 跳过");
+        driver->run("tap #13");
+        advance(1);
+        driver->run("scroll 600");
+        driver->run("tap 设置");
+        driver->run("tap #103");
+        return std::dynamic_pointer_cast<QXFeedbackViewController>(top(3));
+    }
 
     PipedDriver piped;
     std::shared_ptr<QXDriver> driver;
@@ -95,14 +108,7 @@ TEST_F(QXDriverTest, APipedWalkRunsItsLinesStrictlyInOrder)
 
 TEST_F(QXDriverTest, ATapOnTheFeedbackBoxBringsUpItsKeyboard)
 {
-    logIn();
-    driver->run("tap 跳过");
-    driver->run("tap #13");
-    advance(1);
-    driver->run("scroll 600");
-    driver->run("tap 设置");
-    driver->run("tap #103");
-    auto feedback = std::dynamic_pointer_cast<QXFeedbackViewController>(top(3));
+    auto feedback = openFeedback();
     ASSERT_TRUE(feedback);
     // The screen's tap that ends editing sees the tap too; the box still takes the keyboard.
     driver->run("tap 75,150");
@@ -114,14 +120,7 @@ TEST_F(QXDriverTest, ATapOnTheFeedbackBoxBringsUpItsKeyboard)
 TEST_F(QXDriverTest, ReturnPressesTheReturnKeyOfTheInputBeingEdited)
 {
     EXPECT_NE(driver->run("return").find("no return key to press"), std::string::npos) << "nothing is being edited";
-    logIn();
-    driver->run("tap 跳过");
-    driver->run("tap #13");
-    advance(1);
-    driver->run("scroll 600");
-    driver->run("tap 设置");
-    driver->run("tap #103");
-    auto feedback = std::dynamic_pointer_cast<QXFeedbackViewController>(top(3));
+    auto feedback = openFeedback();
     ASSERT_TRUE(feedback);
     driver->run("tap 75,150");
     driver->run("type ab");
@@ -138,14 +137,7 @@ TEST_F(QXDriverTest, ReturnPressesTheReturnKeyOfTheInputBeingEdited)
 TEST_F(QXDriverTest, EraseHoldsTheDeleteKeyOfTheInputBeingEdited)
 {
     EXPECT_NE(driver->run("erase").find("no text field to erase in"), std::string::npos) << "nothing is being edited";
-    logIn();
-    driver->run("tap 跳过");
-    driver->run("tap #13");
-    advance(1);
-    driver->run("scroll 600");
-    driver->run("tap 设置");
-    driver->run("tap #103");
-    auto feedback = std::dynamic_pointer_cast<QXFeedbackViewController>(top(3));
+    auto feedback = openFeedback();
     ASSERT_TRUE(feedback);
     driver->run("tap 75,150");
     driver->run("type 练拳😊ab");
@@ -311,22 +303,10 @@ TEST_F(QXDriverTest, TheScreenACommandsRepliesLeaveIsPrintedBeforeTheNextCommand
 // when none does. The shot's scale is read from its width.
 platform::Rect tintIn(const platform::Image& shot, platform::Rect area)
 {
-    const double scale = shot.pixelWidth() / kScreenWidth;
-    int minX = shot.pixelWidth(), minY = shot.pixelHeight(), maxX = -1, maxY = -1;
-    for (int y = int(area.minY() * scale); y < int(area.maxY() * scale); ++y) {
-        for (int x = int(area.minX() * scale); x < int(area.maxX() * scale); ++x) {
-            const platform::Color c = shot.pixelAt(x, y);
-            if (c.red < 0.04 && std::abs(c.green - 122 / 255.0) < 0.04 && c.blue > 0.96) {
-                minX = std::min(minX, x);
-                minY = std::min(minY, y);
-                maxX = std::max(maxX, x);
-                maxY = std::max(maxY, y);
-            }
-        }
-    }
-    if (maxX < 0)
-        return {};
-    return platform::Rect(minX / scale, minY / scale, (maxX + 1 - minX) / scale, (maxY + 1 - minY) / scale);
+    const auto isTint = [](platform::Color c) {
+        return c.red < 0.04 && std::abs(c.green - 122 / 255.0) < 0.04 && c.blue > 0.96;
+    };
+    return pixelBoundsWhere(shot, isTint, area, shot.pixelWidth() / kScreenWidth);
 }
 
 TEST_F(QXDriverTest, AShotOfTheLoginScreenShowsTheCaretOfTheFieldBeingEdited)

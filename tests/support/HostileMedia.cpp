@@ -8,16 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(QX_SANITIZE)
-#define QX_HEAP_STATS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QX_HEAP_STATS 1
-#endif
-#endif
-#ifdef QX_HEAP_STATS
-#include <sanitizer/allocator_interface.h>
-#endif
+#include "tests/support/HeapStats.h"
 
 namespace {
 
