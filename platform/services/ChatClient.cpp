@@ -80,6 +80,13 @@ void ChatClient::shutdown()
     ++generation_;
     stopPolling();
     workQueue_.reset();
+    // The store closes with its last holder: its write-ahead log folds into the database and
+    // goes, as at any clean end, instead of waiting for the next start to be recovered.
+    {
+        std::lock_guard lock(sessionMutex_);
+        sessionStore_.reset();
+    }
+    store_.reset();
 }
 
 ChatClient& ChatClient::shared()

@@ -142,6 +142,9 @@ public:
     void groupUpdated(ChatGroup group);
     // ---- end private groups
 
+    // The process's end, as the client sees it at exit.
+    void endOfProcess() { client_.shutdown(); }
+
 private:
     // Fills in what the service would: id, time, receiver, chatter.
     ChatMessage deliver(ChatMessage message) const;

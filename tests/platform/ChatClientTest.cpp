@@ -427,6 +427,25 @@ TEST_F(ChatClientTest, ACutShortStoreIsSetAsideAndChatWorksOnTheNextStart)
     EXPECT_EQ(setAside, 1u) << "the new store is sound";
 }
 
+// The app's end closes the store: nothing is left for the next start to recover, and what was
+// kept is all there.
+TEST_F(ChatClientTest, TheEndOfTheAppClosesTheStoreWithWhatItKept)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    ASSERT_FALSE(login("1001"));
+    ASSERT_TRUE(client.control().addConversation("coach", ChatType::Chat, 2));
+    ASSERT_TRUE(FileManager::fileExists(storePath() + "-wal")) << "an open store writes ahead";
+
+    client.control().endOfProcess();
+    EXPECT_FALSE(FileManager::fileExists(storePath() + "-wal"));
+    EXPECT_FALSE(FileManager::fileExists(storePath() + "-shm"));
+
+    restart();
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    ASSERT_FALSE(login("1001"));
+    EXPECT_EQ(unreadSum(), 2);
+}
+
 TEST_F(ChatClientTest, AResetDropsAnswersStillOnTheirWay)
 {
     client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
