@@ -84,17 +84,7 @@ void glyphIn(cairo_t* cr, Glyph glyph, Rect r, double share, Color colour)
     glyphAt(cr, glyph, r.midX() - side / 2, r.midY() - side / 2, side, colour);
 }
 
-void roundedRect(cairo_t* cr, Rect r, double radius)
-{
-    radius = std::min({radius, r.width() / 2, r.height() / 2});
-    const double x = r.minX(), y = r.minY(), w = r.width(), h = r.height();
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - radius, y + radius, radius, -kPi / 2, 0);
-    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, kPi / 2);
-    cairo_arc(cr, x + radius, y + h - radius, radius, kPi / 2, kPi);
-    cairo_arc(cr, x + radius, y + radius, radius, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
+void roundedRect(cairo_t* cr, Rect r, double radius) { roundedRectPath(cr, r.minX(), r.minY(), r.width(), r.height(), radius); }
 
 void disc(cairo_t* cr, Rect r, Color colour)
 {

@@ -2,6 +2,7 @@
 // the icons of a phone's own screens are.
 #include "tools/placeholders/Glyphs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace art {
@@ -43,15 +44,7 @@ struct Pen {
         cairo_arc(cr, x, y, r, from * kPi / 180, to * kPi / 180);
         cairo_stroke(cr);
     }
-    void roundedPath(double x, double y, double w, double h, double r) const
-    {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-        cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-        cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-        cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-        cairo_close_path(cr);
-    }
+    void roundedPath(double x, double y, double w, double h, double r) const { roundedRectPath(cr, x, y, w, h, r); }
     void rect(double x, double y, double w, double h, double r, bool filled = false) const
     {
         roundedPath(x, y, w, h, r);
@@ -91,6 +84,17 @@ void bubble(const Pen& pen)
 }
 
 } // namespace
+
+void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius)
+{
+    radius = std::min({radius, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - radius, y + radius, radius, -kPi / 2, 0);
+    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, kPi / 2);
+    cairo_arc(cr, x + radius, y + h - radius, radius, kPi / 2, kPi);
+    cairo_arc(cr, x + radius, y + radius, radius, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
 
 void drawGlyph(cairo_t* cr, Glyph glyph)
 {
