@@ -371,6 +371,37 @@ TEST_F(PublicGroupDetailTest, ASecondTapWhileJoiningIsIgnoredAndAFailureKeepsThe
     EXPECT_TRUE(std::any_of(mine.begin(), mine.end(), [](const ChatGroup& held) { return held.groupId == "g3"; }));
 }
 
+TEST_F(PublicGroupDetailTest, AnOpenGroupRefusesTheBannedAndANewcomerWhenFull)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> bans;
+        int occupants;
+        bool joins;
+    } cases[] = {{"banned", {"10001"}, 1, false}, {"full", {}, 3, false}, {"a place free", {"10004"}, 2, true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ChatGroup open = group("g3", 3);
+        open.bans = test.bans;
+        open.occupantsCount = test.occupants;
+        open.maxUsersCount = 3;
+        service().setPublicGroups({open});
+        auto details = openDetails("g3");
+        ASSERT_TRUE(details);
+        const size_t hintsBefore = hints().size();
+        ASSERT_TRUE(tapText("加入"));
+        SETTLE_UNTIL(calls("publicGroup/join").size() > 0 && (hints().size() > hintsBefore || stack()->topViewController() != details));
+        const auto mine = platform::ChatClient::shared().groupList();
+        EXPECT_EQ(std::any_of(mine.begin(), mine.end(), [](const ChatGroup& held) { return held.groupId == "g3"; }), test.joins);
+        if (!test.joins) {
+            ASSERT_GT(hints().size(), hintsBefore);
+            EXPECT_EQ(hints().back(), "加入群组失败");
+        }
+        window().rootViewController()->dismissViewControllerAnimated(false, nullptr);
+        platform::RunLoop::main().drain();
+    }
+}
+
 TEST_F(PublicGroupDetailTest, AGroupAlreadyJoinedBySameIdAndFlagOffersNothing)
 {
     struct Case {
