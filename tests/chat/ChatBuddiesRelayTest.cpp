@@ -178,9 +178,9 @@ TEST_F(ChatBuddiesRelayTest, ABlockedUsersMessagesAreNotDelivered)
     EXPECT_FALSE(client().unblockBuddy("10002"));
     EXPECT_EQ(client().blockedList(), (std::vector<std::string>{"10004"}));
     peerSend(coach, textMessage("m-after", "10001", "看得到"));
-    ASSERT_TRUE(runUntil([&] { return !listener_->received.empty(); }));
-    ASSERT_EQ(listener_->received.size(), 1u);
-    EXPECT_EQ(listener_->received[0]->messageId, "m-after");
+    ASSERT_TRUE(runUntil([&] { return !listener_->arrived().empty(); }));
+    ASSERT_EQ(listener_->arrived().size(), 1u);
+    EXPECT_EQ(listener_->arrived()[0]->messageId, "m-after");
 }
 
 TEST_F(ChatBuddiesRelayTest, GroupAnswersReachTheApplicantAndTheInviter)

@@ -42,6 +42,16 @@ protected:
             receipts.push_back(messageId + " " + from);
         }
         void didLoginFromOtherDevice() override { sessionEnds.push_back("other_device"); }
+        // What came, in order, whether in the batch waiting at login or one by one: a message a
+        // peer sends just after the login may still be part of that batch.
+        std::vector<platform::ChatMessagePtr> arrived() const
+        {
+            std::vector<platform::ChatMessagePtr> all;
+            for (const auto& batch : offlineBatches)
+                all.insert(all.end(), batch.begin(), batch.end());
+            all.insert(all.end(), received.begin(), received.end());
+            return all;
+        }
         void didRemovedFromServer() override { sessionEnds.push_back("removed"); }
 
         std::vector<platform::ChatMessagePtr> received;

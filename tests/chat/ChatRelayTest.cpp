@@ -131,10 +131,8 @@ TEST_F(ChatRelayTest, MessagesArriveOnceInOrderAndTheReadReceiptGoesBackToTheSen
     const Json again = peerSend(coachToken, textMessage("m2", me.userId, "m2"));
     EXPECT_TRUE(platform::boolValue(platform::valueForKey(again, "duplicate")));
 
-    ASSERT_TRUE(runUntil([&] { return listener_->received.size() + (listener_->offlineBatches.empty() ? 0 : listener_->offlineBatches[0].size()) >= 3; }));
-    std::vector<platform::ChatMessagePtr> arrived = listener_->received;
-    for (const auto& batch : listener_->offlineBatches)
-        arrived.insert(arrived.begin(), batch.begin(), batch.end());
+    ASSERT_TRUE(runUntil([&] { return listener_->arrived().size() >= 3; }));
+    const std::vector<platform::ChatMessagePtr> arrived = listener_->arrived();
     const std::string from = sender.userId + ":";
     EXPECT_EQ(textsOf(arrived), (std::vector<std::string>{from + "m1", from + "m2", from + "m3"}));
     auto conversation = client().conversationForChatter(sender.userId, platform::ChatType::Chat);
@@ -275,10 +273,10 @@ TEST_F(ChatRelayTest, WhatAPeerSendsArrivesSafelyWhateverItsNamesAndExtension)
                                             {"localPath", "/etc/passwd"}}})}};
     ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(coachToken, voice), "code")), 0);
     ASSERT_TRUE(runUntil([&] {
-        return !listener_->received.empty() &&
-               listener_->received[0]->firstBody()->downloadStatus == platform::ChatDownloadState::Successed;
-    }, 15)) << (listener_->received.empty() ? -1 : static_cast<int>(listener_->received[0]->firstBody()->downloadStatus));
-    const auto& message = listener_->received[0];
+        return !listener_->arrived().empty() &&
+               listener_->arrived()[0]->firstBody()->downloadStatus == platform::ChatDownloadState::Successed;
+    }, 15)) << (listener_->arrived().empty() ? -1 : static_cast<int>(listener_->arrived()[0]->firstBody()->downloadStatus));
+    const auto message = listener_->arrived()[0];
     EXPECT_TRUE(message->ext.is_null()) << "an extension that is no dictionary reads as none";
     const std::string local = message->firstBody()->localPath;
     EXPECT_EQ(local, home() + "/Library/chat/files/v1.amr") << "named by the message, not by the sender";
@@ -470,9 +468,7 @@ TEST_F(ChatRelayTest, TheClientFetchesNoAddressAPeerWroteEvenIfARelayPassesItOn)
     // Whether they come as the batch waiting at login or one by one.
     std::vector<platform::ChatMessagePtr> arrived;
     ASSERT_TRUE(runUntil([&] {
-        arrived = listener_->received;
-        for (const auto& batch : listener_->offlineBatches)
-            arrived.insert(arrived.end(), batch.begin(), batch.end());
+        arrived = listener_->arrived();
         return arrived.size() == 2;
     }));
 
