@@ -9,15 +9,16 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace art {
 
 using platform::Color;
+using platform::GraphicsContext;
 using platform::Rect;
+using std::numbers::pi;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 const Color kTeal = Color::rgb255(0x24, 0xC3, 0xBE);
 // The header's lower line and the tab bar's top line; a selected tab's pill is a shade darker
@@ -29,11 +30,6 @@ const Color kLight = Color::rgb255(0xD2, 0xD2, 0xD2);
 const Color kDim = Color::rgb255(0x7A, 0x7A, 0x7A);
 const Color kPale = Color::rgb255(0xF4, 0xF4, 0xF4);
 const Color kRed = Color::rgb255(0xE0, 0x43, 0x3B);
-
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -52,10 +48,10 @@ Color inkOf(const Picture& p)
     case Ink::ByName: break;
     }
     const std::string& name = p.name;
-    if (endsWith(name, "_on") || endsWith(name, "_en") || contains(name, "elected") || endsWith(name, "HL") ||
-        endsWith(name, "_h") || contains(name, "sure"))
+    if (name.ends_with("_on") || name.ends_with("_en") || contains(name, "elected") || name.ends_with("HL") ||
+        name.ends_with("_h") || contains(name, "sure"))
         return kTeal;
-    if (endsWith(name, "_off") || endsWith(name, "_of") || contains(name, "disable") || contains(name, "grey") ||
+    if (name.ends_with("_off") || name.ends_with("_of") || contains(name, "disable") || contains(name, "grey") ||
         contains(name, "_not"))
         return kGrey;
     return kTeal;
@@ -63,13 +59,13 @@ Color inkOf(const Picture& p)
 
 void setSource(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
-// The pictogram in a square of the side at (x, y), in the colour.
-void glyphAt(cairo_t* cr, Glyph glyph, double x, double y, double side, Color colour)
+// The pictogram stretched over the width and height at (x, y), in the colour.
+void glyphAt(cairo_t* cr, Glyph glyph, double x, double y, double width, double height, Color colour)
 {
     cairo_save(cr);
     cairo_push_group(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, side / 24, side / 24);
+    cairo_scale(cr, width / 24, height / 24);
     setSource(cr, colour);
     drawGlyph(cr, glyph);
     cairo_pop_group_to_source(cr);
@@ -81,15 +77,13 @@ void glyphAt(cairo_t* cr, Glyph glyph, double x, double y, double side, Color co
 void glyphIn(cairo_t* cr, Glyph glyph, Rect r, double share, Color colour)
 {
     const double side = std::min(r.width(), r.height()) * share;
-    glyphAt(cr, glyph, r.midX() - side / 2, r.midY() - side / 2, side, colour);
+    glyphAt(cr, glyph, r.midX() - side / 2, r.midY() - side / 2, side, side, colour);
 }
-
-void roundedRect(cairo_t* cr, Rect r, double radius) { roundedRectPath(cr, r.minX(), r.minY(), r.width(), r.height(), radius); }
 
 void disc(cairo_t* cr, Rect r, Color colour)
 {
     setSource(cr, colour);
-    cairo_arc(cr, r.midX(), r.midY(), std::min(r.width(), r.height()) / 2, 0, 2 * kPi);
+    cairo_arc(cr, r.midX(), r.midY(), std::min(r.width(), r.height()) / 2, 0, 2 * pi);
     cairo_fill(cr);
 }
 
@@ -99,7 +93,7 @@ public:
     Canvas(Rect frame, Paint paint) : View(frame), paint_(std::move(paint)) {}
     void drawRect(Rect) const override
     {
-        if (auto* context = platform::GraphicsContext::current())
+        if (auto* context = GraphicsContext::current())
             paint_(context->cairo(), bounds());
     }
 
@@ -134,7 +128,7 @@ void fullFigure(cairo_t* cr, Rect r, bool female, Color colour)
 {
     const double w = r.width(), h = r.height();
     setSource(cr, colour);
-    cairo_arc(cr, w / 2, h * 0.14, w * 0.13, 0, 2 * kPi);
+    cairo_arc(cr, w / 2, h * 0.14, w * 0.13, 0, 2 * pi);
     cairo_fill(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -153,7 +147,7 @@ void fullFigure(cairo_t* cr, Rect r, bool female, Color colour)
         cairo_close_path(cr);
         cairo_fill(cr);
     } else {
-        roundedRect(cr, Rect(w * 0.34, h * 0.27, w * 0.32, h * 0.34), w * 0.06);
+        GraphicsContext(cr).addRoundedRect(Rect(w * 0.34, h * 0.27, w * 0.32, h * 0.34), w * 0.06);
         cairo_fill(cr);
     }
     cairo_move_to(cr, w * 0.42, h * 0.6);
@@ -174,7 +168,8 @@ int pageOf(const std::string& name)
 std::shared_ptr<platform::View> page(const Picture& p, bool guide)
 {
     const int number = pageOf(p.name);
-    auto view = canvas(p, [p, guide, number](cairo_t* cr, Rect r) {
+    const double side = std::min(p.width * 0.56, p.height * 0.34);
+    auto view = canvas(p, [p, guide, number, side](cairo_t* cr, Rect r) {
         cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, r.height());
         cairo_pattern_add_color_stop_rgb(sky, 0, kDarkTeal.red, kDarkTeal.green, kDarkTeal.blue);
         cairo_pattern_add_color_stop_rgb(sky, 0.55, kTeal.red, kTeal.green, kTeal.blue);
@@ -182,7 +177,6 @@ std::shared_ptr<platform::View> page(const Picture& p, bool guide)
         cairo_set_source(cr, sky);
         cairo_paint(cr);
         cairo_pattern_destroy(sky);
-        const double side = std::min(r.width() * 0.56, r.height() * 0.34);
         const Rect circle(r.midX() - side / 2, r.height() * 0.4 - side / 2, side, side);
         disc(cr, Rect(circle.minX() - 12, circle.minY() - 12, side + 24, side + 24), Color::white(1, 0.25));
         disc(cr, circle, Color::whiteColor());
@@ -194,14 +188,14 @@ std::shared_ptr<platform::View> page(const Picture& p, bool guide)
             }
         }
     });
-    const double top = view->bounds().height() * 0.4 + std::min(p.width * 0.56, p.height * 0.34) / 2 + 40;
+    const double top = view->bounds().height() * 0.4 + side / 2 + 40;
     view->addSubview(words(p.label, Rect(24, top, p.width - 48, 36), 21, Color::whiteColor()));
     return view;
 }
 
 } // namespace
 
-bool isJpeg(const Picture& picture) { return endsWith(picture.name, ".jpg"); }
+bool isJpeg(const Picture& picture) { return picture.name.ends_with(".jpg"); }
 
 std::string fileName(const Picture& picture, int scale)
 {
@@ -209,7 +203,7 @@ std::string fileName(const Picture& picture, int scale)
     const std::string suffix = "@" + std::to_string(scale) + "x";
     if (contains(name, "@2x") || contains(name, "@3x"))
         return contains(name, suffix.c_str()) ? name : std::string();
-    if (endsWith(name, ".png") || endsWith(name, ".jpg"))
+    if (name.ends_with(".png") || name.ends_with(".jpg"))
         return name.substr(0, name.size() - 4) + suffix + name.substr(name.size() - 4);
     return name + suffix + ".png";
 }
@@ -221,17 +215,11 @@ std::shared_ptr<platform::View> draw(const Picture& p)
     switch (p.look) {
     case Look::Glyph:
         return canvas(p, [p, ink](cairo_t* cr, Rect r) {
-            if (p.extent >= 1) {
-                // The whole frame: a small mark before a line of text, its shape stretched to it.
-                cairo_scale(cr, r.width() / 24, r.height() / 24);
-                cairo_push_group(cr);
-                setSource(cr, ink);
-                drawGlyph(cr, p.glyph);
-                cairo_pop_group_to_source(cr);
-                cairo_paint(cr);
-                return;
-            }
-            glyphIn(cr, p.glyph, r, p.extent > 0 ? p.extent : 0.64, ink);
+            // Extent 1, the whole frame: a small mark before a line of text, its shape stretched to it.
+            if (p.extent >= 1)
+                glyphAt(cr, p.glyph, 0, 0, r.width(), r.height(), ink);
+            else
+                glyphIn(cr, p.glyph, r, p.extent > 0 ? p.extent : 0.64, ink);
         });
     case Look::Disc:
         return canvas(p, [p, ink](cairo_t* cr, Rect r) {
@@ -244,21 +232,21 @@ std::shared_ptr<platform::View> draw(const Picture& p)
             const double stroke = std::max(1.5, side * 0.04);
             setSource(cr, ink);
             cairo_set_line_width(cr, stroke);
-            cairo_arc(cr, r.midX(), r.midY(), side / 2 - stroke / 2 - 0.5, 0, 2 * kPi);
+            cairo_arc(cr, r.midX(), r.midY(), side / 2 - stroke / 2 - 0.5, 0, 2 * pi);
             cairo_stroke(cr);
             glyphIn(cr, p.glyph, r, p.extent > 0 ? p.extent : 0.5, ink);
         });
     case Look::Tile:
         return canvas(p, [p, ink](cairo_t* cr, Rect r) {
             // A JPEG has no clear corners: its tile fills the square.
-            roundedRect(cr, r, isJpeg(p) ? 0 : std::min(r.width(), r.height()) * 0.22);
+            GraphicsContext(cr).addRoundedRect(r, isJpeg(p) ? 0 : std::min(r.width(), r.height()) * 0.22);
             setSource(cr, ink);
             cairo_fill(cr);
             glyphIn(cr, p.glyph, r, p.extent > 0 ? p.extent : 0.56, Color::whiteColor());
         });
     case Look::Pill: {
         auto view = canvas(p, [ink](cairo_t* cr, Rect r) {
-            roundedRect(cr, r, std::min(r.height() / 2, 8.0));
+            GraphicsContext(cr).addRoundedRect(r, std::min(r.height() / 2, 8.0));
             setSource(cr, ink);
             cairo_fill(cr);
         });
@@ -269,7 +257,7 @@ std::shared_ptr<platform::View> draw(const Picture& p)
     }
     case Look::Tag: {
         auto view = canvas(p, [ink](cairo_t* cr, Rect r) {
-            roundedRect(cr, Rect(0.5, 0.5, r.width() - 1, r.height() - 1), 2.5);
+            GraphicsContext(cr).addRoundedRect(Rect(0.5, 0.5, r.width() - 1, r.height() - 1), 2.5);
             setSource(cr, ink);
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);
@@ -314,9 +302,9 @@ std::shared_ptr<platform::View> draw(const Picture& p)
         return canvas(p, [p](cairo_t* cr, Rect r) {
             // A body with 5-point corners and, 18 points down, a tail on the sender's side: the
             // right for the user's own messages, the left for received ones.
-            const bool own = endsWith(p.name, "sender_bg");
+            const bool own = p.name.ends_with("sender_bg");
             setSource(cr, own ? kTeal : Color::white(0.97, 1));
-            roundedRect(cr, Rect(own ? 0 : 5, 0, r.width() - 5, r.height()), 5);
+            GraphicsContext(cr).addRoundedRect(Rect(own ? 0 : 5, 0, r.width() - 5, r.height()), 5);
             cairo_fill(cr);
             const double x = own ? r.width() - 5.5 : 5.5;
             const double tip = own ? r.width() - 0.5 : 0.5;
@@ -329,18 +317,19 @@ std::shared_ptr<platform::View> draw(const Picture& p)
     case Look::Meter:
         return canvas(p, [p](cairo_t* cr, Rect r) {
             // A level bar, filled from the bottom by the level (1 to 20), under a microphone.
-            roundedRect(cr, r, 8);
+            GraphicsContext(cr).addRoundedRect(r, 8);
             setSource(cr, Color::white(0, 0.5));
             cairo_fill(cr);
             const double level = std::stod(p.label) / 20;
             const Rect track(r.width() * 0.62, 6, 8, r.height() - 12);
-            roundedRect(cr, track, 4);
+            GraphicsContext(cr).addRoundedRect(track, 4);
             setSource(cr, Color::white(1, 0.25));
             cairo_fill(cr);
-            roundedRect(cr, Rect(track.minX(), track.maxY() - level * track.height(), 8, level * track.height()), 4);
+            GraphicsContext(cr).addRoundedRect(
+                Rect(track.minX(), track.maxY() - level * track.height(), 8, level * track.height()), 4);
             setSource(cr, kTeal);
             cairo_fill(cr);
-            glyphAt(cr, Glyph::Mic, r.width() * 0.18, (r.height() - 30) / 2, 30, Color::whiteColor());
+            glyphAt(cr, Glyph::Mic, r.width() * 0.18, (r.height() - 30) / 2, 30, 30, Color::whiteColor());
         });
     case Look::Mark: {
         // A ring with a white edge, 24 points across, 5 in from the top right corner.
@@ -349,7 +338,7 @@ std::shared_ptr<platform::View> draw(const Picture& p)
             disc(cr, ring, p.glyph == Glyph::Tick ? kTeal : Color::white(0, 0.25));
             cairo_set_line_width(cr, 1.5);
             setSource(cr, Color::whiteColor());
-            cairo_arc(cr, ring.midX(), ring.midY(), 11.25, 0, 2 * kPi);
+            cairo_arc(cr, ring.midX(), ring.midY(), 11.25, 0, 2 * pi);
             cairo_stroke(cr);
             if (p.glyph == Glyph::Tick)
                 glyphIn(cr, Glyph::Tick, ring, 0.62, Color::whiteColor());
@@ -369,7 +358,7 @@ std::shared_ptr<platform::View> draw(const Picture& p)
                 const double stroke = std::max(1.0, side * 0.1);
                 setSource(cr, kGrey);
                 cairo_set_line_width(cr, stroke);
-                cairo_arc(cr, inner.midX(), inner.midY(), inner.width() / 2 - stroke / 2, 0, 2 * kPi);
+                cairo_arc(cr, inner.midX(), inner.midY(), inner.width() / 2 - stroke / 2, 0, 2 * pi);
                 cairo_stroke(cr);
             }
         });
@@ -379,11 +368,11 @@ std::shared_ptr<platform::View> draw(const Picture& p)
         const Color mark = selected ? Color::whiteColor() : ink;
         auto view = canvas(p, [p, selected, mark](cairo_t* cr, Rect r) {
             if (selected) {
-                roundedRect(cr, Rect(2, 3, r.width() - 4, r.height() - 5), 9);
+                GraphicsContext(cr).addRoundedRect(Rect(2, 3, r.width() - 4, r.height() - 5), 9);
                 setSource(cr, kPillTeal);
                 cairo_fill(cr);
             }
-            glyphAt(cr, p.glyph, (r.width() - 24) / 2, 6, 24, mark);
+            glyphAt(cr, p.glyph, (r.width() - 24) / 2, 6, 24, 24, mark);
         });
         view->addSubview(words(p.label, Rect(2, 31, p.width - 4, 14), 11, mark));
         return view;
@@ -400,7 +389,7 @@ std::shared_ptr<platform::View> draw(const Picture& p)
             const double left = (r.width() - 3 * bar - 2 * gap) / 2;
             for (int i = 0; i < 3; ++i) {
                 const double height = r.height() * (0.4 + 0.3 * i);
-                roundedRect(cr, Rect(left + i * (bar + gap), r.height() - height, bar, height), bar * 0.25);
+                GraphicsContext(cr).addRoundedRect(Rect(left + i * (bar + gap), r.height() - height, bar, height), bar * 0.25);
                 setSource(cr, i < filled ? kTeal : kLight);
                 cairo_fill(cr);
             }
@@ -437,11 +426,11 @@ std::shared_ptr<platform::View> draw(const Picture& p)
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             const double from = own ? 180 - 45 : -45;
             cairo_new_sub_path(cr);
-            cairo_arc(cr, cx, r.midY(), w * 0.08, 0, 2 * kPi);
+            cairo_arc(cr, cx, r.midY(), w * 0.08, 0, 2 * pi);
             cairo_fill(cr);
             for (int i = 1; i <= arcs; ++i) {
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, cx, r.midY(), w * (0.05 + 0.2 * i), from * kPi / 180, (from + 90) * kPi / 180);
+                cairo_arc(cr, cx, r.midY(), w * (0.05 + 0.2 * i), from * pi / 180, (from + 90) * pi / 180);
                 cairo_stroke(cr);
             }
         });
@@ -450,10 +439,11 @@ std::shared_ptr<platform::View> draw(const Picture& p)
             const double side = std::min(r.width(), r.height());
             setSource(cr, ink);
             cairo_set_line_width(cr, side * 0.07);
-            cairo_arc(cr, r.midX(), r.midY(), side * 0.46, 0, 2 * kPi);
+            cairo_arc(cr, r.midX(), r.midY(), side * 0.46, 0, 2 * pi);
             cairo_stroke(cr);
             if (p.glyph == Glyph::Pause) {
-                roundedRect(cr, Rect(r.midX() - side * 0.19, r.midY() - side * 0.19, side * 0.38, side * 0.38), side * 0.06);
+                GraphicsContext(cr).addRoundedRect(Rect(r.midX() - side * 0.19, r.midY() - side * 0.19, side * 0.38, side * 0.38),
+                                                   side * 0.06);
                 cairo_fill(cr);
             } else {
                 disc(cr, Rect(r.midX() - side * 0.36, r.midY() - side * 0.36, side * 0.72, side * 0.72), ink);

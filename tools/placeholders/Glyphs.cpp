@@ -2,14 +2,17 @@
 // the icons of a phone's own screens are.
 #include "tools/placeholders/Glyphs.h"
 
+#include "platform/ui/GraphicsContext.h"
+
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace art {
 
-namespace {
+using std::numbers::pi;
 
-constexpr double kPi = 3.14159265358979323846;
+namespace {
 
 struct Pen {
     cairo_t* cr;
@@ -34,17 +37,20 @@ struct Pen {
     void circle(double x, double y, double r, bool filled = false) const
     {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        cairo_arc(cr, x, y, r, 0, 2 * pi);
         filled ? cairo_fill(cr) : cairo_stroke(cr);
     }
     // An arc from one angle to another (degrees, clockwise on screen from the x axis).
     void arc(double x, double y, double r, double from, double to) const
     {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, x, y, r, from * kPi / 180, to * kPi / 180);
+        cairo_arc(cr, x, y, r, from * pi / 180, to * pi / 180);
         cairo_stroke(cr);
     }
-    void roundedPath(double x, double y, double w, double h, double r) const { roundedRectPath(cr, x, y, w, h, r); }
+    void roundedPath(double x, double y, double w, double h, double r) const
+    {
+        platform::GraphicsContext(cr).addRoundedRect(platform::Rect(x, y, w, h), r);
+    }
     void rect(double x, double y, double w, double h, double r, bool filled = false) const
     {
         roundedPath(x, y, w, h, r);
@@ -59,7 +65,7 @@ void person(const Pen& pen, double x, double top, double scale = 1)
 {
     pen.circle(x, top + 4 * scale, 3.6 * scale);
     cairo_new_sub_path(pen.cr);
-    cairo_arc(pen.cr, x, top + 17 * scale, 7 * scale, kPi, 2 * kPi);
+    cairo_arc(pen.cr, x, top + 17 * scale, 7 * scale, pi, 2 * pi);
     cairo_stroke(pen.cr);
 }
 
@@ -68,7 +74,7 @@ void star(const Pen& pen, double cx, double cy, double outer, bool filled)
     const double inner = outer * 0.45;
     for (int i = 0; i < 10; ++i) {
         const double r = i % 2 == 0 ? outer : inner;
-        const double a = -kPi / 2 + i * kPi / 5;
+        const double a = -pi / 2 + i * pi / 5;
         i == 0 ? cairo_move_to(pen.cr, cx + r * std::cos(a), cy + r * std::sin(a))
                : cairo_line_to(pen.cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
@@ -84,17 +90,6 @@ void bubble(const Pen& pen)
 }
 
 } // namespace
-
-void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius)
-{
-    radius = std::min({radius, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - radius, y + radius, radius, -kPi / 2, 0);
-    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, kPi / 2);
-    cairo_arc(cr, x + radius, y + h - radius, radius, kPi / 2, kPi);
-    cairo_arc(cr, x + radius, y + radius, radius, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
 
 void drawGlyph(cairo_t* cr, Glyph glyph)
 {
@@ -338,7 +333,7 @@ void drawGlyph(cairo_t* cr, Glyph glyph)
         pen.width(3);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
         for (int i = 0; i < 8; ++i) {
-            const double a = i * kPi / 4;
+            const double a = i * pi / 4;
             pen.line(12 + 6.5 * std::cos(a), 12 + 6.5 * std::sin(a), 12 + 9.8 * std::cos(a), 12 + 9.8 * std::sin(a));
         }
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -377,7 +372,7 @@ void drawGlyph(cairo_t* cr, Glyph glyph)
         break;
     case Glyph::Pin:
         cairo_move_to(cr, 12, 22);
-        cairo_arc(cr, 12, 9.5, 7.5, 150 * kPi / 180, 390 * kPi / 180);
+        cairo_arc(cr, 12, 9.5, 7.5, 150 * pi / 180, 390 * pi / 180);
         cairo_close_path(cr);
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -501,10 +496,10 @@ void drawGlyph(cairo_t* cr, Glyph glyph)
         break;
     case Glyph::Link:
         cairo_translate(cr, 12, 12);
-        cairo_rotate(cr, -kPi / 4);
+        cairo_rotate(cr, -pi / 4);
         pen.rect(-9.5, -3.5, 11, 7, 3.5);
         pen.rect(-1.5, -3.5, 11, 7, 3.5);
-        cairo_rotate(cr, kPi / 4);
+        cairo_rotate(cr, pi / 4);
         cairo_translate(cr, -12, -12);
         break;
     case Glyph::Briefcase:

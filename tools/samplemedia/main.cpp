@@ -56,6 +56,8 @@ struct SamplePicture {
     Color ground;
     // The file's name without ".jpg" when it is not the caption (links need plain names).
     std::string file = {};
+    // The caption's lift above the foot, a share of the picture's height.
+    double captionLift = 0;
 };
 
 const SamplePicture kPictures[] = {
@@ -68,28 +70,29 @@ const SamplePicture kPictures[] = {
     {"训练合影", 1200, 900, Color::rgb255(0xA8, 0xE0, 0xD0), Color::rgb255(0x44, 0x7A, 0x5C), Color::rgb255(0xD8, 0xC0, 0x90)},
 };
 
-// The pictures of the sample server's ads (wide, for the banner) and shows.
+// The pictures of the sample server's ads (wide, for the banner) and shows. An ad fills the home
+// banner, whose page dots lie in its lowest fifth: its name sits above them.
 const SamplePicture kFeedPictures[] = {
     {"全国武术公开赛 报名中", 750, 400, Color::rgb255(0x2E, 0x3A, 0x59), Color::rgb255(0xD9, 0x4F, 0x3D),
-     Color::rgb255(0x8A, 0x7F, 0x72), "ad-1"},
+     Color::rgb255(0x8A, 0x7F, 0x72), "ad-1", 0.2},
     {"咏春暑期集训营", 750, 400, Color::rgb255(0xFF, 0xE0, 0x9A), Color::rgb255(0x9C, 0x66, 0x44),
-     Color::rgb255(0xC8, 0x96, 0x3E), "ad-2"},
+     Color::rgb255(0xC8, 0x96, 0x3E), "ad-2", 0.2},
     {"太极养生公益讲座", 750, 400, Color::rgb255(0xA8, 0xE0, 0xD0), Color::rgb255(0x44, 0x7A, 0x5C),
-     Color::rgb255(0xD8, 0xC0, 0x90), "ad-3"},
-    {"晨练打卡", 1200, 900, Color::rgb255(0xF6, 0xC1, 0x8B), Color::rgb255(0x7A, 0x6A, 0x9B),
-     Color::rgb255(0x6B, 0x8E, 0x23), "show-1"},
-    {"木人桩练习", 1000, 1000, Color::rgb255(0xB9, 0xD7, 0xF0), Color::rgb255(0x4F, 0x6D, 0x7A),
-     Color::rgb255(0x8A, 0x7F, 0x72), "show-2"},
-    {"少儿班结业", 1200, 800, Color::rgb255(0x87, 0xC8, 0xEB), Color::rgb255(0x5E, 0x8C, 0x61),
-     Color::rgb255(0xB0, 0x84, 0x5A), "show-3"},
-    {"对练瞬间", 1280, 720, Color::rgb255(0xD8, 0xE8, 0xF8), Color::rgb255(0x3F, 0x5E, 0x8C),
-     Color::rgb255(0x99, 0xA8, 0x8B), "show-4"},
-    {"馆内一角", 1200, 900, Color::rgb255(0xE8, 0xD8, 0xF0), Color::rgb255(0x6A, 0x4F, 0x7A),
-     Color::rgb255(0xA0, 0x90, 0x80), "show-5"},
-    {"剑术晨课", 800, 1200, Color::rgb255(0xC8, 0xE6, 0xF5), Color::rgb255(0x3F, 0x7E, 0x6C),
-     Color::rgb255(0x99, 0xA8, 0x8B), "show-6"},
-    {"私人订制", 750, 400, Color::rgb255(0xF8, 0xD0, 0xC8), Color::rgb255(0x9B, 0x4F, 0x6A),
-     Color::rgb255(0x8A, 0x9F, 0x72), "plan"},
+     Color::rgb255(0xD8, 0xC0, 0x90), "ad-3", 0.2},
+    {"晨练打卡", 1200, 900, Color::rgb255(0xF6, 0xC1, 0x8B), Color::rgb255(0x7A, 0x6A, 0x9B), Color::rgb255(0x6B, 0x8E, 0x23),
+     "show-1"},
+    {"木人桩练习", 1000, 1000, Color::rgb255(0xB9, 0xD7, 0xF0), Color::rgb255(0x4F, 0x6D, 0x7A), Color::rgb255(0x8A, 0x7F, 0x72),
+     "show-2"},
+    {"少儿班结业", 1200, 800, Color::rgb255(0x87, 0xC8, 0xEB), Color::rgb255(0x5E, 0x8C, 0x61), Color::rgb255(0xB0, 0x84, 0x5A),
+     "show-3"},
+    {"对练瞬间", 1280, 720, Color::rgb255(0xD8, 0xE8, 0xF8), Color::rgb255(0x3F, 0x5E, 0x8C), Color::rgb255(0x99, 0xA8, 0x8B),
+     "show-4"},
+    {"馆内一角", 1200, 900, Color::rgb255(0xE8, 0xD8, 0xF0), Color::rgb255(0x6A, 0x4F, 0x7A), Color::rgb255(0xA0, 0x90, 0x80),
+     "show-5"},
+    {"剑术晨课", 800, 1200, Color::rgb255(0xC8, 0xE6, 0xF5), Color::rgb255(0x3F, 0x7E, 0x6C), Color::rgb255(0x99, 0xA8, 0x8B),
+     "show-6"},
+    {"私人订制", 750, 400, Color::rgb255(0xF8, 0xD0, 0xC8), Color::rgb255(0x9B, 0x4F, 0x6A), Color::rgb255(0x8A, 0x9F, 0x72),
+     "plan"},
 };
 
 // The camera roll holds everything; the venue album holds the venue picture again and a movie.
@@ -226,9 +229,7 @@ bool writeJpeg(const std::filesystem::path& path, const View& picture, std::stri
 bool writePicture(const std::filesystem::path& folder, const SamplePicture& picture, std::string& error)
 {
     auto scene = std::make_shared<Scene>(picture);
-    // An ad fills the home banner, whose page dots lie in its lowest fifth: its name sits above them.
-    const bool ad = picture.file.starts_with("ad-");
-    addCaption(*scene, picture.name, 0.12, ad ? 0.2 : 0);
+    addCaption(*scene, picture.name, 0.12, picture.captionLift);
     return writeJpeg(folder / ((picture.file.empty() ? picture.name : picture.file) + ".jpg"), *scene, error);
 }
 
