@@ -1,8 +1,9 @@
+#include "platform/foundation/FileManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -12,14 +13,6 @@
 // must be in the checkout, so that the map cannot drift from the code unnoticed.
 
 namespace {
-
-std::string documentText(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The first word of a code span or of a line in a code block, when it names something in the
 // checkout: it holds a "/", ends in a file extension or is a hidden file (".clang-format"), and is
@@ -77,7 +70,7 @@ std::vector<std::pair<int, std::string>> namedPaths(const std::string& text)
 TEST(ArchitectureDocTest, EveryPathItNamesIsInTheCheckout)
 {
     const std::filesystem::path root = QX_SOURCE_DIR;
-    const std::string text = documentText(root / "docs" / "architecture.md");
+    const std::string text = platform::FileManager::readFile(root / "docs" / "architecture.md").value_or("");
     ASSERT_FALSE(text.empty()) << "docs/architecture.md is missing";
     const auto paths = namedPaths(text);
     ASSERT_FALSE(paths.empty()) << "the document names no file of the checkout";
