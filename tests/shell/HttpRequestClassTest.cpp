@@ -175,13 +175,8 @@ TEST_F(HttpRequestClassTest, ATricklingServerEndsInTheFailureReplyOnceTheTimeOut
                 : HttpRequestClass::initWithURlStringAndParam(media.url("/wapi/trickle"), "a=1"))
             ->setBlock(delivery.block());
         ASSERT_TRUE(runUntil([&] { return media.requestCount("/wapi/trickle") > asked; }));
-        // Each second of the clock brings bytes (two pieces of the server's own time, so the
-        // first has reached the connection), so no idle time-out ever comes.
-        for (int second = 1; second < c.timeout; ++second) {
-            const uint64_t sent = media.bytesSent("/wapi/trickle");
-            ASSERT_TRUE(runUntil([&] { return media.bytesSent("/wapi/trickle") > sent + 1; }));
-            advance(1);
-        }
+        // Each second of the clock brings bytes, so no idle time-out ever comes.
+        ASSERT_TRUE(media.advanceWhileTrickling("/wapi/trickle", int(c.timeout) - 1));
         advance(0.9);
         EXPECT_EQ(delivery.calls, 0) << "the time-out has not passed yet";
         advance(0.2);
