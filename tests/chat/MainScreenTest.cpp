@@ -1,4 +1,5 @@
 #include "tests/chat/ChatLoggedIn.h"
+#include "tests/support/BundleArt.h"
 
 #include "chat/ChatListViewController.h"
 #include "chat/ChatViewController.h"
@@ -19,7 +20,10 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -131,6 +135,28 @@ TEST_F(MainScreenTest, ThreeTabsWithTheirTitlesTheAddButtonAndTheBadges)
     screen->setupUnreadMessageCount();
     EXPECT_EQ(screen->chatListVC()->tabBarItem()->badgeValue(), "");
     EXPECT_EQ(platform::Application::shared().applicationIconBadgeNumber(), 0);
+}
+
+// The sample main screen's bar is drawn from its two bundle pictures, the platform's grey and blue
+// titles on them: each title, chosen or not, reads on the ground drawn under it.
+TEST_F(MainScreenTest, EveryTabTitleReadsOnTheBarUnderIt)
+{
+    auto screen = openMain();
+    auto bar = screen->tabBar();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->items().size(), 3u);
+    for (const char* chosen : {"会话", "通讯录", "设置"}) {
+        ASSERT_TRUE(tapText(chosen)) << chosen;
+        window_->layoutIfNeeded();
+        const auto picture = platform::Renderer::renderViewToImage(*bar, 2);
+        ASSERT_TRUE(picture);
+        for (const auto& item : bar->items()) {
+            auto slot = bar->buttonForItem(*item);
+            ASSERT_TRUE(slot) << item->title();
+            const double contrast = contrastRatio(slot->currentTitleColor(), groundColour(*picture, slot->frame()));
+            EXPECT_GE(contrast, 3) << item->title() << (item == bar->selectedItem() ? " chosen" : " not chosen");
+        }
+    }
 }
 
 TEST_F(MainScreenTest, NewMessagesSoundAtMostOnceEveryThreeSeconds)
