@@ -607,9 +607,7 @@ TEST(RendererTest, TextFieldsShowTheirTextOrAGreyPlaceholder)
     EXPECT_LT(text.green, 0.3) << "the text in its own colour";
 }
 
-
-// The caret is drawn in the phone's default tint; black text is dark in every channel.
-bool isTint(Color c) { return near(c, Color::rgb255(0, 122, 255), 8.0 / 255); }
+// The caret is drawn in the phone's default tint (isTint); black text is dark in every channel.
 bool isDark(Color c) { return std::max({c.red, c.green, c.blue}) < 0.6; }
 
 TEST(RendererTest, AnInputBeingEditedShowsItsCaretInTheTintAtTheInsertionPoint)

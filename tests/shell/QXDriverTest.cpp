@@ -303,9 +303,6 @@ TEST_F(QXDriverTest, TheScreenACommandsRepliesLeaveIsPrintedBeforeTheNextCommand
 // when none does. The shot's scale is read from its width.
 platform::Rect tintIn(const platform::Image& shot, platform::Rect area)
 {
-    const auto isTint = [](platform::Color c) {
-        return c.red < 0.04 && std::abs(c.green - 122 / 255.0) < 0.04 && c.blue > 0.96;
-    };
     return pixelBoundsWhere(shot, isTint, area, shot.pixelWidth() / kScreenWidth);
 }
 
@@ -343,15 +340,8 @@ TEST_F(QXDriverTest, AShotOfTheLoginScreenShowsTheCaretOfTheFieldBeingEdited)
     const platform::Rect typed = caretIn(field);
     ASSERT_FALSE(typed.isEmpty());
     // The three dots are the field's dark pixels, left of the caret.
-    const double scale = picture->pixelWidth() / kScreenWidth;
-    double dotsEnd = -1;
-    for (int y = int(field.minY() * scale); y < int(field.maxY() * scale); ++y) {
-        for (int x = int(field.minX() * scale); x < int(field.maxX() * scale); ++x) {
-            const platform::Color c = picture->pixelAt(x, y);
-            if (std::max({c.red, c.green, c.blue}) < 0.5)
-                dotsEnd = std::max(dotsEnd, (x + 1) / scale);
-        }
-    }
+    const auto isDark = [](platform::Color c) { return std::max({c.red, c.green, c.blue}) < 0.5; };
+    const double dotsEnd = pixelBoundsWhere(*picture, isDark, field, picture->pixelWidth() / kScreenWidth).maxX();
     ASSERT_GT(dotsEnd, field.minX()) << "the dots show";
     EXPECT_GT(typed.minX(), empty.maxX()) << "the caret moved on with the typing";
     EXPECT_NEAR(typed.midX(), dotsEnd + 1, 1.5) << "to just after the last dot";

@@ -1,4 +1,5 @@
 #include "tests/shell/LaunchedAppTest.h"
+#include "tests/support/PixelBounds.h"
 
 #include "account/QXLoginViewController.h"
 #include "activity/QXActivityDetailsViewController.h"
@@ -313,14 +314,8 @@ TEST_F(HomePageTest, TheBannersPageDotsLieClearOfTheAdsNames)
         const double top = (page->bounds().height() - size.height * fill) / 2;
         const platform::Rect under((dots.minX() - left) / fill, (dots.minY() - top) / fill, dots.width() / fill,
                                    dots.height() / fill);
-        int letters = 0;
-        for (int y = int(under.minY() * picture.scale()); y < int(under.maxY() * picture.scale()); ++y) {
-            for (int x = int(under.minX() * picture.scale()); x < int(under.maxX() * picture.scale()); ++x) {
-                const platform::Color c = picture.pixelAt(x, y);
-                letters += std::min({c.red, c.green, c.blue}) > 0.9 ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(letters, 0) << "ad " << i << ": light pixels under the dots";
+        const auto isLight = [](platform::Color c) { return std::min({c.red, c.green, c.blue}) > 0.9; };
+        EXPECT_TRUE(pixelBoundsWhere(picture, isLight, under).isEmpty()) << "ad " << i << ": light pixels under the dots";
     }
 }
 

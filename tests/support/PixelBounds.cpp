@@ -1,6 +1,7 @@
 #include "tests/support/PixelBounds.h"
 
 #include <algorithm>
+#include <cmath>
 
 platform::Rect pixelBoundsWhere(const platform::Image& image, const std::function<bool(platform::Color)>& test,
                                 platform::Rect within, double scale)
@@ -20,4 +21,11 @@ platform::Rect pixelBoundsWhere(const platform::Image& image, const std::functio
     if (maxX < 0)
         return {};
     return platform::Rect(minX / s, minY / s, (maxX + 1 - minX) / s, (maxY + 1 - minY) / s);
+}
+
+bool isTint(platform::Color c)
+{
+    const platform::Color tint = platform::Color::rgb255(0, 122, 255);
+    return std::max({std::fabs(c.red - tint.red), std::fabs(c.green - tint.green), std::fabs(c.blue - tint.blue),
+                     std::fabs(c.alpha - tint.alpha)}) <= 8.0 / 255;
 }
