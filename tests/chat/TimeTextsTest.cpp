@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(kNoon));
+        setDate(kNoon);
     }
     static double at(int dayOffset, int hour, int minute)
     {
@@ -68,7 +68,7 @@ TEST_F(TimeTextsTest, TheChatTimeTextByHoursFromTodaysMidnightAndTheClock)
 TEST_F(TimeTextsTest, TodayStaysTodayAcrossTheYearsEnd)
 {
     // 31 December 2023, 00:10 in Shanghai.
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(1703952600.0));
+    setDate(1703952600.0);
     EXPECT_EQ(NSDateCategory::formattedTime(1703952600.0 - 300), "00:05");
     EXPECT_EQ(NSDateCategory::formattedTime(1703952600.0 + 86400), "00:10") << "1 January, 24 hours after midnight";
     EXPECT_EQ(NSDateCategory::hoursAfterDate(1703952600.0, 1703952600.0 + 5400), -1) << "truncated toward zero";
@@ -92,15 +92,13 @@ TEST_F(TimeTextsTest, TheLongerDescriptions)
 // seconds too soon, or the sounds would stay off for that day.
 TEST_F(TimeTextsTest, TheRingingFloorHoldsThreeSecondsAndADateSetBackDoesNotMuteIt)
 {
-    auto clock = std::make_shared<platform::ManualClock>(kNoon);
-    platform::RunLoop::main().setClock(clock);
     std::optional<double> last;
     EXPECT_TRUE(MessageAlerts::passSoundFloor(last, 3));
     advance(2.9);
     EXPECT_FALSE(MessageAlerts::passSoundFloor(last, 3));
     advance(0.2);
     EXPECT_TRUE(MessageAlerts::passSoundFloor(last, 3));
-    clock->set(kNoon - 86400);
+    setDate(kNoon - 86400);
     EXPECT_TRUE(MessageAlerts::passSoundFloor(last, 3));
     advance(1);
     EXPECT_FALSE(MessageAlerts::passSoundFloor(last, 3)) << "the floor holds from the new date on";
