@@ -1,4 +1,5 @@
 #include "tests/chat/ChatRelayFixture.h"
+#include "tests/support/FileFacts.h"
 
 #include "chat/IMChatImageBubbleView.h"
 #include "chat/MessageModel.h"
@@ -500,17 +501,13 @@ TEST_F(ChatRelayTest, TheClientFetchesNoAddressAPeerWroteEvenIfARelayPassesItOn)
 
 TEST_F(ChatRelayTest, AttachmentFilesKeptOnThisSideAreTheUsersAlone)
 {
-    auto modeOf = [](const std::string& path) {
-        struct stat info;
-        return ::stat(path.c_str(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-    };
     const Account me = person();
     ASSERT_TRUE(clientLogin(me));
     // The user's own picture, kept to be sent.
     auto picture = platform::Image::solidColor(platform::Color::rgb(0.1, 0.5, 0.3), platform::Size(400, 300));
     const ChatMessageBody own = client().imageBody(*picture, "image", 0.6);
-    EXPECT_EQ(modeOf(own.localPath), 0600);
-    EXPECT_EQ(modeOf(own.thumbnailLocalPath), 0600);
+    EXPECT_EQ(fileMode(own.localPath), 0600);
+    EXPECT_EQ(fileMode(own.thumbnailLocalPath), 0600);
 
     // A voice received, fetched from the relay.
     const std::string coachToken = peerLogin(coach());
@@ -526,5 +523,5 @@ TEST_F(ChatRelayTest, AttachmentFilesKeptOnThisSideAreTheUsersAlone)
         local = latest && latest->firstBody() ? latest->firstBody()->localPath : std::string();
         return !local.empty();
     }, 15));
-    EXPECT_EQ(modeOf(local), 0600);
+    EXPECT_EQ(fileMode(local), 0600);
 }

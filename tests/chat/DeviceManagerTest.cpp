@@ -14,6 +14,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Device.h"
 #include "tests/support/AppTest.h"
+#include "tests/support/FileFacts.h"
 #include "tests/support/VoiceWaves.h"
 
 #include <thread>
@@ -106,13 +107,6 @@ protected:
 };
 
 const std::pair<std::string, bool> kQuiet{AudioSession::CategoryAmbient, false};
-
-// The file's permission bits; -1 for none.
-int modeOf(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 TEST_F(DeviceManagerTest, ARecordingBecomesAnAmrFileOfItsWholeSeconds)
 {
@@ -488,20 +482,20 @@ TEST_F(DeviceManagerTest, VoiceFilesAreTheUsersAloneWhateverWasThereBefore)
         ASSERT_EQ(::chmod(buffer(name).c_str(), 0644), 0);
     }
     ASSERT_FALSE(start("private.wav"));
-    EXPECT_EQ(modeOf(buffer("private.wav")), 0600) << "the recording";
+    EXPECT_EQ(fileMode(buffer("private.wav")), 0600) << "the recording";
     advance(2);
     const StopReport report = stop();
     ASSERT_FALSE(report.error);
-    EXPECT_EQ(modeOf(report.amrPath), 0600) << "the voice sent";
+    EXPECT_EQ(fileMode(report.amrPath), 0600) << "the voice sent";
 
     // A voice played is decoded beside itself.
     const std::string amr = voiceFile("heard.amr");
     const std::string wav = home() + "/voice/heard.wav";
-    EXPECT_EQ(modeOf(amr), 0600);
+    EXPECT_EQ(fileMode(amr), 0600);
     ASSERT_EQ(::chmod(amr.c_str(), 0644), 0);
     ASSERT_EQ(IMCDDeviceManager::sharedInstance().convertAMRToWAV(amr, wav), true);
-    EXPECT_EQ(modeOf(wav), 0600) << "the voice decoded";
+    EXPECT_EQ(fileMode(wav), 0600) << "the voice decoded";
     ASSERT_EQ(::chmod(wav.c_str(), 0644), 0);
     ASSERT_EQ(IMCDDeviceManager::sharedInstance().convertAMRToWAV(amr, wav), true);
-    EXPECT_EQ(modeOf(wav), 0600) << "decoded again over a file readable by all";
+    EXPECT_EQ(fileMode(wav), 0600) << "decoded again over a file readable by all";
 }

@@ -1,4 +1,5 @@
 #include "tests/support/AppTest.h"
+#include "tests/support/BlockingCall.h"
 #include "tests/support/MediaServer.h"
 
 #include "payment/QXBay.h"
@@ -12,7 +13,6 @@
 #include "platform/services/WeChatKit.h"
 #include "platform/services/WeChatKitControl.h"
 
-#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -343,20 +343,13 @@ TEST_F(UnifiedOrderTest, ATricklingMerchantApiEndsThePostAtItsTimeOut)
     platform::Settings::set("wechat_pay_url", merchant->url("/pay/unifiedorder"));
     handler = payRequsestHandler::initMch_id(kAppId, kPartnerId);
     handler->setKey(kPayKey);
-    std::atomic<bool> done{false};
     std::optional<std::string> prepayId = "unset";
-    std::thread caller([&] {
+    const auto end = endTrickledCall(merchant, "/pay/unifiedorder", 3, 5, 2, [&] {
         prepayId = handler->sendPrepay({{"total_fee", "1"}});
-        done = true;
     });
-    ASSERT_TRUE(runUntil([&] { return merchant->bytesSent("/pay/unifiedorder") > 3; }));
-    advance(4.9);
-    EXPECT_FALSE(runUntil([&] { return done.load(); }, 0.1)) << "the time-out has not passed";
-    advance(0.2);
-    EXPECT_TRUE(runUntil([&] { return done.load(); }, 2));
-    // A server that goes away ends the post whatever happened.
-    merchant.reset();
-    caller.join();
+    ASSERT_TRUE(end.started);
+    EXPECT_FALSE(end.endedEarly) << "the time-out has not passed";
+    EXPECT_TRUE(end.endedAtBound);
     EXPECT_EQ(prepayId, std::nullopt);
     EXPECT_EQ(handler->getLasterrCode(), payRequsestHandler::NotSuccessful);
     EXPECT_NE(handler->getDebugifo().find("接口返回错误！！！"), std::string::npos);

@@ -4,6 +4,8 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/BackendObject.h"
 #include "platform/services/BackendStore.h"
+#include "tests/support/FileFacts.h"
+#include "tests/support/ManualLoopClock.h"
 #include "tests/support/MediaServer.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -60,9 +62,7 @@ TEST_F(BackendStoreTest, AppOpensAreKeptInAPrivateLocalStoreAcrossRestarts)
     ASSERT_TRUE(launch("app-id", "client-key"));
     EXPECT_EQ(backend.appOpenedCount(), 2);
 
-    struct stat info {};
-    ASSERT_EQ(::stat(storePath().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(fileMode(storePath()), 0600);
 }
 
 TEST_F(BackendStoreTest, AnEmptyKeyLeavesTheBackendUnavailable)
@@ -94,12 +94,9 @@ TEST_F(BackendStoreTest, ADamagedStoreIsSetAsideAndEventsAreKeptInANewOne)
     FileManager::writeFile(storePath(), "not a database at all");
     ASSERT_TRUE(launch("app-id", "client-key"));
     EXPECT_EQ(backend.appOpenedCount(), 1);
-    std::vector<std::string> folder = FileManager::subpaths(home / "Library/backend");
-    const auto aside = std::find_if(folder.begin(), folder.end(), [](const std::string& name) {
-        return name.starts_with("backend.sqlite.damaged-");
-    });
-    ASSERT_NE(aside, folder.end());
-    EXPECT_EQ(FileManager::readFile(home / ("Library/backend/" + *aside)), "not a database at all");
+    const auto asides = setAsideCopiesOf(storePath());
+    ASSERT_FALSE(asides.empty());
+    EXPECT_EQ(FileManager::readFile(asides[0]), "not a database at all");
     backend.resetForTesting();
     ASSERT_TRUE(launch("app-id", "client-key"));
     EXPECT_EQ(backend.appOpenedCount(), 2) << "the new store keeps them";
@@ -110,8 +107,7 @@ TEST_F(BackendStoreTest, ADamagedStoreIsSetAsideAndEventsAreKeptInANewOne)
 // completion hears of a failed connection.
 TEST_F(BackendStoreTest, ATricklingBackendEndsEveryCallAtItsTimeOut)
 {
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>());
+    const ManualLoopClock clock;
     ASSERT_TRUE(launch("app-id", "client-key"));
     using Done = std::function<void(const std::optional<platform::BackendError>&)>;
     const struct {
@@ -161,7 +157,6 @@ TEST_F(BackendStoreTest, ATricklingBackendEndsEveryCallAtItsTimeOut)
     }
     platform::Settings::set("backend_server_url", "");
     backend.resetForTesting();
-    platform::RunLoop::main().reset();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/services/ChatClientControl.h"
 #include "platform/services/ChatConversation.h"
 #include "platform/ui/Application.h"
+#include "tests/support/FileFacts.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -145,9 +146,7 @@ TEST_F(ChatClientTest, AutoLoginFlagSurvivesARestart)
     restart();
     EXPECT_FALSE(client.isAutoLoginEnabled());
 
-    struct stat info {};
-    ASSERT_EQ(::stat(storePath().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(fileMode(storePath()), 0600);
 }
 
 TEST_F(ChatClientTest, RegistrationLogsTheRememberedUserInAgainOnTheMainLoop)
@@ -402,13 +401,9 @@ TEST_F(ChatClientTest, ACutShortStoreIsSetAsideAndChatWorksOnTheNextStart)
     client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
     RunLoop::main().drain();
     EXPECT_FALSE(client.isLoggedIn()) << "who to log in again was in the damaged store";
-    std::vector<std::string> asides;
-    for (const auto& name : FileManager::subpaths(home / "Library/chat")) {
-        if (name.starts_with("chat.sqlite.damaged-") && !name.ends_with("-wal"))
-            asides.push_back(name);
-    }
+    const auto asides = setAsideCopiesOf(storePath());
     ASSERT_EQ(asides.size(), 1u);
-    EXPECT_EQ(FileManager::readFile(home / ("Library/chat/" + asides[0])), cut);
+    EXPECT_EQ(FileManager::readFile(asides[0]), cut);
     EXPECT_TRUE(platform::Log::capturedContains("set aside as"));
 
     ASSERT_FALSE(login("1001"));
@@ -421,10 +416,7 @@ TEST_F(ChatClientTest, ACutShortStoreIsSetAsideAndChatWorksOnTheNextStart)
     RunLoop::main().drain();
     EXPECT_TRUE(client.isLoggedIn()) << "chat logs in by itself again";
     EXPECT_EQ(unreadSum(), 2) << "and finds what it kept";
-    size_t setAside = 0;
-    for (const auto& name : FileManager::subpaths(home / "Library/chat"))
-        setAside += name.starts_with("chat.sqlite.damaged-") && !name.ends_with("-wal");
-    EXPECT_EQ(setAside, 1u) << "the new store is sound";
+    EXPECT_EQ(setAsideCopiesOf(storePath()).size(), 1u) << "the new store is sound";
 }
 
 // The app's end closes the store: nothing is left for the next start to recover, and what was

@@ -3,15 +3,14 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLCancellation.h"
+#include "tests/support/BlockingCall.h"
 #include "tests/support/MediaServer.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <optional>
-#include <thread>
 
 using platform::ChatError;
 using platform::ChatRelayLink;
@@ -54,20 +53,11 @@ TEST_F(ChatRelayLinkTest, ATricklingRelayEndsEveryCallAtItsBound)
         std::optional<MediaServer> relay(std::in_place);
         relay->serveTrickle(c.path, "{", "application/json", 1, 0.01);
         const ChatRelayLink link(relay->url(""));
-        std::atomic<bool> done{false};
         ChatRelayLink::Answer answer;
-        std::thread caller([&] {
-            answer = c.call(link);
-            done = true;
-        });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return relay->bytesSent(c.path) > 3; }, 10));
-        RunLoop::main().advance(c.bound - 0.1);
-        EXPECT_FALSE(RunLoop::main().runUntil([&] { return done.load(); }, 0.1)) << "its bound has not passed";
-        RunLoop::main().advance(0.2);
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10));
-        // A relay that goes away ends the call whatever happened.
-        relay.reset();
-        caller.join();
+        const auto end = endTrickledCall(relay, c.path, 3, c.bound, 10, [&] { answer = c.call(link); });
+        ASSERT_TRUE(end.started);
+        EXPECT_FALSE(end.endedEarly) << "its bound has not passed";
+        EXPECT_TRUE(end.endedAtBound);
         ASSERT_TRUE(answer.error.has_value());
         EXPECT_EQ(answer.error->code, ChatError::ServerTimeout);
     }

@@ -5,6 +5,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PersistentStore.h"
 #include "platform/foundation/PersistentStoreCoordinator.h"
+#include "tests/support/FileFacts.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,6 @@ using platform::PersistentStoreCoordinator;
 using platform::PersistentStoreError;
 
 namespace {
-
-unsigned modeOf(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
-}
 
 class PersistentStoreTest : public ::testing::Test {
 protected:
@@ -93,7 +88,7 @@ TEST_F(PersistentStoreTest, SaveWithNoChangesLeavesAPrivateStoreFile)
     EXPECT_TRUE(context->save(error));
     ASSERT_TRUE(FileManager::fileExists(storePath()));
     for (const auto& name : FileManager::subpaths(Paths::documents()))
-        EXPECT_EQ(modeOf(FileManager::stringByAppendingPathComponent(Paths::documents(), name)), 0600u) << name;
+        EXPECT_EQ(fileMode(FileManager::stringByAppendingPathComponent(Paths::documents(), name)), 0600) << name;
     const auto bytes = FileManager::readFile(storePath());
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, 15), "SQLite format 3");
@@ -105,7 +100,7 @@ TEST_F(PersistentStoreTest, AnExistingStoreIsMadePrivate)
     ASSERT_TRUE(appCoordinator(error));
     ASSERT_EQ(::chmod(storePath().c_str(), 0644), 0);
     ASSERT_TRUE(appCoordinator(error)) << error.description();
-    EXPECT_EQ(modeOf(storePath()), 0600u);
+    EXPECT_EQ(fileMode(storePath()), 0600);
 }
 
 TEST_F(PersistentStoreTest, ADamagedFileFailsToOpenAndIsLeftAlone)
@@ -172,14 +167,10 @@ TEST_F(PersistentStoreTest, ADamagedFileIsSetAsideBesideItselfAndTheStoreMadeAne
         ASSERT_TRUE(kept) << c.name;
         EXPECT_EQ(kept->at(0)["n"], 0) << c.name << ": a new store";
         EXPECT_TRUE(store->execute("INSERT INTO notes VALUES ('new')")) << c.name;
-        std::vector<std::string> asides;
-        for (const auto& name : FileManager::subpaths(home.path())) {
-            if (name.starts_with("notes.sqlite.damaged-"))
-                asides.push_back(name);
-        }
+        const auto asides = setAsideCopiesOf(path);
         ASSERT_EQ(asides.size(), 1u) << c.name;
-        EXPECT_EQ(FileManager::readFile(home / asides[0]), c.bytes) << c.name << ": the damaged copy kept to examine";
-        EXPECT_EQ(modeOf(path), 0600u) << c.name;
+        EXPECT_EQ(FileManager::readFile(asides[0]), c.bytes) << c.name << ": the damaged copy kept to examine";
+        EXPECT_EQ(fileMode(path), 0600) << c.name;
     }
 }
 
@@ -328,7 +319,7 @@ TEST_F(PersistentStoreTest, TheSchemaIsInPlaceWhenTheStoreIsHandedOutAndKeepsRow
         ASSERT_TRUE(store);
         ASSERT_TRUE(store->execute("INSERT INTO notes (text) VALUES (?)", Json::array({"first"})));
     }
-    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(fileMode(path), 0600);
     auto again = PersistentStore::openSQLite(path, error, schema);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->query("SELECT text FROM notes"), Json::array({Json{{"text", "first"}}}));

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
+#include "tests/support/FileFacts.h"
 #include "tests/support/HostileMedia.h"
 #include "tests/support/MediaServer.h"
 
@@ -186,13 +187,6 @@ TEST_F(PlaybackEngineTest, SeeksStayWithinTheMovie)
     }
 }
 
-// The mode of a file, or -1 when there is none.
-int modeOf(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
-
 // The files of a folder whose names end so.
 std::vector<std::string> filesEndingWith(const std::string& folder, const std::string& ending)
 {
@@ -299,7 +293,7 @@ TEST_F(PlaybackEngineTest, PartFilesArePrivateAndWhatAKilledRunLeftGoesAtTheNext
         parts = filesEndingWith(cache, ".part");
         return parts.size() == 1 && platform::FileManager::itemSize(parts[0]) > 0;
     }));
-    EXPECT_EQ(modeOf(parts[0]), 0600);
+    EXPECT_EQ(fileMode(parts[0]), 0600);
     EXPECT_NE(parts[0].find("." + std::to_string(::getpid()) + ".part"), std::string::npos);
 
     // A process that has ended, and one that runs (the system's first).

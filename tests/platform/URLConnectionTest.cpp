@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLCancellation.h"
+#include "tests/support/BlockingCall.h"
 #include "tests/support/MediaServer.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
@@ -553,20 +554,12 @@ TEST_F(URLConnectionTest, ABlockingRequestEndsAtItsOverallDeadlineOnTheLoopClock
         request.timeoutInterval = 5;
         request.timeoutIntervalForResource = 20;
         const auto cancellation = cancellable ? std::make_shared<platform::URLCancellation>() : nullptr;
-        std::atomic<bool> done{false};
         URLConnection::SynchronousReply reply;
-        std::thread caller([&] {
-            reply = URLConnection::sendSynchronousRequest(request, {}, cancellation);
-            done = true;
-        });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return media->bytesSent("/trickle") > 10; }, 10));
-        RunLoop::main().advance(19.9);
-        EXPECT_FALSE(RunLoop::main().runUntil([&] { return done.load(); }, 0.1)) << "the deadline has not passed";
-        RunLoop::main().advance(0.2);
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10));
-        // A server that goes away ends the call whatever happened.
-        media.reset();
-        caller.join();
+        const auto end = endTrickledCall(media, "/trickle", 10, 20, 10,
+                                         [&] { reply = URLConnection::sendSynchronousRequest(request, {}, cancellation); });
+        ASSERT_TRUE(end.started);
+        EXPECT_FALSE(end.endedEarly) << "the deadline has not passed";
+        EXPECT_TRUE(end.endedAtBound);
         ASSERT_TRUE(reply.error.has_value());
         EXPECT_EQ(reply.error->code, URLError::TimedOut);
     }
@@ -593,7 +586,6 @@ TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromTheMomentItsBodyIsOut)
 
         std::atomic<long long> sent{0};
         std::atomic<long long> length{0};
-        std::atomic<bool> done{false};
         // The blocking request's news of its body waits until the test has heard it, so that the
         // clock stands still from the news to the test's reading of it.
         std::mutex heardMutex;
@@ -607,10 +599,10 @@ TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromTheMomentItsBodyIsOut)
             heardChanged.notify_all();
         };
         URLConnection::SynchronousReply reply;
-        std::thread caller;
+        std::optional<BlockingCall> caller;
         Started started;
         if (blocking) {
-            caller = std::thread([&] {
+            caller.emplace(media, [&] {
                 reply = URLConnection::sendSynchronousRequest(request, [&](long long bytes, long long total) {
                     length = total;
                     sent = bytes;
@@ -619,14 +611,13 @@ TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromTheMomentItsBodyIsOut)
                     heardChanged.wait_for(lock, std::chrono::seconds(10), [&] { return heard >= bytes; });
                     return true;
                 });
-                done = true;
             });
         } else {
             started = start(request);
         }
         auto bodySent = [&] { return blocking ? sent.load() : started.record->bodySent; };
         auto bodyLength = [&] { return blocking ? length.load() : started.record->bodyLength; };
-        auto ended = [&] { return blocking ? done.load() : started.record->ended(); };
+        auto ended = [&] { return blocking ? caller->done() : started.record->ended(); };
 
         // Each second of the clock sees more of the body go out, past the reply's bound.
         const double from = RunLoop::main().now();
@@ -649,7 +640,7 @@ TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromTheMomentItsBodyIsOut)
         RunLoop::main().drain();
         if (blocking) {
             RunLoop::main().advance(4.9);
-            EXPECT_FALSE(RunLoop::main().runUntil([&] { return done.load(); }, 0.2)) << "its bound has not passed";
+            EXPECT_FALSE(RunLoop::main().runUntil([&] { return caller->done(); }, 0.2)) << "its bound has not passed";
         } else {
             ASSERT_TRUE(media->advanceWhileTrickling("/upload", 4));
             RunLoop::main().advance(0.9);
@@ -660,8 +651,7 @@ TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromTheMomentItsBodyIsOut)
         // At once: the loop's clock ends it, not the same bound in real time.
         EXPECT_TRUE(RunLoop::main().runUntil(ended, 2));
         if (blocking) {
-            media.reset();
-            caller.join();
+            caller->end();
             ASSERT_TRUE(reply.error.has_value());
             EXPECT_EQ(reply.error->code, URLError::TimedOut);
         } else {

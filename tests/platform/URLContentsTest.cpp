@@ -1,15 +1,15 @@
 #include "platform/foundation/URLContents.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/BlockingCall.h"
+#include "tests/support/ManualLoopClock.h"
 #include "tests/support/MediaServer.h"
 #include "tests/support/SampleServerHarness.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <optional>
-#include <thread>
 
 using platform::URLContents;
 using sampleserver::SampleReply;
@@ -52,27 +52,16 @@ TEST_F(URLContentsTest, AServerThatSaysNothingEndsTheReadAtTheTimeOut)
 // own, the time-out still bounds the whole read, which then reads as nothing.
 TEST_F(URLContentsTest, ATricklingServerEndsTheReadAtTheTimeOut)
 {
-    auto& loop = platform::RunLoop::main();
-    loop.reset();
-    loop.setClock(std::make_shared<platform::ManualClock>());
+    const ManualLoopClock clock;
     std::optional<MediaServer> media(std::in_place);
     media->serveTrickle("/pic.png", "\x89PNG", "image/png", 1, 0.01);
-    std::atomic<bool> done{false};
+    const std::string url = media->url("/pic.png");
     std::optional<std::string> bytes = "unset";
-    std::thread reader([&] {
-        bytes = URLContents::dataWithContentsOfURL(media->url("/pic.png"));
-        done = true;
-    });
-    ASSERT_TRUE(loop.runUntil([&] { return media->bytesSent("/pic.png") > 6; }, 10));
-    loop.advance(59.9);
-    EXPECT_FALSE(loop.runUntil([&] { return done.load(); }, 0.1)) << "the time-out has not passed";
-    loop.advance(0.2);
-    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 2));
-    // A server that goes away ends the read whatever happened.
-    media.reset();
-    reader.join();
+    const auto end = endTrickledCall(media, "/pic.png", 6, 60, 2, [&] { bytes = URLContents::dataWithContentsOfURL(url); });
+    ASSERT_TRUE(end.started);
+    EXPECT_FALSE(end.endedEarly) << "the time-out has not passed";
+    EXPECT_TRUE(end.endedAtBound);
     EXPECT_EQ(bytes, std::nullopt);
-    loop.reset();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLConnection.h"
+#include "tests/support/ManualLoopClock.h"
 #include "tests/support/MediaServer.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
@@ -274,9 +275,8 @@ TEST_F(VideoUploadClientTest, AClientThatIsGoneCallsBackNoMore)
 // moment the movie is out. The upload then completes with the transfer's failure.
 TEST_F(VideoUploadClientTest, ATricklingCloudEndsEachCallAtItsTimeOut)
 {
+    const ManualLoopClock clock;
     auto& loop = platform::RunLoop::main();
-    loop.reset();
-    loop.setClock(std::make_shared<platform::ManualClock>());
     const std::string timedOut = "complete " + std::to_string(VideoUploadClient::kTransferFailed) + " The request timed out.";
     const struct {
         const char* path;
@@ -306,7 +306,6 @@ TEST_F(VideoUploadClientTest, ATricklingCloudEndsEachCallAtItsTimeOut)
         EXPECT_EQ(listener->events(), c.events);
     }
     platform::Settings::set("video_upload_url", "");
-    loop.reset();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextPainter.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ManualLoopClock.h"
 
 #include <gtest/gtest.h>
 
@@ -302,8 +303,7 @@ TEST(WindowFramesTest, OnlyWhatChangedIsDrawnAgain)
 
 TEST(WindowFramesTest, EachBlinkOfTheCaretDrawsTheFieldAgainAndOnlyIt)
 {
-    RunLoop::main().reset();
-    RunLoop::main().setClock(std::make_shared<ManualClock>());
+    const ManualLoopClock clock;
     {
         Scene scene;
         scene.painters->removeFromSuperview();
@@ -323,8 +323,6 @@ TEST(WindowFramesTest, EachBlinkOfTheCaretDrawsTheFieldAgainAndOnlyIt)
             EXPECT_EQ(frame->pixels() == lit, shown);
         }
     }
-    RunLoop::main().reset();
-    RunLoop::main().setClock(std::make_shared<RealClock>());
 }
 
 TEST(WindowFramesTest, FramesHeldOnToKeepTheirPixelsWhileLaterOnesShowTheirWindow)

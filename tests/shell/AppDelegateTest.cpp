@@ -1,4 +1,5 @@
 #include "tests/shell/LaunchedAppTest.h"
+#include "tests/support/FileFacts.h"
 
 #include "chat/UserProfileManager.h"
 #include "platform/foundation/FileManager.h"
@@ -117,9 +118,7 @@ TEST_F(AppDelegateTest, TerminationLeavesAPrivateStoreFileEvenWithNothingToSave)
     EXPECT_FALSE(platform::FileManager::fileExists(store));
     platform::Application::shared().terminate();
     ASSERT_TRUE(platform::FileManager::fileExists(store));
-    struct stat info {};
-    ASSERT_EQ(::stat(store.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(fileMode(store), 0600);
     EXPECT_TRUE(platform::FileManager::fileExists(platform::Paths::preferencesFile())) << "user defaults saved at exit";
 }
 
@@ -145,12 +144,8 @@ TEST_F(AppDelegateTest, DamagedFilesGiveAFreshStartWithoutCrashingOrDeleting)
     platform::Application::shared().terminate();
     EXPECT_FALSE(platform::Log::capturedContains("Unresolved error"));
     EXPECT_EQ(platform::FileManager::readFile(neighbour), std::optional<std::string>("mine"));
-    std::optional<std::string> setAside;
-    for (const auto& name : platform::FileManager::subpaths(platform::Paths::documents())) {
-        if (name.starts_with("QXSzWmr.sqlite.damaged-"))
-            setAside = platform::FileManager::readFile(platform::Paths::documents() + "/" + name);
-    }
-    EXPECT_EQ(setAside, damage);
+    const auto asides = setAsideCopiesOf(store);
+    EXPECT_EQ(asides.empty() ? std::nullopt : platform::FileManager::readFile(asides.back()), damage);
     EXPECT_EQ(platform::FileManager::readFile(store)->substr(0, 15), "SQLite format 3");
 }
 
