@@ -24,16 +24,15 @@ protected:
     void startServer(int port)
     {
         server_.start(port, {{"QX_HOME", root_ / "server"}, {"QX_CHAT_RELAY_DIR", root_ / "relay"}}, kBound);
-        url_ = server_.url;
-        port_ = server_.port;
     }
     std::unique_ptr<ChildProcess> startPeer(const std::string& who)
     {
         const bool person = who == "person";
-        auto peer = std::make_unique<ChildProcess>(
-            std::vector<std::string>{QX_CHATPEER_PATH, "--server", url_, "--phone", person ? "86-13800000001" : "86-13800000002",
-                                     "--password", person ? "person123" : "coach123", "--type", person ? "0" : "1"},
-            ChildProcess::Environment{{"QX_HOME", root_ / who}});
+        auto peer = std::make_unique<ChildProcess>(std::vector<std::string>{QX_CHATPEER_PATH, "--server", server_.url, "--phone",
+                                                                            person ? "86-13800000001" : "86-13800000002",
+                                                                            "--password", person ? "person123" : "coach123",
+                                                                            "--type", person ? "0" : "1"},
+                                                   ChildProcess::Environment{{"QX_HOME", root_ / who}});
         EXPECT_TRUE(peer->waitForLine([](const std::string& line) { return line.rfind("ready ", 0) == 0; }, kBound)) << who;
         return peer;
     }
@@ -81,8 +80,6 @@ protected:
 
     TemporaryHome root_;
     SampleServerProcess server_;
-    std::string url_;
-    int port_ = 0;
 };
 
 } // namespace
@@ -101,9 +98,9 @@ TEST_F(DeliveryTest, AReceiverKilledMidPollGetsEveryMessageOnceAndInOrder)
     for (const char* text : {"m4", "m5", "m6"})
         coachSends(*coach, text);
 
-    person = std::make_unique<ChildProcess>(
-        std::vector<std::string>{QX_CHATPEER_PATH, "--server", url_, "--phone", "86-13800000001", "--password", "person123", "--type", "0"},
-        ChildProcess::Environment{{"QX_HOME", root_ / "person"}});
+    person = std::make_unique<ChildProcess>(std::vector<std::string>{QX_CHATPEER_PATH, "--server", server_.url, "--phone",
+                                                                     "86-13800000001", "--password", "person123", "--type", "0"},
+                                            ChildProcess::Environment{{"QX_HOME", root_ / "person"}});
     ASSERT_TRUE(person->waitForLine([](const std::string& line) { return line.rfind("ready ", 0) == 0; }, kBound))
         << "a second start logs in again by itself";
     EXPECT_TRUE(person->waitForLine([](const std::string& line) { return line == "offline 3"; }, kBound)) << "one offline batch";
@@ -127,7 +124,7 @@ TEST_F(DeliveryTest, TheRelayKeepsAcceptedMessagesAcrossItsOwnRestart)
 
     // Accepted, not yet received, and the relay dies without a word.
     server_.process->kill(SIGKILL);
-    startServer(port_);
+    startServer(server_.port);
 
     auto person = startPeer("person");
     EXPECT_TRUE(person->waitForLine([](const std::string& line) { return line == "offline 2"; }, kBound));

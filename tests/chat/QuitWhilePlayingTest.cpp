@@ -1,4 +1,5 @@
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrivenApp.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,7 @@ void PrintTo(const Playback& playback, std::ostream* out) { *out << playback.nam
 
 std::vector<std::string> loggedIn(std::vector<std::string> then)
 {
-    std::vector<std::string> lines = {"tap 跳过",   "tap #13", "tap 输入手机号码", "type 13800000001",
-                                      "tap 输入密码", "type person123", "tap 登录", "wait 1"};
+    std::vector<std::string> lines = logInWalk();
     lines.insert(lines.end(), then.begin(), then.end());
     return lines;
 }
@@ -75,28 +75,8 @@ const Playback kPlaybacks[] = {
 
 class QuitWhilePlayingTest : public ::testing::TestWithParam<Playback> {
 protected:
-    // Looks a second at a time until the screen shows the text; then that screen.
-    std::optional<std::string> shows(const std::string& text, int seconds)
-    {
-        for (int second = 0; second < seconds; ++second) {
-            const std::string mark = "look-" + std::to_string(++looks_);
-            if (!app_->writeLine("wait 1") || !app_->writeLine("dump " + mark) || !app_->writeLine("dump " + mark + "-end"))
-                return std::nullopt;
-            if (!app_->waitForOutput([&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; },
-                                     kQuitBound))
-                return std::nullopt;
-            const std::string out = app_->output();
-            const size_t at = out.rfind("== dump " + mark + "\n");
-            const std::string shown = out.substr(at, out.find("== dump " + mark + "-end\n", at) - at);
-            if (shown.find(text) != std::string::npos)
-                return shown;
-        }
-        return std::nullopt;
-    }
-
     TemporaryHome home_;
     std::unique_ptr<ChildProcess> app_;
-    int looks_ = 0;
 };
 
 } // namespace
@@ -108,7 +88,8 @@ TEST_P(QuitWhilePlayingTest, EndsCleanly)
                                           ChildProcess::Environment{{"QX_HOME", home_.path()}, {"SDL_AUDIODRIVER", "dummy"}});
     for (const auto& line : playback.walk)
         ASSERT_TRUE(app_->writeLine(line)) << line;
-    const auto ready = shows(playback.ready, 15);
+    const auto ready = lookUntil(*app_, 15, kQuitBound,
+                                 [&](const std::string& screen) { return screen.find(playback.ready) != std::string::npos; });
     ASSERT_TRUE(ready) << "nothing to play shows: " << app_->output().substr(app_->output().size() > 4000 ? app_->output().size() - 4000 : 0);
     ASSERT_TRUE(app_->writeLine(playback.start(*ready)));
     ASSERT_TRUE(app_->writeLine("dump playing"));

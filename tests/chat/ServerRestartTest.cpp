@@ -1,5 +1,6 @@
 #include "tests/chat/SampleServerProcess.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileFacts.h"
 #include "tests/support/TemporaryHome.h"
 
 #include "platform/foundation/Digest.h"
@@ -32,13 +33,11 @@ protected:
                        {"QX_TOPUP_DIGEST_WORD1", kDigestWords.first},
                        {"QX_TOPUP_DIGEST_WORD2", kDigestWords.second}},
                       kRestartBound);
-        url_ = server_.url;
-        port_ = server_.port;
     }
     Json get(const std::string& path, const platform::QueryPairs& query)
     {
         platform::URLRequest request;
-        request.url = url_ + path + "?" + platform::buildQuery(query);
+        request.url = server_.url + path + "?" + platform::buildQuery(query);
         request.timeoutInterval = kRestartBound;
         return platform::parseJson(platform::URLConnection::sendSynchronousRequest(request).body).value_or(Json());
     }
@@ -46,7 +45,7 @@ protected:
     Json post(const std::string& path, const platform::QueryPairs& form)
     {
         platform::URLRequest request;
-        request.url = url_ + path;
+        request.url = server_.url + path;
         request.method = "POST";
         request.body = platform::buildQuery(form);
         request.timeoutInterval = kRestartBound;
@@ -65,7 +64,7 @@ protected:
         const Json data = platform::valueForKey(get("/wapi/login/token", {{"phoneNum", phone}, {"passWord", password}, {"type", type}}), "data");
         app.userId = platform::stringValue(platform::valueForKey(platform::valueForKey(data, "userInfo"), "userId"));
         app.accessToken = platform::stringValue(platform::valueForKey(data, "accessToken"));
-        const auto chat = platform::ChatRelayLink(url_).login(app.userId, platform::md5Hex(app.userId), app.accessToken);
+        const auto chat = platform::ChatRelayLink(server_.url).login(app.userId, platform::md5Hex(app.userId), app.accessToken);
         EXPECT_TRUE(chat.ok()) << phone;
         app.chatToken = platform::stringValue(platform::valueForKey(chat.body, "token"));
         return app;
@@ -78,16 +77,19 @@ protected:
                    ? platform::stringValue(platform::valueForKey(platform::valueForKey(reply, "data"), "userId"))
                    : std::string();
     }
-    platform::ChatRelayLink::Answer resume(const App& app) { return platform::ChatRelayLink(url_).resume(app.chatToken, app.accessToken); }
+    platform::ChatRelayLink::Answer resume(const App& app)
+    {
+        return platform::ChatRelayLink(server_.url).resume(app.chatToken, app.accessToken);
+    }
     bool sends(const App& from, const App& to, const std::string& id, const std::string& text)
     {
         const Json message{{"messageId", id}, {"from", from.userId}, {"to", to.userId}, {"chatType", 0},
                            {"bodies", Json::array({{{"type", 1}, {"text", text}}})}};
-        return platform::ChatRelayLink(url_).send(from.chatToken, message).ok();
+        return platform::ChatRelayLink(server_.url).send(from.chatToken, message).ok();
     }
     std::string received(const App& app)
     {
-        const auto answer = platform::ChatRelayLink(url_).poll(app.chatToken, 0, 1, nullptr);
+        const auto answer = platform::ChatRelayLink(server_.url).poll(app.chatToken, 0, 1, nullptr);
         return answer.ok() ? platform::toJsonString(platform::valueForKey(answer.body, "entries")) : std::string();
     }
 
@@ -121,8 +123,6 @@ protected:
 
     TemporaryHome root_;
     SampleServerProcess server_;
-    std::string url_;
-    int port_ = 0;
 };
 
 } // namespace
@@ -138,7 +138,7 @@ TEST_F(ServerRestartTest, AfterAKillAndARestartBothAppsCarryOnChattingWithoutLog
 
     // The server dies without a word and starts again on its port, with its home.
     server_.process->kill(SIGKILL);
-    startServer(port_);
+    startServer(server_.port);
 
     for (const App* app : {&person, &coach}) {
         EXPECT_EQ(userOf(*app), app->userId) << "still logged in to the app server";
@@ -149,9 +149,9 @@ TEST_F(ServerRestartTest, AfterAKillAndARestartBothAppsCarryOnChattingWithoutLog
     ASSERT_TRUE(sends(coach, person, "after-1", "重启后"));
     EXPECT_NE(received(person).find("重启后"), std::string::npos);
 
-    struct stat info {};
-    ASSERT_EQ(::stat((root_ / "server/Library/SampleServer/sessions.json").c_str(), &info), 0) << "kept in the server's home";
-    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the tokens are the users' own";
+    const int mode = fileMode(root_ / "server/Library/SampleServer/sessions.json");
+    ASSERT_NE(mode, -1) << "kept in the server's home";
+    EXPECT_EQ(mode, 0600) << "the tokens are the users' own";
 }
 
 // The app reports a purchase at its next start (its report may not have reached the server, or the
@@ -163,19 +163,19 @@ TEST_F(ServerRestartTest, APurchaseReportedAfterARestartIsCreditedAndOnlyOnce)
     const App person = logIn("86-13800000001", "person123", "0");
     const std::string bought = buy(person, "1000000000000000777");
     server_.process->kill(SIGKILL);
-    startServer(port_);
+    startServer(server_.port);
 
     EXPECT_EQ(reportTopUp(person, bought), 0) << "the store's sale outlived the restart";
     EXPECT_EQ(coins(person), 125);
     server_.process->kill(SIGKILL);
-    startServer(port_);
+    startServer(server_.port);
     EXPECT_EQ(coins(person), 100) << "the sample wallet starts over with the server";
     EXPECT_EQ(reportTopUp(person, bought), 0) << "acknowledged";
     EXPECT_EQ(coins(person), 100) << "but credited once, before the restart";
 
     for (const char* kept : {"store.json", "topups.json"}) {
-        struct stat info {};
-        ASSERT_EQ(::stat((root_ / (std::string("server/Library/SampleServer/") + kept)).c_str(), &info), 0) << kept;
-        EXPECT_EQ(info.st_mode & 0777, 0600u) << kept;
+        const int mode = fileMode(root_ / (std::string("server/Library/SampleServer/") + kept));
+        ASSERT_NE(mode, -1) << kept;
+        EXPECT_EQ(mode, 0600) << kept;
     }
 }

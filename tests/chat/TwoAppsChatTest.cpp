@@ -1,5 +1,6 @@
 #include "tests/chat/SampleServerProcess.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrivenApp.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,11 @@ constexpr double kBound = 20;
 // in a qxapp of their own, driven line by line as a person types the walk.
 class TwoAppsChatTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        server_.start(0, {{"QX_HOME", root_ / "server"}}, kBound);
-        url_ = server_.url;
-    }
+    void SetUp() override { server_.start(0, {{"QX_HOME", root_ / "server"}}, kBound); }
 
     std::unique_ptr<ChildProcess> startApp(const std::string& who)
     {
-        return std::make_unique<ChildProcess>(std::vector<std::string>{QX_APP_BINARY, "--server", url_},
+        return std::make_unique<ChildProcess>(std::vector<std::string>{QX_APP_BINARY, "--server", server_.url},
                                               ChildProcess::Environment{{"QX_HOME", root_ / who},
                                                                         {"QX_CHAT_APP_KEY", "any"},
                                                                         {"QX_BACKEND_APP_ID", "any"},
@@ -39,66 +36,20 @@ protected:
         for (const auto& line : lines)
             ASSERT_TRUE(app.writeLine(line)) << line;
     }
-    // The login walk of the README's set-up.
-    static std::vector<std::string> logIn(bool coach)
+    // Looks again, a second at a time, until the screen shows the text; then that screen, else none.
+    static std::optional<std::string> shows(ChildProcess& app, const std::string& text, int seconds = 15)
     {
-        std::vector<std::string> lines = {"tap 跳过", "tap #13"};
-        if (coach)
-            lines.push_back("tap 教练");
-        for (const std::string line : {"tap 输入手机号码", coach ? "type 13800000002" : "type 13800000001", "tap 输入密码",
-                                       coach ? "type coach123" : "type person123", "tap 登录", "wait 1"})
-            lines.push_back(line);
-        return lines;
+        return lookUntil(app, seconds, kBound, [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
     }
-    // The screen as a marked dump printed it: what follows the mark's header up to the next
-    // header (all of it when it is the last).
-    static std::string screen(ChildProcess& app, const std::string& mark)
-    {
-        const std::string out = app.output();
-        const size_t at = out.rfind("== dump " + mark + "\n");
-        if (at == std::string::npos)
-            return {};
-        const size_t end = out.find("\n== ", at + 1);
-        return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    }
-    // Waits a second at a time, as a person looks again, until the screen shows the text; then
-    // that screen, else none.
-    std::optional<std::string> shows(ChildProcess& app, const std::string& text, int seconds = 15)
-    {
-        for (int second = 0; second < seconds; ++second) {
-            const std::string mark = "look-" + std::to_string(++looks_);
-            if (!app.writeLine("wait 1") || !app.writeLine("dump " + mark) || !app.writeLine("dump " + mark + "-end"))
-                return std::nullopt;
-            if (!app.waitForOutput([&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; },
-                                   kBound))
-                return std::nullopt;
-            const std::string shown = screen(app, mark);
-            if (shown.find(text) != std::string::npos)
-                return shown;
-        }
-        return std::nullopt;
-    }
-
     // Looks again, a second at a time, until the screen no longer shows the text.
-    bool goes(ChildProcess& app, const std::string& text, int seconds)
+    static bool goes(ChildProcess& app, const std::string& text, int seconds)
     {
-        for (int second = 0; second < seconds; ++second) {
-            const std::string mark = "look-" + std::to_string(++looks_);
-            if (!app.writeLine("wait 1") || !app.writeLine("dump " + mark) || !app.writeLine("dump " + mark + "-end"))
-                return false;
-            if (!app.waitForOutput([&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; },
-                                   kBound))
-                return false;
-            if (screen(app, mark).find(text) == std::string::npos)
-                return true;
-        }
-        return false;
+        return lookUntil(app, seconds, kBound, [&](const std::string& screen) { return screen.find(text) == std::string::npos; })
+            .has_value();
     }
 
     TemporaryHome root_;
     SampleServerProcess server_;
-    std::string url_;
-    int looks_ = 0;
 };
 
 } // namespace
@@ -106,7 +57,7 @@ protected:
 TEST_F(TwoAppsChatTest, APersonAndACoachChatAndTheReadReceiptAndTheClearedHistoryShow)
 {
     auto person = startApp("person");
-    say(*person, logIn(false));
+    say(*person, logInWalk(false));
     // 李师傅's home page from the home tab, and its 发消息.
     say(*person, {"tap #10", "wait 1", "tap 50,470", "wait 1", "tap 发消息", "tap 163,644", "type 你好😊", "return"});
     auto sent = shows(*person, "text=\"你好😊\" font=14");
@@ -115,7 +66,7 @@ TEST_F(TwoAppsChatTest, APersonAndACoachChatAndTheReadReceiptAndTheClearedHistor
     EXPECT_NE(sent->find("Button tag=5 (331,20,44,44)"), std::string::npos) << "the details icon";
 
     auto coach = startApp("coach");
-    say(*coach, logIn(true));
+    say(*coach, logInWalk(true));
     say(*coach, {"tap #12"});
     auto tab = shows(*coach, "text=\"小龙\"");
     ASSERT_TRUE(tab) << "the person's conversation on the messages tab";
@@ -133,13 +84,13 @@ TEST_F(TwoAppsChatTest, APersonAndACoachChatAndTheReadReceiptAndTheClearedHistor
 
     say(*person, {"tap 353,42", "tap 清空聊天记录", "tap 确定", "wait 1", "dump cleared", "quit"});
     ASSERT_EQ(person->finish(kBound), 0) << person->errors();
-    const std::string cleared = screen(*person, "cleared");
+    const std::string cleared = markedScreen(person->output(), "cleared");
     EXPECT_NE(cleared.find("Button tag=5 (331,20,44,44)"), std::string::npos) << "back in the chat";
     EXPECT_EQ(cleared.find("font=14 lines=0"), std::string::npos) << "no bubble left";
 
     say(*coach, {"back", "tap 个人动态", "wait 1", "dump news", "quit"});
     ASSERT_EQ(coach->finish(kBound), 0) << coach->errors();
-    EXPECT_NE(screen(*coach, "news").find("text=\"订单通知\""), std::string::npos) << "the coach's news";
+    EXPECT_NE(markedScreen(coach->output(), "news").find("text=\"订单通知\""), std::string::npos) << "the coach's news";
 }
 
 namespace {
@@ -179,7 +130,7 @@ std::optional<std::pair<int, int>> videoPlayButtonIn(const std::string& screen)
 TEST_F(TwoAppsChatTest, ThePersonsMediaWalkReachesTheCoachWhoseVideoTapPlaysTheMovie)
 {
     auto person = startApp("person");
-    say(*person, logIn(false));
+    say(*person, logInWalk(false));
     // The README's walk of the chat's pictures, video, places, voice and the held row's menu.
     say(*person, {"tap #10", "wait 1", "tap 50,470", "wait 1", "tap 发消息", "tap 349,644", "tap 60,622", "pick 剑术", "wait 1",
                   "tap 349,644", "tap 230,622", "pick 太极示范", "wait 5"});
@@ -198,7 +149,7 @@ TEST_F(TwoAppsChatTest, ThePersonsMediaWalkReachesTheCoachWhoseVideoTapPlaysTheM
     ASSERT_EQ(person->finish(kBound), 0) << person->errors();
 
     auto coach = startApp("coach");
-    say(*coach, logIn(true));
+    say(*coach, logInWalk(true));
     say(*coach, {"tap #12"});
     ASSERT_TRUE(shows(*coach, "text=\"小龙\""));
     say(*coach, {"tap 小龙", "wait 1"});

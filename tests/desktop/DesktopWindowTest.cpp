@@ -4,12 +4,12 @@
 // and the driver's dump tells which screen it is.
 #include "platform/desktop/Viewport.h"
 #include "platform/ui/Image.h"
+#include "tests/desktop/XDisplay.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -25,12 +25,6 @@ using platform::Size;
 using platform::Viewport;
 
 namespace {
-
-using Environment = std::map<std::string, std::optional<std::string>>;
-
-// Generous bounds: the app may be built with sanitizers on a busy machine.
-constexpr double kStartSeconds = 60;
-constexpr double kStepSeconds = 30;
 
 // An XWD dump of a 24-bit TrueColor window (what Xvfb gives), as RGB rows.
 struct WindowPixels {
@@ -94,49 +88,6 @@ double mismatch(const WindowPixels& window, const platform::Image& picture)
         }
     }
     return double(differing) / double(size_t(window.width) * size_t(window.height));
-}
-
-// An X display: Xvfb on a number it finds free itself, its screen of the size given.
-class Display {
-public:
-    explicit Display(const std::string& screen = "800x1400x24")
-    {
-        server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, Environment{});
-        if (server_->waitForOutput([](const std::string& out) { return out.find('\n') != std::string::npos; }, kStartSeconds))
-            name_ = ":" + server_->output().substr(0, server_->output().find('\n'));
-    }
-    const std::string& name() const { return name_; }
-    // The X server ends at once, as a crashed or killed one does.
-    void kill() { server_->kill(SIGKILL); }
-
-private:
-    std::unique_ptr<ChildProcess> server_;
-    std::string name_;
-};
-
-std::string onDisplay(const Display& display, const std::vector<std::string>& argv)
-{
-    return ChildProcess::capture(argv, Environment{{"DISPLAY", display.name()}}, kStepSeconds);
-}
-
-// qxapp in a window on the display, its input open for the test; the window's X id once mapped.
-std::unique_ptr<ChildProcess> startInWindow(const Display& display, const std::string& home, const std::vector<std::string>& flags,
-                                            std::string& windowId)
-{
-    std::vector<std::string> argv{QX_APP_BINARY, "--window"};
-    argv.insert(argv.end(), flags.begin(), flags.end());
-    auto app = std::make_unique<ChildProcess>(argv, Environment{{"DISPLAY", display.name()},
-                                                                {"WAYLAND_DISPLAY", std::nullopt},
-                                                                {"QX_HOME", home},
-                                                                {"SDL_AUDIODRIVER", "dummy"}});
-    if (!app->waitForOutput([](const std::string& out) { return out.find("== dump") != std::string::npos; }, kStartSeconds))
-        return app;
-    for (int tries = 0; tries < 200 && windowId.empty(); ++tries) {
-        windowId = onDisplay(display, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^qxapp$"});
-        windowId = windowId.substr(0, windowId.find('\n'));
-    }
-    return app;
 }
 
 // The app's stores (opened at every start) as it leaves them: a store that was open and not
@@ -380,10 +331,7 @@ TEST_F(DesktopWindowTest, AClickOnCloseEndsAScreenTheDriverOpened)
     expectWindowShowsTheScreen("opened");
     // 关闭 sits at the left of the bar, under the status bar.
     click({30, 42});
-    bool closed = false;
-    for (int tries = 0; tries < 100 && !closed; ++tries)
-        closed = drive("dump").find("关闭") == std::string::npos;
-    EXPECT_TRUE(closed) << "the click closed the screen";
+    EXPECT_TRUE(screenShows("关闭", false)) << "the click closed the screen";
 }
 
 TEST(DesktopFallbackTest, WithoutADisplayTheAppSaysSoOnceAndRunsHeadless)

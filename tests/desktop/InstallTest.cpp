@@ -4,7 +4,9 @@
 // the build tree's app shows.
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Image.h"
+#include "tests/desktop/XDisplay.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrivenApp.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +33,6 @@ constexpr double kRunSeconds = 90;
 std::vector<std::string> walkToTheMeTab(const std::string& pictures)
 {
     return {"tap #13", "shot " + pictures + "/me.png"};
-}
-
-// The screen a marked dump printed: from its heading to the next one.
-std::string screen(const std::string& out, const std::string& mark)
-{
-    const size_t at = out.rfind("== dump " + mark + "\n");
-    if (at == std::string::npos)
-        return {};
-    const size_t end = out.find("\n== ", at + 1);
-    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 // The home tab's discover lists in, with their pictures: the ads' (tags 1000 on) and the hot
@@ -173,39 +165,25 @@ TEST_F(InstallTest, TheInstalledAppOpensItsWindowFromItsEntryAndWalksToTheMeTabA
         buildTrees.writeLine(line);
     buildTrees.closeInput();
 
-    ChildProcess display({"Xvfb", "-displayfd", "1", "-screen", "0", "800x1400x24", "-nolisten", "tcp"}, {});
-    ASSERT_TRUE(display.waitForOutput([](const std::string& out) { return out.find('\n') != std::string::npos; }, kRunSeconds));
-    const std::string displayName = ":" + display.output().substr(0, display.output().find('\n'));
+    const Display display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     const auto entry = FileManager::readFile(share("applications/qxapp.desktop"));
     ASSERT_TRUE(entry);
     Environment environment = withoutBuildTree(*root / "home-installed");
-    environment["DISPLAY"] = displayName;
+    environment["DISPLAY"] = display.name();
     environment["WAYLAND_DISPLAY"] = std::nullopt;
     ChildProcess app(words(entryValue(*entry, "Exec")), environment);
     app.writeLine("tap 跳过");
     // A person looks again each second until the home tab's lists show their pictures.
-    bool loaded = false;
-    for (int look = 0; look < 30 && !loaded; ++look) {
-        const std::string mark = "look-" + std::to_string(look);
-        app.writeLine("wait 1");
-        app.writeLine("dump " + mark);
-        app.writeLine("dump " + mark + "-end");
-        ASSERT_TRUE(app.waitForOutput([&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; },
-                                      kRunSeconds))
-            << app.errors();
-        loaded = discoverPicturesLoaded(screen(app.output(), mark));
-    }
-    EXPECT_TRUE(loaded) << "the home tab's lists and pictures, from the installed data and media";
+    EXPECT_TRUE(lookUntil(app, 30, kRunSeconds, discoverPicturesLoaded))
+        << "the home tab's lists and pictures, from the installed data and media\n"
+        << app.errors();
     for (const auto& line : walkToTheMeTab(shown))
         app.writeLine(line);
     const std::string lastShot = shown + "/me.png";
     ASSERT_TRUE(app.waitForOutput([&](const std::string& out) { return out.find(lastShot) != std::string::npos; }, kRunSeconds))
         << app.errors();
-    std::string window;
-    for (int tries = 0; tries < 100 && window.empty(); ++tries)
-        window = ChildProcess::capture({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^qxapp$"},
-                                       {{"DISPLAY", displayName}}, kRunSeconds);
-    EXPECT_FALSE(window.empty()) << "the entry opens the app's window";
+    EXPECT_FALSE(appWindowOn(display).empty()) << "the entry opens the app's window";
     app.writeLine("quit");
     ASSERT_EQ(app.waitForExit(kRunSeconds), 0) << app.errors();
 

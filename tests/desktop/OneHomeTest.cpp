@@ -2,6 +2,7 @@
 // home in use says so and ends, and the lock goes with the app however it ends), and a home whose
 // disk refuses the app's writes (full, or read-only) is told on screen once a run.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrivenApp.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,6 @@ using Environment = ChildProcess::Environment;
 
 // Generous bounds: the app may be built with sanitizers on a busy machine.
 constexpr double kBound = 60;
-
-const std::vector<std::string> kLogIn = {"tap 跳过", "tap #13", "tap 输入手机号码", "type 13800000001", "tap 输入密码", "type person123",
-                                         "tap 登录", "wait 1"};
 
 // Starts the app on the home with the lines on its input, which stays open.
 std::unique_ptr<ChildProcess> startApp(const std::string& home, const std::vector<std::string>& lines = {},
@@ -70,7 +68,7 @@ TEST(OneHomeTest, ASecondAppOnAHomeInUseSaysSoAndLeavesTheFirstOnesLoginInPlace)
     EXPECT_EQ(occurrences(said, "\n"), 1u) << "one line: " << said;
     EXPECT_EQ(second->output(), "") << "it showed nothing";
 
-    for (const auto& line : kLogIn)
+    for (const auto& line : logInWalk())
         first->writeLine(line);
     first->writeLine("quit");
     ASSERT_EQ(first->waitForExit(kBound), 0) << first->errors();

@@ -1,4 +1,5 @@
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrivenApp.h"
 #include "tests/support/TemporaryHome.h"
 
 #include "platform/foundation/FileManager.h"
@@ -40,11 +41,8 @@ protected:
     // The seconds left on the code button in the screen the marked dump printed.
     static int secondsLeft(const std::string& out, const std::string& mark)
     {
-        const size_t at = out.rfind("== dump " + mark + "\n");
-        if (at == std::string::npos)
-            return -1;
         std::smatch left;
-        const std::string shown = out.substr(at);
+        const std::string shown = markedScreen(out, mark);
         static const std::regex count(R"re(title="重新(?:获取|发送)\((\d+)s\)")re");
         return std::regex_search(shown, left, count) ? std::stoi(left[1]) : -1;
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// qxapp run as a process and driven through its input, line by line, as a person uses it: taps,
+// typing, waits, and marked dumps ("dump <mark>") to read what the screen shows.
+
+// The screen a marked dump printed: from its heading up to the next heading (all of it when it is
+// the last), each line with its end; empty when there is none.
+std::string markedScreen(const std::string& out, const std::string& mark);
+
+// Looks again a second at a time, as a person does ("wait 1" and a marked dump), until the screen
+// passes the test, at most the seconds; each look waits at most the bound (real time) for the app
+// to print it. Then that screen; none when the seconds ran out or the app stopped answering.
+std::optional<std::string> lookUntil(ChildProcess& app, int seconds, double bound,
+                                     const std::function<bool(const std::string& screen)>& test);
+
+// The README's login walk from the first screen: the person (13800000001) or the coach
+// (13800000002, as a coach), ending a second after the login is sent.
+std::vector<std::string> logInWalk(bool coach = false);
