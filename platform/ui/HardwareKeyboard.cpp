@@ -49,11 +49,7 @@ bool HardwareKeyboard::type(const std::string& text)
 
 bool HardwareKeyboard::deleteBackward()
 {
-    if (auto* field = editingField())
-        return finger::deleteBackward(*field);
-    if (auto* textView = editingTextView())
-        return finger::deleteBackward(*textView);
-    return false;
+    return finger::deleteOnKeyboard(1);
 }
 
 bool HardwareKeyboard::pressReturn()
