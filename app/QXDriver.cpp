@@ -655,12 +655,7 @@ std::string QXDriver::pick(const std::string& name)
 std::shared_ptr<platform::ViewController> QXDriver::frontController() const
 {
     auto window = platform::Application::shared().keyWindow();
-    return window ? frontControllerIn(*window) : nullptr;
-}
-
-std::shared_ptr<platform::ViewController> QXDriver::frontControllerIn(platform::Window& window)
-{
-    return platform::ViewController::frontIn(window);
+    return window ? platform::ViewController::frontIn(*window) : nullptr;
 }
 
 std::string QXDriver::back()
