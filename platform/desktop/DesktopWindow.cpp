@@ -28,7 +28,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cmath>
 #include <future>
@@ -77,8 +76,6 @@ struct DesktopWindow::Host {
     bool textInput = false;
     SDL_Rect textRect{};
     unsigned requests = 0;
-    // Once its display went away the SDL thread waits here to be stopped.
-    std::condition_variable stopped;
     std::atomic<bool> displayGone{false};
 
     // The SDL thread's own.
@@ -341,17 +338,14 @@ void DesktopWindow::Host::run(const Options& options, const std::shared_ptr<std:
         if (asked == 0)
             waitForWork();
     }
-    if (displayGone) {
-        // SDL would only meet the dead display's errors again: what it holds stays as it is until
-        // the process ends, and this thread waits to be let go.
-        std::unique_lock lock(mutex);
-        stopped.wait(lock, [this] { return (requests & Stop) != 0; });
-    } else {
-        if (texture)
-            SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-    }
+    // SDL would only meet the dead display's errors again: what it holds stays as it is until the
+    // process ends.
+    if (displayGone)
+        return;
+    if (texture)
+        SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
     // The video subsystem stays up until the process ends: quitting it unloads the display's
     // libraries, and the leak check could no longer tell their memory from the app's.
 }
@@ -449,7 +443,6 @@ void DesktopWindow::Host::request(HostRequest what)
     {
         std::lock_guard lock(mutex);
         requests |= what;
-        stopped.notify_all();
     }
     const uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
