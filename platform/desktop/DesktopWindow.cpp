@@ -312,6 +312,9 @@ void DesktopWindow::Host::run(const Options& options, const std::shared_ptr<std:
     pthread_sigmask(SIG_BLOCK, &broken, nullptr);
     if (!openWindow(options)) {
         std::string reason = SDL_GetError();
+        // This host goes with the failed window: Xlib's handler must no longer reach it.
+        Host* hearing = this;
+        displayHost.compare_exchange_strong(hearing, nullptr);
         if (renderer)
             SDL_DestroyRenderer(renderer);
         if (window)
