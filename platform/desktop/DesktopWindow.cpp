@@ -49,6 +49,8 @@ constexpr double kOpenSeconds = 10;
 // Room a window manager's frame and title bar take around a window, in pixels.
 constexpr double kFrameWidth = 16;
 constexpr double kFrameHeight = 48;
+// The window's scale on a display whose room is unknown.
+constexpr double kUnknownRoomScale = 2;
 
 } // namespace
 
@@ -376,13 +378,15 @@ bool DesktopWindow::Host::openWindow(const Options& options)
     wakeEvent = SDL_RegisterEvents(1);
     if (wakeEvent == Uint32(-1) || wakeFd < 0)
         return false;
-    // The first display's room less the panels and docks, and a frame around the window.
+    // The first display's room less the panels and docks, and a frame around the window; a
+    // display that does not tell its room gets the phone's own scale.
     SDL_Rect room{};
-    if (SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0)
+    if ((SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0) || room.w <= 0 || room.h <= 0)
         room = {0, 0, 0, 0};
-    const double scale = options.scale > 0
-                             ? options.scale
-                             : Viewport::scaleToFit(screen, {std::max(0.0, room.w - kFrameWidth), std::max(0.0, room.h - kFrameHeight)});
+    const double scale = options.scale > 0 ? options.scale
+                         : room.w > 0
+                             ? Viewport::scaleToFit(screen, {std::max(0.0, room.w - kFrameWidth), std::max(0.0, room.h - kFrameHeight)})
+                             : kUnknownRoomScale;
     const int width = int(std::lround(screen.width * scale));
     const int height = int(std::lround(screen.height * scale));
     placement = {scale, width, height, room.w, room.h};
