@@ -370,9 +370,7 @@ std::string QXDriver::shot(const std::string& path)
     if (!window)
         return "no window\n";
     window->layoutIfNeeded();
-    return platform::Renderer::renderWindowToPNG(*window, path)
-               ? "saved " + path + "\n"
-               : "could not save " + path + "\n";
+    return platform::Renderer::renderWindowToPNG(*window, path) ? "saved " + path + "\n" : "could not save " + path + "\n";
 }
 
 void QXDriver::autoShot(const std::string& command)

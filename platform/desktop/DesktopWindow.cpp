@@ -383,10 +383,10 @@ bool DesktopWindow::Host::openWindow(const Options& options)
     SDL_Rect room{};
     if ((SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0) || room.w <= 0 || room.h <= 0)
         room = {0, 0, 0, 0};
-    const double scale = options.scale > 0 ? options.scale
-                         : room.w > 0
-                             ? Viewport::scaleToFit(screen, {std::max(0.0, room.w - kFrameWidth), std::max(0.0, room.h - kFrameHeight)})
-                             : kUnknownRoomScale;
+    const double scale =
+        options.scale > 0 ? options.scale
+        : room.w > 0 ? Viewport::scaleToFit(screen, {std::max(0.0, room.w - kFrameWidth), std::max(0.0, room.h - kFrameHeight)})
+                     : kUnknownRoomScale;
     const int width = int(std::lround(screen.width * scale));
     const int height = int(std::lround(screen.height * scale));
     placement = {scale, width, height, room.w, room.h};

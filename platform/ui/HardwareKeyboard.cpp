@@ -47,10 +47,7 @@ bool HardwareKeyboard::type(const std::string& text)
     return !text.empty() && finger::typeOnKeyboard(text);
 }
 
-bool HardwareKeyboard::deleteBackward()
-{
-    return finger::deleteOnKeyboard(1);
-}
+bool HardwareKeyboard::deleteBackward() { return finger::deleteOnKeyboard(1); }
 
 bool HardwareKeyboard::pressReturn()
 {

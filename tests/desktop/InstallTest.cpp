@@ -245,10 +245,10 @@ TEST(InstallEntryTest, TheEntryFollowsTheProgramAndDataFoldersRelativeOrAbsolute
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bindir + " " + c.datadir);
         int code = -1;
-        const std::string log = ChildProcess::capture({QX_CMAKE_COMMAND, "-DCMAKE_INSTALL_PREFIX=" + prefix, "-DQX_BINDIR=" + c.bindir,
-                                                       "-DQX_DATADIR=" + c.datadir, "-DQX_DESKTOP_TEMPLATE=" + source + "/app/qxapp.desktop.in",
-                                                       "-P", source + "/app/InstallDesktopEntry.cmake"},
-                                                      {{"DESTDIR", std::nullopt}}, kInstallSeconds, &code);
+        const std::string log = ChildProcess::capture(
+            {QX_CMAKE_COMMAND, "-DCMAKE_INSTALL_PREFIX=" + prefix, "-DQX_BINDIR=" + c.bindir, "-DQX_DATADIR=" + c.datadir,
+             "-DQX_DESKTOP_TEMPLATE=" + source + "/app/qxapp.desktop.in", "-P", source + "/app/InstallDesktopEntry.cmake"},
+            {{"DESTDIR", std::nullopt}}, kInstallSeconds, &code);
         ASSERT_EQ(code, 0) << log;
         const auto entry = FileManager::readFile(c.entry);
         ASSERT_TRUE(entry) << log;
