@@ -143,10 +143,11 @@ class App:
                 return found
 
     def screen(self):
-        """The class of the screen in front, once every command sent so far has run."""
+        """The class of the screen in front, once every command sent so far has run: "" when no
+        screen is in front, None when the app ends or takes too long."""
         self.send("screen")
         found = self.expect(r"^(?:screen (\S+)|no screen)$")
-        return found.group(1) if found else None
+        return (found.group(1) or "") if found else None
 
     def shot(self, path):
         self.send("shot " + path)
@@ -182,6 +183,10 @@ def walk_screens(name, commands, pictures):
             if shown is None:
                 print(f"  {name}: no answer after \"{command}\"", file=sys.stderr)
                 break
+            if not shown:
+                # Nothing to picture; the walk goes on.
+                pending = None
+                continue
             following = commands[index + 1] if index + 1 < len(commands) else ""
             # A screen opened by name is known by that name, also when it is a container whose
             # shown child is in front (MainViewController's tabs).
