@@ -10,7 +10,8 @@ Walks the app to every screen it can reach three ways, and keeps one picture of 
     ends and each screen class as it first appears, and its screens.tsv names each picture's
     screen class and test.
 Writes <folder>/index.html (a grid of the pictures, each with its class, its source file and the
-commands that reach it) and <folder>/shots/<Class>.png. Usage: screens.py [folder] (build/screens).
+commands that reach it) and <folder>/shots/<Class>.png. Usage: screens.py [folder] (build/screens);
+screens.py --test-binaries names the test binaries it runs, which must be built first.
 """
 
 import concurrent.futures
@@ -217,15 +218,25 @@ NO_SCREENS = {"platform", "desktop", "support"}
 SHARDS = 4
 
 
+def screen_test_binaries():
+    """The test binaries run for their pictures (scripts/screens builds these): one per folder of
+    tests/ with sources, but those of NO_SCREENS."""
+    tests = os.path.join(ROOT, "tests")
+    return [name + "_tests" for name in sorted(os.listdir(tests))
+            if name not in NO_SCREENS and os.path.isdir(os.path.join(tests, name))
+            and any(f.endswith(".cpp") for f in os.listdir(os.path.join(tests, name)))]
+
+
 def test_screens(pictures):
     """The pictures the tests save with QX_SHOT_DIR set (AppTest: the shots a test asks for, the
     screen each test ends on, each screen as it appears): {class: (picture, binary, test, kind,
     rank)}, a test's own shot first, then its end, then an appearance."""
     folder = os.path.join(pictures, "tests")
     runs = []
-    for binary in sorted(os.listdir(os.path.join(ROOT, "tests"))):
-        program = os.path.join(BUILD, "tests", binary + "_tests")
-        if binary not in NO_SCREENS and os.path.exists(program):
+    for name in screen_test_binaries():
+        binary = name.removesuffix("_tests")
+        program = os.path.join(BUILD, "tests", name)
+        if os.path.exists(program):
             runs += [(binary, program, shard) for shard in range(SHARDS)]
 
     def run(entry):
@@ -345,6 +356,9 @@ def sample_screen_names():
 
 
 def main():
+    if sys.argv[1:] == ["--test-binaries"]:
+        print("\n".join(screen_test_binaries()))
+        return
     out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(BUILD, "screens"))
     if os.path.exists(os.path.join(out, "index.html")):
         shutil.rmtree(os.path.join(out, "shots"), ignore_errors=True)
