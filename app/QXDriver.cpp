@@ -28,7 +28,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -371,9 +370,7 @@ std::string QXDriver::shot(const std::string& path)
     if (!window)
         return "no window\n";
     window->layoutIfNeeded();
-    return platform::Renderer::renderWindowToPNG(*window, path, platform::Screen::main().scale())
-               ? "saved " + path + "\n"
-               : "could not save " + path + "\n";
+    return platform::Renderer::renderWindowToPNG(*window, path) ? "saved " + path + "\n" : "could not save " + path + "\n";
 }
 
 void QXDriver::autoShot(const std::string& command)
@@ -384,8 +381,7 @@ void QXDriver::autoShot(const std::string& command)
     platform::FileManager::createDirectory(shotDirectory_);
     const std::string name = platform::format("%03d-%@.png", ++shotCount_, command);
     window->layoutIfNeeded();
-    platform::Renderer::renderWindowToPNG(*window, platform::FileManager::stringByAppendingPathComponent(shotDirectory_, name),
-                                          platform::Screen::main().scale());
+    platform::Renderer::renderWindowToPNG(*window, platform::FileManager::stringByAppendingPathComponent(shotDirectory_, name));
 }
 
 std::string QXDriver::tap(const std::string& target)
@@ -657,12 +653,7 @@ std::string QXDriver::pick(const std::string& name)
 std::shared_ptr<platform::ViewController> QXDriver::frontController() const
 {
     auto window = platform::Application::shared().keyWindow();
-    return window ? frontControllerIn(*window) : nullptr;
-}
-
-std::shared_ptr<platform::ViewController> QXDriver::frontControllerIn(platform::Window& window)
-{
-    return platform::ViewController::frontIn(window);
+    return window ? platform::ViewController::frontIn(*window) : nullptr;
 }
 
 std::string QXDriver::back()

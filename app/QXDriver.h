@@ -13,7 +13,6 @@
 namespace platform {
 class View;
 class ViewController;
-class Window;
 } // namespace platform
 
 // qxapp's driver: commands typed (or piped) on standard input act on the running app as a
@@ -75,9 +74,6 @@ public:
     std::string run(const std::string& line);
     // Saves a picture of the screen after every command into this folder (001-tap.png, ...).
     void setShotDirectory(std::string directory) { shotDirectory_ = std::move(directory); }
-
-    // The screen in front: what is presented over the rest, a stack's top, a container's shown child.
-    static std::shared_ptr<platform::ViewController> frontControllerIn(platform::Window& window);
 
 private:
     void schedulePump();

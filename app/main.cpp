@@ -187,11 +187,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qxapp: no window (%s); running headless\n", error.c_str());
         } else {
             const auto& at = desktop->placement();
-            std::fprintf(stderr, "qxapp: window %dx%d at scale %g (%s)\n", at.width, at.height, at.scale,
-                         scale > 0 ? "as --scale asked"
-                                   : platform::format("the largest that fits the display's %dx%d; --scale sets another",
-                                                      at.roomWidth, at.roomHeight)
-                                         .c_str());
+            std::string why = "as --scale asked";
+            if (scale <= 0 && at.roomWidth > 0)
+                why = platform::format("the largest that fits the display's %dx%d; --scale sets another", at.roomWidth,
+                                       at.roomHeight);
+            else if (scale <= 0)
+                why = "the display does not tell its size; --scale sets another";
+            std::fprintf(stderr, "qxapp: window %dx%d at scale %g (%s)\n", at.width, at.height, at.scale, why.c_str());
         }
     }
 

@@ -1,7 +1,6 @@
 #include "bench/WalkBench.h"
 
 #include "bench/BenchApp.h"
-#include "app/QXDriver.h"
 #include "app/QXSampleScreens.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Json.h"
@@ -100,7 +99,7 @@ bool tap(platform::Window& window, const std::string& target)
         const std::string name = target.substr(5, target.find(':') - 5);
         const std::string id = target.find(':') == std::string::npos ? std::string() : target.substr(target.find(':') + 1);
         auto screen = QXSampleScreens::make(name, id);
-        auto front = QXDriver::frontControllerIn(window);
+        auto front = platform::ViewController::frontIn(window);
         if (!screen || !front)
             return false;
         front->presentViewController(platform::NavigationController::initWithRootViewController(screen), true);

@@ -10,7 +10,8 @@ Walks the app to every screen it can reach three ways, and keeps one picture of 
     ends and each screen class as it first appears, and its screens.tsv names each picture's
     screen class and test.
 Writes <folder>/index.html (a grid of the pictures, each with its class, its source file and the
-commands that reach it) and <folder>/shots/<Class>.png. Usage: screens.py [folder] (build/screens).
+commands that reach it) and <folder>/shots/<Class>.png. Usage: screens.py [folder] (build/screens);
+screens.py --test-binaries names the test binaries it runs, which must be built first.
 """
 
 import concurrent.futures
@@ -143,10 +144,11 @@ class App:
                 return found
 
     def screen(self):
-        """The class of the screen in front, once every command sent so far has run."""
+        """The class of the screen in front, once every command sent so far has run: "" when no
+        screen is in front, None when the app ends or takes too long."""
         self.send("screen")
         found = self.expect(r"^(?:screen (\S+)|no screen)$")
-        return found.group(1) if found else None
+        return (found.group(1) or "") if found else None
 
     def shot(self, path):
         self.send("shot " + path)
@@ -182,6 +184,10 @@ def walk_screens(name, commands, pictures):
             if shown is None:
                 print(f"  {name}: no answer after \"{command}\"", file=sys.stderr)
                 break
+            if not shown:
+                # Nothing to picture; the walk goes on.
+                pending = None
+                continue
             following = commands[index + 1] if index + 1 < len(commands) else ""
             # A screen opened by name is known by that name, also when it is a container whose
             # shown child is in front (MainViewController's tabs).
@@ -212,15 +218,25 @@ NO_SCREENS = {"platform", "desktop", "support"}
 SHARDS = 4
 
 
+def screen_test_binaries():
+    """The test binaries run for their pictures (scripts/screens builds these): one per folder of
+    tests/ with sources, but those of NO_SCREENS."""
+    tests = os.path.join(ROOT, "tests")
+    return [name + "_tests" for name in sorted(os.listdir(tests))
+            if name not in NO_SCREENS and os.path.isdir(os.path.join(tests, name))
+            and any(f.endswith(".cpp") for f in os.listdir(os.path.join(tests, name)))]
+
+
 def test_screens(pictures):
     """The pictures the tests save with QX_SHOT_DIR set (AppTest: the shots a test asks for, the
     screen each test ends on, each screen as it appears): {class: (picture, binary, test, kind,
     rank)}, a test's own shot first, then its end, then an appearance."""
     folder = os.path.join(pictures, "tests")
     runs = []
-    for binary in sorted(os.listdir(os.path.join(ROOT, "tests"))):
-        program = os.path.join(BUILD, "tests", binary + "_tests")
-        if binary not in NO_SCREENS and os.path.exists(program):
+    for name in screen_test_binaries():
+        binary = name.removesuffix("_tests")
+        program = os.path.join(BUILD, "tests", name)
+        if os.path.exists(program):
             runs += [(binary, program, shard) for shard in range(SHARDS)]
 
     def run(entry):
@@ -340,6 +356,9 @@ def sample_screen_names():
 
 
 def main():
+    if sys.argv[1:] == ["--test-binaries"]:
+        print("\n".join(screen_test_binaries()))
+        return
     out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(BUILD, "screens"))
     if os.path.exists(os.path.join(out, "index.html")):
         shutil.rmtree(os.path.join(out, "shots"), ignore_errors=True)

@@ -28,7 +28,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cmath>
 #include <future>
@@ -50,6 +49,8 @@ constexpr double kOpenSeconds = 10;
 // Room a window manager's frame and title bar take around a window, in pixels.
 constexpr double kFrameWidth = 16;
 constexpr double kFrameHeight = 48;
+// The window's scale on a display whose room is unknown.
+constexpr double kUnknownRoomScale = 2;
 
 } // namespace
 
@@ -77,8 +78,6 @@ struct DesktopWindow::Host {
     bool textInput = false;
     SDL_Rect textRect{};
     unsigned requests = 0;
-    // Once its display went away the SDL thread waits here to be stopped.
-    std::condition_variable stopped;
     std::atomic<bool> displayGone{false};
 
     // The SDL thread's own.
@@ -315,6 +314,9 @@ void DesktopWindow::Host::run(const Options& options, const std::shared_ptr<std:
     pthread_sigmask(SIG_BLOCK, &broken, nullptr);
     if (!openWindow(options)) {
         std::string reason = SDL_GetError();
+        // This host goes with the failed window: Xlib's handler must no longer reach it.
+        Host* hearing = this;
+        displayHost.compare_exchange_strong(hearing, nullptr);
         if (renderer)
             SDL_DestroyRenderer(renderer);
         if (window)
@@ -341,17 +343,14 @@ void DesktopWindow::Host::run(const Options& options, const std::shared_ptr<std:
         if (asked == 0)
             waitForWork();
     }
-    if (displayGone) {
-        // SDL would only meet the dead display's errors again: what it holds stays as it is until
-        // the process ends, and this thread waits to be let go.
-        std::unique_lock lock(mutex);
-        stopped.wait(lock, [this] { return (requests & Stop) != 0; });
-    } else {
-        if (texture)
-            SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-    }
+    // SDL would only meet the dead display's errors again: what it holds stays as it is until the
+    // process ends.
+    if (displayGone)
+        return;
+    if (texture)
+        SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
     // The video subsystem stays up until the process ends: quitting it unloads the display's
     // libraries, and the leak check could no longer tell their memory from the app's.
 }
@@ -379,13 +378,15 @@ bool DesktopWindow::Host::openWindow(const Options& options)
     wakeEvent = SDL_RegisterEvents(1);
     if (wakeEvent == Uint32(-1) || wakeFd < 0)
         return false;
-    // The first display's room less the panels and docks, and a frame around the window.
+    // The first display's room less the panels and docks, and a frame around the window; a
+    // display that does not tell its room gets the phone's own scale.
     SDL_Rect room{};
-    if (SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0)
+    if ((SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0) || room.w <= 0 || room.h <= 0)
         room = {0, 0, 0, 0};
-    const double scale = options.scale > 0
-                             ? options.scale
-                             : Viewport::scaleToFit(screen, {std::max(0.0, room.w - kFrameWidth), std::max(0.0, room.h - kFrameHeight)});
+    const double scale =
+        options.scale > 0 ? options.scale
+        : room.w > 0 ? Viewport::scaleToFit(screen, {std::max(0.0, room.w - kFrameWidth), std::max(0.0, room.h - kFrameHeight)})
+                     : kUnknownRoomScale;
     const int width = int(std::lround(screen.width * scale));
     const int height = int(std::lround(screen.height * scale));
     placement = {scale, width, height, room.w, room.h};
@@ -449,7 +450,6 @@ void DesktopWindow::Host::request(HostRequest what)
     {
         std::lock_guard lock(mutex);
         requests |= what;
-        stopped.notify_all();
     }
     const uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);

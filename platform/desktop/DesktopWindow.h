@@ -31,14 +31,14 @@ class DesktopWindow : public std::enable_shared_from_this<DesktopWindow> {
 public:
     struct Options {
         // Window pixels per point at first; 0 chooses the largest that fits the display's usable
-        // area (Viewport::scaleToFit).
+        // area (Viewport::scaleToFit), or 2 on a display that does not tell its area.
         double scale = 0;
         std::string title = "qxapp";
     };
     // Where the window opened.
     struct Placement {
         double scale = 0;
-        // The window, and the display's usable area, in pixels.
+        // The window, and the display's usable area (0 x 0 when unknown), in pixels.
         int width = 0;
         int height = 0;
         int roomWidth = 0;

@@ -693,16 +693,17 @@ namespace {
 
 // Presses until the count is reached, or, held, until a press takes nothing more.
 template <class Input>
-bool pressDelete(Input* input, int count)
+bool pressDelete(Input& input, int count)
 {
-    if (!input || !input->isFirstResponder())
-        return false;
     if (count > 0)
-        return deleteBackward(*input, count);
-    for (std::string before = input->text() + "x"; before != input->text();) {
-        before = input->text();
-        input->deleteBackward();
-    }
+        return deleteBackward(input, count);
+    if (!input.isFirstResponder())
+        return false;
+    std::string before;
+    do {
+        before = input.text();
+        input.deleteBackward();
+    } while (input.text() != before);
     return true;
 }
 
@@ -711,7 +712,11 @@ bool pressDelete(Input* input, int count)
 bool deleteOnKeyboard(int count)
 {
     auto* responder = Responder::firstResponder();
-    return pressDelete(dynamic_cast<TextField*>(responder), count) || pressDelete(dynamic_cast<TextView*>(responder), count);
+    if (auto* field = dynamic_cast<TextField*>(responder))
+        return pressDelete(*field, count);
+    if (auto* view = dynamic_cast<TextView*>(responder))
+        return pressDelete(*view, count);
+    return false;
 }
 
 std::string textOf(const View& view)

@@ -47,14 +47,7 @@ bool HardwareKeyboard::type(const std::string& text)
     return !text.empty() && finger::typeOnKeyboard(text);
 }
 
-bool HardwareKeyboard::deleteBackward()
-{
-    if (auto* field = editingField())
-        return finger::deleteBackward(*field);
-    if (auto* textView = editingTextView())
-        return finger::deleteBackward(*textView);
-    return false;
-}
+bool HardwareKeyboard::deleteBackward() { return finger::deleteOnKeyboard(1); }
 
 bool HardwareKeyboard::pressReturn()
 {

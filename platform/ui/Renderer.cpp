@@ -661,10 +661,13 @@ bool writePNG(cairo_surface_t* surface, const std::string& path)
     return !png.empty() && FileManager::writeFile(path, png);
 }
 
+double scaleOrTheScreens(double scale) { return scale > 0 ? scale : Screen::main().scale(); }
+
 } // namespace
 
 std::shared_ptr<Image> Renderer::renderWindowToImage(const Window& window, double scale)
 {
+    scale = scaleOrTheScreens(scale);
     return imageOf(renderWindow(window, scale).get(), scale);
 }
 
@@ -939,6 +942,7 @@ std::shared_ptr<Image> WindowFrames::draw(const Window& window, double scale)
 
 bool Renderer::renderWindowToPNG(const Window& window, const std::string& path, double scale)
 {
+    scale = scaleOrTheScreens(scale);
     // Drawn as a window's first frame: the same pixels, without what opaque views cover.
     Canvas canvas;
     bool fresh = false;

@@ -21,9 +21,10 @@ class Window;
 class Renderer {
 public:
     // The main screen (Screen::main()) with the window on it, black where the window leaves it,
-    // and the on-screen keyboard over it while it is up.
-    static std::shared_ptr<Image> renderWindowToImage(const Window& window, double scale = 2);
-    static bool renderWindowToPNG(const Window& window, const std::string& path, double scale = 2);
+    // and the on-screen keyboard over it while it is up; at the screen's scale unless one above 0
+    // is given.
+    static std::shared_ptr<Image> renderWindowToImage(const Window& window, double scale = 0);
+    static bool renderWindowToPNG(const Window& window, const std::string& path, double scale = 0);
     // The view alone, at its own size and origin, on a clear background. Null (or false) for an
     // empty view or an unwritable path.
     static std::shared_ptr<Image> renderViewToImage(const View& view, double scale = 2);

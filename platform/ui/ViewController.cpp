@@ -332,10 +332,6 @@ Responder* ViewController::nextResponder() const
     return nullptr;
 }
 
-} // namespace platform
-
-namespace platform {
-
 std::shared_ptr<ViewController> ViewController::frontIn(const Window& window)
 {
     auto controller = window.rootViewController();

@@ -196,4 +196,43 @@ TEST_F(InstallTest, TheInstalledAppOpensItsWindowFromItsEntryAndWalksToTheMeTabA
         << "the installed app's login screen differs from the build tree's: its drawn pictures are missing";
 }
 
+// The entry's own install step, as `cmake --install` runs it, for folders the build may name
+// under the prefix or anywhere: the entry goes into the data folder and starts the program where
+// the programs went.
+TEST(InstallEntryTest, TheEntryFollowsTheProgramAndDataFoldersRelativeOrAbsolute)
+{
+    // The checkout this build was made from, as the build's cache names it.
+    const auto cache = FileManager::readFile(std::string(QX_BUILD_DIR) + "/CMakeCache.txt");
+    ASSERT_TRUE(cache);
+    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    const size_t at = cache->find(key);
+    ASSERT_NE(at, std::string::npos);
+    const std::string source = cache->substr(at + key.size(), cache->find('\n', at) - at - key.size());
+
+    TemporaryHome root;
+    const std::string prefix = root / "prefix";
+    const struct {
+        std::string bindir;
+        std::string datadir;
+        std::string program; // where the entry starts it
+        std::string entry;   // where the entry goes
+    } cases[] = {
+        {"bin", "share", prefix + "/bin/qxapp", prefix + "/share/applications/qxapp.desktop"},
+        {root / "programs", root / "data", root / "programs/qxapp", root / "data/applications/qxapp.desktop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bindir + " " + c.datadir);
+        int code = -1;
+        const std::string log = ChildProcess::capture(
+            {QX_CMAKE_COMMAND, "-DCMAKE_INSTALL_PREFIX=" + prefix, "-DQX_BINDIR=" + c.bindir, "-DQX_DATADIR=" + c.datadir,
+             "-DQX_DESKTOP_TEMPLATE=" + source + "/app/qxapp.desktop.in", "-P", source + "/app/InstallDesktopEntry.cmake"},
+            {{"DESTDIR", std::nullopt}}, kInstallSeconds, &code);
+        ASSERT_EQ(code, 0) << log;
+        const auto entry = FileManager::readFile(c.entry);
+        ASSERT_TRUE(entry) << log;
+        EXPECT_EQ(entryValue(*entry, "Exec"), c.program + " --window");
+        FileManager::removeItem(c.entry);
+    }
+}
+
 } // namespace

@@ -26,6 +26,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TableView.h"
@@ -356,14 +357,23 @@ TEST_F(QXDriverTest, AShotOfTheLoginScreenShowsTheCaretOfTheFieldBeingEdited)
     EXPECT_FALSE(caretIn(phone->convertRectToView(phone->bounds(), nullptr)).isEmpty()) << "the field tapped has it now";
 }
 
-TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreen)
+TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreenAtTheScreensScale)
 {
-    const std::string path = home() + "/screen.png";
-    EXPECT_NE(driver->run("shot " + path).find("saved " + path), std::string::npos);
-    auto picture = platform::Image::imageWithContentsOfFile(path);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->pixelWidth(), 750);
-    EXPECT_EQ(picture->pixelHeight(), 1334);
+    const struct {
+        double scale;
+        int width;
+        int height;
+    } cases[] = {{2, 750, 1334}, {3, 1125, 2001}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        platform::Screen::main().setScale(c.scale);
+        const std::string path = home() + "/screen.png";
+        EXPECT_NE(driver->run("shot " + path).find("saved " + path), std::string::npos);
+        auto picture = platform::Image::imageWithContentsOfFile(path);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixelWidth(), c.width);
+        EXPECT_EQ(picture->pixelHeight(), c.height);
+    }
 }
 
 } // namespace
