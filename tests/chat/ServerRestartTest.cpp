@@ -173,9 +173,7 @@ TEST_F(ServerRestartTest, APurchaseReportedAfterARestartIsCreditedAndOnlyOnce)
     EXPECT_EQ(reportTopUp(person, bought), 0) << "acknowledged";
     EXPECT_EQ(coins(person), 100) << "but credited once, before the restart";
 
-    for (const char* kept : {"store.json", "topups.json"}) {
-        struct stat info {};
-        ASSERT_EQ(::stat((root_ / (std::string("server/Library/SampleServer/") + kept)).c_str(), &info), 0) << kept;
-        EXPECT_EQ(info.st_mode & 0777, 0600u) << kept;
-    }
+    struct stat info {};
+    ASSERT_EQ(::stat((root_ / "server/Library/SampleServer/store.json").c_str(), &info), 0) << "the sales and their credits";
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -130,7 +130,6 @@ void keepSampleStateInHome(SampleServer& server)
 {
     keepSampleSessionsIn(sampleSessionsFile());
     SampleAppStore::of(server)->keepIn(sampleStateFolder() + "/store.json");
-    keepSampleTopUpsIn(sampleStateFolder() + "/topups.json");
 }
 
 void pointAppAt(const SampleServer& server)

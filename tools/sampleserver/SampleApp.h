@@ -22,8 +22,8 @@ std::unique_ptr<SampleServer> startSampleApp(bool printLog);
 std::string sampleSessionsFile();
 
 // Keeps in the home's SampleServer folder, and reads back, what must outlive a restart of the
-// server beside its chat relay: the sessions, what the store sold and the top-ups credited. A
-// purchase the app has yet to report is credited after a restart, and only once.
+// server beside its chat relay: the sessions, and what the store sold and which of it was
+// credited. A purchase the app has yet to report is credited after a restart, and only once.
 void keepSampleStateInHome(SampleServer& server);
 
 // The server's bounds from the settings, for its next start: "server_upload_limit" and

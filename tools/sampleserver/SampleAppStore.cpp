@@ -48,7 +48,8 @@ Json keptPurchase(const SampleStorePurchase& purchase)
     return Json{{"transactionId", purchase.transactionId}, {"productId", purchase.productId},
                 {"quantity", purchase.quantity},           {"cents", purchase.cents},
                 {"environment", purchase.environment},     {"accountToken", purchase.accountToken},
-                {"bundleId", purchase.bundleId},           {"purchaseDateMs", purchase.purchaseDateMs}};
+                {"bundleId", purchase.bundleId},           {"purchaseDateMs", purchase.purchaseDateMs},
+                {"credited", purchase.credited}};
 }
 
 std::optional<SampleStorePurchase> readPurchase(const Json& kept)
@@ -63,6 +64,7 @@ std::optional<SampleStorePurchase> readPurchase(const Json& kept)
     purchase.accountToken = platform::stringValue(valueForKey(kept, "accountToken"));
     purchase.bundleId = platform::stringValue(valueForKey(kept, "bundleId"));
     purchase.purchaseDateMs = platform::longLongValue(valueForKey(kept, "purchaseDateMs"));
+    purchase.credited = platform::boolValue(valueForKey(kept, "credited"));
     if (!isTransactionId(purchase.transactionId) || purchase.cents <= 0)
         return std::nullopt;
     return purchase;
@@ -136,6 +138,17 @@ std::optional<SampleStorePurchase> SampleAppStore::purchase(const std::string& t
     if (found == sold_.end())
         return std::nullopt;
     return found->second;
+}
+
+bool SampleAppStore::credit(const std::string& transactionId)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = sold_.find(transactionId);
+    if (found == sold_.end() || found->second.credited)
+        return false;
+    found->second.credited = true;
+    save();
+    return true;
 }
 
 SampleReply SampleAppStore::recordPurchase(const SampleRequest& request, const std::string& environment)
