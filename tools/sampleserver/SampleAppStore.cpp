@@ -1,8 +1,7 @@
 #include "tools/sampleserver/SampleAppStore.h"
 
 #include "platform/foundation/Digest.h"
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/Log.h"
+#include "tools/sampleserver/SampleKeptFile.h"
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleRequest.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -109,8 +108,7 @@ void SampleAppStore::keepIn(const std::string& path)
     file_ = path;
     if (path.empty())
         return;
-    const auto text = platform::FileManager::readFile(path);
-    const auto kept = text ? platform::parseJson(*text) : std::nullopt;
+    const auto kept = readKeptJson(path);
     if (!kept)
         return;
     for (const Json& entry : platform::valueForKey(*kept, "sold")) {
@@ -126,9 +124,7 @@ void SampleAppStore::save() const
     Json sold = Json::array();
     for (const auto& [id, purchase] : sold_)
         sold.push_back(keptPurchase(purchase));
-    platform::FileManager::createDirectory(platform::FileManager::stringByDeletingLastPathComponent(file_));
-    if (!platform::FileManager::writeFile(file_, platform::toJsonString(Json{{"sold", sold}})))
-        platform::log("sampleserver: cannot keep the store's sales in " + file_);
+    writeKeptJson(file_, Json{{"sold", sold}}, "the store's sales");
 }
 
 std::optional<SampleStorePurchase> SampleAppStore::purchase(const std::string& transactionId) const
