@@ -7,9 +7,6 @@
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleWallet.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace sampleserver {
 
 namespace {
@@ -26,8 +23,7 @@ constexpr size_t kMostTransactionDigits = 40;
 
 bool isTransactionId(const std::string& text)
 {
-    return !text.empty() && text.size() <= kMostTransactionDigits &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return text.size() <= kMostTransactionDigits && sampleDigitsOnly(text);
 }
 
 Json storeStatus(int status) { return Json{{"status", status}}; }
@@ -155,10 +151,7 @@ SampleReply SampleAppStore::recordPurchase(const SampleRequest& request, const s
     purchase.accountToken = request.formValue("application_username");
     purchase.bundleId = request.formValue("bundle_id");
     purchase.environment = environment;
-    const std::string quantity = request.formValue("quantity");
-    const bool plainQuantity = quantity.size() <= 2 && !quantity.empty() &&
-                               std::all_of(quantity.begin(), quantity.end(), [](unsigned char c) { return std::isdigit(c); });
-    purchase.quantity = plainQuantity ? std::stoi(quantity) : 0;
+    purchase.quantity = sampleWholeNumber(request.formValue("quantity"), 2).value_or(0);
     if (!isTransactionId(purchase.transactionId) || purchase.quantity < 1 || purchase.quantity > kMostQuantity ||
         purchase.accountToken.size() > kMostNameBytes || purchase.bundleId.size() > kMostNameBytes)
         return SampleReply::json(storeStatus(kMalformedPurchase));
