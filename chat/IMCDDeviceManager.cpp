@@ -84,8 +84,8 @@ void IMCDDeviceManager::asyncStopRecordingWithCompletion(StopCompletion completi
         return;
     }
     recorderEndDate_ = platform::RunLoop::main().uptime();
-    // Dates are seconds since 1970, whose sums carry rounding: lengths count to the millisecond,
-    // so that a recording of 2 seconds is 2 long.
+    // The times are seconds of the main loop's uptime, whose differences carry rounding: lengths
+    // count to the millisecond, so that a recording of 2 seconds is 2 long.
     const double length = std::round((recorderEndDate_ - recorderStartDate_) * 1000) / 1000;
     if (length < recordMinDuration()) {
         if (completion)

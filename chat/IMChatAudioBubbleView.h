@@ -16,10 +16,9 @@ class IMChatAudioBubbleView : public IMChatBaseBubbleView {
 public:
     static constexpr double kWidth = 81;
     static constexpr double kHeight = 41;
-    // The longest voice message there can be, in seconds: a recording goes as AMR at 12.2 kbit/s
-    // (1600 bytes a second) and the relay carries attachments of up to 10 MiB. The sender states
-    // the length; one no recording could have is not shown.
-    static constexpr int64_t kLongestVoice = 10 * 1024 * 1024 / 1600;
+    // The longest voice message shown, in seconds: about 109 minutes, past what any recording
+    // sent as an attachment holds. The sender states the length; one past this is not shown.
+    static constexpr int64_t kLongestVoice = 6553;
 
     explicit IMChatAudioBubbleView(platform::Rect frame = {});
 

@@ -36,32 +36,17 @@ std::string sandboxAddress() { return setting("receipt_verify_sandbox_url", "htt
 
 // The store's verification service takes a JSON body and answers JSON; the answer (or nothing,
 // when the connection fails) reaches the completion on the main loop.
-class ReceiptRequest : public platform::URLConnectionDelegate {
-public:
-    using Completion = std::function<void(const std::optional<std::string>& body)>;
-
-    static void post(const std::string& url, const std::string& body, Completion completion)
-    {
-        platform::URLRequest request;
-        request.url = url;
-        request.method = "POST";
-        request.body = body;
-        request.headers = {{"Content-Type", "application/json"}};
-        request.timeoutInterval = kVerificationTimeout;
-        request.timeoutIntervalForResource = kVerificationTimeout;
-        platform::URLConnection::start(std::move(request), std::make_shared<ReceiptRequest>(std::move(completion)));
-    }
-
-    explicit ReceiptRequest(Completion completion) : completion_(std::move(completion)) {}
-
-    void didReceiveData(const std::string& chunk) override { body_ += chunk; }
-    void didFinishLoading() override { std::exchange(completion_, nullptr)(body_); }
-    void didFailWithError(const platform::URLError&) override { std::exchange(completion_, nullptr)(std::nullopt); }
-
-private:
-    Completion completion_;
-    std::string body_;
-};
+void postReceipt(const std::string& url, const std::string& body, platform::URLConnection::Loaded completion)
+{
+    platform::URLRequest request;
+    request.url = url;
+    request.method = "POST";
+    request.body = body;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.timeoutInterval = kVerificationTimeout;
+    request.timeoutIntervalForResource = kVerificationTimeout;
+    platform::URLConnection::load(std::move(request), std::move(completion));
+}
 
 std::string accessToken() { return platform::UserDefaults::standardUserDefaults().stringForKey("accessToken"); }
 
@@ -167,11 +152,11 @@ void QXStoreObserver::verify(const std::shared_ptr<PaymentTransaction>& transact
 {
     const std::string body = platform::toJsonString(platform::Json{{"receipt-data", receipt}});
     std::weak_ptr<QXStoreObserver> weakSelf = weak_from_this();
-    ReceiptRequest::post((sandbox ? sandboxAddress() : productionAddress()) + "/verifyReceipt", body,
-                         [weakSelf, transaction, receipt, sandbox](const std::optional<std::string>& reply) {
-                             if (auto self = weakSelf.lock())
-                                 self->verificationDidArrive(transaction, receipt, sandbox, reply);
-                         });
+    postReceipt((sandbox ? sandboxAddress() : productionAddress()) + "/verifyReceipt", body,
+                [weakSelf, transaction, receipt, sandbox](std::optional<std::string> reply) {
+                    if (auto self = weakSelf.lock())
+                        self->verificationDidArrive(transaction, receipt, sandbox, reply);
+                });
 }
 
 void QXStoreObserver::verificationDidArrive(const std::shared_ptr<PaymentTransaction>& transaction, const std::string& receipt,

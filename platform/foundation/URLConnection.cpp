@@ -59,6 +59,29 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, std::sha
     return connection;
 }
 
+namespace {
+
+// Gathers a body for load().
+class BodyLoader : public URLConnectionDelegate {
+public:
+    explicit BodyLoader(URLConnection::Loaded completion) : completion_(std::move(completion)) {}
+
+    void didReceiveData(const std::string& chunk) override { body_ += chunk; }
+    void didFinishLoading() override { completion_(std::move(body_)); }
+    void didFailWithError(const URLError&) override { completion_(std::nullopt); }
+
+private:
+    URLConnection::Loaded completion_;
+    std::string body_;
+};
+
+} // namespace
+
+std::shared_ptr<URLConnection> URLConnection::load(URLRequest request, Loaded completion)
+{
+    return start(std::move(request), std::make_shared<BodyLoader>(std::move(completion)));
+}
+
 void URLConnection::cancel()
 {
     if (ended_)

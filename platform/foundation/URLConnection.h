@@ -23,6 +23,10 @@ class URLCancellation;
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
 public:
     static std::shared_ptr<URLConnection> start(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);
+    // Starts the request and hands its whole body, whatever the status, to the completion on the
+    // main loop; none when the connection fails. A cancelled connection calls it not at all.
+    using Loaded = std::function<void(std::optional<std::string> body)>;
+    static std::shared_ptr<URLConnection> load(URLRequest request, Loaded completion);
 
     // What a blocking request got: the response head and body, or why it failed.
     struct SynchronousReply {

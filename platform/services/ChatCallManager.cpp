@@ -75,17 +75,22 @@ ChatCallSessionPtr ChatCallManager::asyncMakeVideoCall(const std::string& chatte
     return placeCall(chatter, ChatCallSession::Video, timeout, error);
 }
 
-void ChatCallManager::endLater(const std::string& sessionId, double delay, int reason, bool unlessConnected)
+void ChatCallManager::endLater(const std::string& sessionId, double delay, int reason, bool unlessAnswered)
 {
     const unsigned generation = generation_;
-    RunLoop::main().performAfterDelay(delay, [this, sessionId, reason, unlessConnected, generation] {
+    RunLoop::main().performAfterDelay(delay, [this, sessionId, reason, unlessAnswered, generation] {
         auto session = find(sessionId);
-        if (generation != generation_ || !session || (unlessConnected && session->status == ChatCallSession::Connected))
+        if (generation != generation_ || !session || (unlessAnswered && session->status >= ChatCallSession::Accepted))
             return;
-        session->status = ChatCallSession::Disconnected;
-        sessions_.erase(sessionId);
-        report(session, reason, std::nullopt);
+        end(session, reason, std::nullopt);
     });
+}
+
+void ChatCallManager::end(const ChatCallSessionPtr& session, int reason, std::optional<ChatError> error)
+{
+    session->status = ChatCallSession::Disconnected;
+    sessions_.erase(session->sessionId);
+    report(session, reason, std::move(error));
 }
 
 ChatCallSessionPtr ChatCallManager::find(const std::string& sessionId) const

@@ -19,9 +19,9 @@ class ChatCallManagerControl;
 
 // The chat service's calls. The service's other side is simulated in this one process: nobody
 // answers a call placed here, which ends as not answered (status 0, reason NoResponse) when the
-// time-out it was placed with has passed; a call the app ends is over a moment later (status 0
-// with the app's reason), as the service would report it; tests (ChatCallManagerControl) bring
-// incoming calls and move calls on. Listeners hear status changes on the main loop. Main thread
+// time-out it was placed with has passed, unless answered by then (status 5 or 6, as tests move
+// it on); a call the app ends is over a moment later (status 0 with the app's reason), as the
+// service would report it; tests (ChatCallManagerControl) bring incoming calls and move calls on. Listeners hear status changes on the main loop. Main thread
 // only, but for processPreviewData, which the camera's queue calls.
 class ChatCallManager {
 public:
@@ -68,8 +68,10 @@ private:
     ChatCallManager() = default;
     ChatCallSessionPtr placeCall(const std::string& chatter, int type, double timeout, std::optional<ChatError>& error);
     // Ends a call still held, after the delay, with status 0 and the reason; a call over by then
-    // stays as it is.
-    void endLater(const std::string& sessionId, double delay, int reason, bool unlessConnected);
+    // (or, unlessAnswered, one the other side answered) stays as it is.
+    void endLater(const std::string& sessionId, double delay, int reason, bool unlessAnswered);
+    // The call is over (status 0): no longer held, and the listeners hear why.
+    void end(const ChatCallSessionPtr& session, int reason, std::optional<ChatError> error);
     ChatCallSessionPtr find(const std::string& sessionId) const;
     void report(const ChatCallSessionPtr& session, int reason, std::optional<ChatError> error);
 

@@ -23,11 +23,13 @@ void ChatCallManagerControl::changeStatus(const std::string& sessionId, int stat
         session = std::make_shared<ChatCallSession>();
         session->sessionId = sessionId;
     }
+    if (status == ChatCallSession::Disconnected) {
+        manager_.end(session, reason, std::move(error));
+        return;
+    }
     session->status = status;
     if (status == ChatCallSession::Connected)
         session->connectType = connectType;
-    if (status == ChatCallSession::Disconnected)
-        manager_.sessions_.erase(sessionId);
     manager_.report(session, reason, std::move(error));
 }
 

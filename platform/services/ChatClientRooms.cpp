@@ -184,11 +184,13 @@ Json ChatClient::simulatedRoomCall(const std::string& user, const std::string& p
         if (path == "publicGroup/join") {
             if (group->groupStyle != 3)
                 return refuse(ChatError::AuthenticationFailure, "该群不能直接加入");
-            // As the relay: open to those the owner has not banned, while a place is free.
-            if (std::find(group->bans.begin(), group->bans.end(), user) != group->bans.end())
-                return refuse(ChatError::AuthenticationFailure, "你在该群组的黑名单中");
-            if (!state.joinedGroups.count(groupId) && group->maxUsersCount > 0 && group->occupantsCount >= group->maxUsersCount)
-                return refuse(ChatError::AuthenticationFailure, "群组人数已满");
+            // As the relay lets anyone in: not those the owner banned, and only while a place is free.
+            if (std::find(group->bans.begin(), group->bans.end(), user) != group->bans.end()) {
+                *error = ChatError{ChatError::AuthenticationFailure, user + " 在群组黑名单中"};
+                return Json();
+            }
+            if (!state.joinedGroups.count(groupId) && group->occupantsCount + 1 > group->maxUsersCount)
+                return refuse(ChatError::AuthenticationFailure, "群组人数超过上限");
             state.joinedGroups.insert(groupId);
         } else if (path == "publicGroup/apply" && group->groupStyle != 2) {
             return refuse(ChatError::AuthenticationFailure, "该群不接受申请");

@@ -100,8 +100,10 @@ ChatRelayLink::Answer ChatRelayLink::uploadFile(const std::string& token, const 
     URLRequest request;
     request.url = baseUrl_ + "/chat/file";
     request.method = "POST";
+    // A large movie on a slow line may take long to go out, which only the idle time-out bounds;
+    // the relay's answer comes within the time-out once it is out.
     request.timeoutInterval = kRelayRequestTimeout;
-    request.timeoutIntervalForResource = kRelayFileTimeout;
+    request.timeoutIntervalForReply = kRelayRequestTimeout;
     URLFormPart tokenPart;
     tokenPart.name = "token";
     tokenPart.data = token;

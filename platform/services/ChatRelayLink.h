@@ -17,8 +17,9 @@ class URLCancellation;
 // request per call, for the client's own threads, never the main one. Each call answers the
 // relay's JSON, or the failure as a chat error: no connection 1003, a time-out or a reply that
 // is no relay answer 1004, and the relay's own codes (1005 refused, 1006 session ended). A call
-// times out 15 seconds after it began however slowly its answer comes (an attachment's transfer
-// after 120, a poll after its wait and 15 more), on the main loop's clock.
+// times out 15 seconds after it began however slowly its answer comes (an attachment's download
+// after 120, a poll after its wait and 15 more), on the main loop's clock. An attachment's upload
+// goes out for as long as its bytes keep moving, and its answer must then come within 15.
 // The chat password and the app's session token go out in the request only; nothing is logged.
 class ChatRelayLink {
 public:

@@ -55,25 +55,6 @@ std::string millis(double seconds) { return format("%lld", static_cast<long long
 constexpr const char* kUnreachable = "无法连接到 iTunes Store";
 constexpr double kStoreTimeout = 15;
 
-// The store's answer to a purchase it was asked to record: kept, or not (refused, unreachable).
-class StoreAnswer : public URLConnectionDelegate {
-public:
-    explicit StoreAnswer(std::function<void(bool kept)> done) : done_(std::move(done)) {}
-
-    void didReceiveData(const std::string& chunk) override { body_ += chunk; }
-    void didFinishLoading() override
-    {
-        const auto reply = parseJson(body_);
-        const Json& status = reply ? valueForKey(*reply, "status") : Json();
-        done_(isNumeric(status) && intValue(status) == 0);
-    }
-    void didFailWithError(const URLError&) override { done_(false); }
-
-private:
-    std::function<void(bool)> done_;
-    std::string body_;
-};
-
 } // namespace
 
 // The store's purchase sheet for one transaction; the alert holds it weakly, the queue keeps it.
@@ -242,14 +223,17 @@ void PaymentQueue::sell(const std::shared_ptr<PaymentTransaction>& transaction)
     request.timeoutInterval = kStoreTimeout;
     request.timeoutIntervalForResource = kStoreTimeout;
     std::weak_ptr<bool> alive = alive_;
-    URLConnection::start(std::move(request), std::make_shared<StoreAnswer>([this, alive, transaction](bool kept) {
+    // Kept, or not (refused, unreachable).
+    URLConnection::load(std::move(request), [this, alive, transaction](std::optional<std::string> body) {
         if (auto queue = alive.lock(); !queue || !*queue)
             return;
-        if (kept)
+        const auto reply = body ? parseJson(*body) : std::nullopt;
+        const Json& status = reply ? valueForKey(*reply, "status") : Json();
+        if (isNumeric(status) && intValue(status) == 0)
             change(transaction, PaymentTransactionState::Purchased);
         else
             change(transaction, PaymentTransactionState::Failed, StoreError{StoreError::Unknown, kUnreachable});
-    }));
+    });
 }
 
 void PaymentQueue::change(const std::shared_ptr<PaymentTransaction>& transaction, PaymentTransactionState state,

@@ -280,6 +280,8 @@ protected:
         group.groupStyle = style;
         group.owner = "10002";
         group.groupDescription = std::move(description);
+        group.occupantsCount = 1;
+        group.maxUsersCount = 200; // places free, as a group holds at most so many
         return group;
     }
 };

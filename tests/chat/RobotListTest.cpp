@@ -9,6 +9,7 @@
 #include "chat/contacts/RobotListViewController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "tools/sampleserver/SampleChatStore.h"
 
 using platform::ChatRobot;
 
@@ -211,6 +212,9 @@ TEST_F(RobotFetchTest, ARobotAnswersAnEntryOfItsMenuWithItsAnswerAndAnythingElse
             after = std::max(after, platform::longLongValue(platform::valueForKey(entry, "seq")));
         EXPECT_EQ(messagesFrom(poll, "robot_kefu"), c.answers);
     }
+    // A robot answers at once and never polls: nothing it was asked waits for it.
+    const auto kept = sampleserver::SampleChatStore::open(home() + "/relay");
+    EXPECT_EQ(kept->entriesAfter("robot_kefu", 0, 100), platform::Json::array());
     // The robot list tells names only.
     const platform::Json robots = post("/chat/robots", {{"token", token}});
     EXPECT_EQ(platform::valueForKey(robots, "robots"),

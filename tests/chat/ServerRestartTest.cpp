@@ -173,9 +173,7 @@ TEST_F(ServerRestartTest, APurchaseReportedAfterARestartIsCreditedAndOnlyOnce)
     EXPECT_EQ(reportTopUp(person, bought), 0) << "acknowledged";
     EXPECT_EQ(coins(person), 100) << "but credited once, before the restart";
 
-    for (const char* kept : {"store.json", "topups.json"}) {
-        const int mode = fileMode(root_ / (std::string("server/Library/SampleServer/") + kept));
-        ASSERT_NE(mode, -1) << kept;
-        EXPECT_EQ(mode, 0600) << kept;
-    }
+    const int mode = fileMode(root_ / "server/Library/SampleServer/store.json");
+    ASSERT_NE(mode, -1) << "the sales and their credits";
+    EXPECT_EQ(mode, 0600);
 }

@@ -1,4 +1,5 @@
 #include "tools/sampleserver/SampleAccounts.h"
+#include "tools/sampleserver/SampleAppStore.h"
 #include "tools/sampleserver/SampleCodes.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleWallet.h"
@@ -177,6 +178,21 @@ TEST_F(SampleWalletTest, ATopUpWithTheRightDigestIsCreditedOncePerTransaction)
     EXPECT_EQ(errcode(topUp(personToken, "abc", third)), 41);
     EXPECT_EQ(errcode(topUp("nobody", "208", third)), 5);
     EXPECT_EQ(coin(personToken), 131);
+}
+
+// The wallet starts over when installed again, the store on the same server does not: a sale
+// credited before is still credited, and reporting it again credits nothing.
+TEST_F(SampleWalletTest, ASaleCreditedBeforeTheWalletIsInstalledAgainIsNotCreditedTwice)
+{
+    const std::string bought = sell("10001", "com.qvo.goods2");
+    EXPECT_EQ(errcode(topUp(personToken, "25", bought)), 0);
+    EXPECT_EQ(coin(personToken), 125);
+
+    sampleserver::installSampleWallet(server, codes);
+    ASSERT_EQ(coin(personToken), 100) << "the wallet started over";
+    EXPECT_EQ(errcode(topUp(personToken, "25", bought)), 0) << "acknowledged";
+    EXPECT_EQ(coin(personToken), 100) << "but not credited again";
+    EXPECT_TRUE(sampleserver::SampleAppStore::of(server)->purchase(bought)->credited);
 }
 
 // The digest's two words ship in every app: a report signed with them is credited only when the

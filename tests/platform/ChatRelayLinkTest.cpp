@@ -32,12 +32,15 @@ protected:
 };
 
 // A relay that answers a byte now and then never idles a call, but each call still ends as a
-// time-out at its bound: an ordinary call after 15 seconds, an attachment after 120, a poll after
-// its wait and 15 more. The calls block their own thread, as the chat client's do.
+// time-out at its bound: an ordinary call after 15 seconds, an attachment's download after 120,
+// its upload 15 after it went out, a poll after its wait and 15 more. The calls block their own
+// thread, as the chat client's do.
 TEST_F(ChatRelayLinkTest, ATricklingRelayEndsEveryCallAtItsBound)
 {
     const auto cancellation = std::make_shared<platform::URLCancellation>();
     const std::string attachment = home / "attachment.jpg";
+    const std::string picture = home / "picture.jpg";
+    ASSERT_TRUE(platform::FileManager::writeFile(picture, "jpeg"));
     const struct {
         const char* path;
         double bound;
@@ -47,6 +50,7 @@ TEST_F(ChatRelayLinkTest, ATricklingRelayEndsEveryCallAtItsBound)
         {"/chat/send", 15, [](const ChatRelayLink& link) { return link.send("session", {{"to", "someone"}}); }},
         {"/chat/poll", 35, [&](const ChatRelayLink& link) { return link.poll("session", 0, 20, cancellation); }},
         {"/chat/file", 120, [&](const ChatRelayLink& link) { return link.downloadFile("session", "f1", attachment); }},
+        {"/chat/file", 15, [&](const ChatRelayLink& link) { return link.uploadFile("session", picture, "picture.jpg"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -62,6 +66,38 @@ TEST_F(ChatRelayLinkTest, ATricklingRelayEndsEveryCallAtItsBound)
         EXPECT_EQ(answer.error->code, ChatError::ServerTimeout);
     }
     EXPECT_FALSE(platform::FileManager::fileExists(attachment));
+}
+
+// A large attachment on a slow line goes out for as long as its bytes keep moving, well past the
+// bound of a download, and the relay's answer then counts.
+TEST_F(ChatRelayLinkTest, AnAttachmentGoesOutForAsLongAsItsBytesKeepMoving)
+{
+    // Steps shorter than the idle time-out, each once more of the movie went out, past 120 in all.
+    constexpr int kStep = 10;
+    constexpr int kSeconds = 130;
+    const std::string movie = home / "movie.mp4";
+    ASSERT_TRUE(platform::FileManager::writeFile(movie, std::string(12 << 20, 'v')));
+    MediaServer relay;
+    relay.readSlowly("/chat/file", 64 * 1024, 0.008);
+    relay.serve("/chat/file", R"({"code":0,"id":"f1"})", "application/json");
+    const ChatRelayLink link(relay.url(""));
+    std::atomic<bool> done{false};
+    ChatRelayLink::Answer answer;
+    std::thread caller([&] {
+        answer = link.uploadFile("session", movie, "movie.mp4");
+        done = true;
+    });
+    int seconds = 0;
+    for (uint64_t read = 0; seconds < kSeconds && !done; seconds += kStep) {
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return relay.bytesRead("/chat/file") > read || done.load(); }, 10));
+        read = relay.bytesRead("/chat/file");
+        RunLoop::main().advance(kStep);
+    }
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 30));
+    caller.join();
+    EXPECT_EQ(seconds, kSeconds) << "the movie was still going out after " << seconds << " s";
+    EXPECT_TRUE(answer.ok()) << (answer.error ? answer.error->description : "");
+    EXPECT_EQ(answer.body["id"], "f1");
 }
 
 } // namespace

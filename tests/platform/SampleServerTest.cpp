@@ -24,6 +24,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -468,6 +469,12 @@ public:
     }
     ~RawClient() { ::close(socket_); }
     bool connected() const { return connected_; }
+    // Each send goes out at once, in a segment of its own.
+    void sendAtOnce()
+    {
+        int yes = 1;
+        ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    }
 
     bool send(std::string_view bytes)
     {
@@ -773,6 +780,32 @@ TEST_F(SampleServerTest, HeadersArriveInPiecesUpToTheLargestSize)
         EXPECT_TRUE(raw.reply(10000).starts_with(c.reply));
         EXPECT_EQ(server.requests().size(), c.logged);
     }
+}
+
+// Each piece of headers wakes the acceptor to look at all that came so far: a client sending them
+// a byte at a time is closed after a bounded number of looks, while the others, asked between its
+// bytes, are answered.
+TEST_F(SampleServerTest, AClientSendingItsHeadersAByteAtATimeIsClosedWhileOthersAreAnswered)
+{
+    // Long enough to be closed well before its end, though bytes that wait for the line to take
+    // them go out together and wake the acceptor once.
+    const std::string request = "GET /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nX-Pad: " + std::string(1000, 'p') + "\r\n\r\n";
+    RawClient trickling(server.port());
+    ASSERT_TRUE(trickling.connected());
+    trickling.sendAtOnce();
+    httplib::Client http("127.0.0.1", server.port());
+    http.set_connection_timeout(10);
+    http.set_read_timeout(10);
+    size_t sent = 0;
+    while (sent < request.size() && !trickling.answered(0) && trickling.send(request.substr(sent, 1))) {
+        ++sent;
+        // Answered only after the acceptor has woken for the byte sent before it.
+        auto reply = http.Get("/wapi/course/list_1");
+        ASSERT_TRUE(reply) << "no answer after " << sent << " bytes";
+        EXPECT_EQ(reply->status, 200);
+    }
+    EXPECT_LT(sent, request.size()) << "closed before its headers were whole";
+    EXPECT_EQ(trickling.reply(10000), "");
 }
 
 TEST_F(SampleServerTest, PastTheMostConnectionsAwaitingHeadersTheLongestWaitingGoes)

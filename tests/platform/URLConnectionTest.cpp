@@ -274,6 +274,32 @@ TEST_F(URLConnectionTest, ErrorStatusesAndEmptyBodiesAreDeliveredLikeAnyReply)
     }
 }
 
+// A load hands over the whole body of any reply, an error status's too, once, on a later turn;
+// a connection that fails hands over none.
+TEST_F(URLConnectionTest, ALoadHandsOverTheWholeBodyOrNoneWhenTheConnectionFails)
+{
+    server.setReply("GET", "/wapi/test/status", SampleReply::text("<html>bad gateway</html>", 502, "text/html"));
+    const struct {
+        std::string url;
+        std::optional<std::string> body;
+    } cases[] = {
+        {harness.url("/wapi/user/userInfo"), readFile(server.dataDir() + "/wapi/user/userInfo.json")},
+        {harness.url("/wapi/test/status"), "<html>bad gateway</html>"},
+        {"http://qx-sample.invalid/wapi/user/userInfo", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::vector<std::optional<std::string>> loaded;
+        URLRequest request;
+        request.url = c.url;
+        URLConnection::load(std::move(request), [&](std::optional<std::string> body) { loaded.push_back(std::move(body)); });
+        EXPECT_TRUE(loaded.empty()) << "nothing inside load";
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !loaded.empty(); }, 10));
+        settle();
+        EXPECT_EQ(loaded, std::vector<std::optional<std::string>>{c.body});
+    }
+}
+
 TEST_F(URLConnectionTest, UnreachableOrUnusableURLsFailExactlyOnce)
 {
     // A port that was just free: the server that had it is gone.

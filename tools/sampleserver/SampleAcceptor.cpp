@@ -50,6 +50,7 @@ private:
     struct Held {
         int socket;
         Clock::time_point accepted;
+        unsigned looks = 0; // wakes that found the headers still not whole
     };
     using Place = std::list<Held>::iterator;
     enum class Header { Whole, Partial, Ended, TooLarge };
@@ -175,8 +176,9 @@ void Gate::look(int socket, uint32_t events)
     case Header::Ended: drop(found->second); break;
     case Header::TooLarge: refuse(found->second); break;
     case Header::Partial:
-        // A client that stops sending with its headers half written never finishes them.
-        if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR))
+        // A client that stops sending with its headers half written never finishes them; one
+        // that sends them in ever more pieces costs a look at all of them each time.
+        if ((events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) || ++found->second->looks >= limits_.mostLooks)
             drop(found->second);
         break;
     }

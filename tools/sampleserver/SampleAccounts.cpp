@@ -1,7 +1,6 @@
 #include "tools/sampleserver/SampleAccounts.h"
 
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/Log.h"
+#include "tools/sampleserver/SampleKeptFile.h"
 #include "tools/sampleserver/SampleSecrets.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleWallet.h"
@@ -134,15 +133,11 @@ struct AccountBook {
             for (const std::string& token : account.sessions)
                 kept.push_back(platform::Json{{"token", token}, {"userId", account.userId}});
         }
-        const std::string folder = platform::FileManager::stringByDeletingLastPathComponent(sessionsFile);
-        platform::FileManager::createDirectory(folder);
-        if (!platform::FileManager::writeFile(sessionsFile, platform::toJsonString(platform::Json{{"sessions", kept}})))
-            platform::log("sampleserver: cannot keep the sessions in " + sessionsFile);
+        writeKeptJson(sessionsFile, platform::Json{{"sessions", kept}}, "the sessions");
     }
     void load()
     {
-        const auto text = platform::FileManager::readFile(sessionsFile);
-        const auto saved = text ? platform::parseJson(*text) : std::nullopt;
+        const auto saved = readKeptJson(sessionsFile);
         if (!saved)
             return;
         for (const platform::Json& session : platform::valueForKey(*saved, "sessions")) {

@@ -122,15 +122,16 @@ namespace {
 
 std::string sampleStateFolder() { return platform::Paths::library() + "/SampleServer"; }
 
-} // namespace
-
+// Where a sample server keeps its sessions in the home (QX_HOME): qxapp's own server in the app's
+// home, qx-sampleserver in its own, so a server started again knows who was logged in.
 std::string sampleSessionsFile() { return sampleStateFolder() + "/sessions.json"; }
+
+} // namespace
 
 void keepSampleStateInHome(SampleServer& server)
 {
     keepSampleSessionsIn(sampleSessionsFile());
     SampleAppStore::of(server)->keepIn(sampleStateFolder() + "/store.json");
-    keepSampleTopUpsIn(sampleStateFolder() + "/topups.json");
 }
 
 void pointAppAt(const SampleServer& server)

@@ -17,13 +17,9 @@ void installSampleApp(SampleServer& server, bool printCodes);
 // code. Null when it cannot start.
 std::unique_ptr<SampleServer> startSampleApp(bool printLog);
 
-// Where a sample server keeps its sessions in the home (QX_HOME): qxapp's own server in the app's
-// home, qx-sampleserver in its own, so a server started again knows who was logged in.
-std::string sampleSessionsFile();
-
 // Keeps in the home's SampleServer folder, and reads back, what must outlive a restart of the
-// server beside its chat relay: the sessions, what the store sold and the top-ups credited. A
-// purchase the app has yet to report is credited after a restart, and only once.
+// server beside its chat relay: the sessions, and what the store sold and which of it was
+// credited. A purchase the app has yet to report is credited after a restart, and only once.
 void keepSampleStateInHome(SampleServer& server);
 
 // The server's bounds from the settings, for its next start: "server_upload_limit" and

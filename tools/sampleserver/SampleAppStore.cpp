@@ -1,15 +1,11 @@
 #include "tools/sampleserver/SampleAppStore.h"
 
 #include "platform/foundation/Digest.h"
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/Log.h"
+#include "tools/sampleserver/SampleKeptFile.h"
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleRequest.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleWallet.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace sampleserver {
 
@@ -27,8 +23,7 @@ constexpr size_t kMostTransactionDigits = 40;
 
 bool isTransactionId(const std::string& text)
 {
-    return !text.empty() && text.size() <= kMostTransactionDigits &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return text.size() <= kMostTransactionDigits && sampleDigitsOnly(text);
 }
 
 Json storeStatus(int status) { return Json{{"status", status}}; }
@@ -48,7 +43,8 @@ Json keptPurchase(const SampleStorePurchase& purchase)
     return Json{{"transactionId", purchase.transactionId}, {"productId", purchase.productId},
                 {"quantity", purchase.quantity},           {"cents", purchase.cents},
                 {"environment", purchase.environment},     {"accountToken", purchase.accountToken},
-                {"bundleId", purchase.bundleId},           {"purchaseDateMs", purchase.purchaseDateMs}};
+                {"bundleId", purchase.bundleId},           {"purchaseDateMs", purchase.purchaseDateMs},
+                {"credited", purchase.credited}};
 }
 
 std::optional<SampleStorePurchase> readPurchase(const Json& kept)
@@ -63,6 +59,7 @@ std::optional<SampleStorePurchase> readPurchase(const Json& kept)
     purchase.accountToken = platform::stringValue(valueForKey(kept, "accountToken"));
     purchase.bundleId = platform::stringValue(valueForKey(kept, "bundleId"));
     purchase.purchaseDateMs = platform::longLongValue(valueForKey(kept, "purchaseDateMs"));
+    purchase.credited = platform::boolValue(valueForKey(kept, "credited"));
     if (!isTransactionId(purchase.transactionId) || purchase.cents <= 0)
         return std::nullopt;
     return purchase;
@@ -107,8 +104,7 @@ void SampleAppStore::keepIn(const std::string& path)
     file_ = path;
     if (path.empty())
         return;
-    const auto text = platform::FileManager::readFile(path);
-    const auto kept = text ? platform::parseJson(*text) : std::nullopt;
+    const auto kept = readKeptJson(path);
     if (!kept)
         return;
     for (const Json& entry : platform::valueForKey(*kept, "sold")) {
@@ -124,9 +120,7 @@ void SampleAppStore::save() const
     Json sold = Json::array();
     for (const auto& [id, purchase] : sold_)
         sold.push_back(keptPurchase(purchase));
-    platform::FileManager::createDirectory(platform::FileManager::stringByDeletingLastPathComponent(file_));
-    if (!platform::FileManager::writeFile(file_, platform::toJsonString(Json{{"sold", sold}})))
-        platform::log("sampleserver: cannot keep the store's sales in " + file_);
+    writeKeptJson(file_, Json{{"sold", sold}}, "the store's sales");
 }
 
 std::optional<SampleStorePurchase> SampleAppStore::purchase(const std::string& transactionId) const
@@ -138,6 +132,17 @@ std::optional<SampleStorePurchase> SampleAppStore::purchase(const std::string& t
     return found->second;
 }
 
+bool SampleAppStore::credit(const std::string& transactionId)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = sold_.find(transactionId);
+    if (found == sold_.end() || found->second.credited)
+        return false;
+    found->second.credited = true;
+    save();
+    return true;
+}
+
 SampleReply SampleAppStore::recordPurchase(const SampleRequest& request, const std::string& environment)
 {
     SampleStorePurchase purchase;
@@ -146,10 +151,7 @@ SampleReply SampleAppStore::recordPurchase(const SampleRequest& request, const s
     purchase.accountToken = request.formValue("application_username");
     purchase.bundleId = request.formValue("bundle_id");
     purchase.environment = environment;
-    const std::string quantity = request.formValue("quantity");
-    const bool plainQuantity = quantity.size() <= 2 && !quantity.empty() &&
-                               std::all_of(quantity.begin(), quantity.end(), [](unsigned char c) { return std::isdigit(c); });
-    purchase.quantity = plainQuantity ? std::stoi(quantity) : 0;
+    purchase.quantity = sampleWholeNumber(request.formValue("quantity"), 2).value_or(0);
     if (!isTransactionId(purchase.transactionId) || purchase.quantity < 1 || purchase.quantity > kMostQuantity ||
         purchase.accountToken.size() > kMostNameBytes || purchase.bundleId.size() > kMostNameBytes)
         return SampleReply::json(storeStatus(kMalformedPurchase));

@@ -24,6 +24,7 @@ struct SampleStorePurchase {
     std::string accountToken; // the app's opaque name for the buyer's account; empty when it set none
     std::string bundleId;
     long long purchaseDateMs = 0;
+    bool credited = false; // an app server has credited it to the buyer's account
 };
 
 // The App Store as the sample server plays it: it sells the products of its catalogue
@@ -31,7 +32,7 @@ struct SampleStorePurchase {
 // the device's store stand-in records each one here before the app hears of it. The receipt
 // check and an app server's look-up of a transaction answer from these records alone, never from
 // what a device claims. The store lives as long as the server: installing its routes again keeps
-// what it sold. Thread-safe.
+// what it sold, and which of its sales were credited. Thread-safe.
 //
 // Routes, the sandbox store's under "/sandbox":
 //   POST /storekit/purchase (form: transaction_id, digits; product_id; quantity, 1 to 10;
@@ -54,6 +55,9 @@ public:
 
     // The purchase the store sold under the transaction id, of either environment.
     std::optional<SampleStorePurchase> purchase(const std::string& transactionId) const;
+    // Marks the sale credited and keeps that with it: false when there is no such sale or it was
+    // credited already, so that one purchase is credited once, also across restarts.
+    bool credit(const std::string& transactionId);
 
     // Keeps what the store sold in the file (private to the user) and reads what it sold before:
     // a purchase the app has yet to report outlives a restart of the server, as it does the

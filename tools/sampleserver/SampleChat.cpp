@@ -308,12 +308,11 @@ SampleReply SampleChat::send(const SampleRequest& request)
         // The receiver blocked the sender: the message goes nowhere, and the sender is not told.
         if (store_->isBlocked(to, *user))
             return relayAnswer(kFine, {{"duplicate", false}});
-        accepted = store_->acceptMessage(*user, platform::stringValue(relayed["messageId"]), to, relayed);
-        // A robot answers what it accepted, once.
-        if (accepted && robots_ && robots_->isRobot(to) && !store_->isBlocked(*user, to)) {
-            const platform::Json answer = robots_->answer(relayed);
+        // A robot answers what it accepted, once, and never polls: what it is asked is not queued.
+        const platform::Json answer = robots_ ? robots_->answer(relayed) : platform::Json();
+        accepted = store_->acceptMessage(*user, platform::stringValue(relayed["messageId"]), to, relayed, answer.is_null());
+        if (accepted && !answer.is_null() && !store_->isBlocked(*user, to))
             store_->acceptMessage(to, platform::stringValue(answer["messageId"]), *user, answer);
-        }
     }
     if (accepted)
         changed_.notify_all();

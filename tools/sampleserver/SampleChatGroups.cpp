@@ -300,19 +300,16 @@ SampleReply SampleChatGroups::add(const SampleRequest& request)
             return groupRefusal(kGroupRefused, "只有群主可以添加成员");
         auto relay = relay_.lock();
         const auto inside = members(call.groupId);
-        const auto barred = bansOf(call.groupId);
         std::vector<std::string> added;
         for (const auto& name : namesOf(request.value("names"))) {
             if (contains(inside, name))
                 continue;
             if (!relay || !relay->isKnownUser(name))
                 return groupRefusal(kGroupBadRequest, "用户不存在: " + name);
-            if (contains(barred, name))
-                return groupRefusal(kGroupRefused, name + " 在群组黑名单中");
             added.push_back(name);
         }
-        if (inside.size() + added.size() > static_cast<size_t>(platform::intValue(platform::valueForKey(call.group, "maxUsersCount"))))
-            return groupRefusal(kGroupRefused, "群组人数超过上限");
+        if (auto refusal = refusalToJoin(call.groupId, call.group, added))
+            return *refusal;
         for (const auto& name : added)
             rooms_->store().execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", Json::array({call.groupId, name}));
         std::vector<std::string> others = inside;
@@ -499,18 +496,33 @@ std::optional<SampleReply> SampleChatGroups::acceptApplicant(const SampleRequest
     const std::string applicant = request.value("applicant");
     if (!relay->isKnownUser(applicant))
         return groupRefusal(kGroupBadRequest, "申请不存在");
-    if (contains(bansOf(call.groupId), applicant))
-        return groupRefusal(kGroupRefused, applicant + " 在群组黑名单中");
+    if (auto refusal = refusalToJoin(call.groupId, call.group, {applicant}))
+        return refusal;
     const auto inside = members(call.groupId);
     if (contains(inside, applicant))
         return std::nullopt;
-    if (inside.size() + 1 > static_cast<size_t>(platform::intValue(platform::valueForKey(call.group, "maxUsersCount"))))
-        return groupRefusal(kGroupRefused, "群组人数超过上限");
     rooms_->store().execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", Json::array({call.groupId, applicant}));
     std::vector<std::string> others = inside;
     std::erase(others, call.user);
     tell({applicant}, call.groupId, "groupJoined", {{"from", call.user}});
     tell(others, call.groupId, "groupUpdated");
+    return std::nullopt;
+}
+
+std::optional<SampleReply> SampleChatGroups::refusalToJoin(const std::string& groupId, const Json& group,
+                                                           const std::vector<std::string>& users)
+{
+    const auto inside = members(groupId);
+    const auto barred = bansOf(groupId);
+    size_t newcomers = 0;
+    for (const auto& user : users) {
+        if (contains(barred, user))
+            return groupRefusal(kGroupRefused, user + " 在群组黑名单中");
+        if (!contains(inside, user))
+            ++newcomers;
+    }
+    if (inside.size() + newcomers > static_cast<size_t>(platform::intValue(platform::valueForKey(group, "maxUsersCount"))))
+        return groupRefusal(kGroupRefused, "群组人数超过上限");
     return std::nullopt;
 }
 

@@ -60,6 +60,11 @@ public:
     // A group the relay does not keep is none of its business (none); anyone but the owner, a
     // banned or unknown applicant or a full group is refused.
     std::optional<SampleReply> acceptApplicant(const SampleRequest& request);
+    // Whether the users may come into the group (its JSON, with "maxUsersCount"), by any way in:
+    // none the owner banned, and no more than it holds with those already in, who take no second
+    // place. The refusal, or none when all may. The caller holds the rooms' lock.
+    std::optional<SampleReply> refusalToJoin(const std::string& groupId, const platform::Json& group,
+                                             const std::vector<std::string>& users);
 
 private:
     struct Call {

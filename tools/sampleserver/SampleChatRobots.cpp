@@ -46,8 +46,6 @@ const platform::Json* SampleChatRobots::robotNamed(const std::string& username) 
     return nullptr;
 }
 
-bool SampleChatRobots::isRobot(const std::string& username) const { return robotNamed(username) != nullptr; }
-
 platform::Json SampleChatRobots::answer(const platform::Json& question) const
 {
     const std::string robotName = platform::stringValue(platform::valueForKey(question, "to"));

@@ -19,7 +19,6 @@ public:
 
     // {"username", "nickname"} each, as clients list them.
     platform::Json list() const;
-    bool isRobot(const std::string& username) const;
     // The robot's answer to a message the relay accepted for it, as the relay queues messages
     // (from the robot to the sender, right after the question by the sender's clock); null when
     // the message is for no robot.

@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PersistentStore.h"
 #include "tools/sampleserver/SampleChat.h"
+#include "tools/sampleserver/SampleChatGroups.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <algorithm>
@@ -245,19 +246,14 @@ SampleReply SampleChatRooms::joinPublicGroup(const SampleRequest& request)
             return roomRefusal(kRoomBadRequest, "群组不存在");
         if (platform::intValue(platform::valueForKey(*found, "style")) != 3)
             return roomRefusal(kRoomRefused, "该群需要群主同意才能加入");
-        // Open to join is open to those the owner has not banned, while a place is free; one
-        // already in takes no second place.
-        const Json both = Json::array({groupId, user});
-        const auto banned = store_->query("SELECT 1 FROM group_bans WHERE group_id = ? AND user = ?", both);
-        if (!banned || !banned->empty())
-            return roomRefusal(kRoomRefused, "你在该群组的黑名单中");
-        const auto inside = store_->query("SELECT 1 FROM group_members WHERE group_id = ? AND user = ?", both);
-        if (!inside)
+        // Open to join is open as the group lets anyone in: not to those the owner banned, and
+        // only while a place is free.
+        const auto relay = relay_.lock();
+        if (!relay || !relay->groups())
             return roomRefusal(kRoomRefused, "群组不可用");
-        if (inside->empty() && platform::intValue(platform::valueForKey(*found, "occupantsCount")) >=
-                                   platform::intValue(platform::valueForKey(*found, "maxUsersCount")))
-            return roomRefusal(kRoomRefused, "群组人数已满");
-        store_->execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", both);
+        if (auto refusal = relay->groups()->refusalToJoin(groupId, *found, {user}))
+            return *refusal;
+        store_->execute("INSERT OR IGNORE INTO group_members VALUES (?, ?)", Json::array({groupId, user}));
         return roomAnswer({{"group", *group(groupId)}});
     });
 }

@@ -183,7 +183,7 @@ void SampleChatStore::endSessionsOf(const std::string& user, const std::string& 
 }
 
 bool SampleChatStore::acceptMessage(const std::string& sender, const std::string& messageId, const std::string& receiver,
-                                    const platform::Json& message)
+                                    const platform::Json& message, bool queued)
 {
     bool accepted = false;
     store_->transaction([&] {
@@ -194,10 +194,11 @@ bool SampleChatStore::acceptMessage(const std::string& sender, const std::string
         if (!seen->empty())
             return true;
         accepted = store_->execute("INSERT INTO accepted (sender, message_id, receiver) VALUES (?, ?, ?)",
-                                   platform::Json::array({sender, messageId, receiver})) &&
-                   store_->execute("INSERT INTO queue (user, entry) VALUES (?, ?)",
-                                   platform::Json::array({receiver, platform::toJsonString(platform::Json{
-                                                                         {"kind", "message"}, {"message", message}})}));
+                                   platform::Json::array({sender, messageId, receiver}));
+        if (accepted && queued)
+            accepted = store_->execute("INSERT INTO queue (user, entry) VALUES (?, ?)",
+                                       platform::Json::array({receiver, platform::toJsonString(platform::Json{
+                                                                             {"kind", "message"}, {"message", message}})}));
         return accepted;
     });
     return accepted;

@@ -33,8 +33,9 @@ public:
     void endSessionsOf(const std::string& user, const std::string& reason);
 
     // Keeps a message for its receiver once: false when the sender already had it accepted.
+    // queued false: only noted as accepted, for a receiver that never polls (a robot answers at once).
     bool acceptMessage(const std::string& sender, const std::string& messageId, const std::string& receiver,
-                       const platform::Json& message);
+                       const platform::Json& message, bool queued = true);
     // Whether the reader received that message from its sender.
     bool wasSentTo(const std::string& sender, const std::string& messageId, const std::string& reader);
     // Queues an entry (a receipt, a report) for the user.

@@ -4,6 +4,7 @@
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleCoaches.h"
 #include "tools/sampleserver/SampleCourseLists.h"
+#include "tools/sampleserver/SampleRequest.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleUploads.h"
 #include "tools/sampleserver/SampleVideoStore.h"
@@ -42,14 +43,6 @@ std::string formValueOf(const SampleRequest& request, std::string_view name)
     if (const SampleRequest::Part* part = request.part(name); part && !part->isFile())
         return part->content;
     return request.queryValue(name);
-}
-
-// A whole number of the text, only when the text is one.
-std::optional<int> wholeNumberOf(const std::string& text)
-{
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::nullopt;
-    return std::stoi(text);
 }
 
 class Shelf {
@@ -109,8 +102,8 @@ std::optional<Json> Shelf::courseFields(const SampleRequest& request, SampleRepl
 {
     const std::string typeId = formValueOf(request, "courseType");
     const auto type = std::find_if(types_.begin(), types_.end(), [&](const Json& entry) { return publishedIdOf(entry) == typeId; });
-    const auto level = wholeNumberOf(formValueOf(request, "courseLevel"));
-    const auto serial = wholeNumberOf(formValueOf(request, "courseSerial"));
+    const auto level = sampleWholeNumber(formValueOf(request, "courseLevel"));
+    const auto serial = sampleWholeNumber(formValueOf(request, "courseSerial"));
     const bool charged = formValueOf(request, "isCharge") == "1";
     const auto cents = charged ? sampleCents(Json(formValueOf(request, "price"))) : std::optional<long long>(0);
     Json lists;

@@ -1,6 +1,7 @@
 #include "tools/sampleserver/SampleRequest.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace sampleserver {
 
@@ -53,6 +54,22 @@ platform::Json SampleRequest::page(const platform::Json& rows, std::string_view 
         list.push_back(rows[i]);
     const int pageCount = static_cast<int>((count + size_t(size) - 1) / size_t(size));
     return platform::Json{{"pageCount", pageCount}, {"pageList", std::move(list)}};
+}
+
+} // namespace sampleserver
+
+namespace sampleserver {
+
+bool sampleDigitsOnly(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::optional<int> sampleWholeNumber(std::string_view text, size_t mostDigits)
+{
+    if (text.size() > std::min<size_t>(mostDigits, 9) || !sampleDigitsOnly(text))
+        return std::nullopt;
+    return std::stoi(std::string(text));
 }
 
 } // namespace sampleserver

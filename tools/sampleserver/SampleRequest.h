@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +52,11 @@ struct SampleRequest {
     // "pageSize"; a few spell it otherwise.
     platform::Json page(const platform::Json& rows, std::string_view sizeName = "pageSize") const;
 };
+
+// Whether a value is digits only, at least one.
+bool sampleDigitsOnly(std::string_view text);
+// The whole number a value is written as, in digits only and at most so many of them (so that it
+// fits); none for anything else.
+std::optional<int> sampleWholeNumber(std::string_view text, size_t mostDigits = 9);
 
 } // namespace sampleserver

@@ -303,6 +303,11 @@ SampleReply notFound(const std::string& path)
     return SampleReply::json(platform::Json{{"errcode", 404}, {"message", "没有这个接口: " + path}}, 404);
 }
 
+SampleAcceptor::Clock::duration secondsOf(double seconds)
+{
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
 } // namespace
 
 SampleServer::SampleServer(std::string dataDir) : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir))
@@ -330,6 +335,11 @@ void SampleServer::setBodyLimits(size_t uploadBytes, size_t formBytes)
 {
     uploadLimit_ = uploadBytes;
     formLimit_ = formBytes;
+}
+
+void SampleServer::setHeaderDeadline(double seconds)
+{
+    awaitingHeaders_.headerDeadline = secondsOf(seconds);
 }
 
 void SampleServer::seedCloud()
@@ -531,9 +541,8 @@ void SampleServer::serve(int sock)
     // Workers for the requests that have arrived; more than a few slow bodies or held replies
     // can take at once.
     httplib::ThreadPool workers(kWorkerThreads);
-    SampleAcceptor::Limits limits;
-    limits.headerDeadline = std::chrono::milliseconds(static_cast<long long>(std::min(headerDeadline_, readDeadline_) * 1000));
-    limits.mostHeld = mostAwaitingHeaders_;
+    SampleAcceptor::Limits limits = awaitingHeaders_;
+    limits.headerDeadline = std::min(limits.headerDeadline, secondsOf(readDeadline_));
     server->setListener(sock);
     SampleAcceptor::run(sock, server->stopDescriptor(), limits, [&](int connection, SampleAcceptor::Clock::time_point accepted) {
         workers.enqueue([server, connection, accepted] { server->serveConnection(connection, accepted); });

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tools/sampleserver/SampleAcceptor.h"
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleRequest.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -43,9 +45,7 @@ public:
     // Reading one request, from its connection on, ends by then.
     static constexpr double kReadDeadlineSeconds = 60;
     // Its headers, from its connection on, arrive by then (or by the read deadline when sooner).
-    static constexpr double kHeaderDeadlineSeconds = 5;
-    // Connections waiting for their headers at once; past it the one that waited longest goes.
-    static constexpr size_t kMostAwaitingHeaders = 4096;
+    static constexpr double kHeaderDeadlineSeconds = std::chrono::duration<double>(SampleAcceptor::Limits{}.headerDeadline).count();
     static constexpr int kWorkerThreads = 32;
 
     // dataDir empty: the bundle's "sample" folder.
@@ -67,8 +67,9 @@ public:
     // Settings for the next start().
     void setBodyLimits(size_t uploadBytes, size_t formBytes);
     void setReadDeadline(double seconds) { readDeadline_ = seconds; }
-    void setHeaderDeadline(double seconds) { headerDeadline_ = seconds; }
-    void setMostAwaitingHeaders(size_t count) { mostAwaitingHeaders_ = count; }
+    void setHeaderDeadline(double seconds);
+    // Connections waiting for their headers at once; past it the one that waited longest goes.
+    void setMostAwaitingHeaders(size_t count) { awaitingHeaders_.mostHeld = count; }
     int port() const { return port_; }
     std::string baseUrl() const;
     const std::string& dataDir() const { return dataDir_; }
@@ -150,8 +151,7 @@ private:
     size_t uploadLimit_ = kUploadLimit;
     size_t formLimit_ = kFormLimit;
     double readDeadline_ = kReadDeadlineSeconds;
-    double headerDeadline_ = kHeaderDeadlineSeconds;
-    size_t mostAwaitingHeaders_ = kMostAwaitingHeaders;
+    SampleAcceptor::Limits awaitingHeaders_;
     std::string folder_;
     std::atomic<unsigned> uploadCount_ = 0;
 

@@ -1,8 +1,6 @@
 #include "tools/sampleserver/SampleWallet.h"
 
 #include "platform/foundation/Digest.h"
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleAccounts.h"
@@ -159,8 +157,6 @@ struct Wallet {
     std::map<std::string, std::vector<Json>> received; // sellerId -> orders
     std::set<ItemKey> bought;
     std::vector<std::pair<int, SampleCatalogue>> catalogues;
-    std::set<std::string> credited; // store transactions
-    std::string creditedFile;       // empty: credited ones live in memory only
     std::map<std::string, BankCard> cards; // userId -> the card withdrawals go to
     std::pair<std::string, std::string> digestWords;
     std::shared_ptr<SampleCodes> codes;
@@ -186,8 +182,6 @@ void reset(std::shared_ptr<SampleCodes> codes)
     book.bills = {{kPerson, personHistory()}, {kCoach, coachHistory()}};
     book.received = {{kCoach, receivedHistory(28, "咏春小念头精讲")}, {kWalletVenue, receivedHistory(5, "太极拳入门二十四式")}};
     book.bought.clear();
-    book.credited.clear();
-    book.creditedFile.clear();
     book.cards.clear();
     book.digestWords = {platform::Settings::get("topup_digest_word1"), platform::Settings::get("topup_digest_word2")};
     if (book.digestWords.first.empty() || book.digestWords.second.empty())
@@ -604,17 +598,7 @@ std::optional<std::string> signedAmount(const std::string& text)
     return whole + "." + fraction;
 }
 
-// The caller holds the wallet's lock.
-void saveCredited(const Wallet& book)
-{
-    if (book.creditedFile.empty())
-        return;
-    platform::FileManager::createDirectory(platform::FileManager::stringByDeletingLastPathComponent(book.creditedFile));
-    if (!platform::FileManager::writeFile(book.creditedFile, platform::toJsonString(Json{{"credited", book.credited}})))
-        platform::log("sampleserver: cannot keep the credited top-ups in " + book.creditedFile);
-}
-
-SampleReply topUp(const SampleRequest& request, const SampleAppStore& store)
+SampleReply topUp(const SampleRequest& request, SampleAppStore& store)
 {
     const auto account = accountOf(request);
     if (!account)
@@ -644,16 +628,19 @@ SampleReply topUp(const SampleRequest& request, const SampleAppStore& store)
     // The digest's words ship in every app, so a right digest proves nothing about a purchase:
     // only what the store sold is credited, to the account the app bought it for, at its price.
     const auto sold = store.purchase(transactionId);
-    if (!sold || sold->accountToken.empty() || sold->accountToken != sampleAccountToken(userId) || sold->cents != *cents)
+    if (!sold || sold->accountToken != sampleAccountToken(userId) || sold->cents != *cents)
         return SampleReply::answer(42, kTopUpRefused);
     // Once: the same report again (the app retries one whose answer it missed) is acknowledged.
-    if (book.credited.contains(transactionId))
-        return SampleReply::answer(0, "该笔充值已到账");
+    // The store keeps which sales were credited, as it keeps what it sold, so a wallet installed
+    // again on the same server does not credit them twice.
+    constexpr const char* kCreditedBefore = "该笔充值已到账";
+    if (sold->credited)
+        return SampleReply::answer(0, kCreditedBefore);
     long long& coins = book.coins[userId];
     if (coins > LLONG_MAX - *cents)
         return SampleReply::answer(41, "充值参数错误");
-    book.credited.insert(transactionId);
-    saveCredited(book);
+    if (!store.credit(transactionId))
+        return SampleReply::answer(0, kCreditedBefore);
     coins += *cents;
     book.bills[userId].push_back(bill("充值：" + platform::stringValue(sampleAmountValue(*cents)) + "元Vellin券", true, *cents, sampleNowSeconds(),
                                       "Coin", coins));
@@ -686,21 +673,6 @@ void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> code
 }
 
 std::string sampleAccountToken(const std::string& userId) { return platform::sha1Hex(userId); }
-
-void keepSampleTopUpsIn(const std::string& path)
-{
-    Wallet& book = wallet();
-    std::lock_guard lock(book.mutex);
-    book.creditedFile = path;
-    const auto text = path.empty() ? std::nullopt : platform::FileManager::readFile(path);
-    const auto kept = text ? platform::parseJson(*text) : std::nullopt;
-    if (!kept)
-        return;
-    for (const Json& id : platform::valueForKey(*kept, "credited")) {
-        if (id.is_string())
-            book.credited.insert(id.get<std::string>());
-    }
-}
 
 std::pair<std::string, std::string> sampleDigestWords()
 {

@@ -19,7 +19,8 @@ class SampleServer;
 // and the social user with 30, new users with none), the money balance in cents (the coach
 // 88.80, the venue 1000), the pay password (nobody has one at first), the orders waiting for
 // payment, the orders coaches and venues received (the coach two pages of them), the bill
-// records and the items bought. Thread-safe; installing starts it all over.
+// records and the items bought. Thread-safe; installing starts it all over, but for which of the
+// store's sales were credited, which the store keeps.
 //
 // Routes, all with the user's accessToken:
 //   GET  /wapi/pay/IsSetPayPassWord, /wapi/pay/UpdateOrResetPayPassWord (newPwd, and oldPwd to
@@ -50,7 +51,8 @@ class SampleServer;
 //        digest checked with the two words, then the purchase with the store the server plays
 //        (SampleAppStore, whose routes the wallet installs too): credited only when the store sold
 //        the transaction for the user's account token (sampleAccountToken) and for the amount, and
-//        once: the same report again is acknowledged without a second credit. Anything else is
+//        once, the store marking the sale credited: the same report again is acknowledged without
+//        a second credit, also after the wallet is installed again. Anything else is
 //        refused with 42 "充值校验失败" and credits nothing.
 // A pay password (paying, or changing it) allows 5 wrong tries in a row; then every try is
 // refused for 15 minutes of the server's clock, and a reset with a texted code ends that.
@@ -58,10 +60,6 @@ class SampleServer;
 // set, else two random three-letter words chosen at install. Installing also empties the
 // catalogues: install them after the wallet.
 void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> codes = nullptr);
-
-// Keeps the store transactions credited in the file (private to the user) and reads those
-// credited before, so that one is credited once also across restarts. Empty: in memory only.
-void keepSampleTopUpsIn(const std::string& path);
 
 // The words the top-up digest is checked with.
 std::pair<std::string, std::string> sampleDigestWords();

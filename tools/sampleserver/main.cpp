@@ -1,6 +1,5 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
 #include "platform/foundation/Settings.h"
-#include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
 
