@@ -13,7 +13,6 @@
 #include <csignal>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 using platform::Json;
 
