@@ -224,7 +224,8 @@ EasyRequest::EasyRequest(const URLRequest& request)
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
 
     const bool multipart = request.multipartForm.has_value();
-    hasBody = request.method == "POST" || !request.body.empty() || multipart;
+    // A POST goes out as one with a body, if an empty one.
+    hasBody = request.method == "POST" || request.hasBodyToSend();
     if (request.method == "GET" && !multipart) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD" && !multipart) {
@@ -628,7 +629,7 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
     }
     if (request.timeoutIntervalForResource > 0)
         deadline->arm(request.timeoutIntervalForResource);
-    if (request.body.empty() && !request.multipartForm)
+    if (!request.hasBodyToSend())
         replyStarts();
     CURLcode result = cancellation || deadline
                           ? static_cast<CURLcode>(performWatched(easy, cancellation.get(), deadline ? &*deadline : nullptr))
