@@ -171,16 +171,10 @@ std::shared_ptr<platform::PersistentStoreCoordinator> AppDelegate::persistentSto
         underlying.code = platform::PersistentStoreError::NoPersistentStore;
         underlying.userInfo = platform::Json{{"reason", "no object model QXSzWmr in the bundle"}};
     }
-    bool added = coordinator && coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying) != nullptr;
     // A damaged file is set aside for someone to examine and the store made anew: what it held
     // could not be read anyway, and a new one keeps what the app saves from now on.
-    if (!added && coordinator && underlying.code == platform::PersistentStoreError::FileReadCorruptFile) {
-        const std::string aside = platform::PersistentStore::setAside(storePath);
-        if (!aside.empty()) {
-            platform::log("object store damaged, set aside as " + aside + " and made anew");
-            added = coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying) != nullptr;
-        }
-    }
+    const bool added = coordinator && coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying,
+                                                                              platform::PersistentStore::WhenDamaged::SetAside) != nullptr;
     if (!added) {
         platform::PersistentStoreError error;
         error.domain = "YOUR_ERROR_DOMAIN";
