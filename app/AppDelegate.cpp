@@ -2,6 +2,7 @@
 
 #include "app/QXTabBar.h"
 #include "app/QXTabBarController.h"
+#include "common/QXStorageFull.h"
 #include "media/SBCaptureToolKit.h"
 #include "media/TCCloudPlayerControlView.h"
 #include "media/TCPlayerBottomView.h"
@@ -36,8 +37,7 @@ namespace {
 // The disk refusing the app's writes, told once a run as the recorder tells of a full disk.
 void tellStorageTrouble(platform::StorageTrouble::Kind kind)
 {
-    const char* message = kind == platform::StorageTrouble::Kind::Full ? "手机存储空间不足，请打开设置进行清理！"
-                                                                       : "存储空间无法写入，数据将无法保存！";
+    const char* message = kind == platform::StorageTrouble::Kind::Full ? kStorageFullText : "存储空间无法写入，数据将无法保存！";
     platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("提示", message, {}, "知道了", {})
         ->show();
 }
@@ -173,8 +173,9 @@ std::shared_ptr<platform::PersistentStoreCoordinator> AppDelegate::persistentSto
     }
     // A damaged file is set aside for someone to examine and the store made anew: what it held
     // could not be read anyway, and a new one keeps what the app saves from now on.
-    const bool added = coordinator && coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying,
-                                                                              platform::PersistentStore::WhenDamaged::SetAside) != nullptr;
+    const bool added =
+        coordinator && coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying,
+                                                               platform::PersistentStore::WhenDamaged::SetAside) != nullptr;
     if (!added) {
         platform::PersistentStoreError error;
         error.domain = "YOUR_ERROR_DOMAIN";

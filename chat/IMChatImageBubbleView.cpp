@@ -20,8 +20,9 @@ platform::Size pictureSize(const MessageModel* model)
         return square;
     const double w = model->size.width;
     const double h = model->size.height;
-    const uint64_t budget = model->type == static_cast<int64_t>(platform::ChatBodyType::Video) ? platform::av::videoPixelLimit()
-                                                                                               : platform::ImageCodec::pixelLimit();
+    const uint64_t budget = model->type == static_cast<int64_t>(platform::ChatBodyType::Video)
+                                ? platform::av::videoPixelLimit()
+                                : platform::ImageCodec::pixelLimit();
     return platform::ImageCodec::fits(w, h, budget) ? platform::Size{w, h} : square;
 }
 

@@ -32,7 +32,8 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStoreW
     // Objects of every entity share one table: the model says which entities exist, the
     // attributes travel as JSON.
     auto store = PersistentStore::openSQLite(
-        path, error, "CREATE TABLE IF NOT EXISTS objects (id INTEGER PRIMARY KEY, entity TEXT NOT NULL, attributes TEXT NOT NULL)",
+        path, error,
+        "CREATE TABLE IF NOT EXISTS objects (id INTEGER PRIMARY KEY, entity TEXT NOT NULL, attributes TEXT NOT NULL)",
         whenDamaged);
     if (!store)
         return nullptr;

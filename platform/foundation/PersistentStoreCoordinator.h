@@ -25,9 +25,9 @@ public:
     // error, when the type is not SQLite or the file cannot be used (damaged, no folder, no
     // permission); nothing on disk is removed or replaced then, unless a damaged file is to be set
     // aside and the store made anew (PersistentStore::openSQLite).
-    std::shared_ptr<PersistentStore> addPersistentStoreWithType(
-        std::string_view type, const std::string& path, PersistentStoreError& error,
-        PersistentStore::WhenDamaged whenDamaged = PersistentStore::WhenDamaged::Refuse);
+    std::shared_ptr<PersistentStore>
+    addPersistentStoreWithType(std::string_view type, const std::string& path, PersistentStoreError& error,
+                               PersistentStore::WhenDamaged whenDamaged = PersistentStore::WhenDamaged::Refuse);
 
     const std::vector<std::shared_ptr<PersistentStore>>& persistentStores() const { return stores_; }
     const std::shared_ptr<ManagedObjectModel>& managedObjectModel() const { return model_; }
