@@ -2,6 +2,7 @@
 
 #include "app/QXTabBar.h"
 #include "app/QXTabBarController.h"
+#include "common/QXStorageFull.h"
 #include "media/SBCaptureToolKit.h"
 #include "media/TCCloudPlayerControlView.h"
 #include "media/TCPlayerBottomView.h"
@@ -36,8 +37,7 @@ namespace {
 // The disk refusing the app's writes, told once a run as the recorder tells of a full disk.
 void tellStorageTrouble(platform::StorageTrouble::Kind kind)
 {
-    const char* message = kind == platform::StorageTrouble::Kind::Full ? "手机存储空间不足，请打开设置进行清理！"
-                                                                       : "存储空间无法写入，数据将无法保存！";
+    const char* message = kind == platform::StorageTrouble::Kind::Full ? kStorageFullText : "存储空间无法写入，数据将无法保存！";
     platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("提示", message, {}, "知道了", {})
         ->show();
 }
@@ -171,16 +171,11 @@ std::shared_ptr<platform::PersistentStoreCoordinator> AppDelegate::persistentSto
         underlying.code = platform::PersistentStoreError::NoPersistentStore;
         underlying.userInfo = platform::Json{{"reason", "no object model QXSzWmr in the bundle"}};
     }
-    bool added = coordinator && coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying) != nullptr;
     // A damaged file is set aside for someone to examine and the store made anew: what it held
     // could not be read anyway, and a new one keeps what the app saves from now on.
-    if (!added && coordinator && underlying.code == platform::PersistentStoreError::FileReadCorruptFile) {
-        const std::string aside = platform::PersistentStore::setAside(storePath);
-        if (!aside.empty()) {
-            platform::log("object store damaged, set aside as " + aside + " and made anew");
-            added = coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying) != nullptr;
-        }
-    }
+    const bool added =
+        coordinator && coordinator->addPersistentStoreWithType(platform::SQLiteStoreType, storePath, underlying,
+                                                               platform::PersistentStore::WhenDamaged::SetAside) != nullptr;
     if (!added) {
         platform::PersistentStoreError error;
         error.domain = "YOUR_ERROR_DOMAIN";

@@ -8,8 +8,6 @@
 #include "platform/services/ChatMessage.h"
 #include "platform/ui/ImageCodec.h"
 
-#include <cmath>
-
 namespace {
 
 // The picture's size as the bubble reads it. The sender states it: a size no picture or movie
@@ -22,11 +20,10 @@ platform::Size pictureSize(const MessageModel* model)
         return square;
     const double w = model->size.width;
     const double h = model->size.height;
-    const double largest = platform::ImageCodec::kLargestSide;
-    const double budget = model->type == static_cast<int64_t>(platform::ChatBodyType::Video) ? double(platform::av::videoPixelLimit())
-                                                                                             : double(platform::ImageCodec::pixelLimit());
-    const bool possible = std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 && w <= largest && h <= largest && w * h <= budget;
-    return possible ? platform::Size{w, h} : square;
+    const uint64_t budget = model->type == static_cast<int64_t>(platform::ChatBodyType::Video)
+                                ? platform::av::videoPixelLimit()
+                                : platform::ImageCodec::pixelLimit();
+    return platform::ImageCodec::fits(w, h, budget) ? platform::Size{w, h} : square;
 }
 
 } // namespace

@@ -21,14 +21,8 @@ constexpr int64_t kVoiceType = 5;
 
 std::shared_ptr<MessageReadManager>& MessageReadManager::shared()
 {
-    static std::shared_ptr<MessageReadManager> manager;
-    // Its photo browser and window go with the app's windows at its end, while what they reach
-    // as they go is there.
-    [[maybe_unused]] static const bool released = [] {
-        platform::Application::shared().releaseAtTearDown([] { manager.reset(); });
-        return true;
-    }();
-    return manager;
+    // Its photo browser and window go with the app's windows at its end.
+    return platform::Application::keptUntilTearDown<MessageReadManager>();
 }
 
 std::shared_ptr<MessageReadManager> MessageReadManager::defaultManager()

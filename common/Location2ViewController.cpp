@@ -26,11 +26,9 @@ void Location2ViewController::showOnly(platform::LocationCoordinate2D coordinate
 
 std::shared_ptr<Location2ViewController> Location2ViewController::defaultLocation()
 {
-    static std::shared_ptr<Location2ViewController> shared = [] {
-        // Let go with the windows at the app's end, while what the map reaches as it goes is there.
-        platform::Application::shared().releaseAtTearDown([] { shared.reset(); });
-        return std::make_shared<Location2ViewController>();
-    }();
+    auto& shared = platform::Application::keptUntilTearDown<Location2ViewController>();
+    if (!shared)
+        shared = std::make_shared<Location2ViewController>();
     return shared;
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::shared_ptr<QXUploadVideo> uploadSlot;
+std::shared_ptr<QXUploadVideo>& uploadSlot() { return platform::Application::keptUntilTearDown<QXUploadVideo>(); }
 
 bool isCredential(const std::string& key)
 {
@@ -70,7 +70,7 @@ QXUploadVideo::QXUploadVideo(platform::Rect frame) : platform::View(frame) {}
 
 std::shared_ptr<QXUploadVideo> QXUploadVideo::upload()
 {
-    if (uploadSlot) {
+    if (uploadSlot()) {
         platform::Toast::show("正在执行上传操作，请稍后！");
         return nullptr;
     }
@@ -78,16 +78,11 @@ std::shared_ptr<QXUploadVideo> QXUploadVideo::upload()
     helper->setBackgroundColor(platform::Color::clear());
     if (auto delegate = AppDelegate::sharedAppDelegate(); delegate && delegate->window())
         delegate->window()->addSubview(helper);
-    uploadSlot = helper;
-    // A namespace-level slot goes after every other static: the upload goes at the app's end.
-    [[maybe_unused]] static const bool released = [] {
-        platform::Application::shared().releaseAtTearDown([] { uploadSlot.reset(); });
-        return true;
-    }();
+    uploadSlot() = helper;
     return helper;
 }
 
-std::shared_ptr<QXUploadVideo> QXUploadVideo::current() { return uploadSlot; }
+std::shared_ptr<QXUploadVideo> QXUploadVideo::current() { return uploadSlot(); }
 
 std::shared_ptr<QXUploadVideo> QXUploadVideo::self()
 {
@@ -241,8 +236,8 @@ void QXUploadVideo::remove()
     progressView_.reset();
     client_.reset();
     onAccepted_ = nullptr;
-    if (uploadSlot.get() == this)
-        uploadSlot.reset();
+    if (uploadSlot().get() == this)
+        uploadSlot().reset();
 }
 
 std::string QXUploadVideo::getIPAddress()
@@ -273,6 +268,6 @@ std::string QXUploadVideo::addressFromInterfaces(const ifaddrs* list)
 
 void QXUploadVideo::resetForTesting()
 {
-    if (auto running = std::exchange(uploadSlot, nullptr))
+    if (auto running = std::exchange(uploadSlot(), nullptr))
         running->remove();
 }

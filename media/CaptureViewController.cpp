@@ -2,6 +2,7 @@
 
 #include "common/QXData.h"
 #include "common/QXMakeView.h"
+#include "common/QXStorageFull.h"
 #include "media/SBCaptureToolKit.h"
 #include "platform/av/CaptureVideoPreviewLayer.h"
 #include "platform/foundation/FileManager.h"
@@ -110,8 +111,7 @@ void CaptureViewController::diskSpace()
     if (megabytes >= kFreeMegabytesNeeded)
         return;
     auto alert = platform::AlertView::initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
-        "提示", "手机存储空间不足，请打开设置进行清理！",
-        std::dynamic_pointer_cast<platform::AlertViewDelegate>(shared_from_this()), "知道了", {});
+        "提示", kStorageFullText, std::dynamic_pointer_cast<platform::AlertViewDelegate>(shared_from_this()), "知道了", {});
     alert->setTag(kStorageAlertTag);
     alert->show();
 }

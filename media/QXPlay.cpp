@@ -14,16 +14,7 @@
 
 namespace {
 
-std::shared_ptr<QXPlay>& shared()
-{
-    static std::shared_ptr<QXPlay> overlay;
-    // Let go with the windows at the app's end, while what its player reaches as it goes is there.
-    [[maybe_unused]] static const bool released = [] {
-        platform::Application::shared().releaseAtTearDown([] { overlay.reset(); });
-        return true;
-    }();
-    return overlay;
-}
+std::shared_ptr<QXPlay>& shared() { return platform::Application::keptUntilTearDown<QXPlay>(); }
 
 } // namespace
 

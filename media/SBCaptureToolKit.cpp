@@ -57,14 +57,15 @@ std::string SBCaptureToolKit::getVideoSaveFolderPathString()
 
 void SBCaptureToolKit::removeLeftOverRecordings()
 {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(getVideoSaveFolderPathString(), error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code ignored;
-        if (it->is_regular_file(ignored) && it->file_size(ignored) == 0 && it->path().extension() == ".mp4") {
-            platform::log("removing an empty recording left by an earlier run: " + it->path().string());
-            std::filesystem::remove(it->path(), ignored);
-        }
+    // The recordings lie in the folder itself: what is below a folder of it is not theirs.
+    const std::string folder = getVideoSaveFolderPathString();
+    for (const auto& name : platform::FileManager::subpaths(folder)) {
+        const std::string path = platform::FileManager::stringByAppendingPathComponent(folder, name);
+        if (name.find('/') != std::string::npos || platform::FileManager::pathExtension(name) != "mp4" ||
+            platform::FileManager::directoryExists(path) || platform::FileManager::itemSize(path) != 0)
+            continue;
+        platform::log("removing an empty recording left by an earlier run: " + path);
+        platform::FileManager::removeItem(path);
     }
 }
 

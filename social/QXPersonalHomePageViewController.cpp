@@ -41,13 +41,7 @@ std::string storedDefault(const char* key) { return platform::UserDefaults::stan
 // form are on top of it.
 std::shared_ptr<QXPersonalHomePageViewController>& lastHomePage()
 {
-    static std::shared_ptr<QXPersonalHomePageViewController> page;
-    // Let go with the windows at the app's end, while what the page reaches as it goes is there.
-    [[maybe_unused]] static const bool released = [] {
-        platform::Application::shared().releaseAtTearDown([] { page.reset(); });
-        return true;
-    }();
-    return page;
+    return platform::Application::keptUntilTearDown<QXPersonalHomePageViewController>();
 }
 
 } // namespace

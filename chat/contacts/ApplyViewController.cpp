@@ -26,13 +26,7 @@ std::string textOrEmpty(const platform::Json& dictionary, const char* key)
 
 std::shared_ptr<ApplyViewController>& ApplyViewController::instance()
 {
-    static std::shared_ptr<ApplyViewController> screen;
-    // Let go with the windows at the app's end, while what the screen reaches as it goes is there.
-    [[maybe_unused]] static const bool released = [] {
-        platform::Application::shared().releaseAtTearDown([] { screen.reset(); });
-        return true;
-    }();
-    return screen;
+    return platform::Application::keptUntilTearDown<ApplyViewController>();
 }
 
 std::shared_ptr<ApplyViewController> ApplyViewController::shareController()

@@ -125,16 +125,8 @@ private:
     }
     void write(const std::string& chunk)
     {
-        for (size_t done = 0; file_ >= 0 && done < chunk.size();) {
-            const ssize_t wrote = ::write(file_, chunk.data() + done, chunk.size() - done);
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote <= 0) {
-                failed_ = true;
-                return;
-            }
-            done += size_t(wrote);
-        }
+        if (file_ >= 0 && !FileManager::writeAll(file_, chunk))
+            failed_ = true;
     }
     // Whether every byte made it into the file.
     bool closeFile()

@@ -65,19 +65,15 @@ std::string keyOf(const std::string& pattern, const std::string& zone, const std
 DateFormatter::DateFormatter(std::string pattern, std::string timeZoneName, std::string locale)
     : pattern_(std::move(pattern))
     , timeZoneName_(timeZoneName.empty() ? TimeZone::defaultName() : std::move(timeZoneName))
-    , locale_(locale.empty() ? defaultLocale() : std::move(locale))
+    , locale_(locale.empty() ? Locale::currentIdentifier() : std::move(locale))
     , engine_(std::make_unique<Engine>(Engine{keyOf(pattern_, timeZoneName_, locale_)}))
 {
 }
 
-std::string DateFormatter::defaultLocale() { return Locale::currentIdentifier(); }
-
-void DateFormatter::setDefaultLocale(const std::string& locale) { Locale::setCurrentIdentifier(locale); }
-
 std::string DateFormatter::dateFormatFromTemplate(std::string_view skeleton, const std::string& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale((locale.empty() ? defaultLocale() : locale).c_str());
+    const icu::Locale icuLocale((locale.empty() ? Locale::currentIdentifier() : locale).c_str());
     std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(icuLocale, status));
     if (U_FAILURE(status) || !generator)
         return {};

@@ -28,9 +28,6 @@ public:
     // The pattern the locale uses for a skeleton ("j": the hour as the user's clock shows it,
     // with "a" in it for a 12-hour clock).
     static std::string dateFormatFromTemplate(std::string_view skeleton, const std::string& locale = {});
-    // The device's locale (Locale::currentIdentifier); empty goes back to zh_CN.
-    static std::string defaultLocale();
-    static void setDefaultLocale(const std::string& locale);
 
     const std::string& pattern() const { return pattern_; }
     const std::string& timeZoneName() const { return timeZoneName_; }

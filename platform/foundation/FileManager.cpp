@@ -41,20 +41,6 @@ size_t extensionDot(std::string_view path)
     return dot;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 bool FileManager::fileExists(const std::string& path)
@@ -170,6 +156,23 @@ std::optional<std::string> FileManager::readFile(const std::string& path)
     }
     ::close(fd);
     return bytes;
+}
+
+bool FileManager::writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // Nothing written and no error: a file that takes no more, not one to wait on.
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
 }
 
 bool FileManager::writeFile(const std::string& path, std::string_view bytes)

@@ -35,6 +35,9 @@ public:
     // Writes through a temporary file and a rename, so readers see the old or the new bytes
     // and never a torn file. The file is private to the user (0600). The folder must exist.
     static bool writeFile(const std::string& path, std::string_view bytes);
+    // Every byte to the open file, going on after an interrupted write: false, errno telling why,
+    // when one cannot be written.
+    static bool writeAll(int fd, std::string_view bytes);
     // A new empty file in the folder, private to the user (0600), named the prefix, a part no
     // other file there has, then the suffix ("trim.", ".mp4"): its path, or empty when it cannot
     // be made. The folder must exist.

@@ -46,34 +46,40 @@ std::string underHome(std::string_view relative)
     return madeFolder(FileManager::stringByAppendingPathComponent(Paths::home(), relative));
 }
 
+// Whether the program is one the build tree made (the app, the tools, the tests). Compared as
+// real paths: the program's is one, as /proc/self/exe gives it.
+bool inBuildTree(const std::filesystem::path& program)
+{
+    const std::filesystem::path buildTree = QX_BUILD_DIR;
+    if (buildTree.empty())
+        return false;
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(buildTree, error);
+    return program.string().starts_with((error ? buildTree : real).string() + "/");
+}
+
 // An installed program (one that is not the build tree's) finds the app's files beside itself,
-// QX_INSTALLED_SHARE from the folder it runs from: "bundle", "art" and "samplemedia" there. Empty
-// for the build tree's programs (the app, the tools, the tests), which use the checkout's.
+// QX_INSTALLED_SHARE from the folder it runs from: "bundle", "art" and "samplemedia" there, and
+// nowhere else. Empty for the build tree's programs (the app, the tools, the tests), which use the
+// checkout's.
 const std::string& installedShare()
 {
     static const std::string share = [] {
         std::error_code error;
         const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (error)
+        if (error || inBuildTree(program))
             return std::string();
-        const std::string buildTree = QX_BUILD_DIR;
-        if (!buildTree.empty() && program.string().starts_with(buildTree + "/"))
-            return std::string();
-        const std::string folder = (program.parent_path() / QX_INSTALLED_SHARE).lexically_normal().string();
-        return FileManager::directoryExists(folder) ? folder : std::string();
+        return (program.parent_path() / QX_INSTALLED_SHARE).lexically_normal().string();
     }();
     return share;
 }
 
-// Where a folder of the app's files is when no variable names it: the installed copy, else the
-// checkout's or the build tree's. QX_HIDE_BUILD_TREE (tests) takes the latter out of reach, as on
-// a machine that has only the installed app.
+// Where a folder of the app's files is when no variable names it: the installed copy for an
+// installed program, the checkout's or the build tree's for the build tree's.
 std::string defaultFolder(std::string_view installedName, const char* buildTreePath)
 {
     if (!installedShare().empty())
         return FileManager::stringByAppendingPathComponent(installedShare(), installedName);
-    if (!environment("QX_HIDE_BUILD_TREE").empty())
-        return "/nonexistent/qxapp-build-tree";
     return buildTreePath;
 }
 

@@ -1,14 +1,15 @@
 #include "platform/foundation/PersistentStore.h"
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageTrouble.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,14 +86,10 @@ void reportDiskTrouble(sqlite3* database, int result, const std::string& path)
 }
 
 // A name beside the file that no file has yet: "<file>.damaged-<local time>", numbered when
-// that is taken.
+// that is taken. Its digits are the same whatever the device's language.
 std::string setAsideName(const std::string& path)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stamp = DateFormatter("yyyyMMdd-HHmmss", {}, "en_US_POSIX").format(RunLoop::main().now());
     const std::string base = path + ".damaged-" + stamp;
     std::string candidate = base;
     for (int n = 2; FileManager::fileExists(candidate) || FileManager::fileExists(candidate + "-wal"); ++n)

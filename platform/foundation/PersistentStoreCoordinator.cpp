@@ -20,7 +20,8 @@ std::shared_ptr<PersistentStoreCoordinator> PersistentStoreCoordinator::initWith
 
 std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStoreWithType(std::string_view type,
                                                                                         const std::string& path,
-                                                                                        PersistentStoreError& error)
+                                                                                        PersistentStoreError& error,
+                                                                                        PersistentStore::WhenDamaged whenDamaged)
 {
     if (type != SQLiteStoreType) {
         error = PersistentStoreError{};
@@ -31,7 +32,9 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStoreW
     // Objects of every entity share one table: the model says which entities exist, the
     // attributes travel as JSON.
     auto store = PersistentStore::openSQLite(
-        path, error, "CREATE TABLE IF NOT EXISTS objects (id INTEGER PRIMARY KEY, entity TEXT NOT NULL, attributes TEXT NOT NULL)");
+        path, error,
+        "CREATE TABLE IF NOT EXISTS objects (id INTEGER PRIMARY KEY, entity TEXT NOT NULL, attributes TEXT NOT NULL)",
+        whenDamaged);
     if (!store)
         return nullptr;
     stores_.push_back(store);

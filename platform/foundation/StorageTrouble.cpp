@@ -68,20 +68,20 @@ std::optional<StorageTrouble::Kind> StorageTrouble::kindOfErrno(int error)
 bool StorageTrouble::reportErrno(int error, const std::string& path)
 {
     const auto kind = kindOfErrno(error);
-    if (!kind || !underHome(path))
-        return false;
-    report(*kind, path);
-    return true;
+    return kind && report(*kind, path);
 }
 
-void StorageTrouble::report(Kind kind, const std::string& path)
+bool StorageTrouble::report(Kind kind, const std::string& path)
 {
+    if (!underHome(path))
+        return false;
     std::lock_guard lock(troubleMutex);
     if (!firstTrouble) {
         firstTrouble = kind;
         log(std::string(kind == Kind::Full ? "storage full" : "storage read-only") + ", the app's data cannot be saved: " + path);
     }
     tellLocked();
+    return true;
 }
 
 void StorageTrouble::setOnFirstTrouble(std::function<void(Kind)> listener)

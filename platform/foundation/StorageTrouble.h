@@ -16,10 +16,11 @@ public:
 
     // The kind of trouble an errno of a failed write names; none for errors that are not the disk's.
     static std::optional<Kind> kindOfErrno(int error);
-    // From any thread: a write at the path failed with the errno. Only the disk's refusals of
-    // writes under the home count; true when this one did.
+    // From any thread: a write at the path met the trouble. Only writes under the home count (a
+    // store or a file elsewhere is not the app's data); true when this one did.
+    static bool report(Kind kind, const std::string& path);
+    // The same for a write that failed with the errno: only the disk's refusals count.
     static bool reportErrno(int error, const std::string& path);
-    static void report(Kind kind, const std::string& path);
 
     // The app's listener, run on the main loop for the first trouble of the run, and for no other;
     // at once (on the loop's next turn) when that trouble came before it was set.

@@ -53,7 +53,7 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, std::sha
     }
     connection->armIdleTimer();
     connection->armDeadline();
-    if (connection->request_.body.empty() && !connection->request_.multipartForm)
+    if (!connection->request_.hasBodyToSend())
         connection->armReplyDeadline();
     URLWorker::shared().add(connection);
     return connection;

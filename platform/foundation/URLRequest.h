@@ -38,6 +38,9 @@ struct URLRequest {
     double timeoutIntervalForReply = 0;
     long long maximumBodyLength = 0;
     std::string bodyFilePath;
+
+    // Bytes go out before the reply: a body or a form (an empty POST has none to send).
+    bool hasBodyToSend() const { return !body.empty() || multipartForm.has_value(); }
 };
 
 } // namespace platform

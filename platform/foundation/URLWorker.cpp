@@ -1,6 +1,8 @@
 #include "platform/foundation/URLWorker.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StorageTrouble.h"
 #include "platform/foundation/URLCancellation.h"
 #include "platform/foundation/URLConnection.h"
 
@@ -156,6 +158,21 @@ curl_mime* makeMime(CURL* easy, const std::vector<URLFormPart>& parts)
     return mime;
 }
 
+// The file a body goes to, made anew and private to the user: a file already at the path keeps
+// its mode through O_CREAT, so the mode is set again. -1, the disk's trouble reported, when it
+// cannot be.
+int openBodyFile(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file >= 0 && ::fchmod(file, 0600) == 0)
+        return file;
+    const int error = errno;
+    if (file >= 0)
+        ::close(file);
+    StorageTrouble::reportErrno(error, path);
+    return -1;
+}
+
 // What every easy handle of ours carries, on the shared thread or a caller's own.
 struct EasyRequest {
     explicit EasyRequest(const URLRequest& request);
@@ -192,7 +209,7 @@ EasyRequest::EasyRequest(const URLRequest& request)
 {
     // Opened where the body comes in, on the thread that runs the transfer.
     if (writesToFile())
-        file = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        file = openBodyFile(filePath);
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     // A longer announced body is refused before any of it comes in.
     if (maximumBodyLength > 0)
@@ -207,7 +224,8 @@ EasyRequest::EasyRequest(const URLRequest& request)
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
 
     const bool multipart = request.multipartForm.has_value();
-    hasBody = request.method == "POST" || !request.body.empty() || multipart;
+    // A POST goes out as one with a body, if an empty one.
+    hasBody = request.method == "POST" || request.hasBodyToSend();
     if (request.method == "GET" && !multipart) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD" && !multipart) {
@@ -246,16 +264,12 @@ bool EasyRequest::takes(size_t length)
 
 bool EasyRequest::write(const char* data, size_t length)
 {
-    while (length > 0 && file >= 0) {
-        const ssize_t written = ::write(file, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return file >= 0;
+    if (file < 0)
+        return false;
+    if (FileManager::writeAll(file, std::string_view(data, length)))
+        return true;
+    StorageTrouble::reportErrno(errno, filePath);
+    return false;
 }
 
 bool EasyRequest::keepFile()
@@ -263,6 +277,8 @@ bool EasyRequest::keepFile()
     if (!writesToFile())
         return true;
     const bool closed = file >= 0 && ::close(file) == 0;
+    if (file >= 0 && !closed)
+        StorageTrouble::reportErrno(errno, filePath);
     file = -1;
     fileKept = closed;
     return closed;
@@ -613,7 +629,7 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
     }
     if (request.timeoutIntervalForResource > 0)
         deadline->arm(request.timeoutIntervalForResource);
-    if (request.body.empty() && !request.multipartForm)
+    if (!request.hasBodyToSend())
         replyStarts();
     CURLcode result = cancellation || deadline
                           ? static_cast<CURLcode>(performWatched(easy, cancellation.get(), deadline ? &*deadline : nullptr))

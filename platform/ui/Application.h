@@ -102,6 +102,10 @@ public:
     // What the app keeps beyond its windows in a static of its own (a page kept past its pop, an
     // overlay) is let go by the release, which tearDown calls. Registered once per keeper.
     void releaseAtTearDown(std::function<void()> release);
+    // The app's one kept T (a page kept past its pop, an overlay): a slot of its own, emptied at
+    // tearDown after the windows, while what it reaches as it goes is still there.
+    template <typename T>
+    static std::shared_ptr<T>& keptUntilTearDown();
     void receiveMemoryWarning();
 
     // The push service and other apps, as the test harness plays them.
@@ -135,6 +139,17 @@ private:
     std::vector<LocalNotification> localNotifications_;
     std::vector<std::function<void()>> releasesAtTearDown_;
 };
+
+template <typename T>
+std::shared_ptr<T>& Application::keptUntilTearDown()
+{
+    static std::shared_ptr<T> slot;
+    [[maybe_unused]] static const bool released = [] {
+        shared().releaseAtTearDown([] { slot.reset(); });
+        return true;
+    }();
+    return slot;
+}
 
 // The app's main: installs the delegate and launches (see Application::launch). The caller then
 // runs the main loop.

@@ -54,14 +54,10 @@ void readFromMemory(jpeg_decompress_struct& info, std::string_view bytes)
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
 }
 
-// Images wider or taller than this are refused rather than risking huge allocations.
-constexpr unsigned kMaxDimension = ImageCodec::kLargestSide;
+// Images wider or taller than this are refused rather than risking huge allocations, whatever
+// the budget.
+constexpr double kLargestSide = 1u << 14;
 constexpr double kDefaultPixelLimit = 4096.0 * 4096.0;
-
-bool fits(uint64_t width, uint64_t height, uint64_t budget)
-{
-    return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension && width * height <= budget;
-}
 
 // Each pixel of the result is the mean of the block of source pixels it stands for.
 std::vector<uint8_t> shrunk(const std::vector<uint8_t>& rgba, int width, int height, int toWidth, int toHeight)
@@ -156,10 +152,16 @@ std::optional<ImageCodec::Dimensions> ImageCodec::readDimensions(std::string_vie
     return size;
 }
 
+bool ImageCodec::fits(double width, double height, uint64_t budget)
+{
+    // Written so that a NaN fails every comparison, and so fits nowhere.
+    return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide && width * height <= double(budget);
+}
+
 bool ImageCodec::isWithinBudget(std::string_view bytes)
 {
     const auto size = readDimensions(bytes);
-    return size && fits(uint64_t(size->width), uint64_t(size->height), pixelLimit());
+    return size && fits(size->width, size->height, pixelLimit());
 }
 
 bool ImageCodec::isIntact(std::string_view bytes)

@@ -17,9 +17,6 @@ namespace platform {
 // allocated, whatever the file's own length.
 class ImageCodec {
 public:
-    // The longest side of a picture that decodes, in pixels, whatever the budget.
-    static constexpr unsigned kLargestSide = 1u << 14;
-
     struct Bitmap {
         int width = 0;
         int height = 0;
@@ -46,6 +43,10 @@ public:
     static std::optional<Dimensions> readDimensions(std::string_view bytes);
     // The pixel budget of the setting.
     static uint64_t pixelLimit();
+    // Whether a picture of the size can decode within the budget: each side above 0 and no longer
+    // than the longest that decodes, and no more pixels than the budget. A side that is no
+    // number does not fit.
+    static bool fits(double width, double height, uint64_t budget);
     // Whether the header reads and claims no more pixels than the budget.
     static bool isWithinBudget(std::string_view bytes);
     // Whether decoding can be left for later: the header reads, claims no more pixels than the

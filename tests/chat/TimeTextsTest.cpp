@@ -4,6 +4,7 @@
 #include "chat/NSDateCategory.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 
 namespace {
 
@@ -56,10 +57,10 @@ TEST_F(TimeTextsTest, TheChatTimeTextByHoursFromTodaysMidnightAndTheClock)
         {"25 hours on", at(1, 1, 0), "11-16 01:00", "11-16 01:00"},
     };
     for (const Case& c : cases) {
-        platform::DateFormatter::setDefaultLocale("zh_CN");
+        platform::Locale::setCurrentIdentifier("zh_CN");
         ASSERT_EQ(platform::DateFormatter::dateFormatFromTemplate("j").find('a'), std::string::npos);
         EXPECT_EQ(NSDateCategory::formattedTime(c.date), c.clock24) << c.what;
-        platform::DateFormatter::setDefaultLocale("en_US");
+        platform::Locale::setCurrentIdentifier("en_US");
         ASSERT_NE(platform::DateFormatter::dateFormatFromTemplate("j").find('a'), std::string::npos);
         EXPECT_EQ(NSDateCategory::formattedTime(c.date), c.clock12) << c.what;
     }

@@ -60,8 +60,11 @@ bool discoverPicturesLoaded(const std::string& shown)
 // Where the app's read-only files would otherwise come from: none of it reaches the installed app.
 Environment withoutBuildTree(const std::string& home)
 {
-    return {{"QX_HOME", home},          {"QX_BUNDLE", std::nullopt},   {"QX_ART", std::nullopt},
-            {"QX_SAMPLE_MEDIA", std::nullopt}, {"QX_HIDE_BUILD_TREE", "1"}, {"SDL_AUDIODRIVER", "dummy"}};
+    return {{"QX_HOME", home},
+            {"QX_BUNDLE", std::nullopt},
+            {"QX_ART", std::nullopt},
+            {"QX_SAMPLE_MEDIA", std::nullopt},
+            {"SDL_AUDIODRIVER", "dummy"}};
 }
 
 bool isExecutable(const std::string& path)

@@ -179,6 +179,32 @@ TEST_F(ApplicationTest, ResetDropsTheDelegateAndWindows)
     EXPECT_EQ(journal, (Journal{"UIApplicationWillTerminateNotification"}));
 }
 
+// A keeper of the app's: what it holds at the end, and whether the windows had gone by then.
+struct KeptAtTheEnd {
+    explicit KeptAtTheEnd(bool& windowsGone) : windowsGone(windowsGone) {}
+    ~KeptAtTheEnd() { windowsGone = Application::shared().windows().empty(); }
+    bool& windowsGone;
+};
+
+// The app's one kept thing of a kind is let go at its end, after the windows, and its slot is
+// the same one however often it is asked for.
+TEST_F(ApplicationTest, TheKeptOneOfAKindGoesAtTearDownAfterTheWindows)
+{
+    app.launch(std::make_shared<JournalingAppDelegate>(journal), nullptr);
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    bool windowsGone = false;
+    Application::keptUntilTearDown<KeptAtTheEnd>() = std::make_shared<KeptAtTheEnd>(windowsGone);
+    const std::weak_ptr<KeptAtTheEnd> kept = Application::keptUntilTearDown<KeptAtTheEnd>();
+    window.reset();
+
+    EXPECT_FALSE(kept.expired());
+    app.tearDown();
+    EXPECT_TRUE(kept.expired());
+    EXPECT_TRUE(windowsGone);
+    EXPECT_FALSE(Application::keptUntilTearDown<KeptAtTheEnd>());
+}
+
 // What the app's end lets go of, each while the process's statics are all still there: the
 // windows with their screens, the delegate, what a keeper of the app holds beside them and what
 // the main loop holds for later.

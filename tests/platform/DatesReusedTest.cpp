@@ -1,5 +1,6 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ protected:
     void TearDown() override
     {
         TimeZone::resetDefault();
-        DateFormatter::setDefaultLocale("");
+        platform::Locale::setCurrentIdentifier("");
     }
 };
 
@@ -151,7 +152,7 @@ TEST_F(DatesReusedTest, AFormatterChangedAfterUseGivesItsNewFormat)
 
     // The device's zone and locale as they are when a formatter is made, whatever was used before.
     EXPECT_EQ(DateFormatter("ah:mm").format(date), "下午3:05");
-    DateFormatter::setDefaultLocale("en_US");
+    platform::Locale::setCurrentIdentifier("en_US");
     ASSERT_TRUE(TimeZone::setDefault("Europe/Berlin"));
     EXPECT_EQ(DateFormatter("ah:mm").format(date), freshText({"ah:mm", "Europe/Berlin", "en_US"}, date));
     EXPECT_EQ(DateFormatter("ah:mm").format(date), "AM9:05");

@@ -1,10 +1,13 @@
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/ManagedObject.h"
 #include "platform/foundation/ManagedObjectContext.h"
 #include "platform/foundation/ManagedObjectModel.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PersistentStore.h"
 #include "platform/foundation/PersistentStoreCoordinator.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeZone.h"
 #include "tests/support/FileFacts.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -195,6 +198,28 @@ TEST_F(PersistentStoreTest, TwoSetAsidesInOneSecondKeepBothCopiesEachWithItsLog)
     EXPECT_EQ(FileManager::readFile(asides[1]), "second damage");
     EXPECT_EQ(FileManager::readFile(asides[1] + "-wal"), "second damage log");
     EXPECT_FALSE(FileManager::fileExists(path));
+}
+
+// The copy is named for the moment in the app's clock and zone, the digits plain in any language.
+TEST_F(PersistentStoreTest, ASetAsideCopyIsNamedForTheLocalTime)
+{
+    struct LocalTime {
+        LocalTime()
+        {
+            platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(1700000000.0));
+            platform::TimeZone::setDefault("Asia/Shanghai");
+            platform::Locale::setCurrentIdentifier("ar_EG");
+        }
+        ~LocalTime()
+        {
+            platform::Locale::setCurrentIdentifier("");
+            platform::TimeZone::resetDefault();
+            platform::RunLoop::main().reset();
+        }
+    } localTime;
+    const std::string path = home / "notes.sqlite";
+    ASSERT_TRUE(FileManager::writeFile(path, "damage"));
+    EXPECT_EQ(PersistentStore::setAside(path), path + ".damaged-20231115-061320");
 }
 
 TEST_F(PersistentStoreTest, AnUnusablePlaceFailsWithoutMakingAnything)

@@ -87,6 +87,28 @@ TEST_F(StorageTroubleTest, OnlyWritesUnderTheHomeCount)
     EXPECT_FALSE(StorageTrouble::reportErrno(EACCES, "/root-only/shots/001.png"));
     EXPECT_FALSE(StorageTrouble::reportErrno(EACCES, home.path() + "-other/file"));
     EXPECT_FALSE(StorageTrouble::reportErrno(ENOENT, home / "Documents/missing/file"));
+    EXPECT_FALSE(StorageTrouble::report(Kind::Full, "/root-only/shots/001.png"));
+    EXPECT_FALSE(StorageTrouble::report(Kind::ReadOnly, home.path() + "-other/file"));
+    RunLoop::main().drain();
+    EXPECT_TRUE(told.empty());
+}
+
+// A store the app opens outside its home (a tool's, a test's) is not the app's data: its refused
+// writes fail as they would, but the user hears nothing of them.
+TEST_F(StorageTroubleTest, AStoreOutsideTheHomeDoesNotTellTheUser)
+{
+    struct Elsewhere {
+        std::string path;
+        ~Elsewhere() { platform::FileManager::removeItem(path); }
+    } elsewhere{home.path() + "-elsewhere"};
+    ASSERT_TRUE(platform::FileManager::createDirectory(elsewhere.path));
+    listen();
+    platform::PersistentStoreError error;
+    auto store = platform::PersistentStore::openSQLite(elsewhere.path + "/notes.sqlite", error,
+                                                       "CREATE TABLE IF NOT EXISTS notes (text TEXT)");
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->execute("PRAGMA query_only = ON"));
+    EXPECT_FALSE(store->execute("INSERT INTO notes VALUES ('refused')"));
     RunLoop::main().drain();
     EXPECT_TRUE(told.empty());
 }

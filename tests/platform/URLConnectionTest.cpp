@@ -20,6 +20,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 using platform::ManualClock;
 using platform::RunLoop;
 using platform::URLConnection;
@@ -745,6 +747,37 @@ TEST_F(URLConnectionTest, ABodyFileHoldsTheReplyAndOnlyAWholeOneStays)
         EXPECT_EQ(platform::FileManager::fileExists(c.file), c.lastEvent == "finish");
         if (c.lastEvent == "finish")
             EXPECT_TRUE(platform::FileManager::readFile(c.file) == picture);
+    }
+}
+
+// A file already at the body's path (a download's left-over, made by someone else) is written over
+// and ends as private as a new one, on both paths.
+TEST_F(URLConnectionTest, ABodyFileOverAnOldOneIsPrivateToTheUser)
+{
+    TemporaryHome home;
+    MediaServer media;
+    media.serve("/picture", "the picture", "image/png");
+    URLRequest request;
+    request.url = media.url("/picture");
+    request.bodyFilePath = home / "picture.part";
+    const auto mode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(request.bodyFilePath.c_str(), &info), 0);
+        return info.st_mode & 0777;
+    };
+    for (const bool blocking : {false, true}) {
+        SCOPED_TRACE(blocking ? "blocking" : "on the loop");
+        ASSERT_TRUE(platform::FileManager::writeFile(request.bodyFilePath, "an older and longer body"));
+        ASSERT_EQ(::chmod(request.bodyFilePath.c_str(), 0644), 0);
+        if (blocking) {
+            EXPECT_FALSE(URLConnection::sendSynchronousRequest(request).error);
+        } else {
+            auto started = start(request);
+            ASSERT_TRUE(runUntilEnded(*started.record));
+            EXPECT_EQ(started.record->events.back(), "finish");
+        }
+        EXPECT_EQ(platform::FileManager::readFile(request.bodyFilePath), std::optional<std::string>("the picture"));
+        EXPECT_EQ(mode(), 0600u);
     }
 }
 

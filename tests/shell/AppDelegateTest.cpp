@@ -181,9 +181,16 @@ TEST_F(AppDelegateTest, LaunchRemovesTheEmptyMoviesOfRecordingsCutOff)
     };
     for (const auto& c : cases)
         ASSERT_TRUE(platform::FileManager::writeFile(videos + "/" + c.name, c.bytes));
+    // A folder is no recording whatever its name, and what lies in a folder is not the recorder's.
+    ASSERT_TRUE(platform::FileManager::createDirectory(videos + "/album.mp4"));
+    const std::string nested = videos + "/older/20261217101013123-4.mp4";
+    ASSERT_TRUE(platform::FileManager::createDirectory(videos + "/older"));
+    ASSERT_TRUE(platform::FileManager::writeFile(nested, ""));
     launch();
     for (const auto& c : cases)
         EXPECT_EQ(platform::FileManager::fileExists(videos + "/" + c.name), c.kept) << c.name;
+    EXPECT_TRUE(platform::FileManager::directoryExists(videos + "/album.mp4"));
+    EXPECT_TRUE(platform::FileManager::fileExists(nested));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "platform/av/MusicPlayer.h"
 #include "platform/av/SystemSound.h"
 #include "platform/av/CaptureControl.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Random.h"
@@ -96,7 +96,7 @@ void resetPlatform()
     platform::MapView::resetForTesting();
     platform::StoreControl::resetForTesting();
     platform::setRandomSourceForTesting(nullptr);
-    platform::DateFormatter::setDefaultLocale("");
+    platform::Locale::setCurrentIdentifier("");
 }
 
 // The screen classes this process has pictured: after a test's shot or at a test's end
