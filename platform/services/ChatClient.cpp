@@ -20,6 +20,7 @@
 #include "platform/ui/ImageContext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <condition_variable>
 #include <mutex>
@@ -59,6 +60,38 @@ std::string relayUrl() { return Settings::get("chat_server_url"); }
 bool hasAttachment(ChatBodyType type)
 {
     return type == ChatBodyType::Image || type == ChatBodyType::Video || type == ChatBodyType::Voice;
+}
+
+// A message's id from the relay names its files here: only a plain name is taken, never a path.
+bool isSafeRelayName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 64 && name.front() != '.' &&
+           std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
+}
+
+// Whether a message from the relay can be kept: its id (which names its files here) a plain
+// name, its bodies of the kinds there are. File ids only ever travel escaped in a query.
+bool isUsableRelayedMessage(const ChatMessage& message)
+{
+    if (!isSafeRelayName(message.messageId))
+        return false;
+    return std::all_of(message.bodies.begin(), message.bodies.end(), [](const ChatMessageBody& body) {
+        const int type = static_cast<int>(body.type);
+        return type >= static_cast<int>(ChatBodyType::Text) && type <= static_cast<int>(ChatBodyType::Voice);
+    });
+}
+
+// The extension an attachment's file takes here, by its kind.
+std::string attachmentExtension(ChatBodyType type, bool thumbnail)
+{
+    if (thumbnail || type == ChatBodyType::Image)
+        return "jpg";
+    if (type == ChatBodyType::Video)
+        return "mp4";
+    if (type == ChatBodyType::Voice)
+        return "amr";
+    return "";
 }
 
 // Where the relay serves the attachment of that id; none without an id.
@@ -546,8 +579,14 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
                 const std::string kind = stringValue(valueForKey(entry, "kind"));
                 if (kind == "message") {
                     ChatMessage message = chatMessageFromJson(valueForKey(entry, "message"));
-                    if (message.messageId.empty() || message.to != relay->username)
+                    if (message.to != relay->username)
                         continue;
+                    // What the relay hands over is data: a message that would name a path or
+                    // a kind there is not, is dropped, and the queue read past it.
+                    if (!isUsableRelayedMessage(message)) {
+                        log("chat: dropped a relayed message with an unusable id or body");
+                        continue;
+                    }
                     message.isRead = false;
                     message.deliveryState = ChatDeliveryState::Delivered;
                     for (auto& body : message.bodies) {
@@ -831,7 +870,8 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
         std::optional<ChatError> error;
         if (!relay)
             error = ChatError{ChatError::NotLoggedIn, "not logged in"};
-        // Attachments first: the message names them by the relay's ids.
+        // Attachments first: the message names them by the relay's ids. A message whose file did
+        // not go up is not sent without it: it fails, and a resend tries the missing files again.
         for (auto& body : sent.bodies) {
             if (error || !hasAttachment(body.type))
                 continue;
@@ -843,9 +883,16 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
                     error = answer.error;
                     return;
                 }
-                fileId = stringValue(valueForKey(answer.body, "id"));
+                const std::string id = stringValue(valueForKey(answer.body, "id"));
+                if (id.empty()) {
+                    error = ChatError{ChatError::ServerTimeout, "the relay named no file"};
+                    return;
+                }
+                fileId = id;
                 remote = relayFileUrl(relay->link.baseUrl(), fileId);
             };
+            if (body.localPath.empty() && body.fileId.empty())
+                error = ChatError{ChatError::FileNotFound, "the attachment is missing"};
             upload(body.localPath, body.fileId, body.remotePath, "file");
             upload(body.thumbnailLocalPath, body.thumbnailFileId, body.thumbnailRemotePath, "thumbnail");
         }
@@ -855,15 +902,17 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
             body.localPath.clear();
             body.thumbnailLocalPath.clear();
         }
-        for (int attempt = 0; !error || isConnectionFailure(*error); ++attempt) {
-            if (!relay || attempt >= kSendAttempts)
-                break;
+        // Only a message whose attachments are up goes out; a lost connection is tried again.
+        std::optional<ChatError> sendError;
+        for (int attempt = 0; !error && attempt < kSendAttempts; ++attempt) {
             if (attempt > 0 && !relay->pause(kFirstRetryPause * (1 << attempt)))
                 break;
-            error = relay->link.send(relay->token, chatMessageToJson(wire)).error;
-            if (!error)
+            sendError = relay->link.send(relay->token, chatMessageToJson(wire)).error;
+            if (!sendError || !isConnectionFailure(*sendError))
                 break;
         }
+        if (!error)
+            error = sendError;
         RunLoop::main().post([this, message, sent, error, generation] {
             if (generation == generation_)
                 finishSend(message, sent, error);
@@ -948,7 +997,7 @@ void ChatClient::fetchAttachment(const ChatMessagePtr& message, bool thumbnail, 
 {
     ChatMessageBody* body = message ? message->firstBody() : nullptr;
     const std::string fileId = body ? (thumbnail ? body->thumbnailFileId : body->fileId) : std::string();
-    if (!body || fileId.empty() || !relay_) {
+    if (!body || fileId.empty() || !relay_ || !isSafeRelayName(message->messageId)) {
         post([message, completion] {
             const ChatError error{ChatError::FileNotFound, "nothing to fetch"};
             if (completion)
@@ -957,9 +1006,8 @@ void ChatClient::fetchAttachment(const ChatMessagePtr& message, bool thumbnail, 
         return;
     }
     (thumbnail ? body->thumbnailDownloadStatus : body->downloadStatus) = ChatDownloadState::Downloading;
-    // Named by the message, never by the sender's display name.
-    static const char* const extensions[] = {"", "", "jpg", "mp4", "", "amr"};
-    const std::string extension = thumbnail ? "jpg" : extensions[static_cast<int>(body->type) % 6];
+    // Named by the message's plain id, never by the sender's display name.
+    const std::string extension = attachmentExtension(body->type, thumbnail);
     const std::string path = attachmentFolder() + "/" + message->messageId + (thumbnail ? "_thumb" : "") + "." + extension;
     workQueue().async([this, weak = std::weak_ptr<Relay>(relay_), message, fileId, path, thumbnail, completion,
                        generation = generation_] {
