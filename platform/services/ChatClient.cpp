@@ -278,10 +278,7 @@ void ChatClient::removeDelegate(const ChatManagerDelegate* delegate)
     });
 }
 
-void ChatClient::recordApplicationEvent(std::string name)
-{
-    applicationEvents_.push_back(std::move(name));
-}
+void ChatClient::recordApplicationEvent(std::string name) { noteForTests(applicationEvents_, std::move(name)); }
 
 void ChatClient::applicationDidFinishLaunchingWithOptions(Application&, const Json& launchOptions)
 {
@@ -412,7 +409,7 @@ void ChatClient::endSession(bool forgetUser)
 void ChatClient::asyncLoginWithUsernamePassword(const std::string& username, const std::string& password,
                                                 Completion onLogin)
 {
-    loginAttempts_.push_back({username, password});
+    noteForTests(loginAttempts_, LoginAttempt{username, password});
     if (registered_ && !username.empty() && !relayUrl().empty()) {
         relayLogin(username, password, std::move(onLogin));
         return;
@@ -464,7 +461,7 @@ void ChatClient::relayLogin(const std::string& username, const std::string& pass
 
 void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, Completion onLogoff)
 {
-    logoffs_.push_back(unbindDeviceToken);
+    noteForTests(logoffs_, unbindDeviceToken);
     if (relay_) {
         // The relay forgets the session in the background; here it ends at once.
         const std::string token = relay_->token;
@@ -744,7 +741,7 @@ void ChatClient::importDataToNewDatabase()
     const std::string owner = localOwner();
     if (owner.empty())
         return;
-    databaseLoads_.push_back("import " + owner);
+    noteForTests(databaseLoads_, "import " + owner);
     store()->importOlderMessages(owner);
 }
 
@@ -753,7 +750,7 @@ void ChatClient::loadDataFromDatabase()
     const std::string owner = localOwner();
     if (owner.empty())
         return;
-    databaseLoads_.push_back("load " + owner);
+    noteForTests(databaseLoads_, "load " + owner);
     std::vector<std::shared_ptr<ChatConversation>> list;
     for (const auto& [chatter, type] : store()->conversations(owner))
         list.push_back(std::make_shared<ChatConversation>(owner, chatter, type));
@@ -952,7 +949,7 @@ void ChatClient::sendReadAckForMessage(const ChatMessagePtr& message)
         return;
     message->isAcked = true;
     store()->updateMessage(username_, *message);
-    readAcks_.push_back(message->messageId);
+    noteForTests(readAcks_, message->messageId);
     if (!relay_)
         return;
     workQueue().async([weak = std::weak_ptr<Relay>(relay_), id = message->messageId, sender = message->from] {
@@ -1102,6 +1099,7 @@ ChatClientControl ChatClient::control()
 
 void ChatClient::resetForTesting()
 {
+    keepsTestRecords_ = true;
     ++generation_;
     stopPolling();
     // Work already queued finishes against the old generation and posts nothing that runs.
