@@ -17,10 +17,12 @@ namespace platform {
 // comes in for that long. timeoutIntervalForResource is an overall one: the connection fails as
 // timed out that long after its start however busy it is, a server that trickles too (0: none);
 // it counts on the main loop's clock, for a blocking request too. timeoutIntervalForReply is an
-// overall one on the reply alone, for an upload: it counts from the moment the whole body has gone
-// out (or the reply has begun, if sooner; from the start for a request with nothing to send), so
-// a large body going out slowly is bounded by the idle time-out only, and a server that then
-// trickles its answer still ends in a time-out (0: none). A reply body longer than
+// overall one on the reply alone, for an upload: it counts from the moment the server has taken
+// the whole body (or the reply has begun, if sooner; from the start for a request with nothing to
+// send), so a large body going out slowly is bounded by the idle time-out only, and a server that
+// then trickles its answer still ends in a time-out (0: none). A body's progress (the delegate's
+// didSendBodyData, a blocking request's SendProgress) counts the bytes the server has taken, not
+// those handed to the socket's buffers, and each of them is activity for the idle time-out. A reply body longer than
 // maximumBodyLength fails the connection (URLError::DataLengthExceedsMaximum), at once when the
 // server announces a longer one, and no more than that many bytes are ever taken in (0: any).
 // With a bodyFilePath the body goes to that file (made anew, private to the user) as it comes,

@@ -8,7 +8,12 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string_view>
 
 namespace platform {
@@ -318,6 +324,9 @@ URLResponse responseOf(CURL* easy, const std::string& requestedUrl)
     return response;
 }
 
+// How often a thread looks at what the server has taken of a body curl handed over whole.
+constexpr int kServerTakingPollMilliseconds = 250;
+
 void initCurlOnce()
 {
     static std::once_flag curlReady;
@@ -326,9 +335,84 @@ void initCurlOnce()
 
 } // namespace
 
+// The sockets curl opened for the handles that watch them, so that a transfer's own can be found
+// while it runs: curl names a transfer's socket only once the transfer is over, and a connection
+// from the pool outlives the transfer that opened it. One thread's.
+class URLWorker::OpenSockets {
+public:
+    OpenSockets() = default;
+    OpenSockets(const OpenSockets&) = delete;
+    OpenSockets& operator=(const OpenSockets&) = delete;
+
+    void watch(CURL* easy)
+    {
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OpenSockets::open);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &OpenSockets::close);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    }
+
+    // Of the body bytes handed to the transfer's socket, those the server has taken. A body of a
+    // few hundred kilobytes fits the socket buffers at once, so what went into them says nothing
+    // of what a slow server has read: the kernel keeps each byte the server has not acknowledged
+    // in the send queue. All that were handed over when the socket cannot be told.
+    curl_off_t bytesTakenByServer(CURL* easy, curl_off_t handedOver) const
+    {
+        const int socket = socketOf(easy);
+        int queued = 0;
+        if (socket < 0 || ::ioctl(socket, SIOCOUTQ, &queued) != 0)
+            return handedOver;
+        return std::max<curl_off_t>(0, handedOver - queued);
+    }
+
+private:
+    static curl_socket_t open(void* self, curlsocktype, curl_sockaddr* address)
+    {
+        const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (socket != CURL_SOCKET_BAD)
+            static_cast<OpenSockets*>(self)->sockets_.insert(socket);
+        return socket;
+    }
+    static int close(void* self, curl_socket_t socket)
+    {
+        static_cast<OpenSockets*>(self)->sockets_.erase(socket);
+        return ::close(socket);
+    }
+    static int portOf(const sockaddr_storage& address)
+    {
+        if (address.ss_family == AF_INET)
+            return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+        if (address.ss_family == AF_INET6)
+            return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+        return -1;
+    }
+    // The socket whose ports are the transfer's; -1 when none is.
+    int socketOf(CURL* easy) const
+    {
+        long localPort = 0;
+        long remotePort = 0;
+        if (curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &localPort) != CURLE_OK ||
+            curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &remotePort) != CURLE_OK || localPort <= 0)
+            return -1;
+        for (const curl_socket_t socket : sockets_) {
+            sockaddr_storage local{};
+            sockaddr_storage remote{};
+            socklen_t localLength = sizeof local;
+            socklen_t remoteLength = sizeof remote;
+            if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
+                ::getpeername(socket, reinterpret_cast<sockaddr*>(&remote), &remoteLength) == 0 && portOf(local) == localPort &&
+                portOf(remote) == remotePort)
+                return socket;
+        }
+        return -1;
+    }
+
+    std::set<curl_socket_t> sockets_;
+};
+
 // One request on the network thread. It keeps its connection alive until the result is posted.
 struct URLWorker::Transfer {
-    Transfer(CURLM* multi, std::shared_ptr<URLConnection> connection);
+    Transfer(CURLM* multi, OpenSockets& sockets, std::shared_ptr<URLConnection> connection);
     ~Transfer();
 
     static size_t onWrite(char* data, size_t size, size_t count, void* user);
@@ -336,18 +420,24 @@ struct URLWorker::Transfer {
     void postResponseOnce();
 
     CURLM* multi;
+    const OpenSockets& sockets;
     std::shared_ptr<URLConnection> connection;
     EasyRequest request;
     CURL* easy = nullptr;
+    // Body bytes the server has taken, as last told to the main loop.
     curl_off_t lastSent = 0;
+    // The server has not taken the whole body yet: the thread looks again soon, since curl has
+    // nothing to say while bytes already handed over go.
+    bool awaitingServer = false;
     bool responsePosted = false;
     // A notice of bytes written to the body's file waits on the main loop.
     std::shared_ptr<std::atomic<bool>> activityPosted = std::make_shared<std::atomic<bool>>(false);
 };
 
-URLWorker::Transfer::Transfer(CURLM* multi, std::shared_ptr<URLConnection> owner)
-    : multi(multi), connection(std::move(owner)), request(connection->request_), easy(request.easy)
+URLWorker::Transfer::Transfer(CURLM* multi, OpenSockets& openSockets, std::shared_ptr<URLConnection> owner)
+    : multi(multi), sockets(openSockets), connection(std::move(owner)), request(connection->request_), easy(request.easy)
 {
+    openSockets.watch(easy);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
@@ -364,13 +454,16 @@ URLWorker::Transfer::~Transfer() { curl_multi_remove_handle(multi, easy); }
 int URLWorker::Transfer::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
 {
     auto* transfer = static_cast<Transfer*>(user);
-    // curl asks often, also while nothing moves; only news goes to the main loop.
-    if (uploadTotal <= 0 || uploaded <= transfer->lastSent)
+    if (uploadTotal <= 0)
         return 0;
-    transfer->lastSent = uploaded;
-    RunLoop::main().post([connection = transfer->connection, uploaded, uploadTotal] {
-        connection->sendBodyData(uploaded, uploadTotal);
-    });
+    const curl_off_t taken = transfer->sockets.bytesTakenByServer(transfer->easy, uploaded);
+    transfer->awaitingServer = taken < uploadTotal;
+    // curl asks often, also while nothing moves; only news goes to the main loop.
+    if (taken <= transfer->lastSent)
+        return 0;
+    transfer->lastSent = taken;
+    RunLoop::main().post(
+        [connection = transfer->connection, taken, uploadTotal] { connection->sendBodyData(taken, uploadTotal); });
     return 0;
 }
 
@@ -516,7 +609,7 @@ private:
     std::chrono::steady_clock::time_point realDue_ = std::chrono::steady_clock::time_point::max();
 };
 
-int URLWorker::performWatched(void* handle, URLCancellation* cancellation, LoopDeadline* deadline)
+int URLWorker::performWatched(void* handle, URLCancellation* cancellation, LoopDeadline* deadline, int pollMilliseconds)
 {
     CURL* easy = static_cast<CURL*>(handle);
     CURLM* multi = curl_multi_init();
@@ -549,7 +642,8 @@ int URLWorker::performWatched(void* handle, URLCancellation* cancellation, LoopD
                 break;
             }
             // Sleeps until the socket is ready, a curl timer is due, or a cancel() wakes us.
-            curl_multi_poll(multi, nullptr, 0, deadline ? deadline->waitMilliseconds(1000) : 1000, nullptr);
+            curl_multi_poll(multi, nullptr, 0, deadline ? deadline->waitMilliseconds(pollMilliseconds) : pollMilliseconds,
+                            nullptr);
         }
     }
     if (cancellation && watched)
@@ -570,8 +664,11 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         return reply;
     }
     initCurlOnce();
+    // Outlives the handle, whose connection closes with it.
+    OpenSockets sockets;
     EasyRequest easyRequest(request);
     CURL* easy = easyRequest.easy;
+    sockets.watch(easy);
 
     std::optional<LoopDeadline> deadline;
     if (request.timeoutIntervalForResource > 0 || request.timeoutIntervalForReply > 0)
@@ -584,11 +681,20 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         replyArmed = true;
         deadline->arm(request.timeoutIntervalForReply);
     };
+    // What the server has taken of the body, and the idle time-out of a request that sends one:
+    // curl's own low-speed check would see a body sitting in the socket buffers as silence, and
+    // end an upload that a slow server is still reading.
     struct Progress {
+        CURL* easy;
+        const OpenSockets* sockets;
         const URLConnection::SendProgress* onSendProgress;
         const std::function<void()>* bodySent;
+        std::chrono::steady_clock::duration idleLimit{};
+        std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
         curl_off_t lastSent = 0;
-    } progress{&onSendProgress, &replyStarts};
+        curl_off_t lastReceived = 0;
+        bool idled = false;
+    } progress{easy, &sockets, &onSendProgress, &replyStarts};
     struct Sink {
         EasyRequest* request;
         std::string* body;
@@ -605,26 +711,43 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         return size * count;
     });
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    if (easyRequest.sendsBody() && (onSendProgress || request.timeoutIntervalForReply > 0)) {
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
-                         +[](void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) -> int {
-                             auto* state = static_cast<Progress*>(user);
-                             if (uploadTotal <= 0 || uploaded <= state->lastSent)
-                                 return 0;
-                             state->lastSent = uploaded;
-                             // Before the caller hears of it, so that the bound runs by the time it does.
-                             if (uploaded >= uploadTotal)
-                                 (*state->bodySent)();
-                             return !*state->onSendProgress || (*state->onSendProgress)(uploaded, uploadTotal) ? 0 : 1;
-                         });
+    const bool watchesBody = easyRequest.sendsBody();
+    if (watchesBody) {
+        if (request.timeoutInterval > 0)
+            progress.idleLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(request.timeoutInterval));
+        curl_easy_setopt(
+            easy, CURLOPT_XFERINFOFUNCTION,
+            +[](void* user, curl_off_t, curl_off_t received, curl_off_t uploadTotal, curl_off_t uploaded) -> int {
+                auto* state = static_cast<Progress*>(user);
+                const auto now = std::chrono::steady_clock::now();
+                const curl_off_t taken = uploadTotal > 0 ? state->sockets->bytesTakenByServer(state->easy, uploaded) : 0;
+                const bool bodyNews = taken > state->lastSent;
+                if (bodyNews || received > state->lastReceived)
+                    state->lastActivity = now;
+                state->lastReceived = std::max(state->lastReceived, received);
+                if (state->idleLimit.count() > 0 && now - state->lastActivity >= state->idleLimit) {
+                    state->idled = true;
+                    return 1;
+                }
+                if (!bodyNews)
+                    return 0;
+                state->lastSent = taken;
+                // Before the caller hears of it, so that the bound runs by the time it does.
+                if (taken >= uploadTotal)
+                    (*state->bodySent)();
+                return !*state->onSendProgress || (*state->onSendProgress)(taken, uploadTotal) ? 0 : 1;
+            });
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &progress);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     }
     if (request.timeoutInterval > 0) {
         // Idle means less than a byte a second for the whole interval, either way.
         const long seconds = static_cast<long>(std::ceil(request.timeoutInterval));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
+        if (!watchesBody) {
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
+        }
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, seconds);
     }
     if (request.timeoutIntervalForResource > 0)
@@ -632,7 +755,8 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
     if (!request.hasBodyToSend())
         replyStarts();
     CURLcode result = cancellation || deadline
-                          ? static_cast<CURLcode>(performWatched(easy, cancellation.get(), deadline ? &*deadline : nullptr))
+                          ? static_cast<CURLcode>(performWatched(easy, cancellation.get(), deadline ? &*deadline : nullptr,
+                                                                 watchesBody ? kServerTakingPollMilliseconds : 1000))
                           : curl_easy_perform(easy);
     if (result == CURLE_OK && !easyRequest.keepFile())
         result = CURLE_WRITE_ERROR;
@@ -640,7 +764,9 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status != 0)
         reply.response = responseOf(easy, request.url);
-    if (result == CURLE_ABORTED_BY_CALLBACK)
+    if (result == CURLE_ABORTED_BY_CALLBACK && progress.idled)
+        reply.error = platform::errorFor(CURLE_OPERATION_TIMEDOUT);
+    else if (result == CURLE_ABORTED_BY_CALLBACK)
         reply.error = URLError{URLError::Cancelled, "cancelled"};
     else if (result != CURLE_OK)
         reply.error = easyRequest.errorFor(result);
@@ -651,6 +777,7 @@ URLWorker::URLWorker()
 {
     initCurlOnce();
     multi_ = curl_multi_init();
+    sockets_ = std::make_unique<OpenSockets>();
     thread_ = std::thread([this] { run(); });
 }
 
@@ -711,8 +838,11 @@ void URLWorker::run()
         int running = 0;
         curl_multi_perform(multi_, &running);
         collectResults();
-        // Sleeps until a socket is ready, a curl timer is due, or add/cancel/stop wakes us.
-        curl_multi_poll(multi_, nullptr, 0, 60000, nullptr);
+        const bool awaitingServer =
+            std::any_of(transfers_.begin(), transfers_.end(), [](const auto& entry) { return entry.second->awaitingServer; });
+        // Sleeps until a socket is ready, a curl timer is due, or add/cancel/stop wakes us; while
+        // a server still takes a body, only as long as the news of it may wait.
+        curl_multi_poll(multi_, nullptr, 0, awaitingServer ? kServerTakingPollMilliseconds : 60000, nullptr);
     }
 }
 
@@ -720,7 +850,7 @@ void URLWorker::startTransfers(std::vector<std::shared_ptr<URLConnection>> conne
 {
     for (auto& connection : connections) {
         const uint64_t id = connection->id_;
-        auto transfer = std::make_unique<Transfer>(multi_, std::move(connection));
+        auto transfer = std::make_unique<Transfer>(multi_, *sockets_, std::move(connection));
         curl_multi_add_handle(multi_, transfer->easy);
         transfers_[id] = std::move(transfer);
     }

@@ -39,10 +39,12 @@ public:
 private:
     struct Transfer;
     class LoopDeadline;
+    class OpenSockets;
 
     // curl_easy_perform, but woken at once when the cancellation is cancelled (the request ends
-    // as cancelled) or the deadline passes (it ends as timed out); either may be missing.
-    static int performWatched(void* easy, URLCancellation* cancellation, LoopDeadline* deadline);
+    // as cancelled) or the deadline passes (it ends as timed out); either may be missing. curl
+    // looks at the transfer at least every pollMilliseconds.
+    static int performWatched(void* easy, URLCancellation* cancellation, LoopDeadline* deadline, int pollMilliseconds);
 
     URLWorker();
     void run();
@@ -59,6 +61,8 @@ private:
     bool stopping_ = false;
     // Network thread only.
     std::map<uint64_t, std::unique_ptr<Transfer>> transfers_;
+    // The thread's connections, kept by curl's pool beyond any one transfer.
+    std::unique_ptr<OpenSockets> sockets_;
 };
 
 } // namespace platform

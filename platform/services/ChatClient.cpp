@@ -20,6 +20,7 @@
 #include "platform/ui/ImageContext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <condition_variable>
 #include <mutex>
@@ -59,6 +60,38 @@ std::string relayUrl() { return Settings::get("chat_server_url"); }
 bool hasAttachment(ChatBodyType type)
 {
     return type == ChatBodyType::Image || type == ChatBodyType::Video || type == ChatBodyType::Voice;
+}
+
+// A message's id from the relay names its files here: only a plain name is taken, never a path.
+bool isSafeRelayName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 64 && name.front() != '.' &&
+           std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
+}
+
+// Whether a message from the relay can be kept: its id (which names its files here) a plain
+// name, its bodies of the kinds there are. File ids only ever travel escaped in a query.
+bool isUsableRelayedMessage(const ChatMessage& message)
+{
+    if (!isSafeRelayName(message.messageId))
+        return false;
+    return std::all_of(message.bodies.begin(), message.bodies.end(), [](const ChatMessageBody& body) {
+        const int type = static_cast<int>(body.type);
+        return type >= static_cast<int>(ChatBodyType::Text) && type <= static_cast<int>(ChatBodyType::Voice);
+    });
+}
+
+// The extension an attachment's file takes here, by its kind.
+std::string attachmentExtension(ChatBodyType type, bool thumbnail)
+{
+    if (thumbnail || type == ChatBodyType::Image)
+        return "jpg";
+    if (type == ChatBodyType::Video)
+        return "mp4";
+    if (type == ChatBodyType::Voice)
+        return "amr";
+    return "";
 }
 
 // Where the relay serves the attachment of that id; none without an id.
@@ -245,10 +278,7 @@ void ChatClient::removeDelegate(const ChatManagerDelegate* delegate)
     });
 }
 
-void ChatClient::recordApplicationEvent(std::string name)
-{
-    applicationEvents_.push_back(std::move(name));
-}
+void ChatClient::recordApplicationEvent(std::string name) { noteForTests(applicationEvents_, std::move(name)); }
 
 void ChatClient::applicationDidFinishLaunchingWithOptions(Application&, const Json& launchOptions)
 {
@@ -379,7 +409,7 @@ void ChatClient::endSession(bool forgetUser)
 void ChatClient::asyncLoginWithUsernamePassword(const std::string& username, const std::string& password,
                                                 Completion onLogin)
 {
-    loginAttempts_.push_back({username, password});
+    noteForTests(loginAttempts_, LoginAttempt{username, password});
     if (registered_ && !username.empty() && !relayUrl().empty()) {
         relayLogin(username, password, std::move(onLogin));
         return;
@@ -431,7 +461,7 @@ void ChatClient::relayLogin(const std::string& username, const std::string& pass
 
 void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, Completion onLogoff)
 {
-    logoffs_.push_back(unbindDeviceToken);
+    noteForTests(logoffs_, unbindDeviceToken);
     if (relay_) {
         // The relay forgets the session in the background; here it ends at once.
         const std::string token = relay_->token;
@@ -546,8 +576,14 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
                 const std::string kind = stringValue(valueForKey(entry, "kind"));
                 if (kind == "message") {
                     ChatMessage message = chatMessageFromJson(valueForKey(entry, "message"));
-                    if (message.messageId.empty() || message.to != relay->username)
+                    if (message.to != relay->username)
                         continue;
+                    // What the relay hands over is data: a message that would name a path or
+                    // a kind there is not, is dropped, and the queue read past it.
+                    if (!isUsableRelayedMessage(message)) {
+                        log("chat: dropped a relayed message with an unusable id or body");
+                        continue;
+                    }
                     message.isRead = false;
                     message.deliveryState = ChatDeliveryState::Delivered;
                     for (auto& body : message.bodies) {
@@ -705,7 +741,7 @@ void ChatClient::importDataToNewDatabase()
     const std::string owner = localOwner();
     if (owner.empty())
         return;
-    databaseLoads_.push_back("import " + owner);
+    noteForTests(databaseLoads_, "import " + owner);
     store()->importOlderMessages(owner);
 }
 
@@ -714,7 +750,7 @@ void ChatClient::loadDataFromDatabase()
     const std::string owner = localOwner();
     if (owner.empty())
         return;
-    databaseLoads_.push_back("load " + owner);
+    noteForTests(databaseLoads_, "load " + owner);
     std::vector<std::shared_ptr<ChatConversation>> list;
     for (const auto& [chatter, type] : store()->conversations(owner))
         list.push_back(std::make_shared<ChatConversation>(owner, chatter, type));
@@ -831,7 +867,8 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
         std::optional<ChatError> error;
         if (!relay)
             error = ChatError{ChatError::NotLoggedIn, "not logged in"};
-        // Attachments first: the message names them by the relay's ids.
+        // Attachments first: the message names them by the relay's ids. A message whose file did
+        // not go up is not sent without it: it fails, and a resend tries the missing files again.
         for (auto& body : sent.bodies) {
             if (error || !hasAttachment(body.type))
                 continue;
@@ -843,9 +880,16 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
                     error = answer.error;
                     return;
                 }
-                fileId = stringValue(valueForKey(answer.body, "id"));
+                const std::string id = stringValue(valueForKey(answer.body, "id"));
+                if (id.empty()) {
+                    error = ChatError{ChatError::ServerTimeout, "the relay named no file"};
+                    return;
+                }
+                fileId = id;
                 remote = relayFileUrl(relay->link.baseUrl(), fileId);
             };
+            if (body.localPath.empty() && body.fileId.empty())
+                error = ChatError{ChatError::FileNotFound, "the attachment is missing"};
             upload(body.localPath, body.fileId, body.remotePath, "file");
             upload(body.thumbnailLocalPath, body.thumbnailFileId, body.thumbnailRemotePath, "thumbnail");
         }
@@ -855,15 +899,17 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
             body.localPath.clear();
             body.thumbnailLocalPath.clear();
         }
-        for (int attempt = 0; !error || isConnectionFailure(*error); ++attempt) {
-            if (!relay || attempt >= kSendAttempts)
-                break;
+        // Only a message whose attachments are up goes out; a lost connection is tried again.
+        std::optional<ChatError> sendError;
+        for (int attempt = 0; !error && attempt < kSendAttempts; ++attempt) {
             if (attempt > 0 && !relay->pause(kFirstRetryPause * (1 << attempt)))
                 break;
-            error = relay->link.send(relay->token, chatMessageToJson(wire)).error;
-            if (!error)
+            sendError = relay->link.send(relay->token, chatMessageToJson(wire)).error;
+            if (!sendError || !isConnectionFailure(*sendError))
                 break;
         }
+        if (!error)
+            error = sendError;
         RunLoop::main().post([this, message, sent, error, generation] {
             if (generation == generation_)
                 finishSend(message, sent, error);
@@ -903,7 +949,7 @@ void ChatClient::sendReadAckForMessage(const ChatMessagePtr& message)
         return;
     message->isAcked = true;
     store()->updateMessage(username_, *message);
-    readAcks_.push_back(message->messageId);
+    noteForTests(readAcks_, message->messageId);
     if (!relay_)
         return;
     workQueue().async([weak = std::weak_ptr<Relay>(relay_), id = message->messageId, sender = message->from] {
@@ -948,7 +994,7 @@ void ChatClient::fetchAttachment(const ChatMessagePtr& message, bool thumbnail, 
 {
     ChatMessageBody* body = message ? message->firstBody() : nullptr;
     const std::string fileId = body ? (thumbnail ? body->thumbnailFileId : body->fileId) : std::string();
-    if (!body || fileId.empty() || !relay_) {
+    if (!body || fileId.empty() || !relay_ || !isSafeRelayName(message->messageId)) {
         post([message, completion] {
             const ChatError error{ChatError::FileNotFound, "nothing to fetch"};
             if (completion)
@@ -957,9 +1003,8 @@ void ChatClient::fetchAttachment(const ChatMessagePtr& message, bool thumbnail, 
         return;
     }
     (thumbnail ? body->thumbnailDownloadStatus : body->downloadStatus) = ChatDownloadState::Downloading;
-    // Named by the message, never by the sender's display name.
-    static const char* const extensions[] = {"", "", "jpg", "mp4", "", "amr"};
-    const std::string extension = thumbnail ? "jpg" : extensions[static_cast<int>(body->type) % 6];
+    // Named by the message's plain id, never by the sender's display name.
+    const std::string extension = attachmentExtension(body->type, thumbnail);
     const std::string path = attachmentFolder() + "/" + message->messageId + (thumbnail ? "_thumb" : "") + "." + extension;
     workQueue().async([this, weak = std::weak_ptr<Relay>(relay_), message, fileId, path, thumbnail, completion,
                        generation = generation_] {
@@ -1054,6 +1099,7 @@ ChatClientControl ChatClient::control()
 
 void ChatClient::resetForTesting()
 {
+    keepsTestRecords_ = true;
     ++generation_;
     stopPolling();
     // Work already queued finishes against the old generation and posts nothing that runs.

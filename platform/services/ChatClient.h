@@ -9,6 +9,7 @@
 #include "platform/services/ChatPushOptions.h"
 #include "platform/services/ChatRobot.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -250,8 +252,11 @@ public:
 
     // The service's side, for tests.
     ChatClientControl control();
-    // Tests: forgets everything in memory (a restart); the chat store's files stay.
+    // Tests: forgets everything in memory (a restart); the chat store's files stay. From then on
+    // the client keeps a record of what the app asked of it, for the control to read: the latest
+    // kTestRecordsKept of each kind. Outside tests it keeps none, and no password at all.
     void resetForTesting();
+    static constexpr size_t kTestRecordsKept = 100;
 
 private:
     friend class ChatClientControl;
@@ -260,6 +265,16 @@ private:
         std::string username;
         std::string password;
     };
+    // Kept only while tests read the records, the oldest going past the bound.
+    template <typename T>
+    void noteForTests(std::vector<T>& record, std::type_identity_t<T> entry)
+    {
+        if (!keepsTestRecords_)
+            return;
+        record.push_back(std::move(entry));
+        if (record.size() > kTestRecordsKept)
+            record.erase(record.begin());
+    }
     struct Relay;
 
     ChatClient();
@@ -358,7 +373,9 @@ private:
     std::shared_ptr<ChatStore> sessionStore_;
     ChatPushOptions pushOptions_;
 
-    // What the service side saw and will answer; read and set through ChatClientControl.
+    // What the service side saw and will answer; read and set through ChatClientControl. The
+    // records are kept only once a test has reset the client.
+    std::atomic<bool> keepsTestRecords_{false};
     std::deque<std::optional<ChatError>> loginOutcomes_;
     std::deque<std::optional<ChatError>> sendOutcomes_;
     std::optional<ChatError> bindOutcome_;

@@ -81,7 +81,7 @@ std::optional<ChatError> ChatClient::buddyCall(const std::string& path, std::vec
         std::string call = path;
         for (const auto& field : fields)
             call += " " + field.second;
-        buddyCalls_.push_back(call);
+        noteForTests(buddyCalls_, call);
         if (buddyCallFailures_.empty())
             return std::nullopt;
         ChatError error = buddyCallFailures_.front();

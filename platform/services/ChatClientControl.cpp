@@ -34,6 +34,8 @@ std::vector<std::string> ChatClientControl::loginPasswords() const
     return passwords;
 }
 
+void ChatClientControl::recordNothing() { client_.keepsTestRecords_ = false; }
+
 void ChatClientControl::failNextSend(int code, std::string description)
 {
     client_.sendOutcomes_.push_back(ChatError{code, std::move(description)});

@@ -29,9 +29,12 @@ public:
     // logins take from the same queue.
     void failNextLogin(int code, std::string description = {});
     void succeedNextLogin();
-    // User names tried, in order (the passwords stay in memory, see loginPasswords()).
+    // User names tried, in order, and the passwords they came with: a record kept for tests
+    // alone, as every record here (the latest ChatClient::kTestRecordsKept of each).
     std::vector<std::string> loginUsernames() const;
     std::vector<std::string> loginPasswords() const;
+    // The client as it runs outside tests: it records nothing until the next resetForTesting.
+    void recordNothing();
     // Sends of the simulated service: the next one fails with the code.
     void failNextSend(int code, std::string description = {});
     // The next push token handed over cannot be bound.

@@ -68,7 +68,7 @@ std::string ChatClient::sdkVersion() { return ClientVersion; }
 void ChatClient::updatePushOptions(const ChatPushOptions& options)
 {
     pushOptions_ = options;
-    pushOptionsUpdates_.push_back(options);
+    noteForTests(pushOptionsUpdates_, options);
     sendPushOptions();
 }
 

@@ -123,9 +123,13 @@ void ChatClient::noteRoomCall(const std::string& path, const Json& fields)
     std::string call = path;
     for (const auto& [name, value] : fields.items())
         call += " " + (value.is_string() ? value.get<std::string>() : toJsonString(value));
+    if (!keepsTestRecords_)
+        return;
     Rooms& state = rooms();
     std::lock_guard lock(state.mutex);
     state.calls.push_back(std::move(call));
+    if (state.calls.size() > kTestRecordsKept)
+        state.calls.erase(state.calls.begin());
 }
 
 Json ChatClient::roomCall(const std::string& path, const Json& fields, std::optional<ChatError>* error)

@@ -5,6 +5,8 @@
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLQuery.h"
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
@@ -18,7 +20,8 @@ ChatRelayLink::Answer relayAnswerOf(const URLConnection::SynchronousReply& reply
 {
     ChatRelayLink::Answer answer;
     if (reply.error) {
-        const bool timedOut = reply.error->code == URLError::TimedOut;
+        // An answer past its bound is no relay answer.
+        const bool timedOut = reply.error->code == URLError::TimedOut || reply.error->code == URLError::DataLengthExceedsMaximum;
         answer.error = ChatError{timedOut ? ChatError::ServerTimeout : ChatError::ServerNotReachable, reply.error->description};
         return answer;
     }
@@ -49,6 +52,7 @@ ChatRelayLink::Answer ChatRelayLink::post(const std::string& path, const std::st
     request.body = body;
     request.timeoutInterval = kRelayRequestTimeout;
     request.timeoutIntervalForResource = kRelayRequestTimeout;
+    request.maximumBodyLength = kLargestAnswer;
     return relayAnswerOf(URLConnection::sendSynchronousRequest(request));
 }
 
@@ -104,6 +108,7 @@ ChatRelayLink::Answer ChatRelayLink::uploadFile(const std::string& token, const 
     // the relay's answer comes within the time-out once it is out.
     request.timeoutInterval = kRelayRequestTimeout;
     request.timeoutIntervalForReply = kRelayRequestTimeout;
+    request.maximumBodyLength = kLargestAnswer;
     URLFormPart tokenPart;
     tokenPart.name = "token";
     tokenPart.data = token;
@@ -122,17 +127,25 @@ ChatRelayLink::Answer ChatRelayLink::downloadFile(const std::string& token, cons
     request.url = baseUrl_ + "/chat/file?" + buildQuery({{"token", token}, {"id", fileId}});
     request.timeoutInterval = kRelayRequestTimeout;
     request.timeoutIntervalForResource = kRelayFileTimeout;
+    // No larger than the relay takes, and straight to the disk: a relay that never ends the body
+    // fails the download at the bound without the app holding it. Beside the path until whole,
+    // so the attachment is there whole or not at all.
+    request.maximumBodyLength = kLargestAttachment;
+    request.bodyFilePath = path + ".download";
     const auto reply = URLConnection::sendSynchronousRequest(request);
     Answer answer;
     if (reply.error || !reply.response || reply.response->statusCode != 200) {
+        FileManager::removeItem(request.bodyFilePath);
         answer = reply.error ? relayAnswerOf(reply) : Answer{ChatError{ChatError::FileNotFound, "no such attachment"}, {}};
         if (!answer.error)
             answer.error = ChatError{ChatError::FileNotFound, "no such attachment"};
         return answer;
     }
-    // Whole or not at all, and for the user's eyes only.
-    if (!FileManager::writeFile(path, reply.body))
+    // The body file is the user's alone from its start.
+    if (std::rename(request.bodyFilePath.c_str(), path.c_str()) != 0) {
+        FileManager::removeItem(request.bodyFilePath);
         answer.error = ChatError{ChatError::FileNotFound, "the attachment cannot be written"};
+    }
     return answer;
 }
 
@@ -145,6 +158,7 @@ ChatRelayLink::Answer ChatRelayLink::poll(const std::string& token, long long af
     // The relay is silent while it waits: only a longer silence is a lost connection.
     request.timeoutInterval = wait + kRelayRequestTimeout;
     request.timeoutIntervalForResource = wait + kRelayRequestTimeout;
+    request.maximumBodyLength = kLargestAnswer;
     return relayAnswerOf(URLConnection::sendSynchronousRequest(request, {}, cancellation));
 }
 

@@ -20,9 +20,15 @@ class URLCancellation;
 // times out 15 seconds after it began however slowly its answer comes (an attachment's download
 // after 120, a poll after its wait and 15 more), on the main loop's clock. An attachment's upload
 // goes out for as long as its bytes keep moving, and its answer must then come within 15.
+// Every answer has a size bound: an attachment the relay's own upload limit, any other answer
+// the app server's (4 MiB); a longer one fails the call as a time-out does, and an attachment
+// goes to the disk as it comes, never into memory.
 // The chat password and the app's session token go out in the request only; nothing is logged.
 class ChatRelayLink {
 public:
+    static constexpr long long kLargestAttachment = 10 << 20;
+    static constexpr long long kLargestAnswer = 4 << 20;
+
     struct Answer {
         std::optional<ChatError> error;
         Json body;

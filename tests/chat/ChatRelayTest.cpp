@@ -4,7 +4,9 @@
 #include "chat/IMChatImageBubbleView.h"
 #include "chat/MessageModel.h"
 #include "chat/MessageModelManager.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/services/ChatConversation.h"
 #include "platform/services/ChatMessage.h"
@@ -524,4 +526,107 @@ TEST_F(ChatRelayTest, AttachmentFilesKeptOnThisSideAreTheUsersAlone)
         return !local.empty();
     }, 15));
     EXPECT_EQ(fileMode(local), 0600);
+}
+
+// A video whose upload got no answer is not sent without it: the message fails (the row's resend
+// mark) and nothing reaches the addressee; the resend uploads it again and the addressee gets it
+// whole.
+TEST_F(ChatRelayTest, AMessageWhoseAttachmentDidNotGoUpFailsAndItsResendArrivesWhole)
+{
+    const Account addressee = coach();
+    ASSERT_TRUE(clientLogin(person()));
+    // The relay takes the first upload and never answers it.
+    const auto relayUpload = server().server().route("POST", "/chat/file");
+    auto uploads = std::make_shared<std::atomic<int>>(0);
+    server().server().setRoute("POST", "/chat/file", [relayUpload, uploads](const sampleserver::SampleRequest& request) {
+        return ++*uploads == 1 ? heldReply(Json{{"code", 0}, {"id", "never"}}) : relayUpload(request);
+    });
+    const std::string bytes(443 * 1024, 'v');
+    const std::string movie = home() + "/movie.mp4";
+    ASSERT_TRUE(platform::FileManager::writeFile(movie, bytes));
+    ChatMessageBody video;
+    video.type = platform::ChatBodyType::Video;
+    video.localPath = movie;
+    video.displayName = "video.mp4";
+    auto message = client().asyncSendMessage(ChatMessage::create(addressee.userId, {video}));
+    ASSERT_TRUE(runUntil([&] { return uploads->load() == 1; }));
+    // Past the bound on the upload's answer, once the relay has the whole body.
+    for (int tries = 0; tries < 3 && listener_->sent.empty(); ++tries) {
+        advance(16);
+        runUntil([&] { return !listener_->sent.empty(); }, 2);
+    }
+    ASSERT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " failed 1004"});
+    EXPECT_EQ(message->deliveryState, ChatDeliveryState::Failed);
+    EXPECT_TRUE(server().server().requestsTo("/chat/send").empty()) << "nothing went out without its file";
+    const std::string coachToken = peerLogin(addressee);
+    EXPECT_TRUE(platform::valueForKey(peerPoll(coachToken), "entries").empty());
+
+    client().asyncResendMessage(message);
+    ASSERT_TRUE(runUntil([&] { return listener_->sent.size() == 2; }, 15));
+    EXPECT_EQ(listener_->sent.back(), message->messageId + " ok");
+    EXPECT_EQ(message->deliveryState, ChatDeliveryState::Delivered);
+    const Json poll = peerPoll(coachToken);
+    ASSERT_EQ(platform::valueForKey(poll, "entries").size(), 1u);
+    const Json& sentBody = platform::valueAtIndex(
+        platform::valueForKey(platform::valueForKey(platform::valueAtIndex(platform::valueForKey(poll, "entries"), 0), "message"),
+                              "bodies"),
+        0);
+    const auto [status, fetched] = peerDownload(coachToken, platform::stringValue(platform::valueForKey(sentBody, "fileId")));
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(fetched == bytes) << "the video arrives whole";
+    server().server().releaseHeld();
+}
+
+// Whatever a relay hands over is data: a message whose id would make a path, or whose body is of
+// no kind there is, is dropped and logged, neither kept nor fetched; the good one beside it
+// arrives, its thumbnail fetched into the chat's own folder.
+TEST_F(ChatRelayTest, AHostileRelaysMessagesNamingPathsAreDroppedAndWriteNothing)
+{
+    const Account me = person();
+    auto message = [](const std::string& id, int type, const std::string& fileId) {
+        Json body{{"type", type}, {"text", "x"}};
+        if (!fileId.empty()) {
+            body["fileId"] = fileId;
+            body["thumbnailFileId"] = fileId;
+        }
+        return Json{{"messageId", id},
+                    {"from", "10002"},
+                    {"to", "10001"},
+                    {"conversationChatter", "10002"},
+                    {"chatType", 0},
+                    {"timestamp", 1700000000000LL},
+                    {"bodies", Json::array({body})}};
+    };
+    const Json hostile[] = {
+        message("../../../pwned", 2, "t1"), message("../../pwned", 3, "t1"), message("a/b", 2, "t1"),
+        message(".hidden", 2, "t1"),        message("fine2", 99, "t1"),      message("fine3", -3, "t1"),
+    };
+    Json entries = Json::array();
+    long long seq = 0;
+    for (const Json& entry : hostile)
+        entries.push_back({{"seq", ++seq}, {"kind", "message"}, {"message", entry}});
+    entries.push_back({{"seq", ++seq}, {"kind", "message"}, {"message", message("good1", 2, "t1")}});
+    const auto relayPoll = server().server().route("GET", "/chat/poll");
+    auto polls = std::make_shared<std::atomic<int>>(0);
+    server().server().setRoute("GET", "/chat/poll", [relayPoll, polls, entries](const sampleserver::SampleRequest& request) {
+        return ++*polls == 1 ? sampleserver::SampleReply::json(Json{{"code", 0}, {"entries", entries}}) : relayPoll(request);
+    });
+    server().server().setReply("GET", "/chat/file", sampleserver::SampleReply::text("thumbnail", 200, "image/jpeg"));
+    ASSERT_TRUE(clientLogin(me));
+    ASSERT_TRUE(runUntil([&] { return polls->load() > 1 && !listener_->arrived().empty(); }, 15));
+    settle();
+    std::vector<std::string> arrived;
+    for (const auto& received : listener_->arrived())
+        arrived.push_back(received->messageId);
+    EXPECT_EQ(arrived, std::vector<std::string>{"good1"});
+    const auto kept = client().conversationForChatter("10002", platform::ChatType::Chat)->loadNumbersOfMessages(20, 0);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->messageId, "good1");
+    EXPECT_TRUE(platform::Log::capturedContains("dropped a relayed message"));
+    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo("/chat/file").size() == 1; }));
+    settle();
+    EXPECT_EQ(server().server().requestsTo("/chat/file")[0].value("id"), "t1");
+    for (const auto& path : platform::FileManager::subpaths(home()))
+        EXPECT_EQ(path.find("pwned"), std::string::npos) << path;
+    EXPECT_TRUE(platform::FileManager::fileExists(platform::Paths::library() + "/chat/files/good1_thumb.jpg"));
 }

@@ -559,3 +559,28 @@ TEST_F(ChatClientTest, ARefusedSendIsReportedWithItsIdChatterAndCode)
     EXPECT_EQ(listener->events, (std::vector<std::string>{"sent " + refused->messageId + " 1014", "failed " + refused->messageId + " bob 1014",
                                                           "sent " + taken->messageId + " ok"}));
 }
+
+// As the app runs outside tests, the client keeps no record of what it was asked, the chat
+// password least of all; under a test each record keeps only the latest entries.
+TEST_F(ChatClientTest, NoPasswordIsKeptAndTheTestRecordsAreBounded)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    client.control().recordNothing();
+    ASSERT_FALSE(login("1001", "the-chat-password"));
+    client.applicationDidBecomeActive(platform::Application::shared());
+    EXPECT_TRUE(client.isLoggedIn());
+    EXPECT_EQ(client.control().loginPasswords(), std::vector<std::string>{});
+    EXPECT_EQ(client.control().loginUsernames(), std::vector<std::string>{});
+    EXPECT_EQ(client.control().applicationEvents(), std::vector<std::string>{});
+
+    client.resetForTesting();
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    std::vector<std::string> users;
+    for (size_t i = 0; i < ChatClient::kTestRecordsKept + 10; ++i) {
+        users.push_back("user" + std::to_string(i));
+        ASSERT_FALSE(login(users.back(), "pw" + std::to_string(i)));
+    }
+    const std::vector<std::string> latest(users.end() - ChatClient::kTestRecordsKept, users.end());
+    EXPECT_EQ(client.control().loginUsernames(), latest);
+    EXPECT_EQ(client.control().loginPasswords().front(), "pw10") << "the oldest went";
+}

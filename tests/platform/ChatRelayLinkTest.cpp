@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLCancellation.h"
 #include "tests/support/BlockingCall.h"
+#include "tests/support/HostileMedia.h"
 #include "tests/support/MediaServer.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -98,6 +99,78 @@ TEST_F(ChatRelayLinkTest, AnAttachmentGoesOutForAsLongAsItsBytesKeepMoving)
     EXPECT_EQ(seconds, kSeconds) << "the movie was still going out after " << seconds << " s";
     EXPECT_TRUE(answer.ok()) << (answer.error ? answer.error->description : "");
     EXPECT_EQ(answer.body["id"], "f1");
+}
+
+// A chat video of a few hundred kilobytes to a relay that takes it at a piece a second: the whole
+// body sits in the socket buffers long before the relay has read it, and the upload waits for the
+// relay's answer all the same.
+TEST_F(ChatRelayLinkTest, AVideoToARelayThatReadsSlowlyGoesUpWhole)
+{
+    const std::string movie = home / "movie.mp4";
+    ASSERT_TRUE(platform::FileManager::writeFile(movie, std::string(443 * 1024, 'v')));
+    std::optional<MediaServer> relay(std::in_place);
+    relay->readWhenLet("/chat/file", 20 * 1024);
+    relay->serve("/chat/file", R"({"code":0,"id":"f1"})", "application/json");
+    const ChatRelayLink link(relay->url(""));
+    ChatRelayLink::Answer answer;
+    BlockingCall call(relay, [&] { answer = link.uploadFile("session", movie, "movie.mp4"); });
+    uint64_t read = 0;
+    int seconds = 0;
+    while (!call.done()) {
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return relay->bytesRead("/chat/file") > read || call.done(); }, 10));
+        read = relay->bytesRead("/chat/file");
+        RunLoop::main().advance(1);
+        ++seconds;
+        relay->letRead("/chat/file");
+    }
+    EXPECT_GT(seconds, 20) << "the relay read for longer than the bound on its answer";
+    EXPECT_TRUE(answer.ok()) << answer.error->description;
+    EXPECT_EQ(answer.body["id"], "f1");
+}
+
+// A relay whose answer never ends: the call fails at its size bound (an attachment at the relay's
+// own upload limit, any other answer at 4 MiB) without holding the body, and the download leaves
+// no file behind.
+TEST_F(ChatRelayLinkTest, AnEndlessAnswerFailsAtItsSizeBoundWithoutHoldingIt)
+{
+    const auto cancellation = std::make_shared<platform::URLCancellation>();
+    const std::string attachment = home / "attachment.mp4";
+    const struct {
+        const char* path;
+        long long bound;
+        std::function<ChatRelayLink::Answer(const ChatRelayLink&)> call;
+    } cases[] = {
+        {"/chat/file", ChatRelayLink::kLargestAttachment,
+         [&](const ChatRelayLink& link) { return link.downloadFile("session", "f1", attachment); }},
+        {"/chat/send", ChatRelayLink::kLargestAnswer,
+         [](const ChatRelayLink& link) {
+             return link.send("session", {{"to", "someone"}});
+         }},
+        {"/chat/poll", ChatRelayLink::kLargestAnswer,
+         [&](const ChatRelayLink& link) { return link.poll("session", 0, 0, cancellation); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<MediaServer> relay(std::in_place);
+        relay->serveEndless(c.path, "{", "application/json");
+        const ChatRelayLink link(relay->url(""));
+        ChatRelayLink::Answer answer;
+        const uint64_t before = heldBytes();
+        uint64_t most = before;
+        BlockingCall call(relay, [&] { answer = c.call(link); });
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                most = std::max(most, heldBytes());
+                return call.done();
+            },
+            60));
+        EXPECT_LT(most, before + (150u << 20)) << "the body was held";
+        EXPECT_LT(relay->bytesSent(c.path), static_cast<uint64_t>(c.bound) + (32u << 20)) << "the call stopped taking it";
+        ASSERT_TRUE(answer.error.has_value());
+        EXPECT_EQ(answer.error->code, ChatError::ServerTimeout);
+    }
+    EXPECT_FALSE(platform::FileManager::fileExists(attachment));
+    EXPECT_EQ(platform::FileManager::subpaths(home.path()), std::vector<std::string>{}) << "nothing half-written stays";
 }
 
 } // namespace

@@ -690,6 +690,96 @@ TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromTheMomentItsBodyIsOut)
     }
 }
 
+// A body of a few hundred kilobytes fits the socket buffers at once, and a slow server goes on
+// reading it from there for longer than the bound on the reply. That bound starts once the server
+// has taken the whole body, so the answer that follows counts; while the server takes bytes the
+// body's progress goes on. A connection and a blocking request alike.
+TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromWhenTheServerHasTheWholeBody)
+{
+    constexpr long long kBody = 443 * 1024;
+    constexpr size_t kPiece = 16 * 1024;
+    for (const bool blocking : {false, true}) {
+        SCOPED_TRACE(blocking ? "blocking" : "connection");
+        std::optional<MediaServer> media(std::in_place);
+        media->readWhenLet("/upload", kPiece);
+        media->serve("/upload", R"({"code":0})", "application/json");
+        URLRequest request;
+        request.url = media->url("/upload");
+        request.method = "POST";
+        request.multipartForm =
+            std::vector<platform::URLFormPart>{{"movie", std::string(kBody, 'v'), "movie.mp4", "video/mp4", {}}};
+        request.timeoutInterval = 15;
+        request.timeoutIntervalForReply = 15;
+
+        std::atomic<long long> sent{0};
+        URLConnection::SynchronousReply reply;
+        std::optional<BlockingCall> caller;
+        Started started;
+        if (blocking) {
+            caller.emplace(media, [&] {
+                reply = URLConnection::sendSynchronousRequest(request, [&](long long bytes, long long) {
+                    sent = bytes;
+                    return true;
+                });
+            });
+        } else {
+            started = start(request);
+        }
+        auto bodySent = [&] { return blocking ? sent.load() : started.record->bodySent; };
+        auto ended = [&] { return blocking ? caller->done() : started.record->ended(); };
+
+        // A piece of the body read for each second of the clock, until the answer.
+        const double from = RunLoop::main().now();
+        uint64_t read = 0;
+        std::optional<long long> sentAtHalf;
+        while (!ended()) {
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return media->bytesRead("/upload") > read || ended(); }, 10));
+            read = media->bytesRead("/upload");
+            if (!sentAtHalf && read > kBody / 2)
+                sentAtHalf = bodySent();
+            RunLoop::main().advance(1);
+            media->letRead("/upload");
+        }
+        EXPECT_GT(RunLoop::main().now() - from, 25) << "the server took the body for longer than the reply's bound";
+        ASSERT_TRUE(sentAtHalf.has_value());
+        EXPECT_GT(*sentAtHalf, kBody / 4) << "the progress follows the server";
+        EXPECT_LT(*sentAtHalf, kBody) << "and does not run ahead of it";
+        if (blocking) {
+            caller->end();
+            EXPECT_FALSE(reply.error.has_value()) << reply.error->description;
+            EXPECT_EQ(reply.body, R"({"code":0})");
+        } else {
+            EXPECT_EQ(started.record->events.back(), "finish");
+            EXPECT_EQ(started.record->body(), R"({"code":0})");
+        }
+    }
+}
+
+// The bound on an upload's reply may be shorter than the idle time-out: it runs from the moment
+// the server has the last byte of the body, and ends a server that then says nothing at its own
+// time, not at the idle one.
+TEST_F(URLConnectionTest, AReplyBoundShorterThanTheIdleOneEndsASilentUploadAtItsTime)
+{
+    MediaServer media;
+    // The head of a reply whose body never comes: nothing reaches the delegate.
+    media.serveTrickle("/upload", "", "application/json", 1, 3600);
+    URLRequest request;
+    request.url = media.url("/upload");
+    request.method = "POST";
+    request.body = std::string(4096, 'b');
+    request.timeoutInterval = 60;
+    request.timeoutIntervalForReply = 5;
+    auto [connection, record, delegate] = start(request);
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&, record = record.get()] { return record->bodyLength > 0 && record->bodySent >= record->bodyLength; }, 10));
+    RunLoop::main().advance(4.9);
+    EXPECT_FALSE(record->ended()) << "its bound has not passed";
+    RunLoop::main().advance(0.2);
+    ASSERT_TRUE(record->ended());
+    EXPECT_EQ(record->events, std::vector<std::string>{"fail"});
+    EXPECT_EQ(record->error.code, URLError::TimedOut);
+}
+
 // With a body file the reply goes to the file, not to the delegate, and the file stays only when
 // the connection finishes: a body past its limit, a cancel, a file that cannot be made leave
 // nothing. The blocking path does the same.

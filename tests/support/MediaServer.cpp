@@ -106,10 +106,13 @@ MediaServer::MediaServer() : http_(std::make_unique<httplib::Server>())
     http_->Get(".*", handler);
     http_->Post(".*", [this, handler](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
         std::optional<std::pair<size_t, double>> pace;
+        std::optional<size_t> gate;
         {
             std::lock_guard lock(mutex_);
             if (auto found = slowReads_.find(request.path); found != slowReads_.end())
                 pace = found->second;
+            if (auto found = gatedReads_.find(request.path); found != gatedReads_.end())
+                gate = found->second.first;
         }
         size_t sincePause = 0;
         auto take = [&](const char*, size_t length) {
@@ -118,6 +121,15 @@ MediaServer::MediaServer() : http_(std::make_unique<httplib::Server>())
                 stats_[request.path].read += length;
             }
             sincePause += length;
+            if (gate && sincePause >= *gate) {
+                sincePause = 0;
+                std::unique_lock lock(mutex_);
+                readLet_.wait(lock, [&] { return stopping_ || gatedReads_[request.path].second > 0; });
+                if (stopping_)
+                    return false;
+                --gatedReads_[request.path].second;
+                return true;
+            }
             if (!pace || sincePause < pace->first)
                 return true;
             sincePause = 0;
@@ -151,6 +163,7 @@ MediaServer::~MediaServer()
         stopping_ = true;
     }
     stopped_.notify_all();
+    readLet_.notify_all();
     http_->stop();
     if (listener_.joinable())
         listener_.join();
@@ -211,6 +224,21 @@ void MediaServer::readSlowly(const std::string& path, size_t pieceBytes, double 
 {
     std::lock_guard lock(mutex_);
     slowReads_[path] = {std::max<size_t>(1, pieceBytes), interval};
+}
+
+void MediaServer::readWhenLet(const std::string& path, size_t pieceBytes)
+{
+    std::lock_guard lock(mutex_);
+    gatedReads_[path] = {std::max<size_t>(1, pieceBytes), 0};
+}
+
+void MediaServer::letRead(const std::string& path)
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++gatedReads_[path].second;
+    }
+    readLet_.notify_all();
 }
 
 bool MediaServer::advanceWhileTrickling(const std::string& path, int seconds)

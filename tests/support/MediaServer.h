@@ -43,6 +43,10 @@ public:
     // server slow to take an upload; its socket buffers are small, so the sender feels it), then
     // answered as the path's route says.
     void readSlowly(const std::string& path, size_t pieceBytes, double interval);
+    // A request body on the path is read a piece at a time, each piece after the first once the
+    // test lets it (letRead), so that the test sets the pace of an upload against the loop's clock.
+    void readWhenLet(const std::string& path, size_t pieceBytes);
+    void letRead(const std::string& path);
 
     // Moves the main loop's manual clock on by the seconds, a second at a time, each once the
     // trickle on the path has sent two more pieces, so that a client hears bytes within every
@@ -87,5 +91,8 @@ private:
     std::map<std::string, std::shared_ptr<Route>> routes_;
     // Paths read slowly: the piece and the interval.
     std::map<std::string, std::pair<size_t, double>> slowReads_;
+    // Paths read when let: the piece and the pieces let and not yet read.
+    std::map<std::string, std::pair<size_t, int>> gatedReads_;
+    std::condition_variable readLet_;
     std::map<std::string, Stats> stats_;
 };
