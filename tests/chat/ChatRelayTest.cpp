@@ -195,6 +195,27 @@ TEST_F(ChatRelayTest, MessagesWaitingAtLoginComeAsOneOfflineBatch)
     EXPECT_EQ(listener_->offlineBatches.size(), 1u);
 }
 
+TEST_F(ChatRelayTest, AHundredOfTheLargestMessagesComeOverSeveralPollsAllInOrder)
+{
+    // Together far more than a client takes of one answer: the relay hands them out in parts.
+    const Account me = person();
+    const std::string coachToken = peerLogin(coach());
+    const std::string filler(60 * 1024, 'x');
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i) {
+        const std::string id = "big" + std::to_string(i);
+        ASSERT_EQ(
+            platform::intValue(platform::valueForKey(peerSend(coachToken, textMessage(id, me.userId, id + filler)), "code")), 0);
+        expected.push_back(id);
+    }
+    ASSERT_TRUE(clientLogin(me));
+    ASSERT_TRUE(runUntil([&] { return listener_->arrived().size() >= expected.size(); }));
+    std::vector<std::string> ids;
+    for (const auto& message : listener_->arrived())
+        ids.push_back(message->messageId);
+    EXPECT_EQ(ids, expected);
+}
+
 TEST_F(ChatRelayTest, ALoginElsewhereEndsTheOlderSessionAtOnce)
 {
     const Account me = person();

@@ -380,7 +380,7 @@ SampleReply SampleChat::poll(const SampleRequest& request)
         return refusal;
     // What the client keeps it acknowledges with its next poll.
     store_->dropThrough(*user, after);
-    platform::Json entries = store_->entriesAfter(*user, after, limits_.entriesPerPoll);
+    platform::Json entries = store_->entriesAfter(*user, after, limits_.entriesPerPoll, limits_.bytesPerPoll);
     if (entries.empty() && wait > 0 && heldPolls_ >= limits_.heldPolls) {
         // Every waiting place is taken: the client asks again a little later.
         return relayAnswer(kFine, {{"entries", std::move(entries)}, {"retryAfter", 0.2}});
@@ -397,7 +397,7 @@ SampleReply SampleChat::poll(const SampleRequest& request)
                 --heldPolls_;
                 return refusal;
             }
-            entries = store_->entriesAfter(*user, after, limits_.entriesPerPoll);
+            entries = store_->entriesAfter(*user, after, limits_.entriesPerPoll, limits_.bytesPerPoll);
         }
         --heldPolls_;
     }

@@ -67,6 +67,9 @@ public:
         double longestPoll = 20;     // seconds a poll waits at most
         int heldPolls = 4;           // polls waiting at once; more answer at once, so ordinary requests keep workers
         int entriesPerPoll = 100;
+        // A poll's entries stop short of this many bytes (one entry always goes), well inside what
+        // a client takes of an answer: 100 of the largest messages would not be.
+        size_t bytesPerPoll = 1024 * 1024;
         size_t largestFile = 10 * 1024 * 1024;
         size_t largestMessage = 64 * 1024;
     };

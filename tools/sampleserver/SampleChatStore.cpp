@@ -216,15 +216,20 @@ void SampleChatStore::enqueue(const std::string& user, const platform::Json& ent
     store_->execute("INSERT INTO queue (user, entry) VALUES (?, ?)", platform::Json::array({user, platform::toJsonString(entry)}));
 }
 
-platform::Json SampleChatStore::entriesAfter(const std::string& user, long long after, int limit)
+platform::Json SampleChatStore::entriesAfter(const std::string& user, long long after, int limit, size_t byteBudget)
 {
     platform::Json entries = platform::Json::array();
+    size_t bytes = 0;
     const auto rows = store_->query("SELECT seq, entry FROM queue WHERE user = ? AND seq > ? ORDER BY seq LIMIT ?",
                                     platform::Json::array({user, after, limit}));
     if (!rows)
         return entries;
     for (const auto& row : *rows) {
-        auto entry = platform::parseJson(platform::stringValue(platform::valueForKey(row, "entry")));
+        const std::string text = platform::stringValue(platform::valueForKey(row, "entry"));
+        if (!entries.empty() && bytes + text.size() > byteBudget)
+            break;
+        bytes += text.size();
+        auto entry = platform::parseJson(text);
         if (!entry || !entry->is_object())
             continue;
         (*entry)["seq"] = platform::longLongValue(platform::valueForKey(row, "seq"));

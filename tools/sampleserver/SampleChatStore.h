@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +41,9 @@ public:
     bool wasSentTo(const std::string& sender, const std::string& messageId, const std::string& reader);
     // Queues an entry (a receipt, a report) for the user.
     void enqueue(const std::string& user, const platform::Json& entry);
-    // The user's entries after the sequence number, oldest first, each with its "seq".
-    platform::Json entriesAfter(const std::string& user, long long after, int limit);
+    // The user's entries after the sequence number, oldest first, each with its "seq": at most
+    // limit of them, stopping short of byteBudget bytes (the first always comes).
+    platform::Json entriesAfter(const std::string& user, long long after, int limit, size_t byteBudget = SIZE_MAX);
     // Forgets what the user has acknowledged.
     void dropThrough(const std::string& user, long long seq);
 
