@@ -323,6 +323,22 @@ TEST(DesktopLostDisplayTest, TheAppEndsInOrderWhenItsDisplayGoesAway)
     expectStoresClosed(home.path());
 }
 
+// A drag cut short by the window being hidden, its button let go meanwhile (where the window
+// hears nothing): once shown again, the window takes the next click as a click.
+TEST_F(DesktopWindowTest, AfterTheWindowWasHiddenMidDragTheFirstClickLands)
+{
+    click({345, 42});
+    ASSERT_TRUE(screenShows("background=tabbar_2"));
+    x({"xdotool", "mousemove", "--window", windowId, "375", "700", "mousedown", "1", "mousemove", "--window", windowId, "375",
+       "600"});
+    x({"xdotool", "windowunmap", "--sync", windowId});
+    x({"xdotool", "mouseup", "1"});
+    x({"xdotool", "windowmap", "--sync", windowId});
+    // The training tab.
+    click({118, 642});
+    EXPECT_TRUE(screenShows("我的课程")) << "the click after the window came back";
+}
+
 TEST_F(DesktopWindowTest, AClickOnCloseEndsAScreenTheDriverOpened)
 {
     drive("tap 跳过");
