@@ -246,7 +246,7 @@ int main(int argc, char** argv)
         if (speakers)
             platform::AudioOutput::install(speakers);
         else
-            platform::log("no sound: " + error);
+            std::fprintf(stderr, "qxapp: no sound (%s)\n", error.c_str());
     }
 
     std::fputs(driver->run("dump").c_str(), stdout);

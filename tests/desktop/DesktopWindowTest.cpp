@@ -350,6 +350,29 @@ TEST_F(DesktopWindowTest, AClickOnCloseEndsAScreenTheDriverOpened)
     EXPECT_TRUE(screenShows("关闭", false)) << "the click closed the screen";
 }
 
+// A machine without a sound card (a card no machine has, through the sound library most desktops
+// have): the app says so in one line of its own, and the library's own lines stay out of the
+// terminal.
+TEST(DesktopSoundTest, WithoutASoundCardTheAppSaysSoInOneLineOfItsOwn)
+{
+    Display display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TemporaryHome home;
+    ChildProcess app({QX_APP_BINARY, "--window", "--scale", "1"}, {{"DISPLAY", display.name()},
+                                                                   {"WAYLAND_DISPLAY", std::nullopt},
+                                                                   {"QX_HOME", home.path()},
+                                                                   {"SDL_AUDIODRIVER", "alsa"},
+                                                                   {"AUDIODEV", "hw:99"}});
+    app.write("quit\n");
+    ASSERT_EQ(app.waitForExit(kStartSeconds), 0) << tail(app.errors());
+    const std::string errors = app.errors();
+    const std::string said = "qxapp: no sound (";
+    const size_t at = errors.find(said);
+    EXPECT_NE(at, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(said, at + 1), std::string::npos) << "one line\n" << errors;
+    EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
+}
+
 TEST(DesktopFallbackTest, WithoutADisplayTheAppSaysSoOnceAndRunsHeadless)
 {
     TemporaryHome home;

@@ -87,4 +87,24 @@ TEST(QxappOptionsTest, AnAppServerThatDoesNotAnswerAtStartIsSaidInOneLine)
     ::close(taken);
 }
 
+// The app server's replies, as they came, are a developer's detail: the terminal shows them only
+// with the verbose setting.
+TEST(QxappTerminalTest, TheServersRepliesShowOnlyWhenVerbose)
+{
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "by default");
+        TemporaryHome home;
+        auto environment = headless(home);
+        if (verbose)
+            environment["QX_VERBOSE"] = "1";
+        ChildProcess app({QX_APP_BINARY}, environment);
+        // The training tab reads its cards from a reply.
+        app.write("tap 跳过\ntap #11\nquit\n");
+        EXPECT_EQ(app.waitForExit(kRunSeconds), 0) << app.errors();
+        EXPECT_NE(app.output().find("我的课程"), std::string::npos) << "the training tab came";
+        const std::string errors = app.errors();
+        EXPECT_EQ(errors.find("\"errcode\"") != std::string::npos, verbose) << errors;
+    }
+}
+
 } // namespace
