@@ -3,6 +3,7 @@
 // window shows is compared with the renderer's picture of the same state (the driver's shot),
 // and the driver's dump tells which screen it is.
 #include "platform/desktop/Viewport.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/Image.h"
 #include "tests/desktop/XDisplay.h"
 #include "tests/support/ChildProcess.h"
@@ -321,6 +322,19 @@ TEST(DesktopLostDisplayTest, TheAppEndsInOrderWhenItsDisplayGoesAway)
     EXPECT_EQ(errors.find(said, at + 1), std::string::npos) << "one line";
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << tail(errors);
     expectStoresClosed(home.path());
+}
+
+TEST_F(DesktopWindowTest, TheWindowIsTitledWithTheAppsNameAsItsMenuEntryIs)
+{
+    const auto entry = platform::FileManager::readFile(std::string(QX_SOURCE_DIR) + "/app/qxapp.desktop.in");
+    ASSERT_TRUE(entry);
+    const std::string key = "\nName[zh_CN]=";
+    const size_t at = entry->find(key);
+    ASSERT_NE(at, std::string::npos);
+    const std::string name = entry->substr(at + key.size(), entry->find('\n', at + key.size()) - at - key.size());
+    const std::string title = ChildProcess::capture({"xprop", "-id", windowId, "-notype", "_NET_WM_NAME"},
+                                                    {{"DISPLAY", display->name()}, {"LC_ALL", "C.UTF-8"}}, kStepSeconds);
+    EXPECT_EQ(title, "_NET_WM_NAME = \"" + name + "\"\n");
 }
 
 // A drag cut short by the window being hidden, its button let go meanwhile (where the window
