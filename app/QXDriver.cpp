@@ -66,39 +66,103 @@ std::optional<platform::Point> pointOf(const std::string& text)
 
 } // namespace
 
+const std::vector<QXDriver::Command>& QXDriver::commands()
+{
+    using Driver = QXDriver;
+    static const std::vector<Command> table = {
+        {"tap", "  tap <text> | tap #<tag> | tap <x>,<y>  a tap on what shows the text, the view with the tag, or a point\n",
+         [](Driver& d, const std::string& rest) { return d.tap(rest); }},
+        {"type",
+         "  type <text>                          typing into the input being edited (tap it first)\n"
+         "  type #<tag> <text>                   a tap on the input with the tag, then typing\n",
+         [](Driver& d, const std::string& rest) { return d.type(rest); }},
+        {"erase",
+         "  erase [count]                        the keyboard's delete key for the input being edited, pressed\n"
+         "                                       count times, or held until nothing is left before the caret\n",
+         [](Driver& d, const std::string& rest) { return d.erase(rest); }},
+        {"return", "  return                               the keyboard's return key for the input being edited\n",
+         [](Driver&, const std::string&) {
+             return platform::finger::pressReturnKey()
+                        ? std::string()
+                        : std::string("no return key to press (tap an input first; an empty one may keep it off)\n");
+         }},
+        {"scroll",
+         "  scroll <points> [<x>,<y>]            a drag on the scroll view (or picker) under the finger, the\n"
+         "                                       screen's centre by default; positive shows what lies below\n",
+         [](Driver& d, const std::string& rest) { return d.scroll(rest); }},
+        {"drag",
+         "  drag <x>,<y> <x>,<y> [seconds]       a finger dragged from one point to the other (a pan,\n"
+         "                                       a page turned, a sideways list), in 0.3 s by default\n",
+         [](Driver& d, const std::string& rest) { return d.drag(rest); }},
+        {"pinch", "  pinch <x>,<y> <scale>                two fingers there pinching to the scale (2: twice apart)\n",
+         [](Driver& d, const std::string& rest) { return d.pinch(rest); }},
+        {"swipe", "  swipe <text>                         the table row showing the text, swiped to show its delete button\n",
+         [](Driver& d, const std::string& rest) { return d.swipe(rest); }},
+        {"pick",
+         "  pick [name]                          the sample album's picture or movie of that name (else a bundle\n"
+         "                                       picture) in the open photo picker or camera\n",
+         [](Driver& d, const std::string& rest) { return d.pick(rest); }},
+        {"longpress", "  longpress <text|x,y>                 a finger held there a second (a row's menu)\n",
+         [](Driver& d, const std::string& rest) { return d.longpress(rest); }},
+        {"hold",
+         "  hold <text|x,y> <seconds>            a finger down on the control there, the seconds passing, then\n"
+         "                                       lifted where it went down (the chat's talk button)\n",
+         [](Driver& d, const std::string& rest) { return d.hold(rest); }},
+        {"back", "  back                                 the back button of the screen in front (or closes a presented one)\n",
+         [](Driver& d, const std::string&) { return d.back(); }},
+        {"post", "  post <name> [json]                   an in-app notification, the JSON its object (and user info)\n",
+         [](Driver& d, const std::string& rest) { return d.post(rest); }},
+        {"open",
+         "  open <name>[:<id>]                   a sample chat screen no screen opens (ChatListViewController,\n"
+         "                                       ...), in a stack whose bar shows its title and, on the root, 关闭\n"
+         "                                       (as back does), over the front screen; `open x`\n"
+         "                                       lists them. MainViewController deletes the one-to-one chats with\n"
+         "                                       anyone but buddies and robots when the buddy list grows\n",
+         [](Driver& d, const std::string& rest) { return d.open(rest); }},
+        {"keyboard", "  keyboard <height>                    the height of the on-screen keyboard (216 at first)\n",
+         [](Driver&, const std::string& rest) {
+             platform::Keyboard::shared().setHeight(std::atof(rest.c_str()));
+             return std::string();
+         }},
+        {"locate", "  locate <lat>,<lon> <name>            the device finds itself there, and the place is named so\n",
+         [](Driver& d, const std::string& rest) { return d.locate(rest); }},
+        {"screen", "  screen                               names the class of the screen in front\n",
+         [](Driver& d, const std::string&) { return d.screen(); }},
+        {"dump", "  dump                                 prints the visible screen\n",
+         [](Driver&, const std::string&) { return std::string(); }},
+        {"wait", "  wait [seconds]                       lets the app run, 1 second by default\n", nullptr},
+        {"shot", "  shot <file.png>                      saves a picture of the screen\n",
+         [](Driver& d, const std::string& rest) { return d.shot(rest); }},
+        {"quit", "  quit                                 ends the app\n",
+         [](Driver& d, const std::string&) {
+             std::lock_guard lock(d.queueMutex_);
+             d.queue_.clear();
+             d.inputEnded_ = true;
+             d.quitAsked_ = true;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+const QXDriver::Command* QXDriver::command(const std::string& name)
+{
+    for (const auto& each : commands()) {
+        if (name == each.name)
+            return &each;
+    }
+    return nullptr;
+}
+
 const char* QXDriver::commandHelp()
 {
-    return "  tap <text> | tap #<tag> | tap <x>,<y>  a tap on what shows the text, the view with the tag, or a point\n"
-           "  type <text>                          typing into the input being edited (tap it first)\n"
-           "  type #<tag> <text>                   a tap on the input with the tag, then typing\n"
-           "  erase [count]                        the keyboard's delete key for the input being edited, pressed\n"
-           "                                       count times, or held until nothing is left before the caret\n"
-           "  return                               the keyboard's return key for the input being edited\n"
-           "  scroll <points> [<x>,<y>]            a drag on the scroll view (or picker) under the finger, the\n"
-           "                                       screen's centre by default; positive shows what lies below\n"
-           "  drag <x>,<y> <x>,<y> [seconds]       a finger dragged from one point to the other (a pan,\n"
-           "                                       a page turned, a sideways list), in 0.3 s by default\n"
-           "  pinch <x>,<y> <scale>                two fingers there pinching to the scale (2: twice apart)\n"
-           "  swipe <text>                         the table row showing the text, swiped to show its delete button\n"
-           "  pick [name]                          the sample album's picture or movie of that name (else a bundle\n"
-           "                                       picture) in the open photo picker or camera\n"
-           "  longpress <text|x,y>                 a finger held there a second (a row's menu)\n"
-           "  hold <text|x,y> <seconds>            a finger down on the control there, the seconds passing, then\n"
-           "                                       lifted where it went down (the chat's talk button)\n"
-           "  back                                 the back button of the screen in front (or closes a presented one)\n"
-           "  post <name> [json]                   an in-app notification, the JSON its object (and user info)\n"
-           "  open <name>[:<id>]                   a sample chat screen no screen opens (ChatListViewController,\n"
-           "                                       ...), in a stack whose bar shows its title and, on the root, 关闭\n"
-           "                                       (as back does), over the front screen; `open x`\n"
-           "                                       lists them. MainViewController deletes the one-to-one chats with\n"
-           "                                       anyone but buddies and robots when the buddy list grows\n"
-           "  keyboard <height>                    the height of the on-screen keyboard (216 at first)\n"
-           "  locate <lat>,<lon> <name>            the device finds itself there, and the place is named so\n"
-           "  screen                               names the class of the screen in front\n"
-           "  dump                                 prints the visible screen\n"
-           "  wait [seconds]                       lets the app run, 1 second by default\n"
-           "  shot <file.png>                      saves a picture of the screen\n"
-           "  quit                                 ends the app\n";
+    static const std::string help = [] {
+        std::string text;
+        for (const auto& each : commands())
+            text += each.help;
+        return text;
+    }();
+    return help.c_str();
 }
 
 void QXDriver::readInput(std::istream& input)
@@ -239,51 +303,15 @@ std::string QXDriver::run(const std::string& line)
         return {};
     out << "== " << line << "\n";
     const size_t openedBefore = platform::Application::shared().openedURLs().size();
-    if (command == "tap")
-        out << tap(rest);
-    else if (command == "type")
-        out << type(rest);
-    else if (command == "erase")
-        out << erase(rest);
-    else if (command == "return")
-        out << (platform::finger::pressReturnKey() ? std::string() : "no return key to press (tap an input first; an empty one may keep it off)\n");
-    else if (command == "back")
-        out << back();
-    else if (command == "scroll")
-        out << scroll(rest);
-    else if (command == "drag")
-        out << drag(rest);
-    else if (command == "pinch")
-        out << pinch(rest);
-    else if (command == "pick")
-        out << pick(rest);
-    else if (command == "swipe")
-        out << swipe(rest);
-    else if (command == "longpress")
-        out << longpress(rest);
-    else if (command == "hold")
-        out << hold(rest);
-    else if (command == "shot")
-        out << shot(rest);
-    else if (command == "post")
-        out << post(rest);
-    else if (command == "open")
-        out << open(rest);
-    else if (command == "keyboard")
-        platform::Keyboard::shared().setHeight(std::atof(rest.c_str()));
-    else if (command == "locate")
-        out << locate(rest);
-    else if (command == "screen")
-        out << screen();
-    else if (command == "quit") {
-        std::lock_guard lock(queueMutex_);
-        queue_.clear();
-        inputEnded_ = true;
-        quitAsked_ = true;
-    } else if (command != "dump")
-        out << "unknown command: " << command
-            << " (tap, type, erase, return, scroll, drag, pinch, swipe, longpress, hold, pick, back, post, open, keyboard, "
-               "locate, screen, dump, wait, shot, quit)\n";
+    if (const Command* known = QXDriver::command(command)) {
+        if (known->action)
+            out << known->action(*this, rest);
+    } else {
+        std::string names;
+        for (const auto& each : commands())
+            names += (names.empty() ? "" : ", ") + std::string(each.name);
+        out << "unknown command: " << command << " (" << names << ")\n";
+    }
     // What the action posted runs before the screen is shown, with the results of a search the
     // typing started (they are matched off the main loop, and come back to it).
     platform::RunLoop::main().drain();

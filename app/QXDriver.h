@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 #include <string>
@@ -76,6 +77,17 @@ public:
     void setShotDirectory(std::string directory) { shotDirectory_ = std::move(directory); }
 
 private:
+    // A command: its lines of the help, and what runs it (none for `wait`, which the pump runs:
+    // it lets time pass before the next line).
+    struct Command {
+        const char* name;
+        const char* help;
+        std::string (*action)(QXDriver& driver, const std::string& argument);
+    };
+    // Every command once, in the order the help lists them.
+    static const std::vector<Command>& commands();
+    static const Command* command(const std::string& name);
+
     void schedulePump();
     void pump();
     std::optional<std::string> nextLine();

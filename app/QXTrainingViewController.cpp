@@ -151,7 +151,7 @@ void QXTrainingViewController::downData()
             return;
         QXReply reply = QXReply::decode(data);
         // A body that is not a JSON object reads, and logs, as the failure reply.
-        platform::log("======" + reply.logText);
+        platform::logDetail("======" + reply.logText);
         // Anything but success keeps the cards the user already has.
         if (!reply.ok())
             return;

@@ -10,6 +10,7 @@
 #include "platform/foundation/HomeLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MallocArenas.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLConnection.h"
@@ -19,32 +20,44 @@
 #include "tools/sampleserver/SampleServer.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace {
 
+// The app's name as the desktop shows it: the window's title, as its menu entry (qxapp.desktop.in) says.
+constexpr const char* kDisplayName = "Vellin 武术";
+
 void usage(FILE* to)
 {
     std::fprintf(to,
-                 "usage: qxapp [--server URL] [--shot-dir DIR] [--window] [--scale N]\n"
-                 "  --server URL    talk to that app server (http:// or https://; one that does not answer at\n"
-                 "                  start is said in one line); without it (or the server_url setting) qxapp\n"
-                 "                  starts its sample server on a free loopback port\n"
-                 "  --shot-dir DIR  save a picture of the screen after every command (001-tap.png, ...)\n"
+                 "usage: qxapp [--server URL] [--shot-dir DIR] [--window | --headless] [--scale N]\n"
+                 "  (a value may also follow its option after '=': --server=URL)\n"
+                 "  --server URL    talk to that app server (http:// or https://; one that does not answer is\n"
+                 "                  said in one line before the first screen); without it (or the server_url\n"
+                 "                  setting) qxapp starts its sample server on a free loopback port\n"
+                 "  --shot-dir DIR  save a picture of the screen after every command (001-tap.png, ...); a folder\n"
+                 "                  that cannot be written is refused at start\n"
                  "  --window        show the phone's screen in a desktop window used with the mouse (a finger),\n"
                  "                  the wheel and the keyboard, and play sound; without a display qxapp says so\n"
                  "                  and runs headless. Closing the window ends the app, as do Ctrl+C and\n"
                  "                  SIGTERM (a second one at once) and the display's loss; the end of the\n"
                  "                  commands does not\n"
+                 "  --headless      no window (as without --window): the screen only as printed view trees\n"
                  "  --scale N       pixels per point of the window and the shots, 0.5 to 4 (3 for a sharper\n"
                  "                  phone); by default shots take 2 and the window the largest of 2, 1.5 and 1\n"
                  "                  (or less) at which it fits the display, said as it opens\n"
@@ -54,25 +67,121 @@ void usage(FILE* to)
                  QXDriver::commandHelp());
 }
 
-// Says in one line when the app server named at start does not answer; the screens still ask
-// it and show their own failures.
+// What the command line asks for.
+struct Options {
+    std::string serverUrl;
+    std::string shotDirectory;
+    bool window = false;
+    double scale = 0;
+};
+
+// Why the shots cannot go to the folder, or nothing when they can: it is made when missing, and a
+// file is written there and removed again, as a shot would be.
+std::optional<std::string> unwritable(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return error.message();
+    std::string probe = (std::filesystem::path(folder) / ".qxapp-shot-XXXXXX").string();
+    const int file = ::mkstemp(probe.data());
+    if (file < 0)
+        return std::string(std::strerror(errno));
+    ::close(file);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
+// Reads the command line, as --name value or --name=value. A refusal is said in one line, and
+// the status to end with comes back; so does 0 after --help.
+std::optional<int> readOptions(int argc, char** argv, Options& options)
+{
+    const auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "qxapp: %s\n", why.c_str());
+        return 2;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string given = argv[i];
+        std::string option = given;
+        std::optional<std::string> value;
+        if (const size_t equals = given.find('='); given.starts_with("--") && equals != std::string::npos) {
+            option = given.substr(0, equals);
+            value = given.substr(equals + 1);
+        }
+        const bool takesValue = option == "--server" || option == "--shot-dir" || option == "--scale";
+        const bool flag = option == "--window" || option == "--headless" || option == "--help";
+        if (!takesValue && !flag)
+            return refuse("unknown option " + given + " (qxapp --help lists them)");
+        if (flag && value)
+            return refuse(option + " takes no value");
+        if (takesValue && !value && i + 1 < argc)
+            value = argv[++i];
+        if (takesValue && (!value || value->empty()))
+            return refuse(option + " needs a value (qxapp --help tells)");
+        if (option == "--server") {
+            if (!platform::URLConnection::canHandleURL(*value))
+                return refuse("--server takes an http:// or https:// address, not " + *value);
+            options.serverUrl = *value;
+        } else if (option == "--shot-dir") {
+            options.shotDirectory = *value;
+        } else if (option == "--scale") {
+            char* end = nullptr;
+            options.scale = std::strtod(value->c_str(), &end);
+            if (*end != '\0' || !std::isfinite(options.scale))
+                return refuse("--scale takes a number, not " + *value);
+            if (options.scale < 0.5 || options.scale > 4)
+                return refuse("--scale takes 0.5 to 4, not " + *value);
+        } else if (option == "--help") {
+            usage(stdout);
+            return 0;
+        } else {
+            options.window = option == "--window";
+        }
+    }
+    // Said now, rather than as every command's picture goes missing.
+    if (!options.shotDirectory.empty()) {
+        if (const auto why = unwritable(options.shotDirectory))
+            return refuse("--shot-dir " + options.shotDirectory + " cannot be written (" + *why + ")");
+    }
+    return std::nullopt;
+}
+
+// The app's read-only files (its object model, string tables and the sample server's data). Without
+// them the app would start with empty screens: it says where it looked instead.
+bool bundleIsThere()
+{
+    if (platform::Paths::bundleResourcePath("QXSzWmr", "momd"))
+        return true;
+    std::fprintf(stderr, "qxapp: the app's files are not in %s (an install without them, or QX_BUNDLE naming another folder)\n",
+                 platform::Paths::bundle().c_str());
+    return false;
+}
+
+// Says in one line, before the first screen, when the app server named at start does not answer;
+// the screens still ask it and show their own failures.
 class ServerProbe : public platform::URLConnectionDelegate {
 public:
     explicit ServerProbe(std::string url) : url_(std::move(url)) {}
 
-    static void start(const std::string& url)
+    // Asks the server, and waits for its answer or its failure, kSeconds at most.
+    static void check(const std::string& url)
     {
         platform::URLRequest request;
         request.url = url;
         request.method = "HEAD";
-        request.timeoutInterval = 10;
-        platform::URLConnection::start(request, std::make_shared<ServerProbe>(url));
+        request.timeoutInterval = kSeconds;
+        request.timeoutIntervalForResource = kSeconds;
+        auto probe = std::make_shared<ServerProbe>(url);
+        platform::URLConnection::start(request, probe);
+        platform::RunLoop::main().runUntil([&probe] { return probe->heard_; }, kSeconds + 1);
     }
-    void didReceiveResponse(const platform::URLResponse&) override { answered_ = true; }
+    void didReceiveResponse(const platform::URLResponse&) override { heard_ = true; }
+    void didFinishLoading() override { heard_ = true; }
     void didFailWithError(const platform::URLError& error) override
     {
-        if (answered_)
+        if (heard_)
             return;
+        heard_ = true;
         std::string why = error.description;
         if (!why.empty() && why.back() == '.')
             why.pop_back();
@@ -80,8 +189,10 @@ public:
     }
 
 private:
+    // As long as a screen waits for its server's reply.
+    static constexpr double kSeconds = 5;
     std::string url_;
-    bool answered_ = false;
+    bool heard_ = false;
 };
 
 // SIGINT and SIGTERM, blocked in every thread (those started later inherit the mask) so that
@@ -135,41 +246,13 @@ int main(int argc, char** argv)
     const sigset_t signals = quitSignalSet();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     platform::keepFewMallocArenas();
-    std::string serverUrl;
-    std::string shotDirectory;
-    bool window = false;
-    double scale = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        const bool takesValue = option == "--server" || option == "--shot-dir" || option == "--scale";
-        if (takesValue && i + 1 >= argc) {
-            std::fprintf(stderr, "qxapp: %s needs a value (qxapp --help tells)\n", option.c_str());
-            return 2;
-        }
-        if (option == "--server") {
-            serverUrl = argv[++i];
-            if (!platform::URLConnection::canHandleURL(serverUrl)) {
-                std::fprintf(stderr, "qxapp: --server takes an http:// or https:// address, not %s\n", serverUrl.c_str());
-                return 2;
-            }
-        } else if (option == "--shot-dir") {
-            shotDirectory = argv[++i];
-        } else if (option == "--window") {
-            window = true;
-        } else if (option == "--scale") {
-            scale = std::atof(argv[++i]);
-            if (scale < 0.5 || scale > 4) {
-                std::fprintf(stderr, "qxapp: --scale takes 0.5 to 4\n");
-                return 2;
-            }
-        } else if (option == "--help") {
-            usage(stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "qxapp: unknown option %s (qxapp --help lists them)\n", option.c_str());
-            return 2;
-        }
-    }
+    Options options;
+    if (const auto status = readOptions(argc, argv, options))
+        return *status;
+    if (!bundleIsThere())
+        return 1;
+    std::string serverUrl = options.serverUrl;
+    const double scale = options.scale;
 
     // One home, one app: a second start on a home in use says so and ends, before it writes anything.
     std::string homeInUse;
@@ -180,9 +263,9 @@ int main(int argc, char** argv)
 
     // The window, or the word that there is none, before anything the app says.
     std::shared_ptr<platform::DesktopWindow> desktop;
-    if (window) {
+    if (options.window) {
         std::string error;
-        desktop = platform::DesktopWindow::open({scale, "qxapp"}, error);
+        desktop = platform::DesktopWindow::open({scale, kDisplayName}, error);
         if (!desktop) {
             std::fprintf(stderr, "qxapp: no window (%s); running headless\n", error.c_str());
         } else {
@@ -212,7 +295,7 @@ int main(int argc, char** argv)
     // The first screen asks the server at once; the network library loads while it is built.
     platform::URLConnection::loadInBackground();
     if (!sampleServer)
-        ServerProbe::start(serverUrl);
+        ServerProbe::check(serverUrl);
     platform::Settings::set("server_url", serverUrl);
     // The chat relay and the chat profiles live on the app server unless set apart.
     for (const char* key : {"chat_server_url", "backend_server_url"}) {
@@ -228,7 +311,7 @@ int main(int argc, char** argv)
         return 1;
 
     auto driver = std::make_shared<QXDriver>();
-    driver->setShotDirectory(shotDirectory);
+    driver->setShotDirectory(options.shotDirectory);
 
     std::shared_ptr<platform::DesktopAudio> speakers;
     int exitCode = 0;
@@ -246,7 +329,7 @@ int main(int argc, char** argv)
         if (speakers)
             platform::AudioOutput::install(speakers);
         else
-            platform::log("no sound: " + error);
+            std::fprintf(stderr, "qxapp: no sound (%s)\n", error.c_str());
     }
 
     std::fputs(driver->run("dump").c_str(), stdout);

@@ -27,7 +27,7 @@ void QXConfigChoices::load(QXScreen& screen, Loaded onLoaded)
             platform::Toast::show(reply.message, screen->view().get());
             return;
         }
-        platform::log(reply.logText);
+        platform::logDetail(reply.logText);
         onLoaded(*screen, QXConfigChoices(reply.data));
     });
 }

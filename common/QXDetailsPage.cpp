@@ -91,7 +91,7 @@ const Json& listOf(const Json& details, const char* key)
 std::optional<Json> detailsOf(QXScreen& screen, const std::string& body)
 {
     const QXReply reply = QXReply::decode(body);
-    platform::log(reply.logText);
+    platform::logDetail(reply.logText);
     if (!reply.ok()) {
         closeAfter(screen, reply.message);
         return std::nullopt;

@@ -32,7 +32,7 @@ void loadProfile(QXScreen& screen, bool onboarding, Loaded onLoaded)
             return;
         platform::ProgressHUD::hideHUDForView(screen->view().get(), true);
         const QXReply reply = QXReply::decode(data);
-        platform::log(reply.logText);
+        platform::logDetail(reply.logText);
         if (!reply.ok()) {
             screen->toastOnWindow(reply.message);
             leave(*screen, onboarding);

@@ -204,7 +204,7 @@ void QXUploadVideo::requestFinished(platform::FormDataRequest& request)
 {
     auto keep = self();
     const QXReply reply = QXReply::decode(request.responseData());
-    platform::log("upload reply: " + reply.logText);
+    platform::logDetail("upload reply: " + reply.logText);
     platform::Toast::show(reply.message);
     if (auto delegate = delegate_.lock())
         delegate->getUploadData(request.responseData());

@@ -243,5 +243,5 @@ void QXAddShowViewController::publish()
 
 void QXAddShowViewController::getUploadData(const std::optional<std::string>& data)
 {
-    platform::log("addShow: " + (data ? QXReply::decode(*data).logText : std::string("(none)")));
+    platform::logDetail("addShow: " + (data ? QXReply::decode(*data).logText : std::string("(none)")));
 }

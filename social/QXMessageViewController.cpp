@@ -181,7 +181,7 @@ void QXMessageViewController::loadDataSource()
             if (!self || request != self->listRequests_)
                 return;
             const QXReply reply = QXReply::decode(data);
-            platform::log(platform::format("%@", reply.data));
+            platform::logDetail(platform::format("%@", reply.data));
             if (reply.ok())
                 self->joinReply(reply.data, sorted);
         });

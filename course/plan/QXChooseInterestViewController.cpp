@@ -47,7 +47,7 @@ void QXChooseInterestViewController::catalogueDidArrive(const std::string& body)
 {
     platform::ProgressHUD::hideHUDForView(view().get(), true);
     const QXReply reply = QXReply::decode(body);
-    platform::log(platform::toJsonString(reply.data));
+    platform::logDetail(platform::toJsonString(reply.data));
     if (!reply.ok() || !reply.data.is_object())
         return;
     // A group the server leaves out is shown empty.
@@ -147,7 +147,7 @@ void QXChooseInterestViewController::onClick(platform::Button& sender)
     }
     const platform::Json& items = platform::valueForKey(platform::valueAtIndex(dataArr_, static_cast<size_t>(num1_)), "info");
     const platform::Json& item = platform::valueAtIndex(items, static_cast<size_t>(num2_));
-    platform::log(platform::toJsonString(item));
+    platform::logDetail(platform::toJsonString(item));
     setInterests(platform::stringValue(platform::valueForKey(item, "name")));
     setInteresId(platform::stringValue(platform::valueForKey(item, "id")));
     setIsWs(num1_ == 0);

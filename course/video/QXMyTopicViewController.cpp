@@ -27,7 +27,7 @@ void QXMyTopicViewController::viewDidLoad()
     bar_ = bar;
     list_ = list;
     bar_->onPick = [reload = bar_->onPick](int column, const platform::Json& row) {
-        platform::log(platform::toJsonString(row));
+        platform::logDetail(platform::toJsonString(row));
         reload(column, row);
     };
     list_->setRows(330, card, QXCourseRow::opener(*this));

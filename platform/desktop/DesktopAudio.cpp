@@ -6,12 +6,34 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <vector>
 
 namespace platform {
 
+namespace {
+
+void saysNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib writes lines of its own to standard error when a machine has no sound card, beside
+// the one line the app says. SDL opens the library by name; the copy opened here is the one it
+// gets, and stays loaded with its handler.
+void quietenAlsa()
+{
+    static void* const alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(&saysNothing);
+}
+
+} // namespace
+
 std::shared_ptr<DesktopAudio> DesktopAudio::open(std::string& error)
 {
+    quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

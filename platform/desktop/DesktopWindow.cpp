@@ -65,6 +65,9 @@ struct DesktopWindow::Host {
     Uint32 wakeEvent = 0;
     int displayFd = -1;
     std::string displayName;
+    // The window on X, for the buttons the X server says are down.
+    ::Display* xDisplay = nullptr;
+    ::Window xWindow = 0;
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     double refreshRate = 60;
     Size screen;
@@ -104,6 +107,7 @@ struct DesktopWindow::Host {
     // From the main loop.
     void request(HostRequest what);
     void catchDisplayLoss();
+    void settleButtons();
     // The display went away, as the wait saw it or as Xlib met it: the main loop hears of it once.
     void lose(const std::string& display);
     // The window whose display Xlib reports as gone: Xlib's handler is the whole process's.
@@ -273,6 +277,12 @@ void DesktopWindow::pointerMoved(Point point)
         touch_->move(point);
 }
 
+void DesktopWindow::pointerCancelled()
+{
+    if (auto touch = std::move(touch_))
+        touch->cancel();
+}
+
 void DesktopWindow::pointerUp(Point point)
 {
     auto touch = std::move(touch_);
@@ -434,6 +444,8 @@ void DesktopWindow::Host::catchDisplayLoss()
         return;
     displayFd = ConnectionNumber(info.info.x11.display);
     displayName = DisplayString(info.info.x11.display);
+    xDisplay = info.info.x11.display;
+    xWindow = info.info.x11.window;
     displayHost = this;
     XSetIOErrorHandler(&Host::displayIOError);
     XSetIOErrorExitHandler(info.info.x11.display, &Host::displayIOErrorExit, nullptr);
@@ -443,6 +455,37 @@ void DesktopWindow::Host::lose(const std::string& display)
 {
     if (!displayGone.exchange(true))
         toMain([display](DesktopWindow& w) { w.displayLost(display); });
+}
+
+// A button let go while the window was hidden never reached it, and SDL, still holding it down,
+// would take the next press for one it has seen and drop it. The X server knows which buttons are
+// down: SDL hears the release it missed.
+void DesktopWindow::Host::settleButtons()
+{
+    if (!xDisplay || !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
+        return;
+    ::Window root = 0;
+    ::Window child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(xDisplay, xWindow, &root, &child, &rootX, &rootY, &x, &y, &buttons) || (buttons & Button1Mask))
+        return;
+    XEvent release{};
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.display = xDisplay;
+    release.xbutton.window = xWindow;
+    release.xbutton.root = root;
+    release.xbutton.time = CurrentTime;
+    release.xbutton.x = x;
+    release.xbutton.y = y;
+    release.xbutton.x_root = rootX;
+    release.xbutton.y_root = rootY;
+    release.xbutton.state = Button1Mask;
+    release.xbutton.button = Button1;
+    release.xbutton.same_screen = True;
+    // To the window's own client, this one.
+    XSendEvent(xDisplay, xWindow, False, 0, &release);
+    XFlush(xDisplay);
 }
 
 void DesktopWindow::Host::request(HostRequest what)
@@ -508,6 +551,13 @@ void DesktopWindow::Host::handle(const SDL_Event& event)
             toMain([](DesktopWindow&) {});
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             present();
+        } else if (event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            // The finger leaves a hidden screen: what it was doing is called off.
+            if (pressed)
+                toMain([](DesktopWindow& w) { w.pointerCancelled(); });
+            pressed = false;
+        } else if (event.window.event == SDL_WINDOWEVENT_SHOWN) {
+            settleButtons();
         }
         break;
     case SDL_MOUSEBUTTONDOWN:

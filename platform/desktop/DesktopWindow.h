@@ -72,6 +72,7 @@ private:
     void pointerDown(Point point);
     void pointerMoved(Point point);
     void pointerUp(Point point);
+    void pointerCancelled();
     void closedByUser();
     void displayLost(const std::string& display);
 

@@ -1,5 +1,8 @@
 #include "platform/foundation/Log.h"
 
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Settings.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -10,18 +13,28 @@ std::mutex logMutex;
 bool capturing = false;
 std::vector<std::string> lines;
 std::function<void(std::string_view)> sink;
-}
 
-void log(std::string_view line)
+void writeLogLine(std::string_view line, bool shown)
 {
     std::lock_guard lock(logMutex);
     if (capturing)
         lines.emplace_back(line);
+    if (!shown)
+        return;
     if (sink) {
         sink(line);
         return;
     }
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+} // namespace
+
+void log(std::string_view line) { writeLogLine(line, true); }
+
+void logDetail(std::string_view line)
+{
+    // Read outside the lock: reading the settings may log.
+    writeLogLine(line, boolValue(std::string_view(Settings::get("verbose"))));
 }
 
 namespace Log {

@@ -10,6 +10,10 @@ namespace platform {
 // The diagnostic log: plain lines without levels, written to standard error.
 // Tests capture the lines to check what was (and was not) logged.
 void log(std::string_view line);
+// A developer's detail (an app-server reply as it came, the data a screen took from it): captured
+// as any line, but written out only when the setting "verbose" is on, so that the terminal keeps
+// to what the app has to say.
+void logDetail(std::string_view line);
 
 namespace Log {
 void startCapture();

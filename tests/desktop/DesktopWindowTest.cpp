@@ -3,6 +3,7 @@
 // window shows is compared with the renderer's picture of the same state (the driver's shot),
 // and the driver's dump tells which screen it is.
 #include "platform/desktop/Viewport.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/Image.h"
 #include "tests/desktop/XDisplay.h"
 #include "tests/support/ChildProcess.h"
@@ -323,6 +324,35 @@ TEST(DesktopLostDisplayTest, TheAppEndsInOrderWhenItsDisplayGoesAway)
     expectStoresClosed(home.path());
 }
 
+TEST_F(DesktopWindowTest, TheWindowIsTitledWithTheAppsNameAsItsMenuEntryIs)
+{
+    const auto entry = platform::FileManager::readFile(std::string(QX_SOURCE_DIR) + "/app/qxapp.desktop.in");
+    ASSERT_TRUE(entry);
+    const std::string key = "\nName[zh_CN]=";
+    const size_t at = entry->find(key);
+    ASSERT_NE(at, std::string::npos);
+    const std::string name = entry->substr(at + key.size(), entry->find('\n', at + key.size()) - at - key.size());
+    const std::string title = ChildProcess::capture({"xprop", "-id", windowId, "-notype", "_NET_WM_NAME"},
+                                                    {{"DISPLAY", display->name()}, {"LC_ALL", "C.UTF-8"}}, kStepSeconds);
+    EXPECT_EQ(title, "_NET_WM_NAME = \"" + name + "\"\n");
+}
+
+// A drag cut short by the window being hidden, its button let go meanwhile (where the window
+// hears nothing): once shown again, the window takes the next click as a click.
+TEST_F(DesktopWindowTest, AfterTheWindowWasHiddenMidDragTheFirstClickLands)
+{
+    click({345, 42});
+    ASSERT_TRUE(screenShows("background=tabbar_2"));
+    x({"xdotool", "mousemove", "--window", windowId, "375", "700", "mousedown", "1", "mousemove", "--window", windowId, "375",
+       "600"});
+    x({"xdotool", "windowunmap", "--sync", windowId});
+    x({"xdotool", "mouseup", "1"});
+    x({"xdotool", "windowmap", "--sync", windowId});
+    // The training tab.
+    click({118, 642});
+    EXPECT_TRUE(screenShows("我的课程")) << "the click after the window came back";
+}
+
 TEST_F(DesktopWindowTest, AClickOnCloseEndsAScreenTheDriverOpened)
 {
     drive("tap 跳过");
@@ -332,6 +362,29 @@ TEST_F(DesktopWindowTest, AClickOnCloseEndsAScreenTheDriverOpened)
     // 关闭 sits at the left of the bar, under the status bar.
     click({30, 42});
     EXPECT_TRUE(screenShows("关闭", false)) << "the click closed the screen";
+}
+
+// A machine without a sound card (a card no machine has, through the sound library most desktops
+// have): the app says so in one line of its own, and the library's own lines stay out of the
+// terminal.
+TEST(DesktopSoundTest, WithoutASoundCardTheAppSaysSoInOneLineOfItsOwn)
+{
+    Display display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TemporaryHome home;
+    ChildProcess app({QX_APP_BINARY, "--window", "--scale", "1"}, {{"DISPLAY", display.name()},
+                                                                   {"WAYLAND_DISPLAY", std::nullopt},
+                                                                   {"QX_HOME", home.path()},
+                                                                   {"SDL_AUDIODRIVER", "alsa"},
+                                                                   {"AUDIODEV", "hw:99"}});
+    app.write("quit\n");
+    ASSERT_EQ(app.waitForExit(kStartSeconds), 0) << tail(app.errors());
+    const std::string errors = app.errors();
+    const std::string said = "qxapp: no sound (";
+    const size_t at = errors.find(said);
+    EXPECT_NE(at, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(said, at + 1), std::string::npos) << "one line\n" << errors;
+    EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
 }
 
 TEST(DesktopFallbackTest, WithoutADisplayTheAppSaysSoOnceAndRunsHeadless)

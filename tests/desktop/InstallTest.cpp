@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +200,65 @@ TEST_F(InstallTest, TheInstalledAppOpensItsWindowFromItsEntryAndWalksToTheMeTabA
     ASSERT_TRUE(got);
     EXPECT_TRUE(got == FileManager::readFile(expected + "/me.png"))
         << "the installed app's login screen differs from the build tree's: its drawn pictures are missing";
+}
+
+// The app started where its files are not (a program copied alone, a bundle variable naming the
+// wrong folder) says where it looked, in one line, and ends: it would run with empty screens.
+TEST(AppFilesTest, AnAppWithoutItsFilesSaysWhereItLookedAndEnds)
+{
+    TemporaryHome root;
+    const std::string empty = root / "empty";
+    FileManager::createDirectory(empty);
+    // The program alone in a prefix, as an install cut short leaves it.
+    const std::filesystem::path prefix = std::filesystem::canonical(root.path()) / "prefix";
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::copy_file(QX_APP_BINARY, prefix / "bin/qxapp");
+    struct Case {
+        std::string program;
+        std::optional<std::string> bundle;
+        std::string lookedIn;
+    };
+    const std::vector<Case> cases = {
+        {QX_APP_BINARY, empty, empty},
+        {prefix / "bin/qxapp", std::nullopt, prefix / "share/qxapp/bundle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lookedIn);
+        Environment environment = withoutBuildTree(root / "home");
+        environment["QX_BUNDLE"] = c.bundle;
+        environment["DISPLAY"] = std::nullopt;
+        ChildProcess app({c.program}, environment, false);
+        EXPECT_EQ(app.waitForExit(kRunSeconds), 1);
+        EXPECT_EQ(app.errors(), "qxapp: the app's files are not in " + c.lookedIn +
+                                    " (an install without them, or QX_BUNDLE naming another folder)\n");
+        EXPECT_EQ(app.output(), "") << "no screen";
+    }
+}
+
+// What a build of the app (scripts/run-app's) makes is all the programs the install copies from
+// the build tree: an install after it must not stop at a program missing.
+TEST(InstallRouteTest, ABuildOfTheAppMakesEveryProgramTheInstallTakes)
+{
+    const std::string build = QX_BUILD_DIR;
+    const auto rules = FileManager::readFile(build + "/cmake_install.cmake");
+    ASSERT_TRUE(rules);
+    std::set<std::string> programs;
+    const std::regex installed("TYPE EXECUTABLE FILES \"([^\"]+)\"");
+    for (std::sregex_iterator at(rules->begin(), rules->end(), installed), end; at != end; ++at)
+        programs.insert((*at)[1]);
+    ASSERT_TRUE(programs.contains(build + "/qxapp")) << *rules;
+
+    int code = -1;
+    const std::string inputs = ChildProcess::capture({"ninja", "-C", build, "-t", "inputs", "qxapp"}, {}, kRunSeconds, &code);
+    ASSERT_EQ(code, 0) << inputs;
+    std::set<std::string> made;
+    std::istringstream lines(inputs);
+    for (std::string line; std::getline(lines, line);)
+        made.insert(line.starts_with("/") ? line : build + "/" + line);
+    for (const auto& program : programs) {
+        if (program != build + "/qxapp")
+            EXPECT_TRUE(made.contains(program)) << program << " is not made by a build of qxapp";
+    }
 }
 
 // The entry's own install step, as `cmake --install` runs it, for folders the build may name

@@ -41,12 +41,13 @@ inline std::string onDisplay(const Display& display, const std::vector<std::stri
     return ChildProcess::capture(argv, ChildProcess::Environment{{"DISPLAY", display.name()}}, kStepSeconds);
 }
 
-// The X id of qxapp's window once it is mapped; empty when none shows.
+// The X id of qxapp's window once it is mapped, found by its program's name (its title is the
+// app's); empty when none shows.
 inline std::string appWindowOn(const Display& display)
 {
     std::string windowId;
     for (int tries = 0; tries < 200 && windowId.empty(); ++tries) {
-        windowId = onDisplay(display, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^qxapp$"});
+        windowId = onDisplay(display, {"xdotool", "search", "--sync", "--onlyvisible", "--classname", "^qxapp$"});
         windowId = windowId.substr(0, windowId.find('\n'));
     }
     return windowId;

@@ -41,6 +41,7 @@
 #include <functional>
 #include <optional>
 #include <cstdlib>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -197,6 +198,33 @@ TEST_F(QXDriverTest, UnknownTargetsAndCommandsSaySoWithoutActing)
     EXPECT_NE(driver->run("type hello").find("no text field to type into"), std::string::npos);
     EXPECT_NE(driver->run("fly").find("unknown command: fly"), std::string::npos);
     EXPECT_EQ(driver->run("# a comment"), "");
+}
+
+// The commands are one list: the help names each once, the unknown-command line names the same in
+// the same order, and each one named runs as a command.
+TEST_F(QXDriverTest, TheHelpAndTheUnknownCommandLineNameTheSameCommands)
+{
+    std::vector<std::string> helped;
+    std::istringstream help(QXDriver::commandHelp());
+    for (std::string line; std::getline(help, line);) {
+        // A command's lines start two spaces in; their continuations further.
+        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ')
+            continue;
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        if (helped.empty() || helped.back() != name)
+            helped.push_back(name);
+    }
+    const std::string said = driver->run("fly");
+    const std::string opening = "unknown command: fly (";
+    const size_t from = said.find(opening);
+    ASSERT_NE(from, std::string::npos) << said;
+    std::vector<std::string> listed;
+    std::istringstream names(said.substr(from + opening.size(), said.find(")\n", from) - from - opening.size()));
+    for (std::string name; std::getline(names >> std::ws, name, ',');)
+        listed.push_back(name);
+    EXPECT_EQ(listed, helped);
+    for (const auto& name : helped)
+        EXPECT_EQ(driver->run(name).find("unknown command"), std::string::npos) << name;
 }
 
 TEST_F(QXDriverTest, ScrollDragsTheScrollViewUnderTheFinger)
