@@ -54,8 +54,8 @@ Rect TextView::caretRect() const
     double x = 0;
     if (!lines.empty()) {
         const auto& line = lines[at];
-        x = measure.width(std::string_view(line.text).substr(0, std::min(caret, line.start + line.text.size()) - line.start),
-                          font_);
+        const size_t inLine = std::clamp(caret, line.start, line.start + line.text.size()) - line.start;
+        x = measure.width(std::string_view(line.text).substr(0, inLine), font_);
     }
     if (alignment_ == TextAlignment::Center)
         x += (available - lineWidth) / 2;
