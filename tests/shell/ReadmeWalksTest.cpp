@@ -105,14 +105,27 @@ Readme readReadme()
     return readme;
 }
 
-// "..." at the start of a walk stands for the login walk: the person's, unless the words before
-// the walk log in the coach or the venue (by their phone, or "as the coach", "the coach's login
-// walk"). The login walk is the one that logs the person in from the me tab; another user's
-// chooses its type on the login screen first and gives its own phone and password.
+// Whether the words before a walk say which login walk comes first ("After the login walk",
+// "after the coach's login walk", "After logging in as the venue"): a walk's home is fresh, so a
+// walk that needs a user logged in starts with the lines of that login.
+bool saysWhichLoginComesFirst(const std::string& words)
+{
+    static const std::regex named(
+        R"(\bafter\s+(the\s+((coach|venue)'s\s+)?login\s+walk|logging\s+in\s+as\s+the\s+(person|coach|venue))\b)",
+        std::regex::icase);
+    return std::regex_search(words, named);
+}
+
+// "..." at the start of a walk stands for the login walk, which its words say comes first: the
+// person's, unless they log in the coach or the venue (by their phone, or "as the coach", "the
+// coach's login walk"). The login walk is the one that logs the person in from the me tab;
+// another user's chooses its type on the login screen first and gives its own phone and password.
 std::vector<std::string> expanded(const ReadmeWalk& walk, const Readme& readme)
 {
     if (walk.commands.empty() || walk.commands.front() != "...")
         return walk.commands;
+    if (!saysWhichLoginComesFirst(walk.words))
+        return {};
     const auto& person = readme.users.at("person");
     const ReadmeWalk* login = nullptr;
     for (const auto& candidate : readme.walks) {
@@ -213,7 +226,7 @@ public:
         const auto lines = expanded(*found.front(), readme);
         if (!found.front()->shotDirectory.empty())
             piped.driver().setShotDirectory(shotsIn(found.front()->shotDirectory));
-        EXPECT_FALSE(lines.empty()) << "no login walk for \"...\"";
+        EXPECT_FALSE(lines.empty()) << "no login walk for \"...\", or the words before the walk do not say which comes first";
         const bool finished = piped.run(lines, [this] { sampleClock->set(std::llround(platform::RunLoop::main().now())); });
         EXPECT_TRUE(finished) << piped.printed();
         for (const auto& complaint : complaints())
@@ -521,6 +534,16 @@ TEST(ReadmeWalks, EachWalkInTheReadmeHasItsOutcomeChecked)
         for (const auto& outcome : outcomes)
             marked += isMarked(walk, outcome.marks);
         EXPECT_EQ(marked, 1) << "the walk on line " << walk.line << " of the README: " << script(walk);
+    }
+}
+
+// A walk that starts with "..." runs logged in: its words say which login walk comes first, or a
+// reader runs it logged out and every step misses.
+TEST(ReadmeWalks, AWalkThatStartsLoggedInSaysWhichLoginComesFirst)
+{
+    for (const auto& walk : readReadme().walks) {
+        if (!walk.commands.empty() && walk.commands.front() == "...")
+            EXPECT_TRUE(saysWhichLoginComesFirst(walk.words)) << "the walk on line " << walk.line << ": " << script(walk);
     }
 }
 
