@@ -22,31 +22,32 @@ namespace art {
 
 // What a picture is made of.
 enum class Look {
-    Glyph,       // the pictogram alone, in the ink, with room around it
-    Disc,        // a disc in the ink holding the pictogram in white
-    Ringed,      // the pictogram in the ink inside a ring of the ink
-    Tile,        // a rounded square in the ink holding the pictogram in white
-    Pill,        // the label in white on a rounded bar of the ink (a button with words)
-    Tag,         // the label in the ink inside a thin rounded outline (a small tag)
-    Word,        // the label alone, in the ink (a wordmark)
-    Brand,       // a disc in the ink holding the label: a platform's mark
-    Fill,        // a plain fill of the ink
+    Glyph,     // the pictogram alone, in the ink, with room around it
+    Disc,      // a disc in the ink holding the pictogram in white
+    Ringed,    // the pictogram in the ink inside a ring of the ink
+    Tile,      // a rounded square in the ink holding the pictogram in white
+    Pill,      // the label in white on a rounded bar of the ink (a button with words)
+    Tag,       // the label in the ink inside a thin rounded outline (a small tag)
+    Word,      // the label alone, in the ink (a wordmark)
+    Brand,     // a disc in the ink holding the label: a platform's mark
+    Fill,      // a plain fill of the ink
     Placeholder, // a light grey fill with a faint picture in its middle
-    MapPreview,  // a stand-in map in a map's mid tones (land, a park, water, roads, a pin), darker
-                 // along its foot, where a place's name is written over it in white
-    Bubble,      // a chat bubble with its tail
-    Meter,       // a voice level bar; the label is the level, 1 to 20
-    Mark,        // the photo picker's select mark in the top right corner
-    Tick,        // a teal disc with a white tick
-    EmptyRing,   // an empty grey ring
-    Tab,         // a tab bar slot: the pictogram above its caption
-    Guide,       // a page of the first-start guide: a picture and a line of text
-    Cover,       // a full-screen cover with a picture and a line of text
-    Levels,      // three rising bars, the first <label> of them in teal
-    Steps,       // a track of three stops, stop <label> in teal
-    Waves,       // a voice message's sound waves: <label> arcs of three
-    Record,      // the recorder's button: a ring round a disc, or round a stop square
-    Figure,      // a standing figure, full length
+    // A stand-in map in a map's mid tones (land, a park, water, roads, a pin), darker along its
+    // foot, where a place's name is written over it in white.
+    MapPreview,
+    Bubble,    // a chat bubble with its tail
+    Meter,     // a voice level bar; the label is the level, 1 to 20
+    Mark,      // the photo picker's select mark in the top right corner
+    Tick,      // a teal disc with a white tick
+    EmptyRing, // an empty grey ring
+    Tab,       // a tab bar slot: the pictogram above its caption
+    Guide,     // a page of the first-start guide: a picture and a line of text
+    Cover,     // a full-screen cover with a picture and a line of text
+    Levels,    // three rising bars, the first <label> of them in teal
+    Steps,     // a track of three stops, stop <label> in teal
+    Waves,     // a voice message's sound waves: <label> arcs of three
+    Record,    // the recorder's button: a ring round a disc, or round a stop square
+    Figure,    // a standing figure, full length
 };
 
 enum class Glyph {

@@ -303,8 +303,8 @@ std::shared_ptr<platform::View> draw(const Picture& p)
             const double w = r.width(), h = r.height();
             setSource(cr, Color::rgb255(0xB5, 0xAE, 0x96));
             cairo_paint(cr);
-            // A park and a river; the picture is stretched at its tenth point across and down, so
-            // nothing upright stands there.
+            // A park and a river, clear of the column and the row after the 10-point caps, which
+            // the bubble stretches.
             setSource(cr, Color::rgb255(0x7F, 0xA3, 0x6B));
             cairo_rectangle(cr, w * 0.18, h * 0.16, w * 0.26, h * 0.24);
             cairo_fill(cr);
