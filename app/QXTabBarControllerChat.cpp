@@ -32,21 +32,6 @@ namespace {
 
 bool chatUserLoggedIn() { return !platform::UserDefaults::standardUserDefaults().stringForKey("accessToken").empty(); }
 
-std::string digestOf(const platform::ChatMessage& message)
-{
-    const platform::ChatMessageBody* body = message.firstBody();
-    if (!body)
-        return {};
-    switch (body->type) {
-    case platform::ChatBodyType::Text: return body->text;
-    case platform::ChatBodyType::Image: return "[图片]";
-    case platform::ChatBodyType::Video: return "[多媒体]";
-    case platform::ChatBodyType::Location: return "[位置消息]";
-    case platform::ChatBodyType::Voice: return "[语言消息]";
-    }
-    return {};
-}
-
 // "MSG_g" as the app reads it everywhere: missing means on, and is written so.
 bool newMessageAlertsOn()
 {
@@ -129,20 +114,9 @@ void QXTabBarController::playSoundAndVibration()
 
 void QXTabBarController::showNotificationWithMessage(const platform::ChatMessage& message)
 {
-    auto& chat = platform::ChatClient::shared();
-    platform::LocalNotification notification;
-    notification.fireDate = platform::RunLoop::main().now();
-    if (chat.pushNotificationOptions().displayStyle == platform::ChatPushOptions::MessageSummary) {
-        const std::string name = MessageAlerts::notificationTitle(message);
-        notification.alertBody = platform::format("%@:%@", name, digestOf(message));
-    } else {
-        notification.alertBody = "Vellin者-您有新消息到！";
-    }
-    notification.alertAction = "打开";
-    notification.timeZone = platform::TimeZone::defaultName();
-    if (passSoundFloor())
-        notification.soundName = platform::LocalNotificationDefaultSoundName;
-    notification.userInfo = {{"MessageType", static_cast<int>(message.chatType)}, {"ConversationChatter", message.conversationChatter}};
+    static const MessageAlerts::NotificationTexts texts{
+        "[图片]", "[多媒体]", "[位置消息]", "[语言消息]", "Vellin者-您有新消息到！", "打开"};
+    const auto notification = MessageAlerts::newMessageNotification(message, texts, passSoundFloor());
     if (newMessageAlertsOn())
         platform::Application::shared().scheduleLocalNotification(notification);
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClient.h"
 
@@ -16,6 +17,21 @@ namespace MessageAlerts {
 namespace {
 
 std::string soundDateText(double date) { return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").format(date); }
+
+std::string digestOf(const platform::ChatMessage& message, const NotificationTexts& texts)
+{
+    const platform::ChatMessageBody* body = message.firstBody();
+    if (!body)
+        return {};
+    switch (body->type) {
+    case platform::ChatBodyType::Text: return body->text;
+    case platform::ChatBodyType::Image: return texts.image;
+    case platform::ChatBodyType::Video: return texts.video;
+    case platform::ChatBodyType::Location: return texts.location;
+    case platform::ChatBodyType::Voice: return texts.voice;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -54,6 +70,24 @@ std::string notificationTitle(const platform::ChatMessage& message)
             return platform::format("%@(%@)", message.groupSenderName, subject.get<std::string>());
     }
     return UserProfileManager::sharedInstance().getNickNameWithUsername(message.from);
+}
+
+platform::LocalNotification newMessageNotification(const platform::ChatMessage& message, const NotificationTexts& texts,
+                                                   bool withSound)
+{
+    platform::LocalNotification notification;
+    notification.fireDate = platform::RunLoop::main().now();
+    if (platform::ChatClient::shared().pushNotificationOptions().displayStyle == platform::ChatPushOptions::MessageSummary)
+        notification.alertBody = platform::format("%@:%@", notificationTitle(message), digestOf(message, texts));
+    else
+        notification.alertBody = texts.plain;
+    notification.alertAction = texts.action;
+    notification.timeZone = platform::TimeZone::defaultName();
+    if (withSound)
+        notification.soundName = platform::LocalNotificationDefaultSoundName;
+    notification.userInfo = {{"MessageType", static_cast<int>(message.chatType)},
+                             {"ConversationChatter", message.conversationChatter}};
+    return notification;
 }
 
 } // namespace MessageAlerts

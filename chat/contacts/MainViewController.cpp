@@ -36,22 +36,6 @@ namespace {
 
 std::string mainText(const char* key) { return platform::Bundle::localizedStringForKey(key); }
 
-// The digest of a message in a notification, by its first body.
-std::string notificationDigest(const platform::ChatMessage& message)
-{
-    const platform::ChatMessageBody* body = message.firstBody();
-    if (!body)
-        return {};
-    switch (body->type) {
-    case platform::ChatBodyType::Text: return body->text;
-    case platform::ChatBodyType::Image: return "[图片]";
-    case platform::ChatBodyType::Video: return "视频消息";
-    case platform::ChatBodyType::Location: return "[位置信息]";
-    case platform::ChatBodyType::Voice: return "[语言消息]";
-    }
-    return {};
-}
-
 void showAlert(const std::string& title, const std::string& message, int tag, std::weak_ptr<platform::AlertViewDelegate> delegate,
                const std::string& cancel, const std::vector<std::string>& others = {})
 {
@@ -211,21 +195,10 @@ void MainViewController::playSoundAndVibration()
 
 void MainViewController::showNotificationWithMessage(const platform::ChatMessage& message)
 {
-    auto& chat = platform::ChatClient::shared();
-    platform::LocalNotification notification;
-    notification.fireDate = platform::RunLoop::main().now();
-    if (chat.pushNotificationOptions().displayStyle == platform::ChatPushOptions::MessageSummary) {
-        const std::string title = MessageAlerts::notificationTitle(message);
-        notification.alertBody = platform::format("%@:%@", title, notificationDigest(message));
-    } else {
-        notification.alertBody = mainText("receiveMessage");
-    }
-    notification.alertAction = mainText("open");
-    notification.timeZone = platform::TimeZone::defaultName();
-    if (passSoundFloor())
-        notification.soundName = platform::LocalNotificationDefaultSoundName;
-    notification.userInfo = {{"MessageType", static_cast<int>(message.chatType)}, {"ConversationChatter", message.conversationChatter}};
-    platform::Application::shared().scheduleLocalNotification(notification);
+    const MessageAlerts::NotificationTexts texts{
+        "[图片]", "视频消息", "[位置信息]", "[语言消息]", mainText("receiveMessage"), mainText("open")};
+    platform::Application::shared().scheduleLocalNotification(
+        MessageAlerts::newMessageNotification(message, texts, passSoundFloor()));
 }
 
 void MainViewController::_removeBuddies(const std::vector<std::string>& usernames)

@@ -1,5 +1,6 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextMeasure.h"
@@ -16,7 +17,69 @@ constexpr double kInsetHorizontal = 5;
 
 TextView::TextView(Rect frame) : View(frame) {}
 
-void TextView::setText(const std::string& text) { editor_.setText(text); }
+void TextView::setText(const std::string& text)
+{
+    editor_.setText(text);
+    // A shorter text never leaves the view scrolled past its end.
+    if (contentOffset().y > maximumOffset())
+        setContentOffset({contentOffset().x, maximumOffset()});
+}
+
+void TextView::setContentOffset(Point offset)
+{
+    Rect b = bounds();
+    b.origin = offset;
+    setBounds(b);
+}
+
+Size TextView::contentSize() const { return sizeThatFits({bounds().width(), 0}); }
+
+double TextView::maximumOffset() const { return std::max(0.0, contentSize().height - bounds().height()); }
+
+Rect TextView::caretRect() const
+{
+    const auto& measure = TextMeasure::current();
+    const double available = std::max(0.0, bounds().width() - 2 * kInsetHorizontal);
+    const std::string& text = editor_.text();
+    const size_t caret = utf16Prefix(text, editor_.selectedRange().end()).size();
+    const auto lines = measure.lines(text, font_, available);
+    // The last line starting at or before the caret holds it: at a wrap, the caret starts the next line.
+    double y = kInsetVertical;
+    size_t at = 0;
+    for (size_t i = 1; i < lines.size() && lines[i].start <= caret; ++i) {
+        y += lines[i - 1].height;
+        at = i;
+    }
+    const double lineWidth = lines.empty() ? 0 : lines[at].width;
+    double x = 0;
+    if (!lines.empty()) {
+        const auto& line = lines[at];
+        const size_t inLine = std::clamp(caret, line.start, line.start + line.text.size()) - line.start;
+        x = measure.width(std::string_view(line.text).substr(0, inLine), font_);
+    }
+    if (alignment_ == TextAlignment::Center)
+        x += (available - lineWidth) / 2;
+    else if (alignment_ == TextAlignment::Right)
+        x += available - lineWidth;
+    return Rect(kInsetHorizontal + x, y, 0, lines.empty() ? measure.lineHeight(font_) : lines[at].height);
+}
+
+void TextView::keepCaretInView()
+{
+    if (!scrollEnabled_)
+        return;
+    const Rect caret = caretRect();
+    const double height = bounds().height();
+    double y = contentOffset().y;
+    // The caret's line and the inset beyond it come in at the nearer edge.
+    if (caret.maxY() + kInsetVertical > y + height)
+        y = caret.maxY() + kInsetVertical - height;
+    if (caret.minY() - kInsetVertical < y)
+        y = caret.minY() - kInsetVertical;
+    y = std::clamp(y, 0.0, maximumOffset());
+    if (y != contentOffset().y)
+        setContentOffset({contentOffset().x, y});
+}
 
 void TextView::setEditable(bool editable)
 {
@@ -53,6 +116,8 @@ void TextView::firstResponderChanged(bool isFirst)
     auto keep = weak_from_this().lock();
     editor_.setEditing(isFirst);
     Keyboard::shared().focusChanged();
+    if (isFirst)
+        keepCaretInView();
     if (auto delegate = liveDelegate()) {
         if (isFirst)
             delegate->textViewDidBeginEditing(*this);
@@ -67,6 +132,7 @@ bool TextView::replace(Range range, const std::string& replacement)
     if (auto delegate = liveDelegate(); delegate && !delegate->textViewShouldChangeTextInRange(*this, range, replacement))
         return false;
     editor_.replace(range, replacement);
+    keepCaretInView();
     if (auto delegate = liveDelegate())
         delegate->textViewDidChange(*this);
     return true;

@@ -16,6 +16,8 @@ namespace platform {
 
 // A multi-line text editor. Like the text field it takes the keyboard model's typing while it
 // is the first responder, but "\n" is a line break it types in (unless the delegate refuses).
+// As on the platform, its content offset is its bounds origin: a text taller than the view
+// scrolls, and every edit (and the start of editing) brings the caret's line into view.
 class TextView : public View, public TapTarget {
 public:
     explicit TextView(Rect frame = {});
@@ -42,6 +44,13 @@ public:
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
     void setEnablesReturnKeyAutomatically(bool value) { enablesReturnKeyAutomatically_ = value; }
+
+    Point contentOffset() const { return bounds().origin; }
+    void setContentOffset(Point offset);
+    // The text's height at the view's width, with the insets.
+    Size contentSize() const;
+    // Where the caret stands, in content coordinates: no wider than a point, as tall as its line.
+    Rect caretRect() const;
 
     bool editing() const { return editor_.editing(); }
     // Whether the blinking caret is lit now (only while editing).
@@ -73,6 +82,8 @@ protected:
 private:
     std::shared_ptr<TextViewDelegate> liveDelegate() const { return delegate_.lock(); }
     bool replace(Range range, const std::string& replacement);
+    void keepCaretInView();
+    double maximumOffset() const;
 
     std::weak_ptr<TextViewDelegate> delegate_;
     TextEditing editor_;

@@ -116,13 +116,18 @@ std::shared_ptr<View> textInputFor(const std::shared_ptr<View>& hit)
 
 std::shared_ptr<View> tapTextInput(const std::shared_ptr<View>& input, const std::shared_ptr<View>& hit, Point inWindow)
 {
+    // The finger landed on this spot of the input. The screen's tap that ends editing may scroll
+    // the form back from the keyboard, moving the input from under the point; the tap is still
+    // the input's, at the same spot.
+    const Point onInput = input->convertPointFromView(inWindow, nullptr);
     auto started = resolve(contenders(hit, inWindow, 1, [](GestureRecognizer& r) { return r.recognizesTap(); }));
     for (auto& r : started)
         r->enterState(GestureRecognizer::State::Ended);
     if (auto field = std::dynamic_pointer_cast<TextField>(input)) {
-        touchControl(*field, inWindow);
+        field->touchBegan(onInput);
+        field->touchEnded(onInput);
     } else if (auto* target = dynamic_cast<TapTarget*>(input.get())) {
-        target->takeTap(inWindow, *hit);
+        target->takeTap(input->convertPointToView(onInput, nullptr), *hit);
     }
     return input;
 }

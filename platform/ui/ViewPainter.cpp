@@ -195,9 +195,10 @@ void paintTextField(cairo_t* cairo, const TextField& field)
 
 void paintTextView(cairo_t* cairo, const TextView& view)
 {
-    // The platform's insets: 8 points above the text, 5 at either side.
+    // The platform's insets: 8 points above the text, 5 at either side. The text lies in the
+    // content, which the bounds show from the content offset on.
     const Rect bounds = view.bounds();
-    const Rect textRect(bounds.x() + 5, bounds.y() + 8, std::max(0.0, bounds.width() - 10), 1e9);
+    const Rect textRect(5, 8, std::max(0.0, bounds.width() - 10), 1e9);
     TextBlock block;
     block.text = plain(view.text());
     block.font = view.font();

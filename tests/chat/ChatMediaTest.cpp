@@ -425,6 +425,8 @@ TEST_F(ChatMediaTest, ALocationBubbleOpensItsPlacePinnedOnTheMap)
         open();
         receiveBody(platform::ChatMessageBody::locationBody(latitude, latitude == 0 ? 0 : 116.4074, "天安门广场"));
         settle();
+        if (latitude != 0)
+            shot("chat_location_bubble");
         tapBubble(int(chat->dataSource().size()) - 1);
         auto map = shownMap();
         ASSERT_TRUE(map);

@@ -15,8 +15,10 @@
 #include "platform/services/ChatMessage.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TextMeasure.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <limits>
@@ -315,6 +317,39 @@ TEST_F(MessageCellsTest, TextAndLocationBubblesTakeTheSizeOfWhatTheyShow)
     EXPECT_EQ(far->addressLabel()->frame(), Rect(5, 95 - 30, 130 - 10, 25));
     EXPECT_EQ(far->addressLabel()->text(), "北京市朝阳区朝阳公园南路一号院东门往北走两百米再右转就到了");
     EXPECT_EQ(IMChatLocationBubbleView::heightForBubbleWithObject(*modelOf(4, true)), 111);
+}
+
+// Relative luminance, as contrast between colours is reckoned.
+double luminance(platform::Color c)
+{
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+TEST_F(MessageCellsTest, ALocationBubblesWhiteAddressReadsOnThePictureUnderIt)
+{
+    for (bool own : {false, true}) {
+        for (const std::string& where : {std::string("天安门"), std::string("北京市朝阳区朝阳公园南路一号院东门往北走两百米")}) {
+            SCOPED_TRACE((own ? "own, " : "received, ") + where);
+            auto model = modelOf(4, own);
+            model->address = where;
+            auto bubble = bubbleOn<IMChatLocationBubbleView>(*catcher, model);
+            ASSERT_TRUE(bubble->locationImageView()->image()) << "the bundle's picture";
+            EXPECT_EQ(bubble->addressLabel()->textColor(), platform::Color::whiteColor());
+            // The picture under the label, without the label.
+            bubble->addressLabel()->setHidden(true);
+            const auto picture = platform::Renderer::renderViewToImage(*bubble, 2);
+            bubble->addressLabel()->setHidden(false);
+            const Rect under = bubble->addressLabel()->convertRectToView(bubble->addressLabel()->bounds(), bubble.get());
+            double brightest = 0;
+            for (int y = int(under.minY() * 2); y < int(under.maxY() * 2); ++y) {
+                for (int x = int(under.minX() * 2); x < int(under.maxX() * 2); ++x)
+                    brightest = std::max(brightest, luminance(picture->pixelAt(x, y)));
+            }
+            // Small white text wants 4.5 to 1 against what lies under it, everywhere under it.
+            EXPECT_GE(1.05 / (brightest + 0.05), 4.5) << "the brightest luminance under the address is " << brightest;
+        }
+    }
 }
 
 TEST_F(MessageCellsTest, OnlyATapPastALinksFirstCharacterRaisesTheLinksEvent)

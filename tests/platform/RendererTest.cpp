@@ -670,6 +670,33 @@ TEST(RendererTest, AnInputBeingEditedShowsItsCaretInTheTintAtTheInsertionPoint)
     EXPECT_TRUE(caretIn(viewArea).isEmpty());
 }
 
+TEST(RendererTest, ATextViewScrolledToItsCaretShowsTheCaretsLine)
+{
+    auto root = canvas(200, 80);
+    auto view = std::make_shared<TextView>(Rect(0, 0, 200, 80));
+    view->setBackgroundColor(kWhite);
+    root->addSubview(view);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "行\n";
+    view->insertText(text + "末");
+    ASSERT_GT(view->contentOffset().y, 0) << "the eleventh line lies below the view";
+
+    // Where the caret was kept, less the offset, is where it is drawn: after the last line's text.
+    const auto picture = Renderer::renderViewToImage(*root, kScale);
+    const Rect kept = view->caretRect();
+    const double y = kept.y() - view->contentOffset().y;
+    const Rect caret = pixelBoundsWhere(*picture, isTint, Rect(0, 0, 200, 80));
+    ASSERT_FALSE(caret.isEmpty()) << "the caret shows";
+    EXPECT_NEAR(caret.midY(), y + kept.height() / 2, 1.5);
+    EXPECT_NEAR(caret.midX(), kept.x() + 1, 1.5);
+    const Rect lastLine = pixelBoundsWhere(*picture, isDark, Rect(0, y, 200, kept.height()));
+    ASSERT_FALSE(lastLine.isEmpty()) << "the last line shows";
+    EXPECT_NEAR(caret.midX(), lastLine.maxX() + 1, 1.5);
+    EXPECT_FALSE(pixelBoundsWhere(*picture, isDark, Rect(0, 0, 200, y - 1)).isEmpty()) << "and the lines above it";
+}
+
 // A view type that draws itself, as the app's own views do.
 class DotView : public View {
 public:

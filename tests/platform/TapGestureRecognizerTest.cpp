@@ -1,14 +1,18 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -185,6 +189,74 @@ TEST_F(TapGestureRecognizerTest, ATextInputStillTakesItsTapAfterTheRecogniserTha
     EXPECT_EQ(finger::tap(*textView), screen);
     EXPECT_EQ(fired, std::vector<std::string>{"screen"});
     EXPECT_FALSE(textView->isFirstResponder());
+}
+
+// A form that scrolls each input up above the keyboard as it starts editing, and back down when a
+// tap elsewhere ends the editing, as the register form does.
+class ScrollingForm : public TextFieldDelegate, public TextViewDelegate {
+public:
+    void textFieldDidBeginEditing(TextField& field) override { raise(field); }
+    void textViewDidBeginEditing(TextView& view) override { raise(view); }
+    void raise(View& input) { form->setContentOffset({0, input.frame().y() - 10}); }
+
+    std::shared_ptr<ScrollView> form;
+};
+
+TEST_F(TapGestureRecognizerTest, ATapMovesEditingToAnotherInputWhileTheFormIsScrolledForTheKeyboard)
+{
+    auto form = std::make_shared<ScrollView>(Rect(0, 0, 375, 500));
+    form->setContentSize({375, 900});
+    photo->addSubview(form);
+    auto code = std::make_shared<TextField>(Rect(10, 64, 300, 44));
+    auto password = std::make_shared<TextField>(Rect(10, 118, 300, 44));
+    auto note = std::make_shared<TextView>(Rect(10, 172, 300, 44));
+    for (const auto& input : std::vector<std::shared_ptr<View>>{code, password, note})
+        form->addSubview(input);
+    auto scrolling = std::make_shared<ScrollingForm>();
+    scrolling->form = form;
+    code->setDelegate(scrolling);
+    password->setDelegate(scrolling);
+    note->setDelegate(scrolling);
+    auto endEditing = recognizer(*screen, "screen");
+    endEditing->addTarget(this, [&](GestureRecognizer&) {
+        screen->endEditing(true);
+        form->setContentOffset({0, 0});
+    });
+
+    // A finger from a test or the driver, and a click in the window.
+    const std::vector<std::pair<const char*, std::function<void(View&)>>> fingers = {
+        {"finger", [](View& view) { finger::tap(view); }},
+        {"click",
+         [this](View& view) {
+             const Point at = view.convertPointToView({view.bounds().midX(), view.bounds().midY()}, nullptr);
+             auto touch = Touch::begin(*window, at);
+             ASSERT_TRUE(touch);
+             touch->end(at);
+         }},
+    };
+    for (const auto& [how, tap] : fingers) {
+        SCOPED_TRACE(how);
+        tap(*code);
+        ASSERT_TRUE(code->isFirstResponder());
+        EXPECT_EQ(form->contentOffset().y, 54);
+        EXPECT_TRUE(finger::typeOnKeyboard("1234"));
+        // One tap on the next field, though the form scrolls back down under the finger.
+        tap(*password);
+        EXPECT_TRUE(password->isFirstResponder());
+        EXPECT_TRUE(finger::typeOnKeyboard("secret"));
+        EXPECT_EQ(password->text(), "secret");
+        EXPECT_EQ(form->contentOffset().y, 108);
+        tap(*note);
+        EXPECT_TRUE(note->isFirstResponder());
+        EXPECT_TRUE(finger::typeOnKeyboard("你好"));
+        EXPECT_EQ(note->text(), "你好");
+        EXPECT_EQ(code->text(), "1234");
+        screen->endEditing(true);
+        form->setContentOffset({0, 0});
+        code->setText("");
+        password->setText("");
+        note->setText("");
+    }
 }
 
 TEST_F(TapGestureRecognizerTest, RecognisersOnAControlItselfSeeItsTapsFirst)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform;
 
 namespace {
@@ -124,6 +126,79 @@ TEST_F(TextViewTest, FittingHeightWrapsInsideThePlatformsInsets)
     EXPECT_EQ(view->sizeThatFits({60, 0}), (Size{60, 40}));
     view->setText("");
     EXPECT_EQ(view->sizeThatFits({60, 0}), (Size{60, 28}));
+}
+
+// The caret's line shows within the view's height at its content offset.
+bool showsCaret(const TextView& view)
+{
+    const Rect caret = view.caretRect();
+    const double top = view.contentOffset().y;
+    return caret.minY() >= top && caret.maxY() <= top + view.bounds().height();
+}
+
+TEST_F(TextViewTest, EditingKeepsTheCaretInView)
+{
+    // A 15-point line at 12 points; 80 high with the 8-point insets above and below.
+    std::string hundredLines;
+    for (int i = 0; i < 100; ++i)
+        hundredLines += "行\n";
+    auto screen = std::make_shared<View>(Rect(0, 0, 375, 667));
+    screen->addSubview(view);
+    ASSERT_TRUE(finger::paste(*view, hundredLines));
+    // The caret on the 101st line: 8 + 101 x 15 + 8 of content, its last 80 in view.
+    EXPECT_EQ(view->contentSize().height, 1531);
+    EXPECT_EQ(view->contentOffset().y, 1531 - 80);
+    EXPECT_TRUE(showsCaret(*view));
+
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        double offset;
+    } steps[] = {
+        {"typing at the end stays at the end", [&] { finger::typeOnKeyboard("尾"); }, 1451},
+        {"typing at the start goes back up",
+         [&] {
+             view->setSelectedRange({0, 0});
+             finger::typeOnKeyboard("头");
+         },
+         0},
+        {"typing in the middle brings the caret's line to the bottom edge",
+         [&] {
+             view->setSelectedRange({100, 0});
+             finger::typeOnKeyboard("中");
+         },
+         8 + 50 * 15 + 8 - 80},
+        {"deleting back to the top line",
+         [&] {
+             view->setSelectedRange({2, 0});
+             finger::deleteBackward(*view, 1);
+         },
+         0},
+    };
+    for (const auto& step : steps) {
+        step.edit();
+        EXPECT_EQ(view->contentOffset().y, step.offset) << step.what;
+        EXPECT_TRUE(showsCaret(*view)) << step.what;
+    }
+
+    // Text from code that shrinks brings the view back within it.
+    view->setSelectedRange({200, 0});
+    finger::typeOnKeyboard("x");
+    view->setText("短");
+    EXPECT_EQ(view->contentOffset().y, 0);
+}
+
+TEST_F(TextViewTest, AQuarterMegabytePasteShowsItsEnd)
+{
+    std::string text;
+    while (text.size() < 240 * 1024)
+        text += "意见反馈的内容很长，一直写到最后。The end keeps in view.\n";
+    auto screen = std::make_shared<View>(Rect(0, 0, 375, 667));
+    screen->addSubview(view);
+    ASSERT_TRUE(finger::paste(*view, text));
+    EXPECT_GT(view->contentOffset().y, 0);
+    EXPECT_EQ(view->contentOffset().y, view->contentSize().height - 80);
+    EXPECT_TRUE(showsCaret(*view));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "common/QXChooseCountryViewController.h"
 #include "common/QXCityViewController.h"
 #include "tests/shell/TableRows.h"
-#include "tests/support/AppTest.h"
+#include "tests/shell/ScreenStackTest.h"
 
 #include "platform/kits/Toast.h"
 #include "platform/services/Geocoder.h"
@@ -13,16 +13,12 @@
 #include "platform/services/MapViewControl.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Finger.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
 
 using platform::Json;
 using sampleserver::SampleReply;
 using sampleserver::SampleRequest;
 
 namespace {
-
-using RootScreen = QXLogViewController;
 
 // The map shows this centre, at the span asked widened to the map's shape.
 void expectRegion(const platform::MapView& map, platform::LocationCoordinate2D center, double span)
@@ -39,19 +35,14 @@ public:
     std::vector<std::string> addresses;
 };
 
-class AddressEditorTest : public AppTest {
+class AddressEditorTest : public ScreenStackTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        ScreenStackTest::SetUp();
         platform::LocationManager::resetForTesting();
         platform::Geocoder::resetForTesting();
         platform::MapView::resetForTesting();
-        window = std::make_shared<platform::Window>(platform::Rect(0, 0, 375, 667));
-        root = std::make_shared<RootScreen>();
-        navigation = platform::NavigationController::initWithRootViewController(root);
-        window->makeKeyAndVisible();
-        window->setRootViewController(navigation);
     }
     void TearDown() override
     {
@@ -93,9 +84,6 @@ protected:
         platform::RunLoop::main().drain();
     }
 
-    std::shared_ptr<platform::Window> window;
-    std::shared_ptr<RootScreen> root;
-    std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<AddressReceiver> receiver = std::make_shared<AddressReceiver>();
     std::shared_ptr<QXChooseAddressViewController> editor;
 };

@@ -2,7 +2,7 @@
 #include "common/QXCityViewController.h"
 #include "common/QXCountryChooseCell.h"
 #include "tests/shell/TableRows.h"
-#include "tests/support/AppTest.h"
+#include "tests/shell/ScreenStackTest.h"
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
@@ -12,16 +12,12 @@
 #include "platform/services/LocationManagerControl.h"
 #include "platform/services/MapView.h"
 #include "platform/ui/Finger.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
 
 using platform::Json;
 using sampleserver::SampleReply;
 using sampleserver::SampleRequest;
 
 namespace {
-
-using RootScreen = QXLogViewController;
 
 class CountryReceiver : public QXChooseCountryViewControllerDelegate {
 public:
@@ -45,19 +41,14 @@ Json citiesFor(const std::string& keyword)
     return Json::array({{{"cityId", 1}, {"cityNum", keyword + "一"}}, {{"cityId", 2}, {"cityNum", keyword + "二"}}});
 }
 
-class PickersTest : public AppTest {
+class PickersTest : public ScreenStackTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        ScreenStackTest::SetUp();
         platform::LocationManager::resetForTesting();
         platform::Geocoder::resetForTesting();
         platform::MapView::resetForTesting();
-        window = std::make_shared<platform::Window>(platform::Rect(0, 0, 375, 667));
-        root = std::make_shared<RootScreen>();
-        navigation = platform::NavigationController::initWithRootViewController(root);
-        window->makeKeyAndVisible();
-        window->setRootViewController(navigation);
     }
     void TearDown() override
     {
@@ -70,10 +61,6 @@ protected:
 
     std::vector<std::string> rowTexts(platform::TableView& table) { return tableRowTexts(*window, table); }
     void tapRow(platform::TableView& table, int row) { tapTableRow(*window, table, row); }
-
-    std::shared_ptr<platform::Window> window;
-    std::shared_ptr<RootScreen> root;
-    std::shared_ptr<platform::NavigationController> navigation;
 };
 
 // ---- Country picker ----
@@ -172,7 +159,7 @@ TEST_F(CountryPickerTest, TheTappedEntryGoesBackWholeAndThePickerAlwaysPops)
     useCountryFile(kFourCountries);
     const Json expected = Json::parse(kFourCountries)[2];
     for (const Case& c : cases) {
-        auto middle = std::make_shared<RootScreen>();
+        auto middle = std::make_shared<QXLogViewController>();
         navigation->pushViewController(middle, false);
         auto receiver = std::make_shared<CountryReceiver>();
         receiver->answers = c.answers;
@@ -458,7 +445,7 @@ TEST_F(CityPickerTest, TheTappedCityGoesBackWholeAndThePickerAlwaysPops)
     const Json rows = Json::parse(R"([{"cityId":21,"cityNum":"杭州","province":"浙江"},{"cityId":22}])");
     serveCities([rows](const std::string&) { return SampleReply::json(successBody(rows)); });
     for (bool answers : {true, false}) {
-        auto middle = std::make_shared<RootScreen>();
+        auto middle = std::make_shared<QXLogViewController>();
         navigation->pushViewController(middle, false);
         auto receiver = std::make_shared<CityReceiver>();
         receiver->answers = answers;

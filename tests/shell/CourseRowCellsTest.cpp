@@ -1,10 +1,15 @@
 #include "course/offline/QXOfflineCell.h"
 #include "course/video/QXMostPopCell.h"
 #include "tests/support/AppTest.h"
+#include "tests/support/PixelBounds.h"
 
 #include "platform/kits/ImageCache.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextMeasure.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,6 +183,96 @@ TEST_F(CourseRowCellsTest, TheCoverMenuReachesOnlyAnAnsweringDelegateAndOnlyOnce
         const std::vector<platform::IndexPath> expected =
             c.heard ? std::vector<platform::IndexPath>{{0, 7}} : std::vector<platform::IndexPath>{};
         EXPECT_EQ(listener->chosen, expected) << c.what;
+    }
+}
+
+// ---- Both rows with the sample data ----
+
+// Where a label's text ends, set from its left edge.
+double textEnd(const platform::Label& label)
+{
+    return label.frame().x() + platform::TextMeasure::current().width(label.text(), label.font());
+}
+
+platform::View* imageNamed(platform::View& root, const std::string& name)
+{
+    for (auto& view : platform::finger::findViewsOfType<platform::ImageView>(root)) {
+        if (view->image() && view->image()->name() == name)
+            return view.get();
+    }
+    return nullptr;
+}
+
+TEST_F(CourseRowCellsTest, EverySampleCoursesDurationEndsBeforeTheIconAfterIt)
+{
+    for (const Json& row : server().server().dataFile("courses/video.json")) {
+        auto cell = makeCell<QXMostPopCell>("NQX");
+        cell->setDic(row);
+        auto* icon = imageNamed(*cell, "video_icon");
+        ASSERT_TRUE(icon);
+        EXPECT_LE(textEnd(*cell->timeLab()), icon->frame().x()) << cell->timeLab()->text();
+    }
+    for (const Json& row : server().server().dataFile("courses/offline.json")) {
+        auto cell = makeCell<QXOfflineCell>("NQX1");
+        cell->setDic(row);
+        auto* icon = imageNamed(*cell, "course_number_icon");
+        ASSERT_TRUE(icon);
+        EXPECT_LE(textEnd(*cell->timeNumLab()), icon->frame().x()) << cell->timeNumLab()->text();
+    }
+}
+
+bool overlap(platform::Rect a, platform::Rect b)
+{
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// The sample covers carry their course's name as a white caption: the price, the free badge, the
+// trial mark and the play mark over the cover leave it in sight.
+TEST_F(CourseRowCellsTest, WhatLiesOverASampleCoverLeavesItsCaptionInSight)
+{
+    const Json course = server().server().withBaseUrl(server().server().dataFile("courses/video.json")[0]);
+    const Json offline = server().server().withBaseUrl(server().server().dataFile("courses/offline.json")[1]);
+    auto video = makeCell<QXMostPopCell>("NQX");
+    auto freeVideo = makeCell<QXMostPopCell>("NQX");
+    auto trial = makeCell<QXOfflineCell>("NQX1");
+    Json charged = course;
+    charged["isCharge"] = true;
+    video->setDic(charged);
+    Json free = course;
+    free["isCharge"] = false;
+    freeVideo->setDic(free);
+    Json withTrial = offline;
+    withTrial["isExperience"] = true;
+    trial->setDic(withTrial);
+    struct Case {
+        const char* what;
+        std::shared_ptr<platform::ImageView> cover;
+        std::vector<std::shared_ptr<platform::View>> over;
+    };
+    const std::vector<Case> cases = {
+        {"a charged video course", video->img(), {video->priceLab(), video->spImg()}},
+        {"a free video course", freeVideo->img(), {freeVideo->mianFLab(), freeVideo->spImg()}},
+        {"an offline course with a trial", trial->bjImg(), {trial->ma1Img(), trial->priceLab()}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(runUntil([&] { return c.cover->image() && c.cover->image()->name() != "qx_bj"; }))
+            << c.what << ": the cover came";
+        // The caption's letters, found with everything over the cover hidden.
+        for (const auto& over : c.over) {
+            EXPECT_FALSE(over->isHidden()) << c.what;
+            over->setHidden(true);
+        }
+        const platform::Rect caption =
+            pixelBoundsWhere(*platform::Renderer::renderViewToImage(*c.cover, 2), [](platform::Color p) {
+                // White, not the sun's pale yellow.
+                return std::min({p.red, p.green, p.blue}) > 0.88 && p.red - p.blue < 0.05;
+            });
+        ASSERT_FALSE(caption.isEmpty()) << c.what << ": the caption shows";
+        for (const auto& over : c.over) {
+            over->setHidden(false);
+            EXPECT_FALSE(overlap(over->frame(), caption)) << c.what << ": the " << over->typeName() << " at " << over->frame().y()
+                                                          << " over the caption at " << caption.y();
+        }
     }
 }
 

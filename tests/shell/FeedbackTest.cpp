@@ -90,6 +90,24 @@ TEST_F(FeedbackTest, ThePlaceholderShowsOnlyWhileTheTextIsEmpty)
     EXPECT_TRUE(hidden()) << "a paste into the empty field";
 }
 
+TEST_F(FeedbackTest, ALongPasteScrollsTheBoxToWhereTheTypingGoes)
+{
+    auto& text = *screen->textView();
+    std::string pasted;
+    while (pasted.size() < 240 * 1024)
+        pasted += "课程很好，希望多开几节太极拳入门课。";
+    ASSERT_TRUE(platform::finger::paste(text, pasted));
+    ASSERT_TRUE(platform::finger::typeOnKeyboard("谢谢"));
+    EXPECT_EQ(text.text(), pasted + "谢谢");
+    // The box shows its last lines, where the caret stands after what was typed.
+    const platform::Rect caret = text.caretRect();
+    const double top = text.contentOffset().y;
+    EXPECT_EQ(top, text.contentSize().height - text.bounds().height());
+    EXPECT_GE(caret.minY(), top);
+    EXPECT_LE(caret.maxY(), top + text.bounds().height());
+    shot("feedback_long_paste");
+}
+
 TEST_F(FeedbackTest, AnEmptyTextIsRefusedWithoutARequest)
 {
     platform::finger::tap(button(QXFeedbackViewController::kSubmitTag));

@@ -1,7 +1,7 @@
 #include "common/KCAnnotation.h"
 #include "common/Location2ViewController.h"
 #include "common/QXAddressNameViewController.h"
-#include "tests/support/AppTest.h"
+#include "tests/shell/ScreenStackTest.h"
 
 #include "platform/kits/ProgressHUD.h"
 #include "platform/services/Geocoder.h"
@@ -12,15 +12,11 @@
 #include "platform/services/MapViewControl.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Finger.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
 
 using platform::LocationCoordinate2D;
 using platform::LocationError;
 
 namespace {
-
-using RootScreen = QXLogViewController;
 
 // The map shows this centre, at the span asked widened to the map's shape.
 void expectRegion(const platform::MapView& map, platform::LocationCoordinate2D center, double span)
@@ -49,19 +45,14 @@ public:
     std::vector<SentPlace> places;
 };
 
-class MapScreensTest : public AppTest {
+class MapScreensTest : public ScreenStackTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        ScreenStackTest::SetUp();
         platform::LocationManager::resetForTesting();
         platform::Geocoder::resetForTesting();
         platform::MapView::resetForTesting();
-        window = std::make_shared<platform::Window>(platform::Rect(0, 0, 375, 667));
-        root = std::make_shared<RootScreen>();
-        navigation = platform::NavigationController::initWithRootViewController(root);
-        window->makeKeyAndVisible();
-        window->setRootViewController(navigation);
     }
     void TearDown() override
     {
@@ -106,10 +97,6 @@ protected:
         auto hud = platform::ProgressHUD::HUDForView(picker.mapView().get());
         return hud && hud->isShowing();
     }
-
-    std::shared_ptr<platform::Window> window;
-    std::shared_ptr<RootScreen> root;
-    std::shared_ptr<platform::NavigationController> navigation;
 };
 
 // ---- Address screen ----

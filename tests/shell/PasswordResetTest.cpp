@@ -24,6 +24,7 @@ protected:
         LoginTest::SetUp();
         codes = sampleserver::SampleCodes::install(server().server());
         registration = sampleserver::SampleRegistration::install(server().server(), codes);
+        beforeLaunch();
         launch();
         login = openLogin();
         ASSERT_TRUE(login);
@@ -32,6 +33,7 @@ protected:
         screen = std::dynamic_pointer_cast<QXForgotPassWordViewController>(top(0));
         ASSERT_TRUE(screen);
     }
+    virtual void beforeLaunch() {}
     platform::Button& tagged(int tag)
     {
         return static_cast<platform::Button&>(*platform::finger::findViewWithTag(*screen->view(), tag));
@@ -179,6 +181,26 @@ TEST_F(PasswordResetTest, ASecondTapWhileResettingSendsNothing)
     advance(1);
     EXPECT_EQ(requestsTo("/wapi/user/retrievePassWord").size(), 1u);
     EXPECT_EQ(platform::Toast::history(), std::vector<std::string>{"修改成功！"});
+}
+
+// A phone short enough for the form to scroll its password rows up above the keyboard.
+class ShortScreenPasswordResetTest : public PasswordResetTest {
+protected:
+    void beforeLaunch() override { platform::Screen::main().setSize({320, 480}); }
+};
+
+TEST_F(ShortScreenPasswordResetTest, OneTapMovesTheTypingToTheNextFieldWhileTheFormIsScrolledUp)
+{
+    ASSERT_TRUE(platform::finger::type(*screen->passWordField(), "newpass1"));
+    ASSERT_EQ(screen->scrollView()->contentOffset().y, 100) << "the form is up for the keyboard";
+    // Ending the editing scrolls the form back down under the finger; the tap is still the field's.
+    EXPECT_EQ(platform::finger::tap(*screen->passWordFieldAg()), screen->passWordFieldAg());
+    EXPECT_TRUE(screen->passWordFieldAg()->isFirstResponder());
+    EXPECT_TRUE(platform::finger::typeOnKeyboard("newpass1"));
+    EXPECT_EQ(screen->passWordFieldAg()->text(), "newpass1");
+    EXPECT_EQ(screen->passWordField()->text(), "newpass1");
+    EXPECT_EQ(screen->scrollView()->contentOffset().y, 150);
+    shot("password_reset_short_screen");
 }
 
 TEST_F(PasswordResetTest, RegistrationTakesOnTheScreenToReturnToAndBackPops)

@@ -1,15 +1,21 @@
 #include "tests/shell/PipedDriver.h"
 #include "tests/support/AppTest.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SampleClock.h"
 
 #include "app/AppDelegate.h"
 #include "app/QXNavigationController.h"
 #include "app/QXTabBarController.h"
+#include "chat/UserProfileEntity.h"
 #include "chat/UserProfileManager.h"
+#include "chat/contacts/ApplyViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Toast.h"
+#include "platform/services/ChatClient.h"
+#include "platform/services/ChatMessage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
@@ -23,6 +29,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -105,14 +112,27 @@ Readme readReadme()
     return readme;
 }
 
-// "..." at the start of a walk stands for the login walk: the person's, unless the words before
-// the walk log in the coach or the venue (by their phone, or "as the coach", "the coach's login
-// walk"). The login walk is the one that logs the person in from the me tab; another user's
-// chooses its type on the login screen first and gives its own phone and password.
+// Whether the words before a walk say which login walk comes first ("After the login walk",
+// "after the coach's login walk", "After logging in as the venue"): a walk's home is fresh, so a
+// walk that needs a user logged in starts with the lines of that login.
+bool saysWhichLoginComesFirst(const std::string& words)
+{
+    static const std::regex named(
+        R"(\bafter\s+(the\s+((coach|venue)'s\s+)?login\s+walk|logging\s+in\s+as\s+the\s+(person|coach|venue))\b)",
+        std::regex::icase);
+    return std::regex_search(words, named);
+}
+
+// "..." at the start of a walk stands for the login walk, which its words say comes first: the
+// person's, unless they log in the coach or the venue (by their phone, or "as the coach", "the
+// coach's login walk"). The login walk is the one that logs the person in from the me tab;
+// another user's chooses its type on the login screen first and gives its own phone and password.
 std::vector<std::string> expanded(const ReadmeWalk& walk, const Readme& readme)
 {
     if (walk.commands.empty() || walk.commands.front() != "...")
         return walk.commands;
+    if (!saysWhichLoginComesFirst(walk.words))
+        return {};
     const auto& person = readme.users.at("person");
     const ReadmeWalk* login = nullptr;
     for (const auto& candidate : readme.walks) {
@@ -176,7 +196,8 @@ struct WalkOutcome {
 
 void PrintTo(const WalkOutcome& outcome, std::ostream* out) { *out << outcome.name; }
 
-class ReadmeWalkTest : public AppTest, public ::testing::WithParamInterface<WalkOutcome> {
+// The app launched as qxapp launches it, against its sample server, and the driver to walk it.
+class ReadmeWalking : public AppTest {
 public:
     void SetUp() override
     {
@@ -186,9 +207,11 @@ public:
         // As qxapp starts it: the settings the server shares with the app first, then its routes.
         sampleserver::pointAppAt(server().server());
         sampleserver::installSampleApp(server().server(), false);
+        beforeLaunch();
         UserProfileManager::sharedInstance().clearProfileStore();
         platform::Application::shared().launch(std::make_shared<AppDelegate>(), platform::Json::object());
     }
+    virtual void beforeLaunch() {}
     void TearDown() override
     {
         AppTest::TearDown();
@@ -213,7 +236,7 @@ public:
         const auto lines = expanded(*found.front(), readme);
         if (!found.front()->shotDirectory.empty())
             piped.driver().setShotDirectory(shotsIn(found.front()->shotDirectory));
-        EXPECT_FALSE(lines.empty()) << "no login walk for \"...\"";
+        EXPECT_FALSE(lines.empty()) << "no login walk for \"...\", or the words before the walk do not say which comes first";
         const bool finished = piped.run(lines, [this] { sampleClock->set(std::llround(platform::RunLoop::main().now())); });
         EXPECT_TRUE(finished) << piped.printed();
         for (const auto& complaint : complaints())
@@ -300,7 +323,7 @@ public:
     sampleserver::SampleServer& sample() { return server().server(); }
     // What the app still does on threads of its own after the walk (the player fetching its
     // video) comes, within a bound.
-    bool eventually(const std::function<bool()>& done) { return runUntil(done); }
+    bool eventually(const std::function<bool()>& done, double bound = 5) { return runUntil(done, bound); }
     // The name on the table row under the point of the window.
     std::string coachRowAt(platform::Point point)
     {
@@ -321,6 +344,8 @@ public:
     PipedDriver piped;
     std::unique_ptr<SampleClock> sampleClock;
 };
+
+class ReadmeWalkTest : public ReadmeWalking, public ::testing::WithParamInterface<WalkOutcome> {};
 
 std::vector<std::string> column(const Json& rows, const char* key)
 {
@@ -524,6 +549,16 @@ TEST(ReadmeWalks, EachWalkInTheReadmeHasItsOutcomeChecked)
     }
 }
 
+// A walk that starts with "..." runs logged in: its words say which login walk comes first, or a
+// reader runs it logged out and every step misses.
+TEST(ReadmeWalks, AWalkThatStartsLoggedInSaysWhichLoginComesFirst)
+{
+    for (const auto& walk : readReadme().walks) {
+        if (!walk.commands.empty() && walk.commands.front() == "...")
+            EXPECT_TRUE(saysWhichLoginComesFirst(walk.words)) << "the walk on line " << walk.line << ": " << script(walk);
+    }
+}
+
 // The app keeps its home between runs: a walk run after another in the same home meets no
 // first-start guide and a user already logged in, and goes astray. Each walk brings a fresh one.
 TEST(ReadmeWalks, EachWalkStartsFromAFreshHome)
@@ -581,6 +616,287 @@ TEST_P(ReadmeWalkTest, DoesWhatItsWordsSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeWalkTest, ::testing::ValuesIn(outcomes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The chat walks ----
+
+// A line of the README's chat section that runs a program: an app or the chat peer, fed the
+// printf's lines with the set-up's variables (P, C, T) put in.
+struct ChatRun {
+    int line = 0;
+    std::vector<std::string> commands;
+    std::string home;    // as written: $(mktemp -d), $A, $B
+    std::string program; // build/qxapp or build/tools/chatpeer/qx-chatpeer
+    // The program's arguments as written ($S for the server), up to a redirection.
+    std::vector<std::string> arguments;
+    // It runs at the same time as another line: sent to the background, or started after a sleep.
+    bool beside = false;
+    bool isApp() const { return program.ends_with("/qxapp"); }
+};
+
+// The runs of one walk: the lines of a block with no words between them, and the words before.
+struct ChatWalk {
+    int line = 0;
+    std::string words;
+    std::vector<ChatRun> runs;
+    // A walk of one app alone (after the chat peer's lines, if any) runs in the test's process.
+    bool oneApp() const
+    {
+        const auto apps = std::count_if(runs.begin(), runs.end(), [](const ChatRun& run) { return run.isApp(); });
+        return apps == 1 && std::none_of(runs.begin(), runs.end(), [](const ChatRun& run) { return run.beside; });
+    }
+    std::string script() const
+    {
+        std::string text;
+        for (const auto& run : runs) {
+            for (const auto& command : run.commands)
+                text += command + "\n";
+        }
+        return text;
+    }
+};
+
+std::vector<ChatWalk> readChatWalks()
+{
+    static const std::regex variable(R"(^    ([A-Z])='(.*)'$)");
+    static const std::regex runLine(
+        R"run(^    (sleep \d+; )?\(?printf "(.*?)"(?:; sleep \d+\))? \| QX_HOME=(\$\(mktemp -d\)|\S+) (\S+)(.*)$)run");
+    std::vector<ChatWalk> walks;
+    std::map<std::string, std::string> variables;
+    std::istringstream text(readmeText());
+    std::string words;
+    bool inChat = false;
+    bool wordsSinceRun = true;
+    int number = 0;
+    for (std::string line; std::getline(text, line);) {
+        ++number;
+        if (line.starts_with("## ")) {
+            inChat = line == "## Chat between two apps";
+            continue;
+        }
+        if (!inChat)
+            continue;
+        std::smatch match;
+        if (std::regex_match(line, match, variable)) {
+            variables["${" + match[1].str() + "}"] = match[2];
+        } else if (std::regex_match(line, match, runLine)) {
+            std::string script = match[2];
+            for (const auto& [name, value] : variables) {
+                for (size_t at; (at = script.find(name)) != std::string::npos;)
+                    script.replace(at, name.size(), value);
+            }
+            ChatRun run{number, splitWalk(script), match[3], match[4], {}, match[1].matched};
+            std::istringstream rest(match[5].str());
+            for (std::string word; rest >> word;) {
+                if (word == "&")
+                    run.beside = true;
+                else if (word.starts_with(">"))
+                    continue;
+                else
+                    run.arguments.push_back(word);
+            }
+            if (wordsSinceRun) {
+                walks.push_back({number, words, {}});
+                words.clear();
+            }
+            walks.back().runs.push_back(run);
+            wordsSinceRun = false;
+        } else if (!line.empty() && !line.starts_with("    ")) {
+            words += line + "\n";
+            wordsSinceRun = true;
+        }
+    }
+    return walks;
+}
+
+class ReadmeChatWalkTest;
+
+// What a chat walk's words say must hold once it has run.
+struct ChatWalkOutcome {
+    const char* name;
+    // A piece of the walk's lines that tells it from every other walk.
+    const char* marks;
+    std::function<void(ReadmeChatWalkTest&)> holds;
+};
+
+void PrintTo(const ChatWalkOutcome& outcome, std::ostream* out) { *out << outcome.name; }
+
+// A chat walk of one app, in the test's process: the app against the sample server with its
+// relay, keys for the chat service and the backend store set as the set-up exports them, and the
+// chat peer (when the walk has its lines) a program of its own run first.
+class ReadmeChatWalkTest : public ReadmeWalking, public ::testing::WithParamInterface<ChatWalkOutcome> {
+public:
+    void beforeLaunch() override
+    {
+        for (const char* key : {"chat_server_url", "backend_server_url"})
+            platform::Settings::set(key, server().baseUrl());
+        for (const char* key : {"chat_app_key", "backend_app_id", "backend_client_key"})
+            platform::Settings::set(key, "any");
+    }
+    void TearDown() override
+    {
+        ApplyViewController::resetForTesting();
+        UserProfileManager::sharedInstance().clearProfileStore();
+        ReadmeWalking::TearDown();
+    }
+
+    bool chatWalk(const std::string& marks)
+    {
+        std::vector<ChatWalk> found;
+        for (const auto& w : readChatWalks()) {
+            if (w.script().find(marks) != std::string::npos)
+                found.push_back(w);
+        }
+        if (found.size() != 1) {
+            ADD_FAILURE() << "the README has " << found.size() << " chat walks with \"" << marks << "\"";
+            return false;
+        }
+        const ChatWalk& walk = found.front();
+        SCOPED_TRACE("the README's chat walk on line " + std::to_string(walk.line));
+        EXPECT_TRUE(walk.oneApp()) << "runs one app alone";
+        bool finished = false;
+        for (const auto& run : walk.runs) {
+            if (!run.isApp()) {
+                peer(run);
+                continue;
+            }
+            finished = piped.run(run.commands, [this] { sampleClock->set(std::llround(platform::RunLoop::main().now())); });
+            EXPECT_TRUE(finished) << piped.printed();
+        }
+        for (const auto& complaint : complaints())
+            ADD_FAILURE() << complaint;
+        return finished;
+    }
+    // The messages the app sent through the relay, in order.
+    std::vector<platform::ChatMessage> sentMessages()
+    {
+        std::vector<platform::ChatMessage> sent;
+        for (const auto& request : sample().requestsTo("/chat/send"))
+            sent.push_back(platform::chatMessageFromJson(platform::parseJson(request.value("message")).value_or(Json())));
+        return sent;
+    }
+    // The chat peer's lines, as the README pipes them into it: each message sent once the relay
+    // took it, then the end of its input.
+    void peer(const ChatRun& run)
+    {
+        std::vector<std::string> argv{QX_CHATPEER_PATH};
+        for (const auto& argument : run.arguments)
+            argv.push_back(argument == "$S" ? server().baseUrl() : argument);
+        ChildProcess chatPeer(argv, {{"QX_HOME", home() + "/peer"}});
+        ASSERT_TRUE(chatPeer.started());
+        for (const auto& command : run.commands) {
+            ASSERT_TRUE(chatPeer.writeLine(command));
+            if (command.starts_with("send "))
+                ASSERT_TRUE(chatPeer.waitForLine([](const std::string& line) { return line.starts_with("sent "); }, 30))
+                    << chatPeer.output() << chatPeer.errors();
+        }
+        for (const auto& line : chatPeer.lines())
+            EXPECT_FALSE(line.find(" failed") != std::string::npos) << line;
+        EXPECT_EQ(chatPeer.finish(10), 0) << chatPeer.errors();
+    }
+};
+
+const ChatWalkOutcome chatOutcomes[] = {
+    {"ContactsFriendRequestAndBlacklist", "open AddFriendViewController",
+     [](ReadmeChatWalkTest& t) {
+         const auto sent = t.sample().requestsTo("/chat/buddy/request");
+         ASSERT_EQ(sent.size(), 1u);
+         EXPECT_EQ(sent[0].value("username"), "10003");
+         EXPECT_EQ(sent[0].value("message"), "10001：你好");
+         EXPECT_NE(t.printedAfter("tap 李师傅").find("DXMessageToolBar"), std::string::npos) << "that chat opens";
+         EXPECT_TRUE(t.shows("10004")) << "the blocked user listed";
+         EXPECT_TRUE(t.shows("#"));
+     }},
+    {"ConversationsSearchRobotsAndNickname", "open ChatListViewController",
+     [](ReadmeChatWalkTest& t) {
+         EXPECT_TRUE(t.showedAfter("tap 搜索", "10002")) << "the coach's conversation";
+         EXPECT_TRUE(t.showedAfter("tap 搜索", "2")) << "with its two unread messages";
+         EXPECT_TRUE(t.showedAfter("type 1000", "10002")) << "found by searching 1000";
+         EXPECT_TRUE(t.showedAfter("open RobotListViewController", "小助手") || t.showedAfter("tap 小助手", "小助手"));
+         EXPECT_NE(t.printedAfter("tap 小助手").find("DXMessageToolBar"), std::string::npos) << "the robot's chat opens";
+         auto own = UserProfileManager::sharedInstance().getCurUserProfile();
+         ASSERT_TRUE(own);
+         EXPECT_EQ(own->nickname, "阿龙");
+     }},
+    {"PublicGroupJoinedAndRoomsUsers", "open PublicGroupListViewController",
+     [](ReadmeChatWalkTest& t) {
+         EXPECT_NE(t.piped.printed().find("没有更多了"), std::string::npos) << "paged to the end";
+         const auto joined = t.sample().requestsTo("/chat/publicGroup/join");
+         ASSERT_EQ(joined.size(), 1u);
+         EXPECT_EQ(joined[0].value("groupId"), "pg03");
+         EXPECT_FALSE(t.sample().requestsTo("/chat/chatroom/join").empty()) << "the room's chat joined 咏春闲聊室";
+         EXPECT_TRUE(t.shows("5 / 200"));
+         for (const char* user : {"10003", "10004", "10005", "10006", "10007"})
+             EXPECT_TRUE(t.shows(user)) << user;
+     }},
+    {"EmojiSentThenMorePanelAndVoiceMode", "tap 305,644",
+     [](ReadmeChatWalkTest& t) {
+         const auto sent = t.sentMessages();
+         ASSERT_EQ(sent.size(), 1u);
+         EXPECT_EQ(sent[0].to, "10002");
+         ASSERT_EQ(sent[0].bodies.size(), 1u);
+         EXPECT_EQ(sent[0].bodies[0].text, "[):]") << "😊 alone, as its code";
+         EXPECT_TRUE(t.shows("按住说法"));
+     }},
+    {"PictureVideoPlaceVoiceAndADeletedText", "tap 60,622",
+     [](ReadmeChatWalkTest& t) {
+         // The movie goes out once exported, on a thread of its own: the chat goes on meanwhile.
+         EXPECT_TRUE(t.eventually([&] { return t.sentMessages().size() >= 5; }, 60));
+         std::vector<platform::ChatBodyType> kinds;
+         for (const auto& message : t.sentMessages()) {
+             EXPECT_EQ(message.to, "10002");
+             if (!message.bodies.empty())
+                 kinds.push_back(message.bodies[0].type);
+         }
+         using Kind = platform::ChatBodyType;
+         std::sort(kinds.begin(), kinds.end());
+         EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Text, Kind::Image, Kind::Video, Kind::Location, Kind::Voice}));
+         EXPECT_FALSE(platform::finger::findViewWithText(t.window(), "再见")) << "the text deleted";
+         EXPECT_TRUE(t.shows("天安门广场")) << "the place's bubble";
+     }},
+    {"NightNoDisturbAndChatLogout", "open MainViewController",
+     [](ReadmeChatWalkTest& t) {
+         const auto saved = t.sample().requestsTo("/chat/pushoptions/update");
+         ASSERT_FALSE(saved.empty());
+         const Json options = platform::parseJson(saved.back().value("options")).value_or(Json());
+         EXPECT_EQ(platform::intValue(platform::valueForKey(options, "noDisturbStatus")), 1) << "on at night";
+         EXPECT_FALSE(platform::ChatClient::shared().isLoggedIn()) << "logged out of chat";
+     }},
+};
+
+// A chat walk of one app runs here, with its outcome checked; one of two apps at once, or one
+// after another in two homes, is walked by a process test of the chat's, which its words name.
+TEST(ReadmeWalks, EachChatWalkIsWalkedByATest)
+{
+    static const std::regex namedTest(R"(`tests/chat/(\w+)`)");
+    const std::string folder = std::filesystem::path(QX_README_PATH).parent_path() / "tests" / "chat";
+    const auto walks = readChatWalks();
+    ASSERT_FALSE(walks.empty());
+    for (const auto& walk : walks) {
+        SCOPED_TRACE("the chat walk on line " + std::to_string(walk.line));
+        if (walk.oneApp()) {
+            const auto marked =
+                std::count_if(std::begin(chatOutcomes), std::end(chatOutcomes), [&](const ChatWalkOutcome& outcome) {
+                    return walk.script().find(outcome.marks) != std::string::npos;
+                });
+            EXPECT_EQ(marked, 1) << walk.script();
+            continue;
+        }
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(walk.words, match, namedTest)) << "its words name no test that walks it";
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + match[1].str() + ".cpp")) << match[1];
+    }
+}
+
+TEST_P(ReadmeChatWalkTest, DoesWhatItsWordsSay)
+{
+    if (chatWalk(GetParam().marks))
+        GetParam().holds(*this);
+    if (const char* dump = std::getenv("QX_WALK_DUMP"))
+        std::ofstream(std::string(dump) + "/" + GetParam().name + ".txt") << piped.printed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Readme, ReadmeChatWalkTest, ::testing::ValuesIn(chatOutcomes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -257,6 +257,39 @@ TEST_F(RegistrationTest, EditingAFieldScrollsItIntoViewAndATapScrollsBack)
     }
 }
 
+TEST_F(RegistrationTest, OneTapMovesTheTypingToTheNextFieldWhileTheFormIsScrolledUp)
+{
+    struct Case {
+        int type;
+        std::shared_ptr<platform::TextField> from;
+        std::string typedFirst;
+        std::shared_ptr<platform::TextField> to;
+        std::string typedNext;
+    } cases[] = {
+        {0, screen->smsCode()->codeField(), "123456", screen->passWordField(), "abc123"},
+        {0, screen->passWordField(), "abc123", screen->passWordFieldAg(), "abc123"},
+        {2, screen->smsCode()->codeField(), "654321", screen->passWordField(), "venue1"},
+        {2, screen->passWordField(), "venue1", screen->passWordFieldAg(), "venue1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.from->placeholder() + " to " + c.to->placeholder());
+        platform::finger::tap(tagged(100 + c.type));
+        c.from->setText("");
+        c.to->setText("");
+        ASSERT_TRUE(platform::finger::type(*c.from, c.typedFirst));
+        ASSERT_GT(screen->scrollView()->contentOffset().y, 0) << "the form is up for the keyboard";
+        // Ending the editing scrolls the form back down under the finger; the tap is still the field's.
+        EXPECT_EQ(platform::finger::tap(*c.to), c.to);
+        EXPECT_TRUE(c.to->isFirstResponder());
+        EXPECT_TRUE(platform::finger::typeOnKeyboard(c.typedNext));
+        EXPECT_EQ(c.to->text(), c.typedNext);
+        EXPECT_EQ(c.from->text(), c.typedFirst);
+        if (&c == &cases[0])
+            shot("register_typing");
+        platform::finger::tap(*screen->textLabel());
+    }
+}
+
 TEST_F(RegistrationTest, RegistersAPersonWithATextedCodeWhoCanThenLogIn)
 {
     platform::finger::type(*screen->smsCode()->phoneField(), "13900000001");

@@ -16,11 +16,14 @@ protected:
     {
         AppTest::SetUp();
         window = std::make_shared<platform::Window>(platform::Rect(0, 0, 375, 667));
-        navigation = platform::NavigationController::initWithRootViewController(std::make_shared<QXLogViewController>());
+        root = std::make_shared<QXLogViewController>();
+        navigation = platform::NavigationController::initWithRootViewController(root);
         window->makeKeyAndVisible();
         window->setRootViewController(navigation);
     }
 
     std::shared_ptr<platform::Window> window;
+    // The empty screen at the bottom of the stack.
+    std::shared_ptr<QXLogViewController> root;
     std::shared_ptr<platform::NavigationController> navigation;
 };

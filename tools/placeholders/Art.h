@@ -32,6 +32,9 @@ enum class Look {
     Brand,     // a disc in the ink holding the label: a platform's mark
     Fill,      // a plain fill of the ink
     Placeholder, // a light grey fill with a faint picture in its middle
+    // A stand-in map in a map's mid tones (land, a park, water, roads, a pin), darker along its
+    // foot, where a place's name is written over it in white.
+    MapPreview,
     Bubble,    // a chat bubble with its tail
     Meter,     // a voice level bar; the label is the level, 1 to 20
     Mark,      // the photo picker's select mark in the top right corner

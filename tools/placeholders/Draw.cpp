@@ -298,6 +298,42 @@ std::shared_ptr<platform::View> draw(const Picture& p)
             cairo_paint(cr);
             glyphIn(cr, p.glyph, r, 0.5, Color::rgb255(0xC4, 0xC4, 0xC4));
         });
+    case Look::MapPreview:
+        return canvas(p, [p](cairo_t* cr, Rect r) {
+            const double w = r.width(), h = r.height();
+            setSource(cr, Color::rgb255(0xB5, 0xAE, 0x96));
+            cairo_paint(cr);
+            // A park and a river, clear of the column and the row after the 10-point caps, which
+            // the bubble stretches.
+            setSource(cr, Color::rgb255(0x7F, 0xA3, 0x6B));
+            cairo_rectangle(cr, w * 0.18, h * 0.16, w * 0.26, h * 0.24);
+            cairo_fill(cr);
+            setSource(cr, Color::rgb255(0x5F, 0x8F, 0xB8));
+            cairo_move_to(cr, w * 0.55, h);
+            cairo_curve_to(cr, w * 0.62, h * 0.7, w * 0.9, h * 0.62, w, h * 0.5);
+            cairo_line_to(cr, w, h * 0.66);
+            cairo_curve_to(cr, w * 0.92, h * 0.74, w * 0.72, h * 0.8, w * 0.68, h);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            // Roads, light on the land, with a darker edge.
+            const double roads[][4] = {{0, h * 0.5, w, h * 0.44}, {w * 0.64, 0, w * 0.6, h}, {w * 0.3, h, w, h * 0.2}};
+            for (const auto& [x0, y0, x1, y1] : roads) {
+                for (const auto& [width, colour] :
+                     {std::pair{5.0, Color::rgb255(0x8E, 0x87, 0x72)}, std::pair{3.5, Color::rgb255(0xE6, 0xDF, 0xCC)}}) {
+                    setSource(cr, colour);
+                    cairo_set_line_width(cr, width);
+                    cairo_move_to(cr, x0, y0);
+                    cairo_line_to(cr, x1, y1);
+                    cairo_stroke(cr);
+                }
+            }
+            glyphAt(cr, p.glyph, w * 0.5 - 11, h * 0.14, 22, 22, kRed);
+            // The band the name is written on: the name's label covers the lowest third less a
+            // few points, the picture taller by the stretch above.
+            setSource(cr, Color::white(0, 0.55));
+            cairo_rectangle(cr, 0, h * 0.62, w, h * 0.38);
+            cairo_fill(cr);
+        });
     case Look::Bubble:
         return canvas(p, [p](cairo_t* cr, Rect r) {
             // A body with 5-point corners and, 18 points down, a tail on the sender's side: the

@@ -214,7 +214,7 @@ std::vector<Picture> makePictures()
         {"chat_receiver_bg", 45, 45, Bubble},
         {"chat_sender_audio_playing_full", 20, 20, Waves, G::None, "3", Ink::White},
         {"chat_receiver_audio_playing_full", 20, 20, Waves, G::None, "3", Ink::Off},
-        {"chat_location_preview", 120, 90, Placeholder, G::Map},
+        {"chat_location_preview", 120, 90, MapPreview, G::Pin},
         {"messageSendFail", 20, 20, Disc, G::Exclamation, "", Ink::Red, 0.6},
         {"messageSendFail.png", 20, 20, Disc, G::Exclamation, "", Ink::Red, 0.6},
         {"imageDownloadFail.png", 60, 60, Placeholder, G::Warning},

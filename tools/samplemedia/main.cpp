@@ -313,9 +313,11 @@ bool writeDataPicture(const std::filesystem::path& folder, const DataPicture& pi
     }
     const SamplePicture cover{picture.caption, 640, 400, hue(seed, 0, 0.3, 0.95), hue(seed, 140, 0.45, 0.55),
                               hue(seed, 60, 0.4, 0.7)};
-    // Above the foot too: a wide header crops a cover's top and bottom.
+    // In the upper third: a row lays its trial mark over a cover's top corner, its play mark over
+    // the middle and its price or free badge over the foot, and a wide header crops the top and
+    // the bottom and writes the name over its own foot.
     auto scene = std::make_shared<Scene>(cover);
-    addCaption(*scene, picture.caption, 0.14, 0.08);
+    addCaption(*scene, picture.caption, 0.14, 0.66);
     return writeJpeg(folder / picture.file, *scene, error);
 }
 
