@@ -10,8 +10,8 @@
 namespace platform {
 
 // One record of a backend class: its id (empty until first saved), its fields as JSON values
-// (a file is {"__type": "File", "name", "url"}, its bytes waiting in data until saved) and its
-// access rule.
+// (a file is {"__type": "File", "name", "id", "url"}, the backend's id for it and the backend's
+// address of it, its bytes waiting in data until saved) and its access rule.
 class BackendObject {
 public:
     static std::shared_ptr<BackendObject> objectWithClassName(std::string className);

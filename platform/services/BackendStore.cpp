@@ -70,11 +70,33 @@ Json objectJson(const BackendObject& object)
                 {"acl", object.ACL().toJson()}};
 }
 
-std::shared_ptr<BackendObject> objectFromJson(const std::string& className, const Json& value)
+// A record's files as this client takes them: each is the backend's, named by the backend's id
+// and fetched from the backend's own address for that id. An address that came with a record
+// (whoever wrote it) is never kept, so a record read makes no one fetch what its writer named.
+Json heldFiles(const Json& fields, const std::string& baseUrl)
+{
+    if (!fields.is_object())
+        return Json::object();
+    Json held = fields;
+    for (auto& [key, value] : held.items()) {
+        if (!value.is_object() || stringValue(valueForKey(value, "__type")) != "File")
+            continue;
+        const std::string fileId = stringValue(valueForKey(value, "id"));
+        Json file{{"__type", "File"}, {"name", stringValue(valueForKey(value, "name"))}};
+        if (!fileId.empty()) {
+            file["id"] = fileId;
+            if (!baseUrl.empty())
+                file["url"] = baseUrl + "/backend/file?" + buildQuery({{"id", fileId}});
+        }
+        value = std::move(file);
+    }
+    return held;
+}
+
+std::shared_ptr<BackendObject> objectFromJson(const std::string& className, const Json& value, const std::string& baseUrl)
 {
     auto object = BackendObject::objectWithoutDataWithClassNameObjectId(className, stringValue(valueForKey(value, "objectId")));
-    const Json& fields = valueForKey(value, "fields");
-    object->setFields(fields.is_object() ? fields : Json::object());
+    object->setFields(heldFiles(valueForKey(value, "fields"), baseUrl));
     object->setACL(BackendACL::fromJson(valueForKey(value, "acl")));
     return object;
 }
@@ -205,7 +227,7 @@ void BackendStore::findObjectsInBackground(const std::string& className, const s
         const auto answer = remote.post("/backend/query", {{"className", className}, {"key", key}, {"values", toJsonString(list)}});
         std::vector<std::shared_ptr<BackendObject>> objects;
         for (const auto& result : valueForKey(answer.body, "results"))
-            objects.push_back(objectFromJson(className, result));
+            objects.push_back(objectFromJson(className, result, remote.baseUrl));
         RunLoop::main().post([this, objects, answer, completion, generation] {
             if (generation == generation_ && completion)
                 completion(objects, answer.error);
@@ -247,17 +269,18 @@ void BackendStore::saveInBackground(const std::shared_ptr<BackendObject>& object
             answer = backendAnswerOf(URLConnection::sendSynchronousRequest(upload));
             if (answer.error)
                 break;
-            sent["fields"][key] = Json{{"__type", "File"}, {"name", file.first}, {"url", stringValue(valueForKey(answer.body, "url"))}};
+            sent["fields"][key] =
+                Json{{"__type", "File"}, {"name", file.first}, {"id", stringValue(valueForKey(answer.body, "id"))}};
         }
         if (!answer.error)
             answer = remote.post("/backend/save", {{"token", token}, {"object", toJsonString(sent)}});
-        RunLoop::main().post([this, object, answer, completion, generation] {
+        RunLoop::main().post([this, object, answer, completion, generation, baseUrl = remote.baseUrl] {
             if (generation != generation_)
                 return;
             if (!answer.error) {
                 const Json& saved = valueForKey(answer.body, "object");
                 object->setObjectId(stringValue(valueForKey(saved, "objectId")));
-                object->setFields(valueForKey(saved, "fields").is_object() ? valueForKey(saved, "fields") : Json::object());
+                object->setFields(heldFiles(valueForKey(saved, "fields"), baseUrl));
                 object->pendingFiles().clear();
             }
             if (completion)
@@ -286,6 +309,7 @@ void BackendStore::findObjectsInLocalDatastoreInBackground(const std::string& cl
 {
     std::vector<std::shared_ptr<BackendObject>> objects;
     std::optional<BackendError> error;
+    const std::string baseUrl = Settings::get("backend_server_url");
     if (!store_ || !localDatastore_) {
         error = BackendError{BackendError::Unavailable, "no local datastore"};
     } else if (const auto rows = store_->query("SELECT object FROM pins WHERE pin = ? AND class_name = ? ORDER BY rowid",
@@ -293,7 +317,7 @@ void BackendStore::findObjectsInLocalDatastoreInBackground(const std::string& cl
         for (const auto& row : *rows) {
             const auto value = parseJson(stringValue(valueForKey(row, "object")));
             if (value && value->is_object())
-                objects.push_back(objectFromJson(className, *value));
+                objects.push_back(objectFromJson(className, *value, baseUrl));
         }
     }
     // Read here, handed over later, as a background query answers.

@@ -20,7 +20,9 @@ class PersistentStore;
 // pinned for offline use) lives in SQLite under <home>/Library/backend/, so it survives a
 // restart. Its records live on the service at the setting "backend_server_url" (the sample server
 // plays it); without that setting every remote call fails as unavailable. Its current user is the
-// chat login's user, who alone may write the records it owns. Completions arrive on the main
+// chat login's user, who alone may write the records it owns. A record's files are pictures the
+// backend holds, named by its id for them: their URLs are made here from the backend's address and
+// that id, and an address a record arrives with is dropped. Completions arrive on the main
 // loop. Main thread only.
 class BackendStore {
 public:

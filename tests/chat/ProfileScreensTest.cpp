@@ -6,6 +6,7 @@
 #include "chat/UserProfileManager.h"
 #include "chat/contacts/UserProfileEditViewController.h"
 #include "chat/contacts/UserProfileViewController.h"
+#include "platform/foundation/Text.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/services/BackendObject.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
@@ -130,6 +132,48 @@ TEST_F(ProfileScreensTest, TheViewerLoadsTheProfileAndShowsItsNickname)
     EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
 }
 
+// A backend that passes on what a peer wrote in its profile: the viewer fetches no address the
+// record names, only the backend's own picture by its id, and shows a long nickname bounded.
+TEST_F(ProfileScreensTest, AViewedProfileFetchesNoAddressItNamesAndShowsItsNicknameBounded)
+{
+    const std::string beacon = server().baseUrl() + "/avatar-beacon?victim";
+    std::string nickname;
+    for (int i = 0; i < 1000; ++i)
+        nickname += "龙😀";
+    const struct {
+        const char* what;
+        platform::Json avatar;
+        std::string fetched;
+    } cases[] = {
+        {"an address alone", {{"__type", "File"}, {"name", "image.png"}, {"url", beacon}}, ""},
+        {"an address beside the backend's id",
+         {{"__type", "File"}, {"name", "image.png"}, {"id", "sample-head2.png"}, {"url", beacon}},
+         server().baseUrl() + "/backend/file?id=sample-head2.png"},
+        {"an address as text", beacon, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::Json record{{"objectId", "1"},
+                                    {"fields", {{"username", "10002"}, {"nickname", nickname}, {"avatar", c.avatar}}}};
+        server().server().setReply("POST", "/backend/query",
+                                   sampleserver::SampleReply::json({{"code", 0}, {"results", platform::Json::array({record})}}));
+        auto viewer = open(UserProfileViewController::initWithUsername("10002"));
+        ASSERT_TRUE(runUntil([&] { return overlayGone(); }));
+        EXPECT_EQ(platform::ImageCache::urlForView(*viewer->headImageView()), c.fetched);
+        EXPECT_EQ(nicknameRow(*viewer), platform::composed::prefix(nickname, UserProfileEntity::kMostNicknameUnits));
+        EXPECT_EQ(platform::utf16Length(nicknameRow(*viewer)), 31u)
+            << "whole characters: the emoji that would pass the bound goes";
+        settle();
+        if (!c.fetched.empty()) {
+            const auto head = viewer->headImageView()->image();
+            ASSERT_TRUE(head);
+            EXPECT_NE(head->name(), "chatListCellHead") << "the backend's picture came";
+            shot("profile-viewer-bounded");
+        }
+    }
+    EXPECT_TRUE(server().server().requestsTo("/avatar-beacon").empty());
+}
+
 TEST_F(ProfileScreensTest, AViewedUserWithoutAProfileShowsTheUserNameAndTheDefaultHead)
 {
     auto viewer = open(UserProfileViewController::initWithUsername("nobody"));
@@ -206,7 +250,7 @@ TEST_F(ProfileScreensTest, APhotoFromTheAlbumBecomesTheAvatar)
     EXPECT_EQ(platform::ProgressHUD::history().front()->labelText(), "正在上传...");
     const auto own = UserProfileManager::sharedInstance().getCurUserProfile();
     ASSERT_TRUE(own);
-    EXPECT_NE(own->imageUrl.find("/uploads/"), std::string::npos) << "kept on disk as other uploads are: " << own->imageUrl;
+    EXPECT_EQ(own->imageUrl.rfind(server().baseUrl() + "/backend/file?id=", 0), 0u) << "held by the backend: " << own->imageUrl;
     EXPECT_EQ(platform::ImageCache::urlForView(*editor->headImageView()), own->imageUrl);
 }
 

@@ -48,6 +48,30 @@ protected:
         EXPECT_TRUE(runUntil([&] { return done; }));
         return result;
     }
+    // A peer saving its record straight to the backend: the backend's code.
+    int peerSave(const std::string& token, const std::string& objectId, const Json& fields)
+    {
+        const Json object{{"className", "chatuser"}, {"objectId", objectId}, {"fields", fields}};
+        return platform::intValue(
+            platform::valueForKey(post("/backend/save", {{"token", token}, {"object", platform::toJsonString(object)}}), "code"));
+    }
+    // A picture a peer uploads to the backend: the backend's id for it.
+    std::string peerAvatar(const std::string& token)
+    {
+        httplib::Client http("127.0.0.1", server().server().port());
+        httplib::MultipartFormDataItems items{{"token", token, "", ""},
+                                              {"file", stripes(12, 12)->jpegData(0.5), "image.png", "image/jpeg"}};
+        auto reply = http.Post("/backend/file", items);
+        const auto answer = reply ? platform::parseJson(reply->body) : std::nullopt;
+        return answer ? platform::stringValue(platform::valueForKey(*answer, "id")) : std::string();
+    }
+    // The records of the user as anyone reads them from the backend.
+    Json recordsOf(const std::string& username)
+    {
+        return platform::valueForKey(
+            post("/backend/query", {{"className", "chatuser"}, {"key", "username"}, {"values", "[\"" + username + "\"]"}}),
+            "results");
+    }
     // Left quarter red, middle half green, right quarter blue.
     static std::shared_ptr<platform::Image> stripes(int width, int height)
     {
@@ -76,7 +100,8 @@ TEST_F(ProfilesTest, NicknamesFallBackToTheUserNameUntilAProfileIsCached)
               std::make_pair(true, 0));
     EXPECT_EQ(profiles().getNickNameWithUsername("10002"), "李师傅");
     ASSERT_TRUE(profiles().getUserProfileByUsername("10003"));
-    EXPECT_EQ(profiles().getUserProfileByUsername("10003")->imageUrl, server().baseUrl() + "/images/head3.png");
+    EXPECT_EQ(profiles().getUserProfileByUsername("10003")->imageUrl, server().baseUrl() + "/backend/file?id=sample-head3.png")
+        << "the backend's picture, from the backend";
     EXPECT_EQ(profiles().getNickNameWithUsername("nobody"), "nobody");
 
     // Kept under the user's pin: a new start reads them back without asking the backend.
@@ -164,4 +189,96 @@ TEST_F(ProfilesTest, WithoutTheBackendProfileCallsFailAndTheCacheStays)
               std::make_pair(false, static_cast<int>(platform::BackendError::Unavailable)));
     EXPECT_EQ(wait([&](auto done) { profiles().updateUserProfileInBackground({{"nickname", "x"}}, done); }).first, false);
     EXPECT_EQ(wait([&](auto done) { profiles().loadUserProfileInBackgroundWithBuddy({"", "10002"}, true, done); }).first, false);
+}
+
+// Whoever views a profile fetches its avatar: a record naming an address, or stating more than a
+// profile shows, is refused, and an avatar is a picture the backend holds, named by its id.
+TEST_F(ProfilesTest, TheBackendKeepsNoAddressAndNoOverlongNicknameInAProfile)
+{
+    const Account me = person();
+    const std::string token = peerLogin(me);
+    ASSERT_FALSE(token.empty());
+    const std::string held = peerAvatar(token);
+    ASSERT_FALSE(held.empty());
+    const std::string beacon = "http://127.0.0.1:18760/avatar-beacon?victim";
+    auto file = [](const Json& fields) {
+        Json avatar{{"__type", "File"}, {"name", "image.png"}};
+        avatar.update(fields);
+        return avatar;
+    };
+    std::string justLongEnough;
+    for (size_t i = 0; i < sampleserver::SampleChatProfiles::kMostNicknameUnits; ++i)
+        justLongEnough += i % 2 ? "龙" : "a";
+    const struct {
+        const char* what;
+        Json fields;
+    } refused[] = {
+        {"an avatar at an address", {{"avatar", file({{"url", beacon}})}}},
+        {"an avatar the backend does not hold", {{"avatar", file({{"id", "made-up"}, {"url", beacon}})}}},
+        {"an avatar as text", {{"avatar", beacon}}},
+        {"an address in a field of its own", {{"homepage", beacon}}},
+        {"a nickname of 3000 characters", {{"nickname", std::string(3000, 'x')}}},
+        {"a nickname one past the bound", {{"nickname", justLongEnough + "x"}}},
+        {"a nickname that is no text", {{"nickname", Json::array({"a", "b"})}}},
+    };
+    const Json before = recordsOf(me.userId);
+    ASSERT_EQ(before.size(), 1u) << "the person's record of the sample data";
+    const std::string own = platform::stringValue(before[0]["objectId"]);
+    for (const auto& c : refused) {
+        EXPECT_EQ(peerSave(token, own, c.fields), 400) << c.what;
+        Json fields = c.fields;
+        fields["username"] = me.userId;
+        EXPECT_EQ(peerSave(token, "", fields), 400) << c.what << ", in a new record";
+    }
+    EXPECT_EQ(recordsOf(me.userId), before) << "nothing of them kept";
+
+    // The backend's picture with an address beside it: kept by its id alone.
+    ASSERT_EQ(peerSave(token, own, {{"nickname", justLongEnough}, {"avatar", file({{"id", held}, {"url", beacon}})}}), 0);
+    const Json records = recordsOf(me.userId);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["fields"]["nickname"], justLongEnough);
+    EXPECT_EQ(records[0]["fields"]["avatar"]["url"], server().baseUrl() + "/backend/file?id=" + held);
+    EXPECT_EQ(platform::toJsonString(records).find("avatar-beacon"), std::string::npos);
+    httplib::Client http("127.0.0.1", server().server().port());
+    const auto avatar = http.Get("/backend/file?id=" + held);
+    ASSERT_TRUE(avatar);
+    ASSERT_EQ(avatar->status, 200);
+    ASSERT_TRUE(platform::Image::imageWithData(avatar->body)) << "the picture uploaded";
+}
+
+// A record read from the backend, or kept on this device before, may name an address for its
+// avatar (a backend that passes on what a peer wrote): the client makes the avatar's address
+// only from the backend's id, so nothing a peer named is ever fetched.
+TEST_F(ProfilesTest, AProfileReadNamesNoAddressButTheBackendsOwn)
+{
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    profiles().initProfileStore();
+    const std::string beacon = "http://127.0.0.1:18760/avatar-beacon?victim";
+    const Json records = Json::array({
+        {{"objectId", "1"},
+         {"fields", {{"username", "10002"}, {"avatar", {{"__type", "File"}, {"name", "image.png"}, {"url", beacon}}}}}},
+        {{"objectId", "2"},
+         {"fields",
+          {{"username", "10003"}, {"avatar", {{"__type", "File"}, {"name", "image.png"}, {"id", "a&b=c"}, {"url", beacon}}}}}},
+    });
+    server().server().setReply("POST", "/backend/query",
+                               sampleserver::SampleReply::json(Json{{"code", 0}, {"results", records}}));
+    EXPECT_EQ(wait([&](auto done) {
+                  profiles().loadUserProfileInBackground({"10002", "10003"}, true, done);
+              }),
+              std::make_pair(true, 0));
+    const std::string fromTheBackend = server().baseUrl() + "/backend/file?id=a%26b%3Dc";
+    EXPECT_EQ(profiles().getUserProfileByUsername("10002")->imageUrl, "");
+    EXPECT_EQ(profiles().getUserProfileByUsername("10003")->imageUrl, fromTheBackend);
+
+    // A record this device kept before, as it came: read back, it names the backend's address alone.
+    auto older = platform::BackendObject::objectWithoutDataWithClassNameObjectId("chatuser", "3");
+    older->setObject("username", "10004");
+    older->setObject("avatar", {{"__type", "File"}, {"name", "image.png"}, {"url", beacon}});
+    ASSERT_TRUE(platform::BackendStore::shared().pinAll({older}, me.userId));
+    profiles().initProfileStore();
+    ASSERT_TRUE(runUntil([&] { return profiles().getUserProfileByUsername("10004") != nullptr; }));
+    EXPECT_EQ(profiles().getUserProfileByUsername("10004")->imageUrl, "");
+    EXPECT_EQ(profiles().getUserProfileByUsername("10003")->imageUrl, fromTheBackend) << "kept by its id";
 }

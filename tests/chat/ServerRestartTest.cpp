@@ -172,7 +172,7 @@ TEST_F(ServerRestartTest, APurchaseReportedAfterARestartIsCreditedAndOnlyOnce)
     EXPECT_EQ(reportTopUp(person, bought), 0) << "acknowledged";
     EXPECT_EQ(coins(person), 100) << "but credited once, before the restart";
 
-    const int mode = fileMode(root_ / "server/Library/SampleServer/store.json");
+    const int mode = fileMode(root_ / "server/Library/SampleServer/store.sqlite");
     ASSERT_NE(mode, -1) << "the sales and their credits";
     EXPECT_EQ(mode, 0600);
 }

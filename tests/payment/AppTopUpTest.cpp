@@ -177,6 +177,9 @@ TEST_F(AppTopUpTest, TheRandomNumberHasFourDigitsAndThePackItsAmount)
 TEST_F(AppTopUpTest, TheTransactionIsFoundAnywhereInTheVerifiedReceipt)
 {
     StoreControl::setEnvironment("Production");
+    // A production app server, which credits what the production store sold.
+    platform::Settings::set("topup_store_environment", "Production");
+    sampleserver::installSampleWallet(server().server(), codes);
     server().server().setRoute("POST", kVerify, [](const SampleRequest& request) {
         Json inApp = Json::array({{{"transaction_id", "1"}}, {{"transaction_id", "2"}}});
         for (const std::string& id : receiptIds(request))

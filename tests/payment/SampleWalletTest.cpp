@@ -5,12 +5,17 @@
 #include "tools/sampleserver/SampleWallet.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PersistentStore.h"
 #include "platform/foundation/Settings.h"
 #include "tests/support/SampleServerHarness.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 using platform::Json;
@@ -52,16 +57,24 @@ protected:
                      const std::string& store = "/sandbox")
     {
         if (transactionId.empty())
-            transactionId = std::to_string(1000000000000000100 + ++sold);
-        Json recorded = harness.post(
-            store + "/storekit/purchase",
-            SampleServerHarness::queryText({{"transaction_id", transactionId}, {"product_id", product}, {"quantity", "1"},
-                                            {"application_username", userId.empty() ? "" : platform::sha1Hex(userId)},
-                                            {"bundle_id", "com.qx.qxapp"}}),
-            "application/x-www-form-urlencoded");
-        EXPECT_EQ(recorded["status"], 0) << product;
+            transactionId = nextTransaction();
+        EXPECT_EQ(recordSale(platform::sha1Hex(userId), product, transactionId, store), 0) << product;
         return transactionId;
     }
+    std::string nextTransaction() { return std::to_string(1000000000000000100 + ++sold); }
+    // The store's answer to a device recording the sale for the account token: its status.
+    Json recordSale(const std::string& accountToken, const std::string& product, const std::string& transactionId,
+                    const std::string& store = "/sandbox")
+    {
+        return harness.post(store + "/storekit/purchase",
+                            SampleServerHarness::queryText({{"transaction_id", transactionId},
+                                                            {"product_id", product},
+                                                            {"quantity", "1"},
+                                                            {"application_username", accountToken},
+                                                            {"bundle_id", "com.qx.qxapp"}}),
+                            "application/x-www-form-urlencoded")["status"];
+    }
+    std::shared_ptr<sampleserver::SampleAppStore> store() { return sampleserver::SampleAppStore::of(server); }
     Json verify(const std::string& path, const Json& receipt)
     {
         const Json body{{"receipt-data", platform::base64Encode(platform::toJsonString(receipt))}};
@@ -97,6 +110,7 @@ protected:
             get("/wapi/pay/generateOrders", {{"accessToken", coachToken}, {"type", "0"}, {"id", courseId}})["data"]["orderId"]);
     }
 
+    TemporaryHome storeFolder; // where the store keeps its sales, when a test asks it to
     SampleServerHarness harness;
     sampleserver::SampleServer& server = harness.server();
     std::string personToken;
@@ -201,7 +215,8 @@ TEST_F(SampleWalletTest, OnlyWhatTheStoreSoldIsCreditedToItsBuyerAtItsPriceOnce)
 {
     const std::string persons = sell("10001", "com.qvo.goods2");
     const std::string coachs = sell("10002", "com.qvo.goods1");
-    const std::string nobodys = sell("", "com.qvo.goods1");
+    const std::string nobodys = nextTransaction();
+    EXPECT_NE(recordSale("", "com.qvo.goods1", nobodys), 0) << "the store sells to an account";
     const struct {
         const char* what;
         std::string token;
@@ -292,6 +307,147 @@ TEST_F(SampleWalletTest, TheStoreRecordsOnlyWhatItSellsAndEachTransactionOnce)
     EXPECT_EQ(errcode(topUp(personToken, "6", "1901")), 42);
     EXPECT_EQ(errcode(topUp(personToken, "25", "1902")), 42);
     EXPECT_EQ(coin(personToken), 125);
+}
+
+// A device's store sells only to the account it is signed in to: a sale for no account, or for
+// one the server does not know, is refused and can credit nobody.
+TEST_F(SampleWalletTest, TheStoreSellsOnlyToAnAccountTheServerKnows)
+{
+    std::string upperCase = platform::sha1Hex("10001");
+    std::transform(upperCase.begin(), upperCase.end(), upperCase.begin(), ::toupper);
+    const struct {
+        const char* what;
+        std::string accountToken;
+    } cases[] = {
+        {"no account", ""},
+        {"an account nobody has", platform::sha1Hex("99999")},
+        {"the user id itself", "10001"},
+        {"the person's token in upper case", upperCase},
+    };
+    for (const auto& c : cases) {
+        const std::string id = nextTransaction();
+        EXPECT_EQ(recordSale(c.accountToken, "com.qvo.goods2", id), 4) << c.what;
+        EXPECT_FALSE(store()->purchase(id)) << c.what;
+        EXPECT_EQ(errcode(topUp(personToken, "25", id)), 42) << c.what;
+    }
+    EXPECT_EQ(coin(personToken), 100);
+
+    // A user who registered while the server runs is an account it knows.
+    const auto registered = sampleserver::addSampleAccount("86-13900000077", "secret77", 0);
+    ASSERT_TRUE(registered);
+    const std::string userId = platform::stringValue(registered->userInfo["userId"]);
+    EXPECT_EQ(recordSale(platform::sha1Hex(userId), "com.qvo.goods2", nextTransaction()), 0);
+}
+
+// However many sales come in someone's name, at most ten wait for the app server at a time:
+// the next is refused until one of them is credited, and other buyers are not held up.
+TEST_F(SampleWalletTest, ABuyerHasAtMostTenSalesWaitingForTheirCredit)
+{
+    std::vector<std::string> waiting;
+    for (int i = 0; i < sampleserver::SampleAppStore::kMostWaitingSales; ++i)
+        waiting.push_back(sell("10001", "com.qvo.goods1"));
+    const std::string refused = nextTransaction();
+    EXPECT_EQ(recordSale(platform::sha1Hex("10001"), "com.qvo.goods1", refused), 5);
+    EXPECT_FALSE(store()->purchase(refused));
+    EXPECT_EQ(recordSale(platform::sha1Hex("10001"), "com.qvo.goods1", nextTransaction(), ""), 5) << "in either environment";
+    sell("10002", "com.qvo.goods1");
+
+    EXPECT_EQ(errcode(topUp(personToken, "6", waiting.front())), 0);
+    sell("10001", "com.qvo.goods1");
+    EXPECT_EQ(recordSale(platform::sha1Hex("10001"), "com.qvo.goods1", nextTransaction()), 5);
+}
+
+// Each sale is a row of its own: recording one leaves what the file holds of the others as it is,
+// where a store that rewrites everything at each sale would put back what it held in memory.
+TEST_F(SampleWalletTest, RecordingASaleWritesThatSaleAndLeavesTheOthersAsTheFileHoldsThem)
+{
+    store()->keepIn(storeFolder.path());
+    const std::string first = sell("10001", "com.qvo.goods2");
+    const std::string second = sell("10002", "com.qvo.goods1");
+    platform::PersistentStoreError error;
+    const auto file = platform::PersistentStore::openSQLite(storeFolder.path() + "/store.sqlite", error);
+    ASSERT_TRUE(file) << error.localizedDescription();
+    ASSERT_TRUE(
+        file->execute("UPDATE sales SET bundle_id = 'changed beside the store' WHERE transaction_id = ?", Json::array({first})));
+
+    const std::string third = sell("10001", "com.qvo.goods6");
+    const auto rows = file->query("SELECT transaction_id, product_id, bundle_id FROM sales ORDER BY transaction_id");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(
+        *rows,
+        Json::array({{{"transaction_id", first}, {"product_id", "com.qvo.goods2"}, {"bundle_id", "changed beside the store"}},
+                     {{"transaction_id", second}, {"product_id", "com.qvo.goods1"}, {"bundle_id", "com.qx.qxapp"}},
+                     {{"transaction_id", third}, {"product_id", "com.qvo.goods6"}, {"bundle_id", "com.qx.qxapp"}}}));
+}
+
+// The app server takes money from one store: on a test server (the sample's default) a purchase
+// from the production store is no top-up, and on a production server a free test purchase from
+// the sandbox is none either.
+TEST_F(SampleWalletTest, ATopUpCreditsOnlyASaleOfTheServersOwnStoreEnvironment)
+{
+    const struct {
+        const char* setting;
+        const char* store;
+        int errcode;
+        Json coins;
+    } cases[] = {
+        {"", "/sandbox", 0, 125},
+        {"", "", 42, 100},
+        {"Sandbox", "", 42, 100},
+        {"Production", "", 0, 125},
+        {"Production", "/sandbox", 42, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " server, sold at '" + c.store + "'");
+        platform::Settings::set("topup_store_environment", c.setting);
+        sampleserver::installSampleWallet(server, codes);
+        const std::string id = sell("10001", "com.qvo.goods2", {}, c.store);
+        EXPECT_EQ(errcode(topUp(personToken, "25", id)), c.errcode);
+        EXPECT_EQ(coin(personToken), c.coins);
+        EXPECT_EQ(store()->purchase(id)->credited, c.errcode == 0);
+    }
+}
+
+// A server from before kept its sales in store.json: a sale not credited there is credited once,
+// one credited there is never credited again, and the older file is taken in once.
+TEST_F(SampleWalletTest, SalesKeptInTheOlderFileAreTakenInOnceWithTheirCredits)
+{
+    auto kept = [](const std::string& id, const std::string& product, long long cents, bool credited) {
+        return Json{{"transactionId", id},
+                    {"productId", product},
+                    {"quantity", 1},
+                    {"cents", cents},
+                    {"environment", "Sandbox"},
+                    {"accountToken", platform::sha1Hex("10001")},
+                    {"bundleId", "com.qx.qxapp"},
+                    {"purchaseDateMs", 1700000000000},
+                    {"credited", credited}};
+    };
+    const std::string older = storeFolder.path() + "/store.json";
+    ASSERT_TRUE(platform::FileManager::writeFile(
+        older, platform::toJsonString(Json{{"sold", Json::array({kept("1000000000000000501", "com.qvo.goods2", 2500, false),
+                                                                 kept("1000000000000000502", "com.qvo.goods1", 600, true)})}})));
+    const std::string soldBefore = sell("10002", "com.qvo.goods1");
+    store()->keepIn(storeFolder.path());
+    EXPECT_FALSE(platform::FileManager::fileExists(older)) << "taken in";
+
+    EXPECT_EQ(errcode(topUp(personToken, "25", "1000000000000000501")), 0);
+    EXPECT_EQ(coin(personToken), 125);
+    EXPECT_EQ(errcode(topUp(personToken, "25", "1000000000000000501")), 0) << "acknowledged";
+    EXPECT_EQ(errcode(topUp(personToken, "6", "1000000000000000502")), 0) << "acknowledged";
+    EXPECT_EQ(coin(personToken), 125) << "each credited once";
+
+    // The server starts again on the same folder: the sales and their credits are all there.
+    sampleserver::SampleAppStore again(server.dataFile("store/products.json"));
+    again.keepIn(storeFolder.path());
+    for (const char* id : {"1000000000000000501", "1000000000000000502"}) {
+        const auto sale = again.purchase(id);
+        ASSERT_TRUE(sale) << id;
+        EXPECT_TRUE(sale->credited) << id;
+        EXPECT_EQ(sale->accountToken, platform::sha1Hex("10001")) << id;
+    }
+    ASSERT_TRUE(again.purchase(soldBefore)) << "what was sold before the file was opened";
+    EXPECT_FALSE(again.purchase(soldBefore)->credited);
 }
 
 TEST_F(SampleWalletTest, APayPasswordIsResetWithACodeTextedToTheAccountsPhone)

@@ -1,4 +1,5 @@
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/PaymentQueue.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/Settings.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
+#include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleAppStore.h"
 #include "tools/sampleserver/SampleServer.h"
 
@@ -273,6 +275,8 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
+        // The store sells to the accounts the server knows.
+        sampleserver::installSampleAccounts(harness.server());
         sampleserver::SampleAppStore::install(harness.server());
         Settings::set("receipt_verify_sandbox_url", harness.baseUrl() + "/sandbox");
         queue().addTransactionObserver(journal);
@@ -298,7 +302,7 @@ protected:
 
 TEST_F(RecordingStoreTest, APurchaseIsRecordedWithTheStoreWithItsAccountNameBeforeItIsPurchased)
 {
-    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods2", 1, "account-of-10001"}));
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods2", 1, platform::sha1Hex("10001")}));
     ASSERT_TRUE(finger::tapAlertButton("购买"));
     RunLoop::main().drain();
     ASSERT_TRUE(settled(*journal));
@@ -308,7 +312,7 @@ TEST_F(RecordingStoreTest, APurchaseIsRecordedWithTheStoreWithItsAccountNameBefo
     ASSERT_TRUE(record) << "the store knows it";
     EXPECT_EQ(record->productId, "com.qvo.goods2");
     EXPECT_EQ(record->cents, 2500);
-    EXPECT_EQ(record->accountToken, "account-of-10001");
+    EXPECT_EQ(record->accountToken, platform::sha1Hex("10001"));
     EXPECT_EQ(record->environment, "Sandbox");
     EXPECT_EQ(receiptTransactions(), std::vector<std::string>{bought->transactionIdentifier()});
 }
@@ -336,7 +340,7 @@ TEST_F(RecordingStoreTest, APurchaseTheStoreRefusesOrCannotHearFails)
 TEST_F(RecordingStoreTest, ADeferredPurchaseApprovedAfterARestartIsRecordedForItsAccount)
 {
     StoreControl::setNextPurchaseOutcome(PaymentTransactionState::Deferred);
-    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods5", 1, "account-of-10002"}));
+    queue().addPayment(std::make_shared<const Payment>(Payment{"com.qvo.goods5", 1, platform::sha1Hex("10002")}));
     ASSERT_TRUE(finger::tapAlertButton("购买"));
     RunLoop::main().drain();
     const std::string id = journal->seen.back()->transactionIdentifier();
@@ -352,7 +356,7 @@ TEST_F(RecordingStoreTest, ADeferredPurchaseApprovedAfterARestartIsRecordedForIt
     EXPECT_EQ(afterRestart->states.back(), PaymentTransactionState::Purchased);
     const auto record = sold(id);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->accountToken, "account-of-10002") << "kept on the device across the restart";
+    EXPECT_EQ(record->accountToken, platform::sha1Hex("10002")) << "kept on the device across the restart";
     EXPECT_EQ(record->cents, 15800);
 }
 

@@ -292,6 +292,16 @@ bool hasSampleAccount(const std::string& phone)
     return book().byPhone(phone) != nullptr;
 }
 
+std::vector<std::string> sampleUserIds()
+{
+    AccountBook& accounts = book();
+    std::lock_guard lock(accounts.mutex);
+    std::vector<std::string> userIds;
+    for (const Kept& kept : accounts.accounts)
+        userIds.push_back(kept.userId);
+    return userIds;
+}
+
 std::optional<SampleAccount> addSampleAccount(const std::string& phoneNum, const std::string& passWord, int type)
 {
     AccountBook& accounts = book();

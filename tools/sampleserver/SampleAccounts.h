@@ -49,6 +49,8 @@ void keepSampleSessionsIn(const std::string& path);
 // lock holds them all, so the tries a user has left are counted once whichever thread asks.
 // A phone matches with its calling code ("86-139...") or without it ("139...").
 bool hasSampleAccount(const std::string& phone);
+// The user id of every account kept, registered ones and the social-platform user included.
+std::vector<std::string> sampleUserIds();
 // A new account with the next user id, not logged in yet; none when the phone is taken.
 std::optional<SampleAccount> addSampleAccount(const std::string& phoneNum, const std::string& passWord, int type);
 // A new login password for the phone, proven by a texted code: every session of the user ends

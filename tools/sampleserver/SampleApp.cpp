@@ -131,7 +131,7 @@ std::string sampleSessionsFile() { return sampleStateFolder() + "/sessions.json"
 void keepSampleStateInHome(SampleServer& server)
 {
     keepSampleSessionsIn(sampleSessionsFile());
-    SampleAppStore::of(server)->keepIn(sampleStateFolder() + "/store.json");
+    SampleAppStore::of(server)->keepIn(sampleStateFolder());
 }
 
 void pointAppAt(const SampleServer& server)

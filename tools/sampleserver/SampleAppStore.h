@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+class PersistentStore;
+}
+
 namespace sampleserver {
 
 class SampleServer;
@@ -32,13 +36,21 @@ struct SampleStorePurchase {
 // the device's store stand-in records each one here before the app hears of it. The receipt
 // check and an app server's look-up of a transaction answer from these records alone, never from
 // what a device claims. The store lives as long as the server: installing its routes again keeps
-// what it sold, and which of its sales were credited. Thread-safe.
+// what it sold, and which of its sales were credited. Each sale is one row of its own in SQLite,
+// so recording one never rewrites the others. Thread-safe.
+//
+// A device's store sells only to the account it is signed in to: a sale names its buyer by the
+// account token the app gives it (sampleAccountToken of a user the server knows), and a buyer
+// has at most kMostWaitingSales sales not yet credited at a time, so nobody can pile up sales
+// in anyone's name without the app server hearing of them.
 //
 // Routes, the sandbox store's under "/sandbox":
 //   POST /storekit/purchase (form: transaction_id, digits; product_id; quantity, 1 to 10;
-//        application_username and bundle_id, each at most 255 bytes): records a confirmed purchase,
-//        {"status": 0}; a product the store does not sell, a malformed field or a transaction id
-//        already sold answers a non-zero status and keeps nothing
+//        application_username, the buyer's account token; bundle_id, at most 255 bytes): records
+//        a confirmed purchase, {"status": 0}; a malformed field (1), a product the store does not
+//        sell (2), a transaction id already sold (3), a buyer the server does not know (4), one
+//        with too many sales waiting (5) or a sale the store cannot write (6) answers that status
+//        and keeps nothing
 //   POST /verifyReceipt ({"receipt-data": Base64 of the device's receipt, JSON}): {"status": 0,
 //        "environment", "receipt": {"bundle_id", "in_app"}}, in_app listing the receipt's purchases
 //        the store sold in this environment, as the store recorded them; production answers 21007
@@ -46,12 +58,15 @@ struct SampleStorePurchase {
 //        that is no receipt.
 class SampleAppStore {
 public:
+    static constexpr int kMostWaitingSales = 10;
+
     // The server's store, made with the server's catalogue when first asked for.
     static std::shared_ptr<SampleAppStore> of(SampleServer& server);
     static void install(SampleServer& server);
 
     // catalogue: the products as the store's file lists them ({"productIdentifier", "price"}).
     explicit SampleAppStore(const platform::Json& catalogue);
+    ~SampleAppStore();
 
     // The purchase the store sold under the transaction id, of either environment.
     std::optional<SampleStorePurchase> purchase(const std::string& transactionId) const;
@@ -59,10 +74,11 @@ public:
     // credited already, so that one purchase is credited once, also across restarts.
     bool credit(const std::string& transactionId);
 
-    // Keeps what the store sold in the file (private to the user) and reads what it sold before:
-    // a purchase the app has yet to report outlives a restart of the server, as it does the
-    // app's. Empty: in memory only.
-    void keepIn(const std::string& path);
+    // Keeps what the store sold in <folder>/store.sqlite (private to the user), with what it
+    // sold before: a purchase the app has yet to report outlives a restart of the server, as it
+    // does the app's. The sales an older server kept in <folder>/store.json are taken in once,
+    // credited or not as they were, and that file goes. Empty: in memory only.
+    void keepIn(const std::string& folder);
 
     SampleReply recordPurchase(const SampleRequest& request, const std::string& environment);
     SampleReply verifyReceipt(const SampleRequest& request, const std::string& environment) const;
@@ -70,10 +86,7 @@ public:
 private:
     std::map<std::string, long long> prices_; // product id -> cents
     mutable std::mutex mutex_;
-    std::map<std::string, SampleStorePurchase> sold_; // by transaction id
-    std::string file_;
-
-    void save() const; // the caller holds the lock
+    std::shared_ptr<platform::PersistentStore> sales_;
 };
 
 } // namespace sampleserver

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace sampleserver {
@@ -20,20 +21,32 @@ class SampleServer;
 // only a record's owner may change it. Clients send the backend's application id and client key
 // as headers, which the sample takes on trust.
 //
+// Whoever views a profile fetches its avatar, so a record may name no address: an avatar is a
+// picture the backend holds (uploaded through it), named by the backend's id for it, and served
+// only by the backend. A record holds "username", "nickname" (at most kMostNicknameUnits UTF-16
+// units) and "avatar" ({"__type": "File", "name", "id"}) and nothing else; every record goes out
+// with its avatar's "url" made here from that id.
+//
 //   POST /backend/query  className, key, values (JSON array)    -> {"code", "results"}
 //   POST /backend/save   token, object (JSON)                   -> {"code", "object"}
-//   POST /backend/file   token, file (a JPEG or PNG, multipart) -> {"code", "url"}, the picture served under /uploads/
+//   POST /backend/file   token, file (a JPEG or PNG, multipart) -> {"code", "id", "url"}
+//   GET  /backend/file   id                                     -> the picture
 //
-// Codes: 0 fine, 101 no such record, 119 not the owner, 209 no session, 400 bad request.
+// Codes: 0 fine, 101 no such record (or file), 119 not the owner, 209 no session, 400 bad
+// request (also a field the record may not hold, a nickname too long, an avatar the backend does
+// not hold).
 class SampleChatProfiles {
 public:
     static std::shared_ptr<SampleChatProfiles> install(SampleServer& server, std::shared_ptr<SampleChat> relay);
 
     SampleChatProfiles(SampleServer& server, std::shared_ptr<SampleChat> relay);
 
+    static constexpr size_t kMostNicknameUnits = 32;
+
     SampleReply query(const SampleRequest& request);
     SampleReply save(const SampleRequest& request);
     SampleReply upload(const SampleRequest& request);
+    SampleReply file(const SampleRequest& request);
 
 private:
     struct Record {
@@ -41,12 +54,22 @@ private:
         platform::Json fields;
         platform::Json acl;
     };
+    // A picture the backend holds: an upload's file, or one of the sample data's.
+    struct HeldFile {
+        std::shared_ptr<const SampleUpload> upload;
+        std::string content; // a small upload's bytes, when they came in memory
+        std::string path;    // a picture of the sample data
+        std::string contentType;
+    };
     platform::Json recordJson(const std::string& id, const Record& record) const;
+    // The fields as the record keeps them, or why they are refused; the caller holds the lock.
+    std::optional<platform::Json> keptFields(const platform::Json& fields, std::string& refusal) const;
 
     SampleServer& server_;
     std::shared_ptr<SampleChat> relay_;
     std::mutex mutex_;
     std::map<std::string, Record> records_;
+    std::map<std::string, HeldFile> files_; // by the backend's id
     unsigned nextId_ = 1;
 };
 

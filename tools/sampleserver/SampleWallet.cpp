@@ -159,6 +159,7 @@ struct Wallet {
     std::vector<std::pair<int, SampleCatalogue>> catalogues;
     std::map<std::string, BankCard> cards; // userId -> the card withdrawals go to
     std::pair<std::string, std::string> digestWords;
+    std::string storeEnvironment; // the store's, whose sales top-ups credit
     std::shared_ptr<SampleCodes> codes;
     unsigned nextOrder = 1;
 };
@@ -186,6 +187,7 @@ void reset(std::shared_ptr<SampleCodes> codes)
     book.digestWords = {platform::Settings::get("topup_digest_word1"), platform::Settings::get("topup_digest_word2")};
     if (book.digestWords.first.empty() || book.digestWords.second.empty())
         book.digestWords = {randomWord(), randomWord()};
+    book.storeEnvironment = platform::Settings::get("topup_store_environment") == "Production" ? "Production" : "Sandbox";
     book.codes = std::move(codes);
     book.catalogues.clear();
     book.nextOrder = 1;
@@ -626,9 +628,11 @@ SampleReply topUp(const SampleRequest& request, SampleAppStore& store)
         return SampleReply::answer(41, "充值参数错误");
     const std::string userId = platform::stringValue(platform::valueForKey(account->userInfo, "userId"));
     // The digest's words ship in every app, so a right digest proves nothing about a purchase:
-    // only what the store sold is credited, to the account the app bought it for, at its price.
+    // only what the store sold is credited, to the account the app bought it for, at its price,
+    // and only a sale of the store this server takes money from (a test purchase is free).
     const auto sold = store.purchase(transactionId);
-    if (!sold || sold->accountToken != sampleAccountToken(userId) || sold->cents != *cents)
+    if (!sold || sold->accountToken != sampleAccountToken(userId) || sold->cents != *cents ||
+        sold->environment != book.storeEnvironment)
         return SampleReply::answer(42, kTopUpRefused);
     // Once: the same report again (the app retries one whose answer it missed) is acknowledged.
     // The store keeps which sales were credited, as it keeps what it sold, so a wallet installed

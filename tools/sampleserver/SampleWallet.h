@@ -50,14 +50,16 @@ class SampleServer;
 //   POST /wapi/apple/app_TopUp (form: amount, random_number, determine, transaction_id): the
 //        digest checked with the two words, then the purchase with the store the server plays
 //        (SampleAppStore, whose routes the wallet installs too): credited only when the store sold
-//        the transaction for the user's account token (sampleAccountToken) and for the amount, and
-//        once, the store marking the sale credited: the same report again is acknowledged without
-//        a second credit, also after the wallet is installed again. Anything else is
-//        refused with 42 "充值校验失败" and credits nothing.
+//        the transaction for the user's account token (sampleAccountToken) and for the amount, in
+//        the server's store environment, and once, the store marking the sale credited: the same
+//        report again is acknowledged without a second credit, also after the wallet is installed
+//        again. Anything else is refused with 42 "充值校验失败" and credits nothing.
 // A pay password (paying, or changing it) allows 5 wrong tries in a row; then every try is
 // refused for 15 minutes of the server's clock, and a reset with a texted code ends that.
 // The digest words are the settings "topup_digest_word1" and "topup_digest_word2" when both are
-// set, else two random three-letter words chosen at install. Installing also empties the
+// set, else two random three-letter words chosen at install. The store environment is the
+// setting "topup_store_environment": "Production" credits the production store's sales only,
+// anything else (a test server, as the sample is by default) the sandbox's only. Installing also empties the
 // catalogues: install them after the wallet.
 void installSampleWallet(SampleServer& server, std::shared_ptr<SampleCodes> codes = nullptr);
 
