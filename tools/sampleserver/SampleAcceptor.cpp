@@ -82,7 +82,8 @@ private:
     std::list<Held> held_;
     std::unordered_map<int, Place> places_;
     bool accepting_ = true;
-    Clock::time_point resumeAccepting_;
+    // A rest of the machine's, not a client's deadline.
+    std::chrono::steady_clock::time_point resumeAccepting_;
 };
 
 bool Gate::run()
@@ -96,7 +97,7 @@ bool Gate::run()
     }
     epoll_event events[64];
     for (;;) {
-        const int count = ::epoll_wait(epoll_, events, std::size(events), timeoutMilliseconds(Clock::now()));
+        const int count = ::epoll_wait(epoll_, events, std::size(events), timeoutMilliseconds(sampleUptime()));
         if (count < 0 && errno != EINTR) {
             platform::log(std::string("sample server: cannot watch its connections: ") + std::strerror(errno));
             return false;
@@ -110,11 +111,10 @@ bool Gate::run()
             else
                 look(socket, events[i].events);
         }
-        const auto now = Clock::now();
-        dropExpired(now);
-        if (!accepting_ && now >= resumeAccepting_) {
+        dropExpired(sampleUptime());
+        if (!accepting_ && std::chrono::steady_clock::now() >= resumeAccepting_) {
             accepting_ = watch(listener_, EPOLLIN);
-            resumeAccepting_ = now + kAcceptPause;
+            resumeAccepting_ = std::chrono::steady_clock::now() + kAcceptPause;
         }
     }
 }
@@ -124,7 +124,7 @@ void Gate::acceptAll()
     for (;;) {
         const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket >= 0) {
-            hold(socket, Clock::now());
+            hold(socket, sampleUptime());
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED)
@@ -138,7 +138,7 @@ void Gate::acceptAll()
         }
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
         accepting_ = false;
-        resumeAccepting_ = Clock::now() + kAcceptPause;
+        resumeAccepting_ = std::chrono::steady_clock::now() + kAcceptPause;
         return;
     }
 }
@@ -235,18 +235,20 @@ void Gate::dropExpired(Clock::time_point now)
 
 int Gate::timeoutMilliseconds(Clock::time_point now) const
 {
-    std::optional<Clock::time_point> next;
+    std::optional<Clock::duration> left;
     if (!held_.empty())
-        next = held_.front().accepted + limits_.headerDeadline;
-    if (!accepting_ && (!next || resumeAccepting_ < *next))
-        next = resumeAccepting_;
-    if (!next)
+        left = held_.front().accepted + limits_.headerDeadline - now;
+    if (!accepting_) {
+        const auto rest = resumeAccepting_ - std::chrono::steady_clock::now();
+        left = left ? std::min(*left, rest) : rest;
+    }
+    if (!left)
         return -1;
-    if (*next <= now)
+    if (*left <= Clock::duration::zero())
         return 0;
     // Rounded up, so that the gate wakes once the deadline has passed rather than just before.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
-    return static_cast<int>(std::min<long long>(left, 60'000));
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(*left).count();
+    return static_cast<int>(std::min<long long>(milliseconds, 60'000));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sampleserver/SampleUptime.h"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -16,7 +18,8 @@ namespace sampleserver {
 // connections held, the oldest goes.
 class SampleAcceptor {
 public:
-    using Clock = std::chrono::steady_clock;
+    // Its deadlines keep to the server's uptime (sampleUptime).
+    using Clock = SampleUptimeClock;
 
     struct Limits {
         Clock::duration headerDeadline = std::chrono::seconds(5);

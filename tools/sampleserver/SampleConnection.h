@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sampleserver/SampleUptime.h"
+
 #include <httplib.h>
 
 #include <array>
@@ -12,7 +14,8 @@ namespace sampleserver {
 // time; reads and writes also end at once when the server's stop descriptor turns readable.
 class SampleConnection : public httplib::Stream {
 public:
-    using Clock = std::chrono::steady_clock;
+    // Its deadlines keep to the server's uptime (sampleUptime).
+    using Clock = SampleUptimeClock;
 
     SampleConnection(int socket, Clock::time_point readDeadline, int stopDescriptor);
 
@@ -33,8 +36,9 @@ public:
     static constexpr std::chrono::seconds kIdleTimeout{5};
 
 private:
-    // Until the socket is ready for events, the stop descriptor turns readable or the time is up.
-    bool waitFor(short events, Clock::time_point until) const;
+    // Until the socket is ready for events, the stop descriptor turns readable or the time by the
+    // clock is up. With lookAtTheEnd, a socket found ready once the time is up still counts.
+    bool waitFor(short events, Clock::time_point until, bool lookAtTheEnd, Clock::time_point (*now)() = sampleUptime) const;
 
     int socket_;
     Clock::time_point readDeadline_;
