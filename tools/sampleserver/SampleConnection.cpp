@@ -31,9 +31,17 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port)
 
 } // namespace
 
-SampleConnection::SampleConnection(int socket, Clock::time_point readDeadline, int stopDescriptor)
+SampleConnection::SampleConnection(int socket, ReadDeadline readDeadline, int stopDescriptor)
     : socket_(socket), readDeadline_(readDeadline), stop_(stopDescriptor)
 {
+}
+
+SampleConnection::Clock::time_point SampleConnection::readDeadline() const
+{
+    if (readDeadline_.bytesPerSecond <= 0 || received_ <= readDeadline_.headerBytes)
+        return readDeadline_.by;
+    const double seconds = double(received_ - readDeadline_.headerBytes) / readDeadline_.bytesPerSecond;
+    return readDeadline_.by + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 bool SampleConnection::waitFor(short events, Clock::time_point until, bool lookAtTheEnd, Clock::time_point (*now)()) const
@@ -61,12 +69,9 @@ bool SampleConnection::waitFor(short events, Clock::time_point until, bool lookA
 
 bool SampleConnection::is_readable() const
 {
-    if (bufferStart_ < bufferEnd_)
-        return true;
-    // The idle time-out cuts a client that keeps silent, not one whose bytes wait to be read; the
-    // deadline cuts either.
-    const auto idle = sampleUptime() + kIdleTimeout;
-    return waitFor(POLLIN, std::min(readDeadline_, idle), idle < readDeadline_);
+    // The time-outs cut a client that keeps silent or falls behind, not one whose bytes wait to be
+    // read: those it has sent, and they push the deadline back once taken.
+    return bufferStart_ < bufferEnd_ || waitFor(POLLIN, std::min(readDeadline(), sampleUptime() + kIdleTimeout), true);
 }
 
 bool SampleConnection::is_writable() const { return waitFor(POLLOUT, sampleUptime() + kIdleTimeout, true); }
@@ -82,6 +87,7 @@ ssize_t SampleConnection::read(char* ptr, size_t size)
         while (received < 0 && errno == EINTR);
         if (received <= 0)
             return received;
+        received_ += size_t(received);
         bufferStart_ = 0;
         bufferEnd_ = size_t(received);
     }
