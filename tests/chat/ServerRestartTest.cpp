@@ -1,4 +1,4 @@
-#include "tests/chat/SampleServerProcess.h"
+#include "tests/support/SampleServerProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileFacts.h"
 #include "tests/support/TemporaryHome.h"

@@ -9,6 +9,7 @@
 #include "platform/foundation/Settings.h"
 #include "tests/support/HeapStats.h"
 #include "tests/support/SampleServerHarness.h"
+#include "tests/support/SampleUptime.h"
 #include "tests/support/TestMovies.h"
 
 #include <httplib.h>
@@ -730,6 +731,123 @@ TEST_F(SampleServerTest, TwoHundredTricklingConnectionsLeaveANormalRequestAnswer
     EXPECT_EQ(busy.requests().size(), 1u);
 }
 
+// Clients whose headers are whole and whose bodies come a byte now and then, many more than there
+// are workers, the server's clock held still so that none is ever cut: a normal GET and a normal
+// form are still answered while they all hold their connections.
+TEST_F(SampleServerTest, BodiesTrickledOnManyConnectionsLeaveNormalRequestsAnswered)
+{
+    const struct {
+        int connections;
+        const char* body; // how the headers announce it
+        const char* firstPiece;
+    } cases[] = {
+        {40, "Content-Length: 102400", "p"},
+        {200, "Content-Length: 102400", "p"},
+        {200, "Content-Length: 100", "p"},
+        {40, "Transfer-Encoding: chunked", "5\r\npage="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.connections) + " bodies, " + c.body);
+        SampleUptime uptime;
+        SampleServer busy(data.path());
+        ASSERT_TRUE(busy.start());
+        std::vector<std::unique_ptr<RawClient>> trickling;
+        for (int i = 0; i < c.connections; ++i) {
+            trickling.push_back(std::make_unique<RawClient>(busy.port()));
+            ASSERT_TRUE(trickling.back()->connected());
+            ASSERT_TRUE(trickling.back()->send(std::string("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n"
+                                                           "Content-Type: application/x-www-form-urlencoded\r\n") +
+                                               c.body + "\r\n\r\n" + c.firstPiece));
+        }
+        httplib::Client http("127.0.0.1", busy.port());
+        http.set_connection_timeout(10);
+        http.set_read_timeout(10);
+        auto asked = http.Get("/wapi/course/list_1");
+        ASSERT_TRUE(asked) << "no answer while the bodies trickle";
+        EXPECT_EQ(asked->status, 200);
+        auto posted = http.Post("/wapi/course/list_1", "page=2", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(posted) << "no answer while the bodies trickle";
+        EXPECT_EQ(posted->status, 200);
+        for (auto& client : trickling)
+            EXPECT_FALSE(client->answered(0)) << "a trickling body is still being read";
+        EXPECT_EQ(busy.requests().size(), 2u);
+    }
+}
+
+// With every thread for bodies taken by clients trickling theirs, a form whose body comes a moment
+// after its headers waits for it beside them, without a thread, and is answered whole.
+TEST_F(SampleServerTest, AFormWhoseBodyFollowsItsHeadersIsAnsweredWhileEveryBodyReaderIsTaken)
+{
+    SampleUptime uptime;
+    SampleServer busy(data.path());
+    ASSERT_TRUE(busy.start());
+    std::vector<std::unique_ptr<RawClient>> trickling;
+    for (size_t i = 0; i < SampleServer::kBodyReaderThreads + 8; ++i) {
+        trickling.push_back(std::make_unique<RawClient>(busy.port()));
+        ASSERT_TRUE(trickling.back()->send("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n"
+                                           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 102400\r\n\r\np"));
+    }
+    RawClient form(busy.port());
+    ASSERT_TRUE(form.send("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                          "Content-Length: 6\r\n\r\n"));
+    // Answered once the server has taken the form's connection and looked at its headers alone.
+    ASSERT_TRUE(client(busy).Get("/wapi/course/covers"));
+    ASSERT_TRUE(form.send("page=2"));
+    EXPECT_TRUE(form.reply(10000).starts_with("HTTP/1.1 200"));
+    const auto seen = busy.requestsTo("/wapi/course/list_1");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].formValue("page"), "2");
+    for (auto& client : trickling)
+        EXPECT_FALSE(client->answered(0)) << "a trickling body is still being read";
+}
+
+// An upload over a slow line takes longer than the read deadline and still arrives, while a body
+// that drips below the least pace is cut. The server's clock moves in steps shorter than the
+// silence it allows a client, a piece sent at each; what the server has yet to read when it looks
+// counts as sent.
+TEST_F(SampleServerTest, ASlowUploadOutlastsTheReadDeadlineWhileADrippingBodyIsCut)
+{
+    const std::string file(100 * 1024, 'v');
+    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.mp4\"\r\n"
+                             "Content-Type: application/octet-stream\r\n\r\n" +
+                             file + "\r\n--b--\r\n";
+    const struct {
+        const char* name;
+        size_t pieceBytes; // every four seconds, for a hundred seconds
+        const char* reply;
+    } cases[] = {
+        {"about a kilobyte a second, the whole upload", 4200, "HTTP/1.1 200"},
+        {"four bytes a second", 16, "HTTP/1.1 400"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleUptime uptime;
+        SampleServer slow(data.path());
+        ASSERT_TRUE(slow.start());
+        RawClient raw(slow.port());
+        ASSERT_TRUE(raw.send("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                             "Content-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n"));
+        // Answered once the server has taken the upload's connection, before its clock moves.
+        ASSERT_TRUE(client(slow).Get("/wapi/course/covers"));
+        for (size_t step = 0; step < 25 && !raw.answered(0); ++step) {
+            raw.send(body.substr(step * c.pieceBytes, c.pieceBytes));
+            uptime.advance(4);
+        }
+        const std::string reply = raw.reply(10000);
+        EXPECT_TRUE(reply.starts_with(c.reply)) << reply;
+        const auto seen = slow.requestsTo("/wapi/course/list_1");
+        if (std::string_view(c.reply) == "HTTP/1.1 200") {
+            ASSERT_EQ(seen.size(), 1u);
+            const SampleRequest::Part* part = seen[0].part("file");
+            ASSERT_TRUE(part && part->upload);
+            EXPECT_EQ(part->bytes(), file);
+        } else {
+            EXPECT_TRUE(seen.empty());
+        }
+    }
+}
+
 // The headers have a deadline of their own ("server_header_deadline"); a body still has the
 // whole read deadline.
 TEST_F(SampleServerTest, HeadersThatDoNotArriveByTheHeaderDeadlineAreCutWhileABodyMayTakeLonger)
@@ -761,25 +879,53 @@ TEST_F(SampleServerTest, HeadersArriveInPiecesUpToTheLargestSize)
     std::string padding;
     for (int i = 0; i < 8; ++i)
         padding += "X-Pad-" + std::to_string(i) + ": " + std::string(5000, 'p') + "\r\n";
+    const std::vector<std::string> split{"G", "ET /wapi/course/list_1 HTTP/1.1\r", "\nHost: a\r\n\r", "\n"};
     const struct {
         const char* name;
         std::vector<std::string> pieces;
         const char* reply;
         size_t logged;
+        // Each piece looked at before the next is sent: a request asked between them is answered
+        // after the server has taken this connection and looked at what it had.
+        bool lookedAtOneByOne = false;
     } cases[] = {
         {"in one piece", {start + "\r\n"}, "HTTP/1.1 200", 1},
-        {"in pieces split inside the blank line", {"G", "ET /wapi/course/list_1 HTTP/1.1\r", "\nHost: a\r\n\r", "\n"}, "HTTP/1.1 200", 1},
+        {"in pieces split inside the blank line", split, "HTTP/1.1 200", 1},
+        {"in pieces looked at one by one", split, "HTTP/1.1 200", 1, true},
         {"40 KB of headers", {start + padding + "\r\n"}, "HTTP/1.1 431", 0},
+        {"a small piece, then 40 KB of headers", {"G", start.substr(1) + padding + "\r\n"}, "HTTP/1.1 431", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearLog();
         RawClient raw(server.port());
-        for (const std::string& piece : c.pieces)
+        for (const std::string& piece : c.pieces) {
             ASSERT_TRUE(raw.send(piece));
-        EXPECT_TRUE(raw.reply(10000).starts_with(c.reply));
-        EXPECT_EQ(server.requests().size(), c.logged);
+            if (c.lookedAtOneByOne && &piece != &c.pieces.back())
+                ASSERT_TRUE(client(server).Get("/wapi/course/covers"));
+        }
+        const std::string reply = raw.reply(10000);
+        EXPECT_TRUE(reply.starts_with(c.reply)) << reply;
+        EXPECT_EQ(server.requestsTo("/wapi/course/list_1").size(), c.logged);
     }
+}
+
+// A client that waits for the go-ahead before it sends its body hears it at once, though its body
+// is small enough for the server to wait for beside the headers, and then is answered; the
+// server's clock held still, the headers' deadline never lets it go on.
+TEST_F(SampleServerTest, AClientWaitingForTheGoAheadHearsItBeforeItSendsItsBody)
+{
+    SampleUptime uptime;
+    RawClient raw(server.port());
+    ASSERT_TRUE(raw.send("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                         "Expect: 100-continue\r\nContent-Length: 6\r\n\r\n"));
+    ASSERT_TRUE(raw.answered(10000)) << "no go-ahead";
+    EXPECT_TRUE(raw.reply(0).starts_with("HTTP/1.1 100"));
+    ASSERT_TRUE(raw.send("page=2"));
+    EXPECT_TRUE(raw.reply(10000).starts_with("HTTP/1.1 200"));
+    const auto seen = server.requestsTo("/wapi/course/list_1");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].formValue("page"), "2");
 }
 
 // Each piece of headers wakes the acceptor to look at all that came so far: a client sending them

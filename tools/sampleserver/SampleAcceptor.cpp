@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <list>
@@ -28,6 +30,46 @@ constexpr std::string_view kTooLarge = "HTTP/1.1 431 Request Header Fields Too L
 // When the process has no descriptor left for a new connection and holds none to give up, the
 // listener rests this long before it accepts again.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// The length of the body a header block announces (0: none). None when the acceptor should not
+// wait for the body: sent in chunks, waiting for the server's go-ahead, or announced in a way it
+// does not read; the worker that reads it answers then.
+std::optional<size_t> bodyLength(std::string_view headers)
+{
+    std::optional<size_t> length;
+    size_t start = headers.find("\r\n");
+    while (start != std::string_view::npos && start + 2 < headers.size()) {
+        const size_t end = headers.find("\r\n", start + 2);
+        const std::string_view line = headers.substr(start + 2, end - start - 2);
+        start = end;
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::string_view name = line.substr(0, colon);
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        if (sameName(name, "Transfer-Encoding") || sameName(name, "Expect"))
+            return std::nullopt;
+        if (!sameName(name, "Content-Length"))
+            continue;
+        size_t announced = 0;
+        const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), announced);
+        if (length || value.empty() || error != std::errc() || last != value.data() + value.size())
+            return std::nullopt;
+        length = announced;
+    }
+    return length.value_or(0);
+}
 
 class Gate {
 public:
@@ -50,10 +92,17 @@ private:
     struct Held {
         int socket;
         Clock::time_point accepted;
-        unsigned looks = 0; // wakes that found the headers still not whole
+        unsigned looks = 0;     // wakes that found the request still not whole
+        size_t headerBytes = 0; // once the headers are whole, while a small body comes
     };
     using Place = std::list<Held>::iterator;
-    enum class Header { Whole, Partial, Ended, TooLarge };
+    // Partial: the headers, or a body small enough to wait for, still coming. Streaming: the
+    // headers are whole and the body comes after them.
+    enum class Request { Whole, Partial, Streaming, Ended, TooLarge };
+    struct Look {
+        Request request;
+        size_t headerBytes = 0; // once the headers are whole
+    };
 
     bool watch(int socket, uint32_t events) const
     {
@@ -65,11 +114,14 @@ private:
     void acceptAll();
     void hold(int socket, Clock::time_point accepted);
     void look(int socket, uint32_t events);
-    Header headerOf(int socket);
-    void handOn(Place place);
+    Look lookAt(int socket);
+    void handOn(Place place, bool whole);
+    // Waits for it no longer: a request whose headers are whole goes on, its body to come; any
+    // other is closed.
+    void release(Place place);
     void drop(Place place);
     void refuse(Place place);
-    void dropExpired(Clock::time_point now);
+    void releaseExpired(Clock::time_point now);
     int timeoutMilliseconds(Clock::time_point now) const;
 
     int listener_;
@@ -82,7 +134,8 @@ private:
     std::list<Held> held_;
     std::unordered_map<int, Place> places_;
     bool accepting_ = true;
-    Clock::time_point resumeAccepting_;
+    // A rest of the machine's, not a client's deadline.
+    std::chrono::steady_clock::time_point resumeAccepting_;
 };
 
 bool Gate::run()
@@ -96,7 +149,7 @@ bool Gate::run()
     }
     epoll_event events[64];
     for (;;) {
-        const int count = ::epoll_wait(epoll_, events, std::size(events), timeoutMilliseconds(Clock::now()));
+        const int count = ::epoll_wait(epoll_, events, std::size(events), timeoutMilliseconds(sampleUptime()));
         if (count < 0 && errno != EINTR) {
             platform::log(std::string("sample server: cannot watch its connections: ") + std::strerror(errno));
             return false;
@@ -110,11 +163,10 @@ bool Gate::run()
             else
                 look(socket, events[i].events);
         }
-        const auto now = Clock::now();
-        dropExpired(now);
-        if (!accepting_ && now >= resumeAccepting_) {
+        releaseExpired(sampleUptime());
+        if (!accepting_ && std::chrono::steady_clock::now() >= resumeAccepting_) {
             accepting_ = watch(listener_, EPOLLIN);
-            resumeAccepting_ = now + kAcceptPause;
+            resumeAccepting_ = std::chrono::steady_clock::now() + kAcceptPause;
         }
     }
 }
@@ -124,7 +176,7 @@ void Gate::acceptAll()
     for (;;) {
         const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket >= 0) {
-            hold(socket, Clock::now());
+            hold(socket, sampleUptime());
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED)
@@ -138,7 +190,7 @@ void Gate::acceptAll()
         }
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
         accepting_ = false;
-        resumeAccepting_ = Clock::now() + kAcceptPause;
+        resumeAccepting_ = std::chrono::steady_clock::now() + kAcceptPause;
         return;
     }
 }
@@ -146,20 +198,19 @@ void Gate::acceptAll()
 void Gate::hold(int socket, Clock::time_point accepted)
 {
     // Most clients have sent their whole request by now.
-    const Header header = headerOf(socket);
-    if (header == Header::Whole) {
-        ready_(socket, accepted);
-        return;
-    }
-    if (header == Header::Ended) {
-        ::close(socket);
-        return;
+    const Look first = lookAt(socket);
+    switch (first.request) {
+    case Request::Whole: ready_({socket, accepted, first.headerBytes, true}); return;
+    case Request::Streaming: ready_({socket, accepted, first.headerBytes, false}); return;
+    case Request::Ended: ::close(socket); return;
+    case Request::Partial:
+    case Request::TooLarge: break;
     }
     if (!held_.empty() && held_.size() >= limits_.mostHeld)
-        drop(held_.begin());
-    const Place place = held_.insert(held_.end(), Held{socket, accepted});
+        release(held_.begin());
+    const Place place = held_.insert(held_.end(), Held{socket, accepted, 0, first.headerBytes});
     places_[socket] = place;
-    if (header == Header::TooLarge)
+    if (first.request == Request::TooLarge)
         refuse(place);
     // Edge-triggered: what was looked at stays in the socket, so only new bytes may wake the gate.
     else if (!watch(socket, EPOLLIN | EPOLLRDHUP | EPOLLET))
@@ -171,42 +222,66 @@ void Gate::look(int socket, uint32_t events)
     const auto found = places_.find(socket);
     if (found == places_.end())
         return;
-    switch (headerOf(socket)) {
-    case Header::Whole: handOn(found->second); break;
-    case Header::Ended: drop(found->second); break;
-    case Header::TooLarge: refuse(found->second); break;
-    case Header::Partial:
-        // A client that stops sending with its headers half written never finishes them; one
-        // that sends them in ever more pieces costs a look at all of them each time.
-        if ((events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) || ++found->second->looks >= limits_.mostLooks)
-            drop(found->second);
+    const Place place = found->second;
+    const Look now = lookAt(socket);
+    if (now.headerBytes > 0)
+        place->headerBytes = now.headerBytes;
+    switch (now.request) {
+    case Request::Whole: handOn(place, true); break;
+    case Request::Streaming: handOn(place, false); break;
+    case Request::Ended: drop(place); break;
+    case Request::TooLarge: refuse(place); break;
+    case Request::Partial:
+        // A client that stops sending with its request half written never finishes it; one
+        // that sends it in ever more pieces costs a look at all of them each time.
+        if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR))
+            drop(place);
+        else if (++place->looks >= limits_.mostLooks)
+            release(place);
         break;
     }
 }
 
-Gate::Header Gate::headerOf(int socket)
+Gate::Look Gate::lookAt(int socket)
 {
     ssize_t got;
     do
         got = ::recv(socket, peeked_.data(), peeked_.size(), MSG_PEEK | MSG_DONTWAIT);
     while (got < 0 && errno == EINTR);
     if (got < 0)
-        return errno == EAGAIN || errno == EWOULDBLOCK ? Header::Partial : Header::Ended;
+        return {errno == EAGAIN || errno == EWOULDBLOCK ? Request::Partial : Request::Ended};
     if (got == 0)
-        return Header::Ended;
+        return {Request::Ended};
     // The first bytes of a body may already be there too: only the first blank line counts.
-    if (std::string_view(peeked_.data(), size_t(got)).find("\r\n\r\n") != std::string_view::npos)
-        return Header::Whole;
-    return size_t(got) > limits_.largestHeader ? Header::TooLarge : Header::Partial;
+    const std::string_view seen(peeked_.data(), size_t(got));
+    const size_t blank = seen.find("\r\n\r\n");
+    if (blank == std::string_view::npos)
+        return {size_t(got) > limits_.largestHeader ? Request::TooLarge : Request::Partial};
+    const size_t headerBytes = blank + 4;
+    const auto body = bodyLength(seen.substr(0, headerBytes));
+    if (body && size_t(got) - headerBytes >= *body)
+        return {Request::Whole, headerBytes};
+    // A body that fits beside its headers in what one look takes is waited for here.
+    if (body && *body <= peeked_.size() - headerBytes)
+        return {Request::Partial, headerBytes};
+    return {Request::Streaming, headerBytes};
 }
 
-void Gate::handOn(Place place)
+void Gate::handOn(Place place, bool whole)
 {
     const Held held = *place;
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, held.socket, nullptr);
     places_.erase(held.socket);
     held_.erase(place);
-    ready_(held.socket, held.accepted);
+    ready_({held.socket, held.accepted, held.headerBytes, whole});
+}
+
+void Gate::release(Place place)
+{
+    if (place->headerBytes > 0)
+        handOn(place, false);
+    else
+        drop(place);
 }
 
 void Gate::drop(Place place)
@@ -227,26 +302,28 @@ void Gate::refuse(Place place)
     drop(place);
 }
 
-void Gate::dropExpired(Clock::time_point now)
+void Gate::releaseExpired(Clock::time_point now)
 {
     while (!held_.empty() && held_.front().accepted + limits_.headerDeadline <= now)
-        drop(held_.begin());
+        release(held_.begin());
 }
 
 int Gate::timeoutMilliseconds(Clock::time_point now) const
 {
-    std::optional<Clock::time_point> next;
+    std::optional<Clock::duration> left;
     if (!held_.empty())
-        next = held_.front().accepted + limits_.headerDeadline;
-    if (!accepting_ && (!next || resumeAccepting_ < *next))
-        next = resumeAccepting_;
-    if (!next)
+        left = held_.front().accepted + limits_.headerDeadline - now;
+    if (!accepting_) {
+        const auto rest = resumeAccepting_ - std::chrono::steady_clock::now();
+        left = left ? std::min(*left, rest) : rest;
+    }
+    if (!left)
         return -1;
-    if (*next <= now)
+    if (*left <= Clock::duration::zero())
         return 0;
     // Rounded up, so that the gate wakes once the deadline has passed rather than just before.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
-    return static_cast<int>(std::min<long long>(left, 60'000));
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(*left).count();
+    return static_cast<int>(std::min<long long>(milliseconds, 60'000));
 }
 
 } // namespace

@@ -31,37 +31,50 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port)
 
 } // namespace
 
-SampleConnection::SampleConnection(int socket, Clock::time_point readDeadline, int stopDescriptor)
+SampleConnection::SampleConnection(int socket, ReadDeadline readDeadline, int stopDescriptor)
     : socket_(socket), readDeadline_(readDeadline), stop_(stopDescriptor)
 {
 }
 
-bool SampleConnection::waitFor(short events, Clock::time_point until) const
+SampleConnection::Clock::time_point SampleConnection::readDeadline() const
+{
+    if (readDeadline_.bytesPerSecond <= 0 || received_ <= readDeadline_.headerBytes)
+        return readDeadline_.by;
+    const double seconds = double(received_ - readDeadline_.headerBytes) / readDeadline_.bytesPerSecond;
+    return readDeadline_.by + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool SampleConnection::waitFor(short events, Clock::time_point until, bool lookAtTheEnd, Clock::time_point (*now)()) const
 {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0)
+        // In slices, so that a clock a test moves is seen soon.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now()).count();
+        if (left <= 0 && !lookAtTheEnd)
             return false;
         pollfd watched[2] = {{socket_, events, 0}, {stop_, POLLIN, 0}};
-        const int ready = ::poll(watched, stop_ >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 1000)));
+        const int ready = ::poll(watched, stop_ >= 0 ? 2 : 1, static_cast<int>(std::clamp<long long>(left, 0, 1000)));
         if (ready < 0 && errno != EINTR)
             return false;
-        if (ready <= 0)
-            continue;
-        if (stop_ >= 0 && (watched[1].revents & POLLIN))
+        if (ready > 0) {
+            if (stop_ >= 0 && (watched[1].revents & POLLIN))
+                return false;
+            // A hang-up or an error still lets the next call see what the socket says.
+            if (watched[0].revents)
+                return true;
+        }
+        if (left <= 0)
             return false;
-        // A hang-up or an error still lets the next call see what the socket says.
-        if (watched[0].revents)
-            return true;
     }
 }
 
 bool SampleConnection::is_readable() const
 {
-    return bufferStart_ < bufferEnd_ || waitFor(POLLIN, std::min(readDeadline_, Clock::now() + kIdleTimeout));
+    // The time-outs cut a client that keeps silent or falls behind, not one whose bytes wait to be
+    // read: those it has sent, and they push the deadline back once taken.
+    return bufferStart_ < bufferEnd_ || waitFor(POLLIN, std::min(readDeadline(), sampleUptime() + kIdleTimeout), true);
 }
 
-bool SampleConnection::is_writable() const { return waitFor(POLLOUT, Clock::now() + kIdleTimeout); }
+bool SampleConnection::is_writable() const { return waitFor(POLLOUT, sampleUptime() + kIdleTimeout, true); }
 
 ssize_t SampleConnection::read(char* ptr, size_t size)
 {
@@ -74,6 +87,7 @@ ssize_t SampleConnection::read(char* ptr, size_t size)
         while (received < 0 && errno == EINTR);
         if (received <= 0)
             return received;
+        received_ += size_t(received);
         bufferStart_ = 0;
         bufferEnd_ = size_t(received);
     }
@@ -113,9 +127,10 @@ void SampleConnection::get_local_ip_and_port(std::string& ip, int& port) const
 void SampleConnection::drainFor(Clock::duration most)
 {
     ::shutdown(socket_, SHUT_WR);
-    const auto until = Clock::now() + most;
+    // Only a moment for the socket to end in order: the machine's clock.
+    const auto until = std::chrono::steady_clock::now() + most;
     char dropped[16384];
-    while (waitFor(POLLIN, until)) {
+    while (waitFor(POLLIN, until, false, std::chrono::steady_clock::now)) {
         const ssize_t received = ::recv(socket_, dropped, sizeof dropped, 0);
         if (received == 0 || (received < 0 && errno != EINTR))
             return;

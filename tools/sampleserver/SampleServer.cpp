@@ -9,6 +9,7 @@
 #include "platform/foundation/Text.h"
 #include "tools/sampleserver/SampleAcceptor.h"
 #include "tools/sampleserver/SampleConnection.h"
+#include "tools/sampleserver/SampleWorkers.h"
 
 #include <fcntl.h>
 #include <httplib.h>
@@ -178,11 +179,11 @@ std::optional<SampleReply> readBody(const httplib::Request& raw, const httplib::
 }
 
 // The library's server on connections of our own (SampleConnection), handed to it once their
-// headers have arrived (SampleAcceptor): the whole request is read by a deadline, and stop()
-// reaches the connections that still wait for their clients.
+// headers have arrived (SampleAcceptor): the request is read by a deadline that its body pushes
+// back at the least pace, and stop() reaches the connections that still wait for their clients.
 class DeadlineServer : public httplib::Server {
 public:
-    explicit DeadlineServer(std::chrono::milliseconds readDeadline) : readDeadline_(readDeadline)
+    DeadlineServer(std::chrono::milliseconds readDeadline, double bodyPace) : readDeadline_(readDeadline), bodyPace_(bodyPace)
     {
         if (::pipe2(stopPipe_, O_CLOEXEC) != 0)
             stopPipe_[0] = stopPipe_[1] = -1;
@@ -207,11 +208,12 @@ public:
     // Called by a route that answered before reading the body the client goes on sending.
     static void leaveBodyUnread() { bodyLeftUnread = true; }
 
-    // Answers the one request of a connection accepted then, and closes it.
-    bool serveConnection(int sock, SampleConnection::Clock::time_point accepted)
+    // Answers the one request of the connection, and closes it.
+    bool serveConnection(const SampleAcceptor::Arrival& arrival)
     {
+        const int sock = arrival.socket;
         bodyLeftUnread = false;
-        SampleConnection connection(sock, accepted + readDeadline_, stopPipe_[0]);
+        SampleConnection connection(sock, {arrival.accepted + readDeadline_, arrival.headerBytes, bodyPace_}, stopPipe_[0]);
         bool closed = false;
         // One request per connection: an idle keep-alive connection would hold stop() for seconds.
         const bool served = process_request(connection, true, closed, nullptr);
@@ -225,6 +227,7 @@ public:
 private:
     static thread_local bool bodyLeftUnread;
     std::chrono::milliseconds readDeadline_;
+    double bodyPace_;
     int stopPipe_[2] = {-1, -1};
 };
 
@@ -440,7 +443,8 @@ void SampleServer::serve(int sock)
         ::close(sock);
         return;
     }
-    auto http = std::make_unique<DeadlineServer>(std::chrono::milliseconds(static_cast<long long>(readDeadline_ * 1000)));
+    auto http =
+        std::make_unique<DeadlineServer>(std::chrono::milliseconds(static_cast<long long>(readDeadline_ * 1000)), kBodyPace);
     http->set_keep_alive_max_count(1);
 
     auto answer = [this](const SampleRequest& request, httplib::Response& response) {
@@ -538,19 +542,26 @@ void SampleServer::serve(int sock)
         ::close(sock);
         return;
     }
-    // Workers for the requests that have arrived; more than a few slow bodies or held replies
-    // can take at once.
+    // Workers for the requests that have arrived whole, and threads made as they come for those
+    // whose bodies are still coming: however many clients send their bodies slowly, the others
+    // find a worker free.
     httplib::ThreadPool workers(kWorkerThreads);
+    SampleWorkers bodyReaders(kBodyReaderThreads);
     SampleAcceptor::Limits limits = awaitingHeaders_;
     limits.headerDeadline = std::min(limits.headerDeadline, secondsOf(readDeadline_));
     server->setListener(sock);
-    SampleAcceptor::run(sock, server->stopDescriptor(), limits, [&](int connection, SampleAcceptor::Clock::time_point accepted) {
-        workers.enqueue([server, connection, accepted] { server->serveConnection(connection, accepted); });
+    SampleAcceptor::run(sock, server->stopDescriptor(), limits, [&](const SampleAcceptor::Arrival& arrival) {
+        auto serveIt = [server, arrival] { server->serveConnection(arrival); };
+        if (arrival.whole)
+            workers.enqueue(serveIt);
+        else
+            bodyReaders.enqueue(serveIt);
     });
     server->setListener(-1);
     ::close(sock);
     // The requests already taken end at once, their reads and writes woken by stop().
     workers.shutdown();
+    bodyReaders.shutdown();
 }
 
 namespace {

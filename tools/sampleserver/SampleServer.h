@@ -31,10 +31,12 @@ namespace sampleserver {
 // is a movie, and GET /vod/media/<id>?userid=<account>&sign=<signature> gives it back to that
 // account; the cloud starts with the videos of <dataDir>/vod/videos.json.
 // Bodies are bounded (413 past the limit), uploaded files wait on disk in a folder of the
-// server's own, and reading a whole request has a deadline. A connection waits for its headers
-// on the listener's thread, without a worker, for a short deadline; only a request whose headers
-// have arrived takes one of the many workers, so slow clients, however many, leave the others
-// served. Every request is kept in a log that tests read; it runs on its own threads.
+// server's own, and reading a request has a deadline that its body pushes back at the least
+// pace. A connection waits for its headers (and a small body) on the listener's thread, without
+// a worker, for a short deadline; a request that has arrived whole takes one of the workers, and
+// one whose body is still coming a thread of those made for them, so slow clients, however many,
+// leave the others served. Every request is kept in a log that tests read; it runs on its own
+// threads.
 class SampleServer {
 public:
     using Handler = std::function<SampleReply(const SampleRequest&)>;
@@ -42,11 +44,17 @@ public:
     // The largest multipart upload and the largest other body (or the text parts of an upload).
     static constexpr size_t kUploadLimit = 64u << 20;
     static constexpr size_t kFormLimit = 1u << 20;
-    // Reading one request, from its connection on, ends by then.
+    // Reading one request, from its connection on, ends by then, and a second later for each
+    // kBodyPace bytes of its body that have arrived: an upload at that pace or faster (a slow
+    // mobile line is several times faster) is read whatever its size.
     static constexpr double kReadDeadlineSeconds = 60;
+    static constexpr double kBodyPace = 512;
     // Its headers, from its connection on, arrive by then (or by the read deadline when sooner).
     static constexpr double kHeaderDeadlineSeconds = std::chrono::duration<double>(SampleAcceptor::Limits{}.headerDeadline).count();
+    // Workers for the requests that have arrived whole; at most so many threads for the bodies
+    // still coming, made as they come.
     static constexpr int kWorkerThreads = 32;
+    static constexpr size_t kBodyReaderThreads = 256;
 
     // dataDir empty: the bundle's "sample" folder.
     explicit SampleServer(std::string dataDir = {});

@@ -3,6 +3,8 @@
 #include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,15 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+
+    // Bodies and replies of up to megabytes come and go on hundreds of threads. glibc raises its
+    // thresholds as such blocks are freed and then keeps them in each thread's arena, so a flood
+    // would leave the server at its peak for good. Held at their first values, large blocks are
+    // mapped on their own and given back when freed and the arenas' free tops are trimmed; the
+    // threads share a few arenas, each keeping a little beyond what is in use.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 8);
 
     // Blocked before the server's threads exist, so only sigwait below sees the signals.
     sigset_t signals;

@@ -8,7 +8,7 @@
 #include <string>
 
 // A qx-sampleserver in a process of its own, as the README's chat set-up starts one. Its first
-// line names the address it serves at.
+// line names the address it serves at. The test binaries that run it define QX_SAMPLESERVER_PATH.
 struct SampleServerProcess {
     std::unique_ptr<ChildProcess> process;
     std::string url;
