@@ -164,7 +164,8 @@ TEST(OneHomeTest, TheHomeIsFreeAgainOnceItsAppIsKilled)
 // A disk that refuses the app's writes: every write past zero bytes fails (a full disk, through
 // the kernel's file size limit, with its signal ignored as the write's error tells all), or the
 // home is not the user's to write (read-only; the superuser, who may write anywhere, runs the app
-// without the power to override file permissions). The app runs on, and says so on screen once.
+// without the power to override file permissions). The app runs on, shows its pictures, and says
+// so on screen once.
 TEST(OneHomeTest, AFullOrReadOnlyHomeIsToldOnScreenOnce)
 {
     const std::string full = "手机存储空间不足，请打开设置进行清理！";
@@ -197,6 +198,10 @@ TEST(OneHomeTest, AFullOrReadOnlyHomeIsToldOnScreenOnce)
         EXPECT_EQ(later.find(full), std::string::npos) << c.name << ": told once";
         EXPECT_EQ(later.find(readOnly), std::string::npos) << c.name << ": told once";
         EXPECT_NE(after(out, "tap #13").find("输入手机号码"), std::string::npos) << c.name << ": the app runs on";
+        // The home tab's pictures come from the server, and show from memory.
+        const std::string homeTab = after(out, "tap 跳过");
+        EXPECT_TRUE(std::regex_search(homeTab.substr(0, homeTab.find("== tap #13")), std::regex(R"(image=\d+x\d+ )")))
+            << c.name << ": no picture shows";
     }
 }
 
