@@ -74,6 +74,7 @@ public:
 
 private:
     void registerShareKit();
+    void logChatInWhenItsStoreKeptNoOne();
 
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<platform::ViewController> dqViewController_;

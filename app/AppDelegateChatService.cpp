@@ -2,12 +2,14 @@
 // registration and delegate, and the forwarding of the application's life-cycle events.
 #include "app/AppDelegate.h"
 
+#include "account/QXLoginSession.h"
 #include "chat/UIViewControllerHUD.h"
 #include "net/QXServer.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClient.h"
 #include "platform/ui/Application.h"
 
@@ -24,6 +26,22 @@ void AppDelegate::chatServiceApplicationDidFinishLaunchingWithOptions(platform::
     registerChatServiceNotification();
     chat.applicationDidFinishLaunchingWithOptions(application, launchOptions);
     setupNotifiers();
+    logChatInWhenItsStoreKeptNoOne();
+}
+
+// A chat store that lost what it kept (damaged and set aside, emptied, or not to be kept on this
+// home) remembers no one to log in again, while the app's own login stands: chat logs in with it,
+// as after the login screen, and from then on by itself again.
+void AppDelegate::logChatInWhenItsStoreKeptNoOne()
+{
+    auto& chat = platform::ChatClient::shared();
+    auto& defaults = platform::UserDefaults::standardUserDefaults();
+    const std::string userId = defaults.stringForKey("userId");
+    if (!chat.isRegistered() || chat.isLoggedIn() || defaults.stringForKey("accessToken").empty() || userId.empty() ||
+        !chat.storeStartedOver())
+        return;
+    platform::log("chat store started over; logging chat in with the app's login");
+    QXLoginSession::loginWithUsernamePassword(userId, userId);
 }
 
 void AppDelegate::registerRemoteNotification()

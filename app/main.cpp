@@ -195,15 +195,33 @@ private:
     bool heard_ = false;
 };
 
-// SIGINT and SIGTERM, blocked in every thread (those started later inherit the mask) so that
-// only QuitSignals' own thread takes them.
+// Started with hang-ups ignored (nohup): the app outlives its terminal, as asked.
+bool hangUpsIgnored()
+{
+    struct sigaction current {};
+    return sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// SIGINT, SIGTERM and SIGHUP (the terminal running the app closed), blocked in every thread
+// (those started later inherit the mask) so that only QuitSignals' own thread takes them.
 sigset_t quitSignalSet()
 {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    if (!hangUpsIgnored())
+        sigaddset(&signals, SIGHUP);
     return signals;
+}
+
+const char* quitSignalWord(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "interrupted";
+    case SIGHUP: return "hung up";
+    default: return "terminated";
+    }
 }
 
 // The first of the signals ends the app as closing its window does; a second one ends it at once.
@@ -218,7 +236,7 @@ public:
                       pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
                       std::raise(received);
                   }
-                  std::fprintf(stderr, "qxapp: %s, ending\n", received == SIGINT ? "interrupted" : "terminated");
+                  std::fprintf(stderr, "qxapp: %s, ending\n", quitSignalWord(received));
                   quit();
               }
           })

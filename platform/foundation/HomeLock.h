@@ -17,19 +17,20 @@ public:
     HomeLock(const HomeLock&) = delete;
     HomeLock& operator=(const HomeLock&) = delete;
 
-    // Another process holds the home's lock.
+    // Another process holds the home's lock, or the lock is something no app can take as its own
+    // (a link, which is never followed, a folder): either way the home is not free to run in.
     bool inUse() const { return inUse_; }
     // The process id the holder wrote in the lock file; 0 when unknown.
     long holder() const { return holder_; }
     // This object holds the lock. Neither this nor inUse when no lock file could be made (a
     // read-only home): the app then runs unlocked.
     bool held() const { return fd_ >= 0; }
-    // Why no lock file could be made; empty otherwise.
+    // Why no lock file could be made, or why the one there cannot be taken; empty otherwise.
     const std::string& error() const { return error_; }
 
     // Takes the lock of the current home (Paths::home()) for the rest of the process's life.
-    // False only when another process holds it: the line saying so is then in `message`. A home
-    // where no lock can be made runs without one, as the log says.
+    // False when the home cannot be the app's (none, or no folder) or is in use: the line saying
+    // so is then in `message`. A home where no lock can be made runs without one, as the log says.
     static bool holdForThisProcess(std::string& message);
 
 private:

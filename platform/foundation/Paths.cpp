@@ -3,10 +3,13 @@
 #include "platform/foundation/FileManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 #ifndef QX_SAMPLE_MEDIA_DIR
 #define QX_SAMPLE_MEDIA_DIR "samplemedia"
@@ -98,11 +101,20 @@ std::string Paths::homePath()
         path = environment("QX_HOME");
     if (path.empty() && !environment("XDG_DATA_HOME").empty())
         path = FileManager::stringByAppendingPathComponent(environment("XDG_DATA_HOME"), "qxapp");
-    if (path.empty()) {
-        const std::string userHome = environment("HOME");
-        path = FileManager::stringByAppendingPathComponent(userHome.empty() ? "/tmp" : userHome, ".local/share/qxapp");
-    }
+    if (path.empty() && !environment("HOME").empty())
+        path = FileManager::stringByAppendingPathComponent(environment("HOME"), ".local/share/qxapp");
     return path;
+}
+
+std::string Paths::homeProblem()
+{
+    const std::string path = homePath();
+    if (path.empty())
+        return "no home for the app's files (neither QX_HOME, XDG_DATA_HOME nor HOME is set)";
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 ? !S_ISDIR(info.st_mode) : errno == ENOTDIR)
+        return "the home " + path + " is not a folder";
+    return {};
 }
 
 void Paths::setHome(const std::string& path)

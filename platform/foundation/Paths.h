@@ -8,12 +8,17 @@ namespace platform {
 
 // Where the app keeps its things. Everything the app writes lives under one home folder
 // (QX_HOME, else $XDG_DATA_HOME/qxapp, else ~/.local/share/qxapp); tests point it at a fresh
-// temporary folder. The folders below are made on use, private to the user (0700).
+// temporary folder. The folders below are made on use, private to the user (0700). Without any
+// of the three there is no home: a shared fallback (a fixed folder in /tmp) would be anyone's to
+// make first and fill with settings of their own.
 class Paths {
 public:
     static std::string home();
-    // The home's path as home() gives it, without making the folder.
+    // The home's path as home() gives it, without making the folder; empty when there is none.
     static std::string homePath();
+    // Why the home cannot be the app's (there is none, or it is no folder), in words for whoever
+    // started the program; empty when it can be.
+    static std::string homeProblem();
     // Tests: overrides the home; an empty path goes back to the environment's.
     static void setHome(const std::string& path);
 

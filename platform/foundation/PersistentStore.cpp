@@ -152,10 +152,8 @@ int applySchema(sqlite3* database, std::string_view schema)
 
 } // namespace
 
-PersistentStore::PersistentStore(std::string path, sqlite3* database, bool logUnflushed)
-    : path_(std::move(path))
-    , database_(database)
-    , logUnflushed_(logUnflushed)
+PersistentStore::PersistentStore(std::string path, sqlite3* database, bool logUnflushed, bool startedOver)
+    : path_(std::move(path)), database_(database), logUnflushed_(logUnflushed), startedOver_(startedOver)
 {
 }
 
@@ -192,7 +190,10 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLite(const std::string& 
     if (aside.empty())
         return nullptr;
     log("store damaged, set aside as " + aside + " and made anew: " + path + " (" + error.localizedDescription() + ")");
-    return openSQLiteFile(path, error, schema);
+    store = openSQLiteFile(path, error, schema);
+    if (store)
+        store->startedOver_ = true;
+    return store;
 }
 
 std::shared_ptr<PersistentStore> PersistentStore::openSQLiteFile(const std::string& path, PersistentStoreError& error,
@@ -204,6 +205,8 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLiteFile(const std::stri
         return nullptr;
     }
     const bool logThere = FileManager::fileExists(path + "-wal");
+    // SQLite takes an empty file for a new database.
+    const bool foundEmpty = !created && FileManager::itemSize(path) == 0 && !logThere;
     sqlite3* database = nullptr;
     int result = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr);
     if (result == SQLITE_OK) {
@@ -249,7 +252,7 @@ std::shared_ptr<PersistentStore> PersistentStore::openSQLiteFile(const std::stri
     } else {
         sqlite3_exec(database, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     }
-    return std::shared_ptr<PersistentStore>(new PersistentStore(path, database, logUnflushed));
+    return std::shared_ptr<PersistentStore>(new PersistentStore(path, database, logUnflushed, foundEmpty));
 }
 
 std::shared_ptr<PersistentStore> PersistentStore::openInMemory(std::string_view schema)
@@ -260,7 +263,7 @@ std::shared_ptr<PersistentStore> PersistentStore::openInMemory(std::string_view 
         sqlite3_close_v2(database);
         return nullptr;
     }
-    return std::shared_ptr<PersistentStore>(new PersistentStore({}, database, false));
+    return std::shared_ptr<PersistentStore>(new PersistentStore({}, database, false, false));
 }
 
 PersistentStoreError PersistentStore::sqliteError(int result) const

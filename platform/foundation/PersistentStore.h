@@ -42,6 +42,9 @@ public:
 
     // The file's path; empty for a store in memory.
     const std::string& path() const { return path_; }
+    // The file was there but nothing in it could be kept: it was empty, or damaged and made anew in
+    // its place. A file the open made is none: nothing was kept before.
+    bool startedOver() const { return startedOver_; }
 
     // One statement; "?" parameters are bound from a JSON array in order: texts, integers,
     // reals, booleans (as 1/0) and null as themselves, objects and arrays as their JSON text.
@@ -56,7 +59,7 @@ public:
 private:
     static std::shared_ptr<PersistentStore> openSQLiteFile(const std::string& path, PersistentStoreError& error,
                                                            std::string_view schema);
-    PersistentStore(std::string path, sqlite3* database, bool logUnflushed);
+    PersistentStore(std::string path, sqlite3* database, bool logUnflushed, bool startedOver);
     PersistentStoreError sqliteError(int result) const;
     void settleLog();
 
@@ -64,6 +67,7 @@ private:
     sqlite3* database_;
     // No log file was there at the open: its first commit starts one, with nothing old in it.
     bool logUnflushed_ = false;
+    bool startedOver_ = false;
 };
 
 } // namespace platform

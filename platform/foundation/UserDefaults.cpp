@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PersistentStore.h"
 
 namespace platform {
 
@@ -21,12 +22,15 @@ Json& UserDefaults::valuesLocked()
     const std::string path = Paths::preferencesFile();
     if (!FileManager::fileExists(path))
         return values_;
-    // A damaged file must not stop the app: start empty and leave the file where it is, for
-    // the next synchronize to replace. The log names the file, never its values.
+    // A damaged file must not stop the app, nor go under the next synchronize: it is set aside
+    // beside itself for someone to examine, as a damaged store is, and the app starts empty. The
+    // log names the file, never its values.
     const auto bytes = FileManager::readFile(path);
     const auto parsed = bytes ? parseJson(*bytes) : std::nullopt;
     if (!parsed || !parsed->is_object()) {
-        log("user defaults unreadable, starting fresh: " + path);
+        const std::string aside = bytes ? PersistentStore::setAside(path) : std::string();
+        log("user defaults unreadable, " + (aside.empty() ? std::string() : "set aside as " + aside + " and ") +
+            "starting fresh: " + path);
         return values_;
     }
     values_ = *parsed;

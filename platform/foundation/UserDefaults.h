@@ -11,7 +11,9 @@ namespace platform {
 
 // The app's small persistent settings: property-list values (text, bool, integer, real,
 // dictionary, array) held as JSON. They are read from Paths::preferencesFile() on first use and
-// written back, whole, by synchronize(); the file is private to the user (0600).
+// written back, whole, by synchronize(); the file is private to the user (0600). A file that
+// does not read as a dictionary is set aside as "<file>.damaged-<yyyyMMdd-HHmmss>", as a damaged
+// store is, and the defaults start empty.
 class UserDefaults {
 public:
     static UserDefaults& standardUserDefaults();

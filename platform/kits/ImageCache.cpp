@@ -25,19 +25,27 @@ constexpr double kDefaultMemoryLimit = 64.0 * 1024 * 1024;
 // Seconds without a byte before a download gives up, within the overall deadline.
 constexpr double kIdleTimeout = 15;
 
-// Hears how one download, whose bytes go to a file, ends either way: its status, 0 for a failure.
+// Hears how one download ends either way: its status (0 for a failure), whether it failed because
+// its file took no more bytes, and its bytes when they came into memory instead of a file.
 class DownloadReceiver : public URLConnectionDelegate {
 public:
-    using Done = std::function<void(int status)>;
-    explicit DownloadReceiver(Done done) : done_(std::move(done)) {}
+    using Done = std::function<void(int status, bool fileRefused, std::string body)>;
+    DownloadReceiver(bool keepsBody, Done done) : keepsBody_(keepsBody), done_(std::move(done)) {}
 
     void didReceiveResponse(const URLResponse& response) override { status_ = response.statusCode; }
-    void didFinishLoading() override { done_(status_); }
-    void didFailWithError(const URLError&) override { done_(0); }
+    void didReceiveData(const std::string& chunk) override
+    {
+        if (keepsBody_)
+            body_ += chunk;
+    }
+    void didFinishLoading() override { done_(status_, false, std::move(body_)); }
+    void didFailWithError(const URLError& error) override { done_(0, error.code == URLError::CannotWriteToFile, {}); }
 
 private:
+    bool keepsBody_;
     Done done_;
     int status_ = 0;
+    std::string body_;
 };
 
 // The box a view shows its image in, in pixels; a view not laid out yet may become the screen.
@@ -189,23 +197,31 @@ void ImageCache::startDownload(const std::string& url, Job& job)
     // The bytes go to a file as they come: pictures in flight side by side must not add up in
     // memory, whatever a server sends.
     const std::string part = prepareDownloadsFolder() ? FileManager::createUniqueFile(downloadsPath(), "download.", ".part") : "";
-    if (part.empty()) {
-        endJob(url, job.id);
-        return;
-    }
+    startTransfer(url, job, part);
+}
+
+// Without a file (a home that takes none, full or read-only) the bytes come into memory, within the
+// same bounds: the picture still shows, and is kept in memory only.
+void ImageCache::startTransfer(const std::string& url, Job& job, const std::string& part)
+{
     URLRequest request;
     request.url = url;
     request.timeoutInterval = kIdleTimeout;
     request.timeoutIntervalForResource = downloadDeadline();
     request.maximumBodyLength = static_cast<long long>(downloadSizeLimit());
     request.bodyFilePath = part;
-    auto receiver = std::make_shared<DownloadReceiver>([this, url, id = job.id, part](int status) {
-        finishDownload(url, id, status, part);
-    });
+    auto receiver = std::make_shared<DownloadReceiver>(
+        part.empty(), [this, url, id = job.id, part](int status, bool fileRefused, std::string body) {
+            auto found = jobs_.find(url);
+            if (fileRefused && !part.empty() && found != jobs_.end() && found->second.id == id)
+                startTransfer(url, found->second, {});
+            else
+                finishDownload(url, id, status, part, std::move(body));
+        });
     job.connection = URLConnection::start(std::move(request), receiver);
 }
 
-void ImageCache::finishDownload(const std::string& url, uint64_t id, int status, const std::string& partPath)
+void ImageCache::finishDownload(const std::string& url, uint64_t id, int status, const std::string& partPath, std::string body)
 {
     auto found = jobs_.find(url);
     if (found == jobs_.end() || found->second.id != id) {
@@ -219,17 +235,18 @@ void ImageCache::finishDownload(const std::string& url, uint64_t id, int status,
         return;
     }
     const Box box = boxOfWaiting(found->second);
-    decoding_.async([url, id, box, generation = generation_, partPath, path = cachePathForKey(url), folder = diskCachePath(),
-                     hold = URLConnection::holdIdle()] {
+    decoding_.async([url, id, box, generation = generation_, partPath, body = std::move(body), path = cachePathForKey(url),
+                     folder = diskCachePath(), hold = URLConnection::holdIdle()] {
         Decoded decoded;
-        const std::string bytes = FileManager::readFile(partPath).value_or("");
+        const std::string bytes = partPath.empty() ? body : FileManager::readFile(partPath).value_or("");
         // A refused picture never reaches the disk cache.
         if (!bytes.empty() && ImageCodec::isWithinBudget(bytes)) {
             decoded.original = *ImageCodec::readDimensions(bytes);
             decoded.image = Image::imageWithData(bytes, 1, box.width, box.height);
         }
         // The downloaded file becomes the kept one: both folders sit side by side in the caches.
-        if (!decoded.image || !FileManager::createDirectory(folder) || std::rename(partPath.c_str(), path.c_str()) != 0)
+        if (!partPath.empty() &&
+            (!decoded.image || !FileManager::createDirectory(folder) || std::rename(partPath.c_str(), path.c_str()) != 0))
             FileManager::removeItem(partPath);
         onMain(generation, [url, id, decoded](ImageCache& cache) {
             if (decoded.image)

@@ -33,11 +33,12 @@ class View;
 // "image_memory_limit" bytes of pixels, the least recently used going first. A download's bytes
 // go to a file of their own under Paths::caches()/ImageCacheDownloads as they come, never into
 // memory, so downloads in flight hold no memory together however many run and however much a
-// server sends; the pictures are read back one at a time to be decoded. Downloaded bytes are
-// kept under Paths::caches()/ImageCache, one file per URL, only once they have decoded; a kept
-// file that no longer decodes is dropped, and the first read of a cache folder first drops every
-// file in it that is no picture within the budget. What a download left behind when the app
-// stopped goes before the first download of the next start.
+// server sends; the pictures are read back one at a time to be decoded. Only a home that takes no
+// file (full, read-only) has them come into memory, each within its size limit, to be kept in
+// memory alone. Downloaded bytes are kept under Paths::caches()/ImageCache, one file per URL, only
+// once they have decoded; a kept file that no longer decodes is dropped, and the first read of a
+// cache folder first drops every file in it that is no picture within the budget. What a download
+// left behind when the app stopped goes before the first download of the next start.
 class ImageCache {
 public:
     static ImageCache& sharedImageCache();
@@ -114,7 +115,9 @@ private:
     void readFromDisk(const std::string& url, uint64_t id);
     void diskRead(const std::string& url, uint64_t id, Decoded decoded);
     void startDownload(const std::string& url, Job& job);
-    void finishDownload(const std::string& url, uint64_t id, int status, const std::string& partPath);
+    // Into the file, or into memory when there is none.
+    void startTransfer(const std::string& url, Job& job, const std::string& part);
+    void finishDownload(const std::string& url, uint64_t id, int status, const std::string& partPath, std::string body);
     void deliver(const std::string& url, uint64_t id, Decoded decoded);
     void endJob(const std::string& url, uint64_t id);
     Box boxOfWaiting(const Job& job) const;

@@ -335,6 +335,8 @@ bool ChatClient::isAutoLoginEnabled()
     return store()->setting(AutoLoginSetting) == "1";
 }
 
+bool ChatClient::storeStartedOver() { return store()->startedOver(); }
+
 void ChatClient::setIsAutoLoginEnabled(bool enabled)
 {
     store()->setSetting(AutoLoginSetting, enabled ? "1" : "0");

@@ -79,6 +79,9 @@ public:
 
     // Session. The flag is kept in the chat store; it is off until the app turns it on.
     bool isAutoLoginEnabled();
+    // The chat store of this start lost what it kept (damaged and made anew, found empty, or kept
+    // in memory on a home that takes no file): no user is remembered to log in again.
+    bool storeStartedOver();
     void setIsAutoLoginEnabled(bool enabled);
     bool isLoggedIn() const { return !username_.empty(); }
     // {"username": ...} while logged in or logging in automatically, else null.

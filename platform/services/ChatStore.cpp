@@ -68,6 +68,8 @@ ChatStore::ChatStore(std::shared_ptr<PersistentStore> store)
 
 ChatStore::~ChatStore() = default;
 
+bool ChatStore::startedOver() const { return store_->path().empty() || store_->startedOver(); }
+
 bool ChatStore::transaction(const std::function<bool()>& body)
 {
     std::lock_guard lock(mutex_);

@@ -26,6 +26,9 @@ public:
     // memory for this run, and the log says so.
     static std::shared_ptr<ChatStore> open();
     ~ChatStore();
+    // What it kept is lost: the file was damaged and made anew, or found empty, or cannot be used
+    // and the data lives in memory.
+    bool startedOver() const;
 
     std::optional<std::string> setting(std::string_view key);
     void setSetting(std::string_view key, std::string_view value);

@@ -8,6 +8,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/BackendStore.h"
 #include "platform/services/ChatClient.h"
+#include "platform/services/ChatMessage.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Finger.h"
 #include "tools/sampleserver/SampleAccounts.h"
@@ -77,6 +78,52 @@ TEST_F(LostLoginOverRelayTest, ALoginElsewhereShowsTheAlertAndLoggingInAgainTake
     EXPECT_EQ(platform::intValue(platform::valueForKey(ended, "code")), 1006);
     EXPECT_EQ(platform::stringValue(platform::valueForKey(ended, "reason")), "other_device");
     EXPECT_EQ(defaults().stringForKey("accessToken"), accessToken) << "the app's own login is untouched";
+}
+
+// The chat's own store damaged (no database, or cut to nothing) while the app's login stands: it
+// remembers no one, so on that start chat logs in with the app's login and a message goes out;
+// the next start logs in by itself, as any start does.
+TEST_F(LostLoginOverRelayTest, ADamagedChatStoreLeavesChatWorkingOnThatStartAndTheNext)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"no database", "this is no database, not even close, and long enough to tell it"},
+        {"empty", ""},
+    };
+    auto& chat = platform::ChatClient::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string accessToken = appLogin();
+        const std::string store = home() + "/Library/chat/chat.sqlite";
+        ASSERT_TRUE(platform::FileManager::createDirectory(home() + "/Library/chat"));
+        ASSERT_TRUE(platform::FileManager::writeFile(store, c.bytes));
+
+        launch();
+        ASSERT_TRUE(runUntil([&] { return chat.isLoggedIn(); })) << "logged in on that start";
+        const auto logins = server().server().requestsTo("/chat/login");
+        ASSERT_FALSE(logins.empty());
+        EXPECT_EQ(logins.back().value("username"), "10001");
+        EXPECT_EQ(logins.back().value("accessToken"), accessToken) << "with the app's own login";
+        EXPECT_TRUE(chat.isAutoLoginEnabled());
+        auto message =
+            chat.asyncSendMessage(platform::ChatMessage::create("10002", {platform::ChatMessageBody::textBody("在吗")}));
+        ASSERT_TRUE(runUntil([&] { return message->deliveryState == platform::ChatDeliveryState::Delivered; }));
+
+        // The next start, on the store made anew.
+        platform::Application::shared().terminate();
+        platform::Application::shared().resetForTesting();
+        chat.resetForTesting();
+        defaults().resetForTesting();
+        server().server().clearLog();
+        launch();
+        ASSERT_TRUE(runUntil([&] { return chat.isLoggedIn(); })) << "logged in on the next start";
+        EXPECT_TRUE(server().server().requestsTo("/chat/login").empty()) << "by itself, as any start";
+        EXPECT_FALSE(server().server().requestsTo("/chat/resume").empty());
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(LostLoginOverRelayTest, TheLaunchSetsTheProfilesAccessRule)

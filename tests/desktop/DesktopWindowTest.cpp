@@ -282,14 +282,14 @@ TEST_F(DesktopWindowTest, DigitsTypedOnTheKeyboardGoIntoTheLoginField)
     expectWindowShowsTheScreen("login-typed");
 }
 
-// SIGTERM and SIGINT reach an app whose window hears nothing else, and end it as closing the
-// window does.
-TEST(DesktopSignalTest, EitherSignalEndsTheAppInOrderAtOnce)
+// SIGTERM, SIGINT and SIGHUP (the terminal that started it closed) reach an app whose window
+// hears nothing else, and end it as closing the window does.
+TEST(DesktopSignalTest, EachSignalEndsTheAppInOrderAtOnce)
 {
     Display display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    const std::vector<std::pair<int, std::string>> cases = {{SIGTERM, "qxapp: terminated, ending\n"},
-                                                            {SIGINT, "qxapp: interrupted, ending\n"}};
+    const std::vector<std::pair<int, std::string>> cases = {
+        {SIGTERM, "qxapp: terminated, ending\n"}, {SIGINT, "qxapp: interrupted, ending\n"}, {SIGHUP, "qxapp: hung up, ending\n"}};
     for (const auto& [signal, said] : cases) {
         SCOPED_TRACE(said);
         TemporaryHome home;
@@ -298,8 +298,76 @@ TEST(DesktopSignalTest, EitherSignalEndsTheAppInOrderAtOnce)
         ASSERT_FALSE(windowId.empty()) << app->errors();
         ::kill(app->pid(), signal);
         EXPECT_EQ(app->waitForExit(kStepSeconds), 128 + signal) << tail(app->errors());
+        EXPECT_EQ(app->endedBySignal(), 0) << "it ended by itself, as the signal's number tells";
         EXPECT_NE(app->errors().find(said), std::string::npos) << tail(app->errors());
         expectStoresClosed(home.path());
+    }
+}
+
+// The app without a window, as a terminal runs it; the driver's first screen printed.
+std::unique_ptr<ChildProcess> startHeadless(const std::vector<std::string>& before, const std::string& home,
+                                            const std::string& firstCommand = "dump")
+{
+    std::vector<std::string> argv = before;
+    argv.push_back(QX_APP_BINARY);
+    auto app = std::make_unique<ChildProcess>(argv, ChildProcess::Environment{{"QX_HOME", home}, {"SDL_AUDIODRIVER", "dummy"}});
+    app->writeLine(firstCommand);
+    app->waitForOutput([&](const std::string& out) { return out.find("== " + firstCommand) != std::string::npos; },
+                       kStartSeconds);
+    return app;
+}
+
+size_t endingLines(const std::string& errors)
+{
+    size_t count = 0;
+    for (size_t at = errors.find(", ending\n"); at != std::string::npos; at = errors.find(", ending\n", at + 1))
+        ++count;
+    return count;
+}
+
+// Closing the terminal that runs the app ends it as SIGTERM does: its stores closed, its status
+// the signal's number past 128. One started to outlive its terminal (nohup) does.
+TEST(HeadlessSignalTest, AHangUpEndsTheAppInOrderUnlessItWasStartedToIgnoreIt)
+{
+    TemporaryHome home;
+    auto app = startHeadless({}, home.path());
+    ASSERT_NE(app->output().find("== dump"), std::string::npos) << tail(app->errors());
+    ::kill(app->pid(), SIGHUP);
+    EXPECT_EQ(app->waitForExit(kStepSeconds), 128 + SIGHUP) << tail(app->errors());
+    EXPECT_EQ(app->endedBySignal(), 0) << "ended in order, not killed by the hang-up";
+    EXPECT_NE(app->errors().find("qxapp: hung up, ending\n"), std::string::npos) << tail(app->errors());
+    expectStoresClosed(home.path());
+
+    TemporaryHome nohupHome;
+    auto kept = startHeadless({"nohup"}, nohupHome.path());
+    ASSERT_NE(kept->output().find("== dump"), std::string::npos) << tail(kept->errors());
+    // Taken in the order sent, the lower number first: a hang-up it heard would end it before the
+    // SIGTERM could.
+    ::kill(kept->pid(), SIGHUP);
+    ::kill(kept->pid(), SIGTERM);
+    EXPECT_EQ(kept->waitForExit(kStepSeconds), 128 + SIGTERM) << tail(kept->errors());
+    EXPECT_EQ(kept->endedBySignal(), 0);
+    EXPECT_EQ(kept->errors().find("hung up"), std::string::npos) << tail(kept->errors());
+    EXPECT_NE(kept->errors().find("qxapp: terminated, ending\n"), std::string::npos) << tail(kept->errors());
+}
+
+// The orderly end waits for the command under way (here a long `wait`), so a second signal is
+// the way out: it ends the app at once, by that signal, without a second word.
+TEST(HeadlessSignalTest, ASecondSignalWhileTheEndIsHeldUpEndsTheAppAtOnce)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TemporaryHome home;
+        auto app = startHeadless({}, home.path(), "wait 600");
+        ASSERT_NE(app->output().find("== wait 600"), std::string::npos) << tail(app->errors());
+        ::kill(app->pid(), signal);
+        ASSERT_TRUE(app->waitForErrors([](const std::string& errors) { return endingLines(errors) > 0; }, kStepSeconds))
+            << tail(app->errors());
+        EXPECT_FALSE(app->waitForExit(0)) << "the first one waits for the command";
+        ::kill(app->pid(), signal);
+        EXPECT_EQ(app->waitForExit(kStepSeconds), 128 + signal) << tail(app->errors());
+        EXPECT_EQ(app->endedBySignal(), signal);
+        EXPECT_EQ(endingLines(app->errors()), 1u) << tail(app->errors());
     }
 }
 

@@ -1,6 +1,8 @@
 // What one home allows, with the app as its own process: one app at a time (a second start on a
-// home in use says so and ends, and the lock goes with the app however it ends), and a home whose
-// disk refuses the app's writes (full, or read-only) is told on screen once a run.
+// home in use says so and ends, and the lock goes with the app however it ends), no home that
+// cannot be the user's own, and a home whose disk refuses the app's writes (full, or read-only) is
+// told on screen once a run.
+#include "platform/foundation/FileManager.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DrivenApp.h"
 #include "tests/support/TemporaryHome.h"
@@ -8,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,67 @@ TEST(OneHomeTest, ASecondAppOnAHomeInUseSaysSoAndLeavesTheFirstOnesLoginInPlace)
     EXPECT_EQ(me.find("输入手机号码"), std::string::npos);
 }
 
+// A home that cannot be the app's own: none named (no HOME, so no folder of the user's), a file,
+// or a lock that is a link (never followed) or a folder (through which two apps would share the
+// home). The app says so in one line and ends, having shown nothing and written nowhere.
+TEST(OneHomeTest, AHomeThatCannotBeTheAppsOwnIsRefusedInOneLine)
+{
+    TemporaryHome root;
+    const std::string home = root / "home";
+    const std::string lock = home + "/qxapp.lock";
+    const std::string precious = root / "precious.txt";
+    const std::string file = root / "file";
+    const std::string refusal = "; one home runs one app at a time\n";
+    const struct {
+        const char* name;
+        Environment environment;
+        std::function<void()> plant;
+        std::string said;
+    } cases[] = {
+        {"no home",
+         {{"QX_HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt}},
+         [] {},
+         "qxapp: no home for the app's files (neither QX_HOME, XDG_DATA_HOME nor HOME is set); set QX_HOME to a folder of "
+         "your own\n"},
+        {"a file",
+         {{"QX_HOME", file}},
+         [&] { ASSERT_TRUE(platform::FileManager::writeFile(file, "mine")); },
+         "qxapp: the home " + file + " is not a folder; set QX_HOME to a folder of your own\n"},
+        {"a lock that links to a file",
+         {{"QX_HOME", home}},
+         [&] { ASSERT_EQ(::symlink(precious.c_str(), lock.c_str()), 0); },
+         "qxapp: the home " + home + " is in use (its lock " + lock + " is a link)" + refusal},
+        {"a lock that links to nothing",
+         {{"QX_HOME", home}},
+         [&] { ASSERT_EQ(::symlink((root / "made-through-the-link").c_str(), lock.c_str()), 0); },
+         "qxapp: the home " + home + " is in use (its lock " + lock + " is a link)" + refusal},
+        {"a lock that is a folder",
+         {{"QX_HOME", home}},
+         [&] { ASSERT_TRUE(platform::FileManager::createDirectory(lock)); },
+         "qxapp: the home " + home + " is in use (its lock " + lock + " is a folder)" + refusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FileManager::removeItem(root.path());
+        ASSERT_TRUE(platform::FileManager::createDirectory(home));
+        ASSERT_TRUE(platform::FileManager::writeFile(precious, "mine"));
+        c.plant();
+        Environment environment = c.environment;
+        environment["SDL_AUDIODRIVER"] = "dummy";
+        ChildProcess app({QX_APP_BINARY}, environment);
+        app.writeLine("quit");
+        EXPECT_EQ(app.waitForExit(kBound), 1);
+        EXPECT_EQ(app.errors(), c.said);
+        EXPECT_EQ(app.output(), "") << "it showed nothing";
+        EXPECT_EQ(platform::FileManager::readFile(precious), "mine") << "the file a link names is left alone";
+        EXPECT_FALSE(platform::FileManager::fileExists(root / "made-through-the-link"));
+        const bool lockPlanted = c.said.ends_with(refusal);
+        EXPECT_EQ(platform::FileManager::subpaths(home),
+                  lockPlanted ? std::vector<std::string>{"qxapp.lock"} : std::vector<std::string>{})
+            << "nothing written in the home";
+    }
+}
+
 TEST(OneHomeTest, TheHomeIsFreeAgainOnceItsAppIsKilled)
 {
     TemporaryHome home;
@@ -99,7 +164,8 @@ TEST(OneHomeTest, TheHomeIsFreeAgainOnceItsAppIsKilled)
 // A disk that refuses the app's writes: every write past zero bytes fails (a full disk, through
 // the kernel's file size limit, with its signal ignored as the write's error tells all), or the
 // home is not the user's to write (read-only; the superuser, who may write anywhere, runs the app
-// without the power to override file permissions). The app runs on, and says so on screen once.
+// without the power to override file permissions). The app runs on, shows its pictures, and says
+// so on screen once.
 TEST(OneHomeTest, AFullOrReadOnlyHomeIsToldOnScreenOnce)
 {
     const std::string full = "手机存储空间不足，请打开设置进行清理！";
@@ -132,6 +198,10 @@ TEST(OneHomeTest, AFullOrReadOnlyHomeIsToldOnScreenOnce)
         EXPECT_EQ(later.find(full), std::string::npos) << c.name << ": told once";
         EXPECT_EQ(later.find(readOnly), std::string::npos) << c.name << ": told once";
         EXPECT_NE(after(out, "tap #13").find("输入手机号码"), std::string::npos) << c.name << ": the app runs on";
+        // The home tab's pictures come from the server, and show from memory.
+        const std::string homeTab = after(out, "tap 跳过");
+        EXPECT_TRUE(std::regex_search(homeTab.substr(0, homeTab.find("== tap #13")), std::regex(R"(image=\d+x\d+ )")))
+            << c.name << ": no picture shows";
     }
 }
 

@@ -2,9 +2,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLConnection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/MediaServer.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,48 @@ TEST_F(ApplicationTest, TearDownLetsGoOfTheScreensAndWhatWaitsForLater)
     EXPECT_TRUE(weakPosted.expired()) << "a posted task";
     EXPECT_EQ(RunLoop::main().pendingTimerCount(), 0u);
     EXPECT_EQ(app.keyWindow(), nullptr);
+}
+
+// A screen waiting for a request of its own, as its delegate: what it hears.
+class WaitingScreen : public ViewController, public URLConnectionDelegate {
+public:
+    explicit WaitingScreen(Journal& heard) : heard_(heard) {}
+
+    void didReceiveResponse(const URLResponse&) override { heard_.push_back("response"); }
+    void didReceiveData(const std::string&) override { heard_.push_back("data"); }
+    void didFinishLoading() override { heard_.push_back("finished"); }
+    void didFailWithError(const URLError&) override { heard_.push_back("failed"); }
+
+private:
+    Journal& heard_;
+};
+
+// The app ends with a request still on its way to a server that never finishes: the request ends
+// first, unheard, so its screen goes with the windows and nothing it left behind runs later.
+TEST_F(ApplicationTest, TearDownEndsARequestStillOnItsWayBeforeItsScreenGoes)
+{
+    MediaServer slow;
+    slow.serveAnnouncing("/slow", 1 << 20, "the first bytes", "application/octet-stream");
+    app.launch(std::make_shared<JournalingAppDelegate>(journal), nullptr);
+    auto window = std::make_shared<Window>();
+    Journal heard;
+    auto screen = std::make_shared<WaitingScreen>(heard);
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    URLRequest request;
+    request.url = slow.url("/slow");
+    URLConnection::start(request, screen);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !heard.empty() && heard.back() == "data"; }, 10));
+    heard.clear();
+    const std::weak_ptr<WaitingScreen> weakScreen = screen;
+    window.reset();
+    screen.reset();
+
+    app.tearDown();
+    EXPECT_TRUE(weakScreen.expired());
+    EXPECT_EQ(URLConnection::runningCount(), 0u);
+    EXPECT_FALSE(RunLoop::main().runOnce()) << "nothing was left for a later turn";
+    EXPECT_EQ(heard, Journal{}) << "no callback after the end";
 }
 
 } // namespace

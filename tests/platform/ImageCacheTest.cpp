@@ -1,6 +1,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/StorageTrouble.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/ui/Button.h"
@@ -11,6 +12,13 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 using namespace platform;
 using sampleserver::SampleReply;
@@ -112,6 +120,61 @@ TEST_F(ImageCacheTest, ALoadedImageComesFromMemoryThenFromDiskWithoutAnotherDown
     ASSERT_TRUE(downloaded(*again));
     EXPECT_TRUE(isColour(again->image(), Color::redColor()));
     EXPECT_EQ(server.server().requests().size(), 2u);
+}
+
+// Every write to a file past zero bytes fails for its scope, as on a full disk: the kernel's file
+// size limit at nothing, its signal ignored, as the write's error tells all.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+// A home that takes no file (none can be made in its caches, as in a read-only one) or no byte
+// (a full disk) still shows its pictures: they come into memory and are kept there alone.
+TEST_F(ImageCacheTest, AHomeThatTakesNoFileStillShowsPicturesFromMemory)
+{
+    const std::string url = server.url("/img/red.png");
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "no file can be made");
+        ImageCache::resetForTesting();
+        const std::string caches = home / "Library/Caches";
+        ASSERT_TRUE(FileManager::removeItem(caches) || !FileManager::fileExists(caches));
+        ASSERT_TRUE(FileManager::createDirectory(home / "Library"));
+        ASSERT_TRUE(full ? FileManager::createDirectory(caches) : FileManager::writeFile(caches, "no folder"));
+        std::optional<FullDisk> fullDisk;
+        if (full)
+            fullDisk.emplace();
+
+        auto view = std::make_shared<ImageView>(Rect(0, 0, 40, 30));
+        ImageCache::setImageWithURL(*view, url, placeholder);
+        ASSERT_TRUE(downloaded(*view));
+        EXPECT_TRUE(isColour(view->image(), Color::redColor()));
+        auto again = std::make_shared<ImageView>(Rect(0, 0, 40, 30));
+        ImageCache::setImageWithURL(*again, url, placeholder);
+        EXPECT_EQ(again->image(), view->image()) << "from memory, at once";
+        fullDisk.reset();
+        EXPECT_EQ(cache().diskSize(), 0u);
+        EXPECT_EQ(FileManager::subpaths(cache().downloadsPath()), std::vector<std::string>{}) << "no download left behind";
+    }
+    StorageTrouble::resetForTesting();
 }
 
 TEST_F(ImageCacheTest, AFailedDownloadKeepsThePlaceholder)

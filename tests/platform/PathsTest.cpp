@@ -44,6 +44,35 @@ TEST(PathsTest, HomeComesFromTheEnvironmentInOrder)
     EXPECT_EQ(Paths::home(), scratch / "test");
 }
 
+// Without a variable naming it there is no home: never a fixed folder that anyone could make
+// first and fill. Nor is a path that is no folder a home.
+TEST(PathsTest, AHomeIsAFolderThatAVariableNames)
+{
+    TemporaryHome scratch;
+    Paths::setHome("");
+    ScopedEnvironment environment;
+    for (const char* name : {"QX_HOME", "XDG_DATA_HOME", "HOME"})
+        environment.unset(name);
+    EXPECT_EQ(Paths::homePath(), "");
+    EXPECT_EQ(Paths::homeProblem(), "no home for the app's files (neither QX_HOME, XDG_DATA_HOME nor HOME is set)");
+
+    ASSERT_TRUE(FileManager::writeFile(scratch / "file", "x"));
+    const struct {
+        std::string home;
+        std::string problem;
+    } cases[] = {
+        {scratch / "file", "the home " + scratch / "file" + " is not a folder"},
+        {scratch / "file/qxapp", "the home " + scratch / "file/qxapp" + " is not a folder"},
+        {scratch / "not-made-yet", ""},
+        {scratch.path(), ""},
+    };
+    for (const auto& c : cases) {
+        environment.set("QX_HOME", c.home);
+        EXPECT_EQ(Paths::homeProblem(), c.problem) << c.home;
+    }
+    EXPECT_EQ(FileManager::readFile(scratch / "file"), "x");
+}
+
 TEST(PathsTest, AppFoldersLiveUnderHomeAndAreMadePrivateOnUse)
 {
     TemporaryHome home;

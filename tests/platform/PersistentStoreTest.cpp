@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -174,6 +175,34 @@ TEST_F(PersistentStoreTest, ADamagedFileIsSetAsideBesideItselfAndTheStoreMadeAne
         ASSERT_EQ(asides.size(), 1u) << c.name;
         EXPECT_EQ(FileManager::readFile(asides[0]), c.bytes) << c.name << ": the damaged copy kept to examine";
         EXPECT_EQ(fileMode(path), 0600) << c.name;
+    }
+}
+
+// Whether what a store kept before is lost, for those who kept a login in it: a file found
+// empty or damaged is; one the open makes held nothing yet, and a sound one keeps what it had.
+TEST_F(PersistentStoreTest, AStoreFoundEmptyOrDamagedHasStartedOver)
+{
+    const std::string path = home / "notes.sqlite";
+    constexpr std::string_view schema = "CREATE TABLE IF NOT EXISTS notes (text TEXT)";
+    const auto open = [&] {
+        PersistentStoreError error;
+        return PersistentStore::openSQLite(path, error, schema, PersistentStore::WhenDamaged::SetAside);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        bool startedOver;
+    } cases[] = {
+        {"missing", [&] { FileManager::removeItem(path); }, false},
+        {"a sound store", [] {}, false},
+        {"empty", [&] { ASSERT_TRUE(FileManager::writeFile(path, "")); }, true},
+        {"damaged", [&] { ASSERT_TRUE(FileManager::writeFile(path, "this is not a database\n")); }, true},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        auto store = open();
+        ASSERT_TRUE(store) << c.name;
+        EXPECT_EQ(store->startedOver(), c.startedOver) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "tests/support/FileFacts.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,9 @@ TEST_F(UserDefaultsTest, ChangesAfterTheLastSynchronizeAreNotOnDisk)
     EXPECT_EQ(defaults.objectForKey("firstStart1.0"), std::nullopt);
 }
 
-TEST_F(UserDefaultsTest, DamagedFileStartsFreshLeavesFilesAloneAndIsReplacedOnSynchronize)
+// A damaged file (cut short, or holding no dictionary) is set aside beside itself, as a damaged
+// store is, for someone to examine: the next synchronize writes a new one, never over it.
+TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideStartsFreshAndLeavesTheRestAlone)
 {
     const std::string file = Paths::preferencesFile();
     const std::string neighbour = home / "Library/Preferences/other.json";
@@ -131,15 +134,22 @@ TEST_F(UserDefaultsTest, DamagedFileStartsFreshLeavesFilesAloneAndIsReplacedOnSy
     ASSERT_TRUE(FileManager::writeFile(neighbour, "keep"));
 
     EXPECT_EQ(defaults.objectForKey("accessToken"), std::nullopt);
-    EXPECT_TRUE(platform::Log::capturedContains("user defaults unreadable, starting fresh: " + file));
+    const auto asides = setAsideCopiesOf(file);
+    ASSERT_EQ(asides.size(), 1u);
+    EXPECT_EQ(FileManager::readFile(asides[0]), damaged);
+    EXPECT_EQ(fileMode(asides[0]), 0600) << "the copy stays private";
+    EXPECT_TRUE(
+        platform::Log::capturedContains("user defaults unreadable, set aside as " + asides[0] + " and starting fresh: " + file));
     EXPECT_FALSE(platform::Log::capturedContains("secret-token"));
-    EXPECT_EQ(FileManager::readFile(file), damaged);
+    EXPECT_FALSE(FileManager::fileExists(file));
     EXPECT_EQ(FileManager::readFile(neighbour), "keep");
 
     defaults.setString("accessToken", "");
     ASSERT_TRUE(defaults.synchronize());
     relaunch();
     EXPECT_EQ(defaults.objectForKey("accessToken"), Json(""));
+    EXPECT_EQ(FileManager::readFile(asides[0]), damaged) << "the new file went beside it";
+    EXPECT_EQ(setAsideCopiesOf(file).size(), 1u) << "the new file is sound";
     EXPECT_EQ(FileManager::readFile(neighbour), "keep");
 }
 
@@ -148,6 +158,7 @@ TEST_F(UserDefaultsTest, AFileHoldingSomethingOtherThanADictionaryIsDamaged)
     ASSERT_TRUE(FileManager::writeFile(Paths::preferencesFile(), "[1, 2]"));
     EXPECT_EQ(defaults.objectForKey("0"), std::nullopt);
     EXPECT_TRUE(platform::Log::capturedContains("user defaults unreadable"));
+    EXPECT_EQ(setAsideCopiesOf(Paths::preferencesFile()).size(), 1u);
 }
 
 TEST_F(UserDefaultsTest, AMissingFileIsAFirstRunNotDamage)

@@ -53,14 +53,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    // The child hears SIGINT and SIGTERM as from a shell's foreground, whatever this process
-    // inherited (a background job ignores SIGINT) or blocks.
+    // The child hears SIGINT, SIGTERM and SIGHUP as from a shell's foreground, whatever this
+    // process inherited (a background job ignores SIGINT, nohup SIGHUP) or blocks.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults, none;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
@@ -161,6 +162,13 @@ bool ChildProcess::waitForOutput(const std::function<bool(const std::string&)>& 
            done(out_);
 }
 
+bool ChildProcess::waitForErrors(const std::function<bool(const std::string&)>& done, double seconds)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return done(err_) || errClosed_; }) &&
+           done(err_);
+}
+
 std::string ChildProcess::output()
 {
     std::lock_guard lock(mutex_);
@@ -231,6 +239,7 @@ std::optional<int> ChildProcess::waitForExit(double seconds)
         const pid_t ended = waitpid(pid_, &status, WNOHANG);
         if (ended == pid_) {
             exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            endedBySignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             // What it wrote last may still be on its way through the pipes: the readers take it
             // before the caller looks (a grandchild holding the pipes open is not waited for long).
             std::unique_lock lock(mutex_);

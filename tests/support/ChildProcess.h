@@ -34,6 +34,8 @@ public:
 
     // Runs until the predicate holds on what the program printed so far, at most the seconds.
     bool waitForOutput(const std::function<bool(const std::string&)>& done, double seconds);
+    // The same for what it wrote on its standard error.
+    bool waitForErrors(const std::function<bool(const std::string&)>& done, double seconds);
     std::string output();
     std::string errors();
     // The next line of its output not read yet, or none when the bound passes or the output ends.
@@ -45,6 +47,8 @@ public:
 
     // The exit code once it ended within the seconds (128 + the signal for one that was killed).
     std::optional<int> waitForExit(double seconds);
+    // The signal that ended it, once waitForExit saw it end; 0 when it exited by itself.
+    int endedBySignal() const { return endedBySignal_; }
     // Sends the signal and waits for the child to end: its exit code as waitForExit gives it.
     int kill(int signal);
     // Closes its input and waits, within the bound, for it to end; then its exit code (-1 when
@@ -72,4 +76,5 @@ private:
     size_t readUpTo_ = 0; // of out_, by readLine
     std::vector<std::string> lines_;
     std::optional<int> exitCode_;
+    int endedBySignal_ = 0;
 };

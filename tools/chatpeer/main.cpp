@@ -10,6 +10,7 @@
 // "receipt <id> <from>", "ended <reason>", "login failed <code>".
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLConnection.h"
@@ -121,6 +122,11 @@ int main(int argc, char** argv)
     if (server.empty() || phone.empty()) {
         std::fprintf(stderr, "usage: qx-chatpeer --server URL --phone PHONE --password PASSWORD [--type 0|1|2]\n");
         return 2;
+    }
+    // Its chat store lives in its home: without one of the user's own, nowhere is theirs to keep it.
+    if (const std::string problem = platform::Paths::homeProblem(); !problem.empty()) {
+        std::fprintf(stderr, "qx-chatpeer: %s; set QX_HOME to a folder of your own\n", problem.c_str());
+        return 1;
     }
     platform::Settings::set("chat_server_url", server);
     const auto [userId, token] = appLogin(server, phone, password, type);

@@ -1,4 +1,5 @@
 // qx-sampleserver [--port N] [--data DIR]: the sample app server on its own, until Ctrl-C.
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "tools/sampleserver/SampleApp.h"
 #include "tools/sampleserver/SampleServer.h"
@@ -24,6 +25,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "usage: qx-sampleserver [--port N] [--data DIR]\n");
             return 2;
         }
+    }
+
+    // Its logins and sales live in its home: without one of the user's own, nowhere is theirs to keep them.
+    if (const std::string problem = platform::Paths::homeProblem(); !problem.empty()) {
+        std::fprintf(stderr, "qx-sampleserver: %s; set QX_HOME to a folder of your own\n", problem.c_str());
+        return 1;
     }
 
     // Bodies and replies of up to megabytes come and go on hundreds of threads. glibc raises its
