@@ -735,6 +735,9 @@ TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromWhenTheServerHasTheWholeBod
         while (!ended()) {
             ASSERT_TRUE(RunLoop::main().runUntil([&] { return media->bytesRead("/upload") > read || ended(); }, 10));
             read = media->bytesRead("/upload");
+            // The app hears of what the server took a moment after it took it: the clock moves on
+            // only once it has, as the seconds of a slow link would let it.
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return bodySent() >= static_cast<long long>(read) || ended(); }, 10));
             if (!sentAtHalf && read > kBody / 2)
                 sentAtHalf = bodySent();
             RunLoop::main().advance(1);
