@@ -10,7 +10,7 @@ Walks the app to every screen it can reach three ways, and keeps one picture of 
     ends and each screen class as it first appears, and its screens.tsv names each picture's
     screen class and test.
 Writes <folder>/index.html (a grid of the pictures, each with its class, its source file and the
-commands that reach it) and <folder>/shots/<Class>.png. Usage: screens.py [folder] (build/screens);
+commands that reach it) and <folder>/shots/<Class>.png. Usage: screens.py [folder] (screens/ in the build folder);
 screens.py --test-binaries names the test binaries it runs, which must be built first.
 """
 
@@ -27,7 +27,10 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.join(ROOT, "build")
+# The build folder scripts/screens built in: build/ of the checkout unless QX_BUILD_DIR names
+# another; the commands the page shows name it as a person would type them from the checkout.
+BUILD = os.path.abspath(os.environ.get("QX_BUILD_DIR") or os.path.join(ROOT, "build"))
+SHOWN_BUILD = os.path.relpath(BUILD, ROOT) if BUILD.startswith(os.path.join(ROOT, "")) else BUILD
 QXAPP = os.path.join(BUILD, "qxapp")
 STEP_SECONDS = 120  # one command, its replies and its waits, on a busy machine
 JOBS = int(os.environ.get("QX_SCREENS_JOBS", max(1, min(4, (os.cpu_count() or 2) // 2))))
@@ -284,7 +287,8 @@ def source_of(cls):
             if os.path.exists(os.path.join(ROOT, path)):
                 return path
     for directory, subdirectories, files in os.walk(ROOT):
-        subdirectories[:] = [d for d in subdirectories if not d.startswith((".", "build"))]
+        subdirectories[:] = [d for d in subdirectories
+                             if not d.startswith((".", "build")) and os.path.join(directory, d) != BUILD]
         for extension in (".cpp", ".h"):
             if name + extension in files:
                 return os.path.relpath(os.path.join(directory, name + extension), ROOT)
@@ -293,9 +297,9 @@ def source_of(cls):
 
 def walk_command(commands):
     if not commands:
-        return "QX_HOME=$(mktemp -d) build/qxapp < /dev/null"
+        return f"QX_HOME=$(mktemp -d) {SHOWN_BUILD}/qxapp < /dev/null"
     text = "".join(c + "\\n" for c in commands).replace("%", "%%").replace("'", "'\\''")
-    return f"printf '{text}' | QX_HOME=$(mktemp -d) build/qxapp"
+    return f"printf '{text}' | QX_HOME=$(mktemp -d) {SHOWN_BUILD}/qxapp"
 
 
 def write_page(out, screens):
@@ -397,7 +401,7 @@ def main():
         for cls, (picture, binary, test, kind, _) in sorted(tested.items()):
             if cls not in screens and source_of(cls):
                 how = f"the test {test}" + {"shot": " (its picture)", "end": " (where it ends)"}.get(kind, " (as it opens)")
-                screens[cls] = (picture, how, f"QX_SHOT_DIR=$(mktemp -d) build/tests/{binary}_tests --gtest_filter={test}")
+                screens[cls] = (picture, how, f"QX_SHOT_DIR=$(mktemp -d) {SHOWN_BUILD}/tests/{binary}_tests --gtest_filter={test}")
         write_page(out, screens)
         print(f"{len(screens)} screens ({reached} walked or opened, {len(screens) - reached} only in tests) in "
               f"{int(time.monotonic() - started)} s: {os.path.join(out, 'index.html')}")

@@ -335,6 +335,28 @@ TEST_F(ChatRelayTest, AStoppingServerEndsAWaitingPollAtOnce)
     EXPECT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "not the poll's twenty seconds";
 }
 
+TEST_F(ChatRelayTest, APollTakenUpAsTheServerStopsAnswersAtOnce)
+{
+    const std::string token = peerLogin(person());
+    // The poll's request is in, but the relay takes it up only once the stop has begun.
+    auto stopping = std::make_shared<std::promise<void>>();
+    std::shared_future<void> begun = stopping->get_future().share();
+    server().server().setRoute("GET", "/chat/poll", [relay = relay_, begun](const sampleserver::SampleRequest& request) {
+        begun.wait();
+        return relay->poll(request);
+    });
+    server().server().addStopObserver([stopping] { stopping->set_value(); });
+    const size_t before = server().server().requests().size();
+    auto waiting = std::async(std::launch::async, [&] {
+        httplib::Client http("127.0.0.1", server().server().port());
+        return http.Get("/chat/poll?" + SampleServerHarness::queryText({{"token", token}, {"after", "0"}, {"wait", "20"}}));
+    });
+    ASSERT_TRUE(server().server().waitForRequestCount(before + 1, 5));
+    auto stopped = std::async(std::launch::async, [&] { server().server().stop(); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "not the poll's twenty seconds";
+    stopped.wait();
+}
+
 TEST_F(ChatRelayTest, ExtensionsAreSavedFromAnotherThreadWhileTheMainLoopWorks)
 {
     const Account me = person();

@@ -43,7 +43,7 @@ std::vector<std::string> loggedIn(std::vector<std::string> then)
 // 李师傅's chat, from his home page on the home tab.
 std::vector<std::string> inChat(std::vector<std::string> then)
 {
-    std::vector<std::string> lines = {"tap #10", "wait 1", "tap 50,470", "wait 1", "tap 发消息"};
+    std::vector<std::string> lines = {"tap #10", "tap 50,470", "tap 发消息"};
     lines.insert(lines.end(), then.begin(), then.end());
     return loggedIn(lines);
 }
@@ -67,8 +67,8 @@ const Playback kPlaybacks[] = {
     // The only message: its bubble's play button at the right of the first row.
     {"ChatVideo", inChat({"tap 349,644", "tap 230,622", "pick 太极示范"}), "background=chat_video_play.png",
      always("tap 254,153"), "text=\"完成\""},
-    {"Lesson", loggedIn({"tap #11", "wait 1", "tap 太极拳入门二十四式", "wait 1", "scroll 600"}), "text=\"1、起势\"",
-     always("tap 1、起势"), "PlayerCoreView (0,64,375,603) bg=000000 state=3"},
+    {"Lesson", loggedIn({"tap #11", "tap 太极拳入门二十四式", "scroll 600"}), "text=\"1、起势\"", always("tap 1、起势"),
+     "PlayerCoreView (0,64,375,603) bg=000000 state=3"},
     {"Recorder", loggedIn({"tap #4", "tap #10"}), "background=btn_capturevideo\n", always("tap 187,594"),
      "background=btn_capturevideo_selected"},
 };

@@ -372,9 +372,14 @@ TEST_F(SampleServerTest, AHeldReplyWaitsForItsReleaseAndStopDoesNotWaitForIt)
 
     auto second = std::async(std::launch::async, [&] { return client(server).Get("/wapi/test/held"); });
     ASSERT_TRUE(server.waitForRequestCount(2, 10));
-    const auto before = std::chrono::steady_clock::now();
-    server.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    // A stop that waited for the held reply would wait for ever: the bound only keeps the test
+    // from hanging, and a release lets such a stop end.
+    auto stopping = std::async(std::launch::async, [&] { server.stop(); });
+    const bool stopped = stopping.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!stopped)
+        server.releaseHeld();
+    stopping.wait();
+    EXPECT_TRUE(stopped) << "the stop waited for the held reply";
     EXPECT_FALSE(server.isRunning());
     auto unanswered = second.get();
     EXPECT_TRUE(!unanswered || unanswered->status != 200);
@@ -679,14 +684,14 @@ TEST_F(SampleServerTest, EightSlowClientsLeaveANormalRequestAnswered)
         // Half a request, and then nothing for a long while.
         ASSERT_TRUE(slow.back()->send("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nContent-Length: 100\r\n\r\npage="));
     }
+    // The client's own time-outs bound the wait: a server whose workers the slow clients held
+    // would leave it unanswered until their read deadline, a minute away.
     httplib::Client http("127.0.0.1", server.port());
     http.set_connection_timeout(2);
     http.set_read_timeout(2);
-    const auto started = std::chrono::steady_clock::now();
     auto reply = http.Get("/wapi/course/list_1");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 TEST_F(SampleServerTest, AClientThatTakesTooLongToSendItsRequestIsCutAtTheDeadline)
@@ -697,9 +702,9 @@ TEST_F(SampleServerTest, AClientThatTakesTooLongToSendItsRequestIsCutAtTheDeadli
     RawClient raw(strict.port());
     ASSERT_TRUE(raw.connected());
     ASSERT_TRUE(raw.send("GET /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n"));
-    const auto started = std::chrono::steady_clock::now();
+    // The server's deadlines are its sockets' own, in real time: within the bound, well before
+    // the default deadline of a minute.
     EXPECT_TRUE(raw.answered(3000)) << "the server closes the connection";
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
     EXPECT_FALSE(raw.reply(1000).starts_with("HTTP/1.1 200"));
     EXPECT_TRUE(strict.requests().empty());
 }

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 using platform::URLContents;
 using sampleserver::SampleReply;
@@ -37,15 +38,30 @@ TEST_F(URLContentsTest, ReadsWhateverTheServerAnswers)
 TEST_F(URLContentsTest, AServerThatSaysNothingEndsTheReadAtTheTimeOut)
 {
     EXPECT_EQ(URLContents::timeoutInterval(), 60);
-    URLContents::setTimeoutInterval(1);
+    const ManualLoopClock clock;
     SampleReply silent;
     silent.holdUntilReleased = true;
     server.server().setReply("GET", "/slow.png", silent);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(URLContents::dataWithContentsOfURL(server.url("/slow.png")), std::nullopt);
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(waited, 0.9);
-    EXPECT_LT(waited, 5);
+    const std::string url = server.url("/slow.png");
+    std::optional<std::string> bytes = "unset";
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        bytes = URLContents::dataWithContentsOfURL(url);
+        done = true;
+    });
+    auto& loop = platform::RunLoop::main();
+    const bool asked = server.server().waitForRequestCount(1, 10);
+    loop.advance(59.9);
+    const bool endedEarly = loop.runUntil([&] { return done.load(); }, 0.1);
+    loop.advance(0.2);
+    const bool endedAtTimeOut = loop.runUntil([&] { return done.load(); }, 5);
+    // However it went, the held reply goes before the reader is waited for.
+    server.server().stop();
+    reader.join();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(endedEarly) << "the time-out has not passed";
+    EXPECT_TRUE(endedAtTimeOut);
+    EXPECT_EQ(bytes, std::nullopt);
 }
 
 // A server that sends a byte now and then never lets the read idle; without a deadline of its

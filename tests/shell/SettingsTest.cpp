@@ -112,6 +112,13 @@ TEST_F(SettingsScreenTest, ListsItsRowsWithTheirButtonsAndTheLogoutPanel)
     EXPECT_EQ(toggle->frame().origin, (platform::Point{375 - 66, 6.5}));
 }
 
+TEST_F(SettingsScreenTest, EachTagIsCarriedByOneViewOnly)
+{
+    // A row added with a tag already taken would be found in place of the other, or never.
+    auto screen = open();
+    EXPECT_EQ(sharedTags(*screen->view()), std::vector<int>{});
+}
+
 TEST_F(SettingsScreenTest, TheSwitchShowsAndWritesTheMessageSetting)
 {
     struct Case {

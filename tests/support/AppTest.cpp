@@ -49,6 +49,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -214,6 +216,24 @@ void AppTest::settle()
         }
     }
     ADD_FAILURE() << "requests kept starting";
+}
+
+std::vector<int> AppTest::sharedTags(const platform::View& root)
+{
+    std::map<int, int> carriers;
+    std::function<void(const platform::View&)> visit = [&](const platform::View& view) {
+        if (view.tag() != 0)
+            ++carriers[view.tag()];
+        for (const auto& subview : view.subviews())
+            visit(*subview);
+    };
+    visit(root);
+    std::vector<int> shared;
+    for (const auto& [tag, count] : carriers) {
+        if (count > 1)
+            shared.push_back(tag);
+    }
+    return shared;
 }
 
 void AppTest::SetUp()

@@ -10,6 +10,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace platform {
+class View;
+}
 
 // The screen every app test starts with.
 constexpr double kScreenWidth = 375;
@@ -49,6 +54,10 @@ protected:
     void settle();
     // What the latest toast said; empty when none has shown.
     static std::string lastToast();
+    // The tags (0 aside) that more than one view under the root carries. A finger, a test and the
+    // driver's "tap #<tag>" find a view by its tag as the first one carrying it, so a new view
+    // given a tag already taken hides the other, or is hidden, without a word.
+    static std::vector<int> sharedTags(const platform::View& root);
 
 private:
     // With QX_SHOT_DIR set: the picture of a screen taken as it appeared is taken again while it

@@ -175,6 +175,18 @@ std::string ChildProcess::output()
     return out_;
 }
 
+size_t ChildProcess::outputSize()
+{
+    std::lock_guard lock(mutex_);
+    return out_.size();
+}
+
+std::string ChildProcess::outputFrom(size_t from)
+{
+    std::lock_guard lock(mutex_);
+    return from < out_.size() ? out_.substr(from) : std::string();
+}
+
 std::string ChildProcess::errors()
 {
     std::lock_guard lock(mutex_);

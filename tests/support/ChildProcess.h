@@ -37,6 +37,9 @@ public:
     // The same for what it wrote on its standard error.
     bool waitForErrors(const std::function<bool(const std::string&)>& done, double seconds);
     std::string output();
+    // How much it has printed so far, and what it printed from that much on.
+    size_t outputSize();
+    std::string outputFrom(size_t from);
     std::string errors();
     // The next line of its output not read yet, or none when the bound passes or the output ends.
     std::optional<std::string> readLine(double boundSeconds);

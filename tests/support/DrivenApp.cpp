@@ -13,17 +13,20 @@ std::string markedScreen(const std::string& out, const std::string& mark)
 std::optional<std::string> lookUntil(ChildProcess& app, int seconds, double bound,
                                      const std::function<bool(const std::string& screen)>& test)
 {
+    constexpr int kLooksASecond = 5; // as the "wait 0.2" of each look
     // Marks differ from one look to the next, whichever app and test they are for.
     static int looks = 0;
-    for (int second = 0; second < seconds; ++second) {
+    for (int look = 0; look < seconds * kLooksASecond; ++look) {
         const std::string mark = "look-" + std::to_string(++looks);
+        // Only what the app prints from here on is searched: the output of a long walk is large.
+        const size_t from = app.outputSize();
         // A dump after the look's own, so that its heading ends the look's screen.
-        if (!app.writeLine("wait 1") || !app.writeLine("dump " + mark) || !app.writeLine("dump " + mark + "-end"))
+        if (!app.writeLine("wait 0.2") || !app.writeLine("dump " + mark) || !app.writeLine("dump " + mark + "-end"))
             return std::nullopt;
         if (!app.waitForOutput(
-                [&](const std::string& out) { return out.find("== dump " + mark + "-end\n") != std::string::npos; }, bound))
+                [&](const std::string& out) { return out.find("== dump " + mark + "-end\n", from) != std::string::npos; }, bound))
             return std::nullopt;
-        std::string shown = markedScreen(app.output(), mark);
+        std::string shown = markedScreen(app.outputFrom(from), mark);
         if (test(shown))
             return shown;
     }

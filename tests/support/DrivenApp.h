@@ -14,9 +14,10 @@
 // the last), each line with its end; empty when there is none.
 std::string markedScreen(const std::string& out, const std::string& mark);
 
-// Looks again a second at a time, as a person does ("wait 1" and a marked dump), until the screen
-// passes the test, at most the seconds; each look waits at most the bound (real time) for the app
-// to print it. Then that screen; none when the seconds ran out or the app stopped answering.
+// Looks again every fifth of a second ("wait 0.2" and a marked dump) until the screen passes the
+// test, for at most the seconds of looking; each look waits at most the bound (real time) for the
+// app to print it. Then that screen; none when the seconds ran out or the app stopped answering.
+// A test goes on as soon as the screen shows what it waits for, not at the next whole second.
 std::optional<std::string> lookUntil(ChildProcess& app, int seconds, double bound,
                                      const std::function<bool(const std::string& screen)>& test);
 

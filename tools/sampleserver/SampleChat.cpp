@@ -111,7 +111,7 @@ std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std:
     std::weak_ptr<SampleChat> weak = relay;
     server.addStopObserver([weak] {
         if (auto alive = weak.lock())
-            alive->wakePolls();
+            alive->endPolls();
     });
     return relay;
 }
@@ -124,6 +124,16 @@ void SampleChat::wakePolls()
 {
     {
         std::lock_guard lock(mutex_);
+        ++wakeGeneration_;
+    }
+    changed_.notify_all();
+}
+
+void SampleChat::endPolls()
+{
+    {
+        std::lock_guard lock(mutex_);
+        pollsEnded_ = true;
         ++wakeGeneration_;
     }
     changed_.notify_all();
@@ -385,7 +395,7 @@ SampleReply SampleChat::poll(const SampleRequest& request)
         // Every waiting place is taken: the client asks again a little later.
         return relayAnswer(kFine, {{"entries", std::move(entries)}, {"retryAfter", 0.2}});
     }
-    if (entries.empty() && wait > 0) {
+    if (entries.empty() && wait > 0 && !pollsEnded_) {
         ++heldPolls_;
         const auto generation = wakeGeneration_;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);

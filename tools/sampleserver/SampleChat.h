@@ -94,6 +94,9 @@ public:
     void removeUser(const std::string& user);
     // Wakes every waiting poll, which answers at once; later polls wait as before.
     void wakePolls();
+    // The server is stopping: every poll, waiting or still to come, answers at once, so that
+    // a poll whose request came in just before the stop does not hold the stop for its wait.
+    void endPolls();
 
     SampleReply login(const SampleRequest& request);
     SampleReply resume(const SampleRequest& request);
@@ -149,6 +152,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     unsigned long long wakeGeneration_ = 0;
+    bool pollsEnded_ = false;
     int heldPolls_ = 0;
     std::set<std::string> knownUsers_;
     std::shared_ptr<SampleChatRooms> rooms_;
