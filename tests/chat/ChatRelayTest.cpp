@@ -666,10 +666,12 @@ TEST_F(ChatRelayTest, AHostileRelaysMessagesNamingPathsAreDroppedAndWriteNothing
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0]->messageId, "good1");
     EXPECT_TRUE(platform::Log::capturedContains("dropped a relayed message"));
-    ASSERT_TRUE(runUntil([&] { return server().server().requestsTo("/chat/file").size() == 1; }));
+    // The thumbnail comes down on the client's own thread: the file's arrival ends the fetching.
+    ASSERT_TRUE(runUntil(
+        [&] { return platform::FileManager::fileExists(platform::Paths::library() + "/chat/files/good1_thumb.jpg"); }));
     settle();
+    ASSERT_EQ(server().server().requestsTo("/chat/file").size(), 1u);
     EXPECT_EQ(server().server().requestsTo("/chat/file")[0].value("id"), "t1");
     for (const auto& path : platform::FileManager::subpaths(home()))
         EXPECT_EQ(path.find("pwned"), std::string::npos) << path;
-    EXPECT_TRUE(platform::FileManager::fileExists(platform::Paths::library() + "/chat/files/good1_thumb.jpg"));
 }
