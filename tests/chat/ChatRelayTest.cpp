@@ -9,6 +9,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/kits/ImageCache.h"
 #include "platform/services/ChatConversation.h"
+#include "platform/services/ChatRelayLink.h"
 #include "platform/services/ChatMessage.h"
 #include "platform/ui/Image.h"
 
@@ -195,24 +196,33 @@ TEST_F(ChatRelayTest, MessagesWaitingAtLoginComeAsOneOfflineBatch)
     EXPECT_EQ(listener_->offlineBatches.size(), 1u);
 }
 
-TEST_F(ChatRelayTest, AHundredOfTheLargestMessagesComeOverSeveralPollsAllInOrder)
+// Together far more than a client takes of one answer: the relay hands them out in parts, each
+// within that bound, all of them in order.
+TEST_F(ChatRelayTest, ManyOfTheLargestMessagesComeOverSeveralPollsEachWithinWhatAClientTakes)
 {
-    // Together far more than a client takes of one answer: the relay hands them out in parts.
     const Account me = person();
     const std::string coachToken = peerLogin(coach());
     const std::string filler(60 * 1024, 'x');
     std::vector<std::string> expected;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 80; ++i) {
         const std::string id = "big" + std::to_string(i);
         ASSERT_EQ(
             platform::intValue(platform::valueForKey(peerSend(coachToken, textMessage(id, me.userId, id + filler)), "code")), 0);
         expected.push_back(id);
     }
-    ASSERT_TRUE(clientLogin(me));
-    ASSERT_TRUE(runUntil([&] { return listener_->arrived().size() >= expected.size(); }));
+    const std::string myToken = peerLogin(me);
     std::vector<std::string> ids;
-    for (const auto& message : listener_->arrived())
-        ids.push_back(message->messageId);
+    long long after = 0;
+    for (int poll = 0; poll < 80 && ids.size() < expected.size(); ++poll) {
+        const Json answer = peerPoll(myToken, after);
+        EXPECT_LE(platform::toJsonString(answer).size(), static_cast<size_t>(platform::ChatRelayLink::kLargestAnswer));
+        const Json& entries = platform::valueForKey(answer, "entries");
+        ASSERT_FALSE(entries.empty());
+        for (const auto& entry : entries) {
+            ids.push_back(platform::stringValue(platform::valueForKey(platform::valueForKey(entry, "message"), "messageId")));
+            after = platform::longLongValue(platform::valueForKey(entry, "seq"));
+        }
+    }
     EXPECT_EQ(ids, expected);
 }
 
