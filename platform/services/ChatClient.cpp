@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLCancellation.h"
+#include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLQuery.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ChatClientControl.h"
@@ -795,7 +796,8 @@ void ChatClient::asyncFetchRobotsFromServer(RobotsCompletion onRobots)
         return;
     }
     const unsigned generation = generation_;
-    workQueue().async([this, weak = std::weak_ptr<Relay>(relay_), finish, generation] {
+    // A request on its way until heard, as asyncRoomCall's.
+    workQueue().async([this, weak = std::weak_ptr<Relay>(relay_), finish, generation, hold = URLConnection::holdIdle()] {
         auto relay = weak.lock();
         const auto answer = relay ? relay->link.robots(relay->token)
                                   : ChatRelayLink::Answer{ChatError{ChatError::NotLoggedIn, "not logged in"}, {}};
@@ -805,7 +807,7 @@ void ChatClient::asyncFetchRobotsFromServer(RobotsCompletion onRobots)
             if (!username.empty())
                 robots.push_back({username, stringValue(valueForKey(entry, "nickname"))});
         }
-        RunLoop::main().post([this, finish, robots, error = answer.error, generation] {
+        RunLoop::main().post([this, finish, robots, error = answer.error, generation, hold] {
             if (generation == generation_)
                 finish(robots, error);
         });

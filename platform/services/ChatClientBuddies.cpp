@@ -1,6 +1,7 @@
 #include "platform/services/ChatClient.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/URLConnection.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/ChatRelayLink.h"
@@ -99,10 +100,12 @@ std::optional<ChatError> ChatClient::buddyCall(const std::string& path, std::vec
 void ChatClient::fetchBuddiesFromRelay(BuddiesCompletion onBuddies)
 {
     const unsigned generation = generation_;
-    workQueue().async([this, base = Settings::get("chat_server_url"), token = sessionToken(), onBuddies, generation] {
+    // A request on its way until heard, as asyncRoomCall's.
+    workQueue().async([this, base = Settings::get("chat_server_url"), token = sessionToken(), onBuddies, generation,
+                       hold = URLConnection::holdIdle()] {
         const auto answer = token.empty() ? ChatRelayLink::Answer{notLoggedIn(), {}}
                                           : ChatRelayLink(base).command("/chat/buddies", token, {});
-        RunLoop::main().post([this, answer, onBuddies, generation] {
+        RunLoop::main().post([this, answer, onBuddies, generation, hold] {
             if (generation != generation_)
                 return;
             if (!answer.error)

@@ -1,4 +1,6 @@
 #include "platform/services/ChatClient.h"
+
+#include "platform/foundation/URLConnection.h"
 #include "platform/services/ChatClientRelay.h"
 #include "platform/services/ChatClientControl.h"
 
@@ -234,11 +236,14 @@ void ChatClient::asyncRoomCall(const std::string& path, Json fields,
 {
     noteRoomCall(path, fields);
     const unsigned generation = generation_;
-    workQueue().async([this, path, fields = std::move(fields), done = std::move(done), generation] {
+    // Counts as a request on its way until its answer has been heard, as a screen's own requests
+    // do, so that waiting for the app to be idle waits for it too.
+    auto hold = URLConnection::holdIdle();
+    workQueue().async([this, path, fields = std::move(fields), done = std::move(done), generation, hold] {
         std::optional<ChatError> error;
         Json answer = roomCall(path, fields, &error);
-        auto reply = [this, answer = std::move(answer), error, done, generation] {
-            RunLoop::main().post([this, answer, error, done, generation] {
+        auto reply = [this, answer = std::move(answer), error, done, generation, hold] {
+            RunLoop::main().post([this, answer, error, done, generation, hold] {
                 if (generation == generation_ && done)
                     done(answer, error);
             });

@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLConnection.h"
 #include "platform/services/ChatClient.h"
 #include "platform/services/ChatClientControl.h"
 #include "platform/services/ChatConversation.h"
@@ -24,6 +25,7 @@ using platform::ChatType;
 using platform::FileManager;
 using platform::Json;
 using platform::RunLoop;
+using platform::URLConnection;
 
 namespace {
 
@@ -147,6 +149,28 @@ TEST_F(ChatClientTest, AutoLoginFlagSurvivesARestart)
     EXPECT_FALSE(client.isAutoLoginEnabled());
 
     EXPECT_EQ(fileMode(storePath()), 0600);
+}
+
+// A screen waits on the service's answer as on its own requests: the app is idle (what the driver
+// and the tests wait for after each command) only once the answer has been heard.
+TEST_F(ChatClientTest, TheAppIsNotIdleWhileAServiceCallIsOnItsWay)
+{
+    client.registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
+    ASSERT_FALSE(login("1001"));
+    client.control().holdRoomReplies();
+    bool answered = false;
+    client.asyncFetchPublicGroupsFromServerWithCursorPageSize(
+        "", 50,
+        [&](const std::vector<platform::ChatGroup>&, const std::string&, const std::optional<ChatError>&) { answered = true; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return client.control().heldRoomReplies() == 1; }, 10));
+    bool idle = false;
+    URLConnection::notifyWhenIdle([&] { idle = true; });
+    RunLoop::main().drain();
+    EXPECT_FALSE(idle) << "idle while the answer is still to come";
+
+    client.control().releaseRoomReplies();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return idle; }, 10));
+    EXPECT_TRUE(answered) << "idle before the answer was heard";
 }
 
 TEST_F(ChatClientTest, RegistrationLogsTheRememberedUserInAgainOnTheMainLoop)
