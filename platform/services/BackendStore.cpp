@@ -223,12 +223,13 @@ void BackendStore::findObjectsInBackground(const std::string& className, const s
     Json list = Json::array();
     for (const auto& value : values)
         list.push_back(value);
-    queue().async([this, remote, className, key, list, completion, generation = generation_] {
+    // A request on its way until its answer is heard, so that waiting for the app to be idle waits for it.
+    queue().async([this, remote, className, key, list, completion, generation = generation_, hold = URLConnection::holdIdle()] {
         const auto answer = remote.post("/backend/query", {{"className", className}, {"key", key}, {"values", toJsonString(list)}});
         std::vector<std::shared_ptr<BackendObject>> objects;
         for (const auto& result : valueForKey(answer.body, "results"))
             objects.push_back(objectFromJson(className, result, remote.baseUrl));
-        RunLoop::main().post([this, objects, answer, completion, generation] {
+        RunLoop::main().post([this, objects, answer, completion, generation, hold] {
             if (generation == generation_ && completion)
                 completion(objects, answer.error);
         });
@@ -250,7 +251,8 @@ void BackendStore::saveInBackground(const std::shared_ptr<BackendObject>& object
         object->setACL(defaultACL());
     auto files = object->pendingFiles();
     Json sent = objectJson(*object);
-    queue().async([this, remote, token, object, files, sent, completion, generation = generation_]() mutable {
+    queue().async([this, remote, token, object, files, sent, completion, generation = generation_,
+                   hold = URLConnection::holdIdle()]() mutable {
         RemoteAnswer answer;
         for (const auto& [key, file] : files) {
             URLRequest upload = remote.request("/backend/file");
@@ -274,7 +276,7 @@ void BackendStore::saveInBackground(const std::shared_ptr<BackendObject>& object
         }
         if (!answer.error)
             answer = remote.post("/backend/save", {{"token", token}, {"object", toJsonString(sent)}});
-        RunLoop::main().post([this, object, answer, completion, generation, baseUrl = remote.baseUrl] {
+        RunLoop::main().post([this, object, answer, completion, generation, baseUrl = remote.baseUrl, hold] {
             if (generation != generation_)
                 return;
             if (!answer.error) {

@@ -2,6 +2,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URLConnection.h"
 #include "platform/services/BackendObject.h"
 #include "platform/services/BackendStore.h"
 #include "tests/support/FileFacts.h"
@@ -154,6 +155,48 @@ TEST_F(BackendStoreTest, ATricklingBackendEndsEveryCallAtItsTimeOut)
         ASSERT_TRUE(loop.runUntil([&] { return heard; }, 10));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->code, platform::BackendError::ConnectionFailed);
+    }
+    platform::Settings::set("backend_server_url", "");
+    backend.resetForTesting();
+}
+
+// A screen waits on the backend's answer as on its own requests: the app is idle (what the driver
+// and the tests wait for after each command) only once the answer has been heard.
+TEST_F(BackendStoreTest, TheAppIsNotIdleWhileACallIsOnItsWay)
+{
+    ASSERT_TRUE(launch("app-id", "client-key"));
+    const struct {
+        const char* path;
+        std::function<void(const std::function<void()>&)> call;
+    } cases[] = {
+        {"/backend/query",
+         [this](const std::function<void()>& done) {
+             backend.findObjectsInBackground("UserProfile", "username", {"10001"}, [done](const auto&, const auto&) { done(); });
+         }},
+        {"/backend/save",
+         [this](const std::function<void()>& done) {
+             auto profile = platform::BackendObject::objectWithClassName("UserProfile");
+             profile->setObject("nickname", "阿龙");
+             backend.saveInBackground(profile, [done](bool, const auto&) { done(); });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<MediaServer> slow(std::in_place);
+        slow->serveTrickle(c.path, "{", "application/json", 1, 0.01);
+        platform::Settings::set("backend_server_url", slow->url(""));
+        bool heard = false;
+        c.call([&] { heard = true; });
+        auto& loop = platform::RunLoop::main();
+        ASSERT_TRUE(loop.runUntil([&] { return slow->bytesSent(c.path) > 0; }, 10));
+        bool idle = false;
+        platform::URLConnection::notifyWhenIdle([&] { idle = true; });
+        loop.drain();
+        EXPECT_FALSE(idle) << "idle while the answer is still to come";
+        // The backend going away ends the call.
+        slow.reset();
+        ASSERT_TRUE(loop.runUntil([&] { return idle; }, 10));
+        EXPECT_TRUE(heard) << "idle before the answer was heard";
     }
     platform::Settings::set("backend_server_url", "");
     backend.resetForTesting();
