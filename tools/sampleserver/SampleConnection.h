@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/sampleserver/SampleUptime.h"
+#include "tools/sampleserver/SampleClocks.h"
 
 #include <httplib.h>
 

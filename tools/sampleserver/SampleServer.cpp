@@ -924,25 +924,4 @@ bool SampleServer::waitForRelease()
     return true;
 }
 
-namespace {
-std::mutex sampleClockMutex;
-std::function<long long()> sampleClock;
-} // namespace
-
-long long sampleNowSeconds()
-{
-    {
-        std::lock_guard lock(sampleClockMutex);
-        if (sampleClock)
-            return sampleClock();
-    }
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-void setSampleClock(std::function<long long()> clock)
-{
-    std::lock_guard lock(sampleClockMutex);
-    sampleClock = std::move(clock);
-}
-
 } // namespace sampleserver

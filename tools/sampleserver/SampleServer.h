@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/sampleserver/SampleAcceptor.h"
+#include "tools/sampleserver/SampleClocks.h"
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleRequest.h"
 
@@ -184,11 +185,5 @@ private:
     size_t waitingForRoutes_ = 0;
     std::thread installer_;
 };
-
-// Seconds since 1970 on the server's clock: the machine's, unless a test set another. The times
-// the sample data is stamped with and every expiry (codes, lock-outs, sessions) read it.
-long long sampleNowSeconds();
-// A clock of the test's own for every sample server of the process; empty: the machine's again.
-void setSampleClock(std::function<long long()> clock);
 
 } // namespace sampleserver
