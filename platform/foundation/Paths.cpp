@@ -38,6 +38,10 @@ std::string environment(const char* name)
     return value ? value : "";
 }
 
+// The base-directory rule: a relative XDG_DATA_HOME is no data home at all, as an unset one, never
+// a folder under whichever one the program happens to start in.
+bool dataHomeIsAbsolute() { return environment("XDG_DATA_HOME").starts_with('/'); }
+
 std::string madeFolder(std::string path)
 {
     FileManager::createDirectory(path);
@@ -99,7 +103,7 @@ std::string Paths::homePath()
     }
     if (path.empty())
         path = environment("QX_HOME");
-    if (path.empty() && !environment("XDG_DATA_HOME").empty())
+    if (path.empty() && dataHomeIsAbsolute())
         path = FileManager::stringByAppendingPathComponent(environment("XDG_DATA_HOME"), "qxapp");
     if (path.empty() && !environment("HOME").empty())
         path = FileManager::stringByAppendingPathComponent(environment("HOME"), ".local/share/qxapp");
@@ -109,6 +113,9 @@ std::string Paths::homePath()
 std::string Paths::homeProblem()
 {
     const std::string path = homePath();
+    if (path.empty() && !environment("XDG_DATA_HOME").empty())
+        return "no home for the app's files (neither QX_HOME nor HOME is set, and XDG_DATA_HOME " + environment("XDG_DATA_HOME") +
+               " is no absolute path)";
     if (path.empty())
         return "no home for the app's files (neither QX_HOME, XDG_DATA_HOME nor HOME is set)";
     struct stat info {};

@@ -10,7 +10,7 @@ namespace platform {
 // (QX_HOME, else $XDG_DATA_HOME/qxapp, else ~/.local/share/qxapp); tests point it at a fresh
 // temporary folder. The folders below are made on use, private to the user (0700). Without any
 // of the three there is no home: a shared fallback (a fixed folder in /tmp) would be anyone's to
-// make first and fill with settings of their own.
+// make first and fill with settings of their own. A relative XDG_DATA_HOME counts as unset.
 class Paths {
 public:
     static std::string home();

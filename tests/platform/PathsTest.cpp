@@ -44,6 +44,27 @@ TEST(PathsTest, HomeComesFromTheEnvironmentInOrder)
     EXPECT_EQ(Paths::home(), scratch / "test");
 }
 
+// A relative XDG_DATA_HOME counts as unset, as the base-directory rule has it: the home is never a
+// folder under whichever one the program was started in.
+TEST(PathsTest, ARelativeDataHomeIsIgnored)
+{
+    TemporaryHome scratch;
+    Paths::setHome("");
+    ScopedEnvironment environment;
+    environment.unset("QX_HOME");
+    for (const char* relative : {"xdg", "./xdg", "../data", "~/data"}) {
+        environment.set("XDG_DATA_HOME", relative);
+        environment.set("HOME", scratch / "user");
+        EXPECT_EQ(Paths::homePath(), scratch / "user/.local/share/qxapp") << relative;
+        EXPECT_EQ(Paths::homeProblem(), "") << relative;
+
+        environment.unset("HOME");
+        EXPECT_EQ(Paths::homePath(), "") << relative;
+        EXPECT_EQ(Paths::homeProblem(), "no home for the app's files (neither QX_HOME nor HOME is set, and XDG_DATA_HOME " +
+                                            std::string(relative) + " is no absolute path)");
+    }
+}
+
 // Without a variable naming it there is no home: never a fixed folder that anyone could make
 // first and fill. Nor is a path that is no folder a home.
 TEST(PathsTest, AHomeIsAFolderThatAVariableNames)
