@@ -88,8 +88,9 @@ TEST(OneHomeTest, ASecondAppOnAHomeInUseSaysSoAndLeavesTheFirstOnesLoginInPlace)
 }
 
 // A home that cannot be the app's own: none named (no HOME, so no folder of the user's), a file,
-// or a lock that is a link (never followed) or a folder (through which two apps would share the
-// home). The app says so in one line and ends, having shown nothing and written nowhere.
+// or a lock that is a link (never followed), a folder (through which two apps would share the
+// home) or a named pipe (which must not hold the app in open()). The app says so in one line and
+// ends, having shown nothing and written nowhere.
 TEST(OneHomeTest, AHomeThatCannotBeTheAppsOwnIsRefusedInOneLine)
 {
     TemporaryHome root;
@@ -125,6 +126,10 @@ TEST(OneHomeTest, AHomeThatCannotBeTheAppsOwnIsRefusedInOneLine)
          {{"QX_HOME", home}},
          [&] { ASSERT_TRUE(platform::FileManager::createDirectory(lock)); },
          "qxapp: the home " + home + " is in use (its lock " + lock + " is a folder)" + refusal},
+        {"a lock that is a named pipe",
+         {{"QX_HOME", home}},
+         [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+         "qxapp: the home " + home + " is in use (its lock " + lock + " is not a plain file)" + refusal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
