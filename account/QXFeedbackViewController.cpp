@@ -6,6 +6,7 @@
 #include "net/QXQuery.h"
 #include "net/QXReply.h"
 #include "net/QXServer.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/ProgressHUD.h"
 #include "platform/kits/Toast.h"
@@ -82,6 +83,10 @@ void QXFeedbackViewController::submit()
     const std::string content = _textView->text();
     if (content.empty()) {
         platform::Toast::show("请填写意见内容！", view().get());
+        return;
+    }
+    if (platform::utf16Length(content) > kMostCharacters) {
+        platform::Toast::show("意见内容最多" + std::to_string(kMostCharacters) + "字！", view().get());
         return;
     }
     submitting_ = true;

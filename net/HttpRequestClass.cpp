@@ -8,8 +8,9 @@ std::shared_ptr<HttpRequestClass> HttpRequestClass::initWithURlStringAndParam(co
                                                                             const std::optional<std::string>& param)
 {
     const std::string full = param ? url + "?" + *param : url;
-    // The line a developer reads must never carry a password, code or token.
-    platform::log(QXServer::maskCredentials(full));
+    // The line a developer reads must never carry a password, code or token, nor run on for a
+    // whole pasted text.
+    platform::log(QXServer::logUrl(full));
 
     platform::URLRequest request;
     request.url = full;

@@ -132,4 +132,12 @@ std::string logText(const platform::Json& value)
     return writer.take();
 }
 
+std::string logUrl(std::string_view urlOrQuery)
+{
+    // Masked whole first: a cut never leaves part of a credential to show.
+    const std::string masked = maskCredentials(urlOrQuery);
+    const std::string_view shown = utf8Prefix(masked, kLogTextLength);
+    return shown.size() < masked.size() ? std::string(shown) + "…" : masked;
+}
+
 } // namespace QXServer

@@ -25,11 +25,15 @@ const std::vector<std::string>& credentialKeys();
 // The text with the value of every credential parameter masked.
 std::string maskCredentials(std::string_view urlOrQuery);
 
-// About how many bytes a log line shows of server JSON; the rest is cut off and marked "…".
+// About how many bytes a log line shows of server JSON or of an address; the rest is cut off and
+// marked "…".
 constexpr size_t kLogTextLength = 1024;
 // The one way server JSON reaches the log: compact text in which the value of every credential
 // key is masked, at any depth (and so is every credential parameter of a URL in a text), cut
 // to about kLogTextLength bytes between two characters.
 std::string logText(const platform::Json& value);
+// The one way an address reaches the log: its credential parameters masked, cut to about
+// kLogTextLength bytes between two characters, so a long query (a pasted text) stays one line.
+std::string logUrl(std::string_view urlOrQuery);
 
 } // namespace QXServer

@@ -42,6 +42,13 @@ protected:
     {
         return static_cast<platform::Button&>(*platform::finger::findViewWithTag(*screen->navView(), tag));
     }
+    // The form closed and opened again, empty, over the same screen.
+    void openFreshForm()
+    {
+        stack(0)->popToViewControllerAnimated(below, false);
+        screen = std::make_shared<QXFeedbackViewController>();
+        stack(0)->pushViewController(screen, false);
+    }
     void submitAndWait()
     {
         platform::finger::tap(button(QXFeedbackViewController::kSubmitTag));
@@ -170,6 +177,56 @@ TEST_F(FeedbackTest, ARefusalOrAFailedConnectionKeepsTheFormAndItsText)
         EXPECT_EQ(top(0), screen);
         EXPECT_EQ(screen->textView()->text(), "意见");
     }
+}
+
+// The text goes in the GET's query, where a character escapes to as many as nine bytes: a text
+// past the limit is refused on the phone, the limit named and the text kept, and never makes an
+// address the server refuses (which read as no network) nor a line of that size in the log.
+TEST_F(FeedbackTest, ATextTooLongForTheAddressIsRefusedBeforeSendingAndKept)
+{
+    logInAs(SampleUser::Person);
+    std::string pasted;
+    while (pasted.size() < 240 * 1024)
+        pasted += "课程很好，希望多开几节太极拳入门课。";
+    // Every character of it is three bytes: so many bytes are a third as many characters.
+    const auto chinese = [&](size_t characters) { return pasted.substr(0, characters * 3); };
+    std::string emoji;
+    for (int i = 0; i <= QXFeedbackViewController::kMostCharacters / 2; ++i)
+        emoji += "🥋";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"one past the limit", std::string(QXFeedbackViewController::kMostCharacters, 'a') + "的"},
+        {"1,200 Chinese characters", chinese(1200)},
+        {"emoji, each two of the limit's characters", emoji},
+        {"a 240 KB paste", pasted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFreshForm();
+        const size_t toasts = platform::Toast::history().size();
+        ASSERT_TRUE(platform::finger::paste(*screen->textView(), c.text));
+        platform::finger::tap(button(QXFeedbackViewController::kSubmitTag));
+        settle();
+        EXPECT_EQ(platform::Toast::history().size(), toasts + 1);
+        EXPECT_EQ(platform::Toast::visibleText(), "意见内容最多500字！");
+        EXPECT_TRUE(platform::ProgressHUD::history().empty()) << "nothing was sent";
+        EXPECT_TRUE(feedbackRequests().empty());
+        EXPECT_EQ(top(0), screen);
+        EXPECT_EQ(screen->textView()->text(), c.text);
+        EXPECT_FALSE(platform::Log::capturedContains("/wapi/ad/Feedback"));
+    }
+    shot("feedback_too_long");
+
+    // At the limit it goes, and the server takes it.
+    openFreshForm();
+    ASSERT_TRUE(platform::finger::paste(*screen->textView(), chinese(QXFeedbackViewController::kMostCharacters)));
+    platform::finger::tap(button(QXFeedbackViewController::kSubmitTag));
+    ASSERT_TRUE(runUntil([&] { return top(0) == below; }));
+    ASSERT_EQ(feedbackRequests().size(), 1u);
+    EXPECT_EQ(feedbackRequests()[0].queryValue("content"), chinese(QXFeedbackViewController::kMostCharacters));
+    EXPECT_EQ(platform::Toast::visibleText(), "感谢您的反馈！");
 }
 
 TEST_F(FeedbackTest, ASecondSubmitWhileTheFirstIsOutSendsNothing)

@@ -290,4 +290,34 @@ TEST_F(HttpRequestClassTest, TheLogLineNamesTheParametersButShowsNoCredential)
     EXPECT_EQ(server().server().requests().at(0).queryValue("passWord"), "hunter2");
 }
 
+TEST_F(HttpRequestClassTest, TheLogLineOfALongAddressIsCutAndStillShowsNoCredential)
+{
+    std::string content;
+    while (content.size() < 600 * 1024)
+        content += "%E8%AF%BE%E7%A8%8B";
+    const struct {
+        const char* name;
+        std::string query;
+        const char* secret;
+    } cases[] = {
+        {"the token first", "accessToken=tok123&content=" + content, "tok123"},
+        {"the token last", "content=" + content + "&accessToken=tok456", "tok456"},
+        {"the token across the cut", "content=" + content.substr(0, 980) + "&accessToken=" + std::string(200, 'k'), "kkkkk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Log::startCapture();
+        Delivery delivery;
+        HttpRequestClass::initWithURlStringAndParam(server().url("/wapi/ad/Feedback"), c.query)->setBlock(delivery.block());
+        ASSERT_TRUE(runUntil([&] { return delivery.calls > 0; }));
+        const auto lines = platform::Log::captured();
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.find("/wapi/ad/Feedback?") != std::string::npos; });
+        ASSERT_NE(line, lines.end());
+        EXPECT_LE(line->size(), 1100u);
+        EXPECT_TRUE(line->ends_with("…")) << line->substr(line->size() - 40);
+        EXPECT_FALSE(platform::Log::capturedContains(c.secret));
+    }
+}
+
 } // namespace
