@@ -19,6 +19,8 @@ std::shared_ptr<RobotListViewController> RobotListViewController::initWithStyle(
     return list;
 }
 
+RobotListViewController::~RobotListViewController() { platform::ChatClient::shared().removeDelegate(this); }
+
 void RobotListViewController::loadView()
 {
     tableView_ = std::make_shared<platform::TableView>(platform::Screen::main().bounds(), style_);
@@ -54,6 +56,7 @@ void RobotListViewController::viewDidLoad()
     }, platform::Control::TouchUpInside);
     navigationItem().leftBarButtonItem = platform::BarButtonItem::initWithCustomView(back);
 
+    platform::ChatClient::shared().addDelegate(std::static_pointer_cast<platform::ChatManagerDelegate>(self));
     reloadDataSource();
 }
 
@@ -61,13 +64,23 @@ void RobotListViewController::reloadDataSource()
 {
     UIViewControllerHUD::hideHud(*this);
     UIViewControllerHUD::showHudInViewHint(*this, *view(), platform::Bundle::localizedStringForKey("loadData"));
+    auto& chat = platform::ChatClient::shared();
+    // The automatic login of this start is still under way: the service would refuse the fetch,
+    // so it waits for the login's end, the overlay showing meanwhile.
+    if (!chat.isLoggedIn() && !chat.loginInfo().is_null()) {
+        awaitingLogin_ = true;
+        return;
+    }
     std::weak_ptr<RobotListViewController> weak = std::static_pointer_cast<RobotListViewController>(shared_from_this());
-    platform::ChatClient::shared().asyncFetchRobotsFromServer(
+    chat.asyncFetchRobotsFromServer(
         [weak](const std::vector<platform::ChatRobot>& robots, const std::optional<platform::ChatError>& error) {
             auto self = weak.lock();
             if (self)
                 UIViewControllerHUD::hideHud(*self);
             if (error) {
+                // Fetched again when chat logs in.
+                if (self && error->code == platform::ChatError::NotLoggedIn)
+                    self->awaitingLogin_ = true;
                 const auto held = platform::ChatClient::shared().robotList();
                 if (self && !held.empty()) {
                     self->dataSource_ = held;
@@ -82,6 +95,29 @@ void RobotListViewController::reloadDataSource()
             // The robot manager learns them even when the list is gone.
             RobotManager::sharedInstance().addRobotsToMemory(robots);
         });
+}
+
+void RobotListViewController::didAutoLoginWithInfoError(const platform::Json&, const std::optional<platform::ChatError>& error)
+{
+    loginDidEnd(error);
+}
+
+void RobotListViewController::didLoginWithInfoError(const platform::Json&, const std::optional<platform::ChatError>& error)
+{
+    loginDidEnd(error);
+}
+
+void RobotListViewController::loginDidEnd(const std::optional<platform::ChatError>& error)
+{
+    if (!awaitingLogin_)
+        return;
+    awaitingLogin_ = false;
+    if (!error) {
+        reloadDataSource();
+        return;
+    }
+    UIViewControllerHUD::hideHud(*this);
+    UIViewControllerHUD::showHint(platform::Bundle::localizedStringForKey("robot.loginFail"));
 }
 
 std::string RobotListViewController::shownName(const platform::ChatRobot& robot)

@@ -11,6 +11,8 @@
 #include "platform/ui/Label.h"
 #include "tools/sampleserver/SampleChatStore.h"
 
+#include <future>
+
 using platform::ChatRobot;
 
 namespace {
@@ -156,6 +158,116 @@ TEST_F(RobotFetchTest, TheRelayServesItsRobotsAndTheClientHoldsThemAcrossARestar
     ASSERT_TRUE(runUntil([&] { return answered; }));
     ASSERT_TRUE(refused);
     EXPECT_EQ(client().robotList().size(), 2u) << "what is held stays";
+}
+
+// ---- the list opened while chat's automatic login runs
+
+namespace {
+
+// The person's app started again on a home where chat remembers the person, so that chat logs in
+// by itself; the relay's answer to that login waits until the test lets it go, so the robot list
+// opens first, as a driver's first command can open it.
+class RobotListAtStartTest : public LaunchedAppTest {
+protected:
+    void SetUp() override
+    {
+        LaunchedAppTest::SetUp();
+        RobotManager::sharedInstance().resetForTesting();
+        launchPersonOnRelay();
+        ASSERT_TRUE(runUntil([] { return !platform::ChatClient::shared().sessionToken().empty(); }));
+    }
+    void TearDown() override
+    {
+        letTheLoginAnswer();
+        RobotManager::sharedInstance().resetForTesting();
+        UserProfileManager::sharedInstance().clearProfileStore();
+        LaunchedAppTest::TearDown();
+    }
+    // Ends this start and begins the next, with the app's login token given (the one kept when
+    // empty), the answer to chat's automatic login held.
+    void startAgainWithTheLoginHeld(const std::string& accessToken = "")
+    {
+        auto& chat = platform::ChatClient::shared();
+        platform::Application::shared().terminate();
+        platform::Application::shared().resetForTesting();
+        chat.resetForTesting();
+        defaults().resetForTesting();
+        server().server().clearLog();
+        if (!accessToken.empty())
+            defaults().setString("accessToken", accessToken);
+        const auto resume = server().server().route("POST", "/chat/resume");
+        ASSERT_TRUE(resume);
+        server().server().setRoute("POST", "/chat/resume",
+                                   [resume, held = loginHeld_](const sampleserver::SampleRequest& request) {
+                                       held.wait();
+                                       return resume(request);
+                                   });
+        launch();
+        ASSERT_FALSE(chat.isLoggedIn());
+        ASSERT_FALSE(chat.loginInfo().is_null()) << "chat logs in by itself";
+    }
+    void letTheLoginAnswer()
+    {
+        if (!loginAnswered_) {
+            loginAnswered_ = true;
+            letLoginGo_.set_value();
+        }
+    }
+    platform::Window& window() { return *delegate->window(); }
+    bool shows(const std::string& text)
+    {
+        window().layoutIfNeeded();
+        return platform::finger::findViewWithText(window(), text, platform::finger::Search::Reachable) != nullptr;
+    }
+    static bool loading()
+    {
+        for (const auto& hud : platform::ProgressHUD::visibleHUDs()) {
+            if (hud->labelText() == "加载数据...")
+                return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<QXDriver> driver = std::make_shared<QXDriver>();
+
+private:
+    std::promise<void> letLoginGo_;
+    std::shared_future<void> loginHeld_ = letLoginGo_.get_future().share();
+    bool loginAnswered_ = false;
+};
+
+} // namespace
+
+TEST_F(RobotListAtStartTest, OpenedBeforeChatHasLoggedInItListsTheRobotsOnceChatHas)
+{
+    startAgainWithTheLoginHeld();
+    driver->run("open RobotListViewController");
+    platform::RunLoop::main().drain(); // what the list asked of chat meanwhile has its answer
+    ASSERT_NE(driver->run("screen").find("RobotListViewController"), std::string::npos);
+    EXPECT_FALSE(shows("小助手"));
+    EXPECT_TRUE(loading()) << "still loading while chat logs in";
+
+    letTheLoginAnswer();
+    ASSERT_TRUE(runUntil([&] { return shows("小助手"); })) << driver->run("dump");
+    EXPECT_TRUE(shows("robot_quanpu"));
+    EXPECT_TRUE(platform::ChatClient::shared().isLoggedIn());
+    EXPECT_FALSE(loading());
+    EXPECT_TRUE(sampleScreenTesting::hints().empty());
+    EXPECT_EQ(server().server().requestsTo("/chat/robots").size(), 1u) << "asked once, after the login";
+}
+
+TEST_F(RobotListAtStartTest, ALoginRefusedMeanwhileIsSaidOnTheList)
+{
+    startAgainWithTheLoginHeld("a-session-the-server-ended");
+    driver->run("open RobotListViewController");
+    platform::RunLoop::main().drain();
+    letTheLoginAnswer();
+    ASSERT_TRUE(runUntil([&] { return !sampleScreenTesting::hints().empty(); })) << driver->run("dump");
+    EXPECT_EQ(sampleScreenTesting::hints(), std::vector<std::string>{"聊天登录失败，无法加载机器人列表"});
+    EXPECT_FALSE(loading());
+    EXPECT_FALSE(platform::ChatClient::shared().isLoggedIn());
+    EXPECT_TRUE(server().server().requestsTo("/chat/robots").empty());
+    AppTest::shot("robot-list-login-refused");
 }
 
 // ---- robots answering over the relay
