@@ -111,6 +111,24 @@ TEST_F(RobotListTest, AFetchOfNoRobotsEmptiesTheListAndAPullEndsAtOnce)
     EXPECT_EQ(RobotManager::sharedInstance().getRobotNickWithUsername("robot_kefu"), "小助手") << "an empty list tells nothing";
 }
 
+TEST_F(RobotListTest, AFetchRefusedAsNotLoggedInIsMadeAgainOnceChatLogsIn)
+{
+    auto& chat = platform::ChatClient::shared();
+    bool done = false;
+    chat.asyncLogoffWithUnbindDeviceToken(false, [&](const auto&, const auto&) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    service().setServerRobots({{"robot_kefu", "小助手"}});
+    auto list = openList();
+    EXPECT_TRUE(rows(*list).empty());
+
+    done = false;
+    chat.asyncLoginWithUsernamePassword("10001", "x", [&](const auto&, const auto&) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    settleList();
+    EXPECT_EQ(rows(*list), (std::vector<std::string>{"小助手"}));
+    EXPECT_TRUE(hints().empty());
+}
+
 TEST_F(RobotFetchTest, TheRelayServesItsRobotsAndTheClientHoldsThemAcrossARestart)
 {
     std::optional<platform::ChatError> refused;
