@@ -485,7 +485,7 @@ struct SlowKind {
     const char* counter;
     std::string request;
     int count;
-    size_t sentAtOnce; // then 2 bytes every half second; all at once when it is the whole request
+    size_t sentAtOnce; // bytes sent at once, the rest 2 every half second; npos: the whole request at once
     bool readsReplies;
     int receiveBuffer;
     long long closed = 0;
