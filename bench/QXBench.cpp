@@ -12,10 +12,14 @@
 //                where the frame changed, as the window draws it
 //   floor/*      the same screen's rects, pictures and texts drawn straight with Cairo and Pango
 //   memory/*     qxapp's peak resident memory over the longest walk of the README
+//   chat/*       a message's delivery through the relay, and the relay under 50 clients (ChatBench)
+//   voice/*      a minute of voice to AMR and back (VoiceBench)
+//   server/*     qx-sampleserver as a process under load: its answers, threads and memory (ServerBench)
 #include "app/AppDelegate.h"
 #include "bench/BenchApp.h"
 #include "bench/ChatBench.h"
 #include "bench/DisplayList.h"
+#include "bench/ServerBench.h"
 #include "bench/VoiceBench.h"
 #include "bench/WalkBench.h"
 #include "app/QXDriver.h"
@@ -726,6 +730,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("shot/png", shotSaved)->Unit(benchmark::kMillisecond);
     registerChatBenchmarks();
     registerVoiceBenchmarks();
+    registerServerBenchmarks();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
