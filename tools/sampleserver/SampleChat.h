@@ -30,6 +30,7 @@ class SampleServer;
 // out stays queued until the next poll acknowledges it, and accepted messages, queues, sessions
 // and attachments live in SQLite in the relay's folder: nothing accepted is lost by a client
 // or a relay that dies, and nothing is handed twice to a client that keeps what it got.
+// A message's id is a plain name (platform::isSafeRelayName), as the client keeps it.
 //
 //   POST /chat/login   username, passWord, accessToken        -> {"code", "token"}
 //   POST /chat/resume  token, accessToken                     -> {"code"}
