@@ -10,6 +10,7 @@
 #include "tools/sampleserver/SampleChatRobots.h"
 #include "tools/sampleserver/SampleChatRooms.h"
 #include "tools/sampleserver/SampleChatStore.h"
+#include "tools/sampleserver/SampleClocks.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <algorithm>
@@ -302,6 +303,7 @@ SampleReply SampleChat::send(const SampleRequest& request)
             return refusal;
         if (!message)
             return badRequest("message is no JSON");
+        dropExpiredUploads();
         std::string why;
         const platform::Json relayed = checkedMessage(*message, *user, why);
         if (relayed.is_null())
@@ -361,8 +363,15 @@ SampleReply SampleChat::upload(const SampleRequest& request)
     const auto user = userOf(token->content, refusal);
     if (!user)
         return refusal;
+    // An account's uploads that no message names yet are bounded, so nobody fills the disk.
+    dropExpiredUploads();
+    const auto waiting = store_->waitingFilesOf(*user);
+    if (waiting.files >= limits_.waitingUploads || waiting.bytes + file->size() > limits_.waitingUploadBytes)
+        return refused("too many uploads wait for a message: send them first");
     return relayAnswer(kFine, {{"id", store_->addFile(*user, file->fileName, file->bytes())}});
 }
+
+void SampleChat::dropExpiredUploads() { store_->dropFilesWaitingSince(sampleNowSeconds() - limits_.waitingUploadSeconds); }
 
 SampleReply SampleChat::download(const SampleRequest& request)
 {
@@ -371,6 +380,7 @@ SampleReply SampleChat::download(const SampleRequest& request)
     const auto user = userOf(request.value("token"), refusal);
     if (!user)
         return refusal;
+    dropExpiredUploads();
     const auto file = store_->fileFor(request.value("id"), *user);
     if (!file)
         return SampleReply::json({{"code", kRefused}, {"message", "no such file"}}, 404);
