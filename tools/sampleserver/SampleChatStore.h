@@ -60,8 +60,8 @@ public:
         size_t bytes = 0;
     };
     Waiting waitingFilesOf(const std::string& owner);
-    // Removes the uploads that waited for a message since that second or before, with whom they
-    // were shown to: the number removed.
+    // Removes the uploads that have waited for a message since that second or before, and who
+    // could read them: the number removed.
     int dropFilesWaitingSince(long long seconds);
     void allowReader(const std::string& fileId, const std::string& reader);
     struct File {
