@@ -52,4 +52,22 @@ std::string lowercaseString(std::string_view text);
 // 0xA1 or more, the rest as two or four bytes. Empty when the text cannot be encoded.
 std::string gb18030Bytes(std::string_view text);
 
+// A name the chat relay and its clients hand each other (a message's id, which names the message's
+// files on a client's disk): 1 to 64 of A-Z a-z 0-9 _ . -, never starting with a dot, so never a
+// path, "..", or a hidden file. The relay refuses a message whose id breaks it and a client drops
+// one, so a sender never hears "delivered" of a message its peer cannot keep.
+constexpr size_t kMostRelayNameBytes = 64;
+inline bool isSafeRelayName(std::string_view name)
+{
+    if (name.empty() || name.size() > kMostRelayNameBytes || name.front() == '.')
+        return false;
+    for (const char c : name) {
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 } // namespace platform

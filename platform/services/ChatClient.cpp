@@ -9,6 +9,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/URLCancellation.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLQuery.h"
@@ -61,14 +62,6 @@ std::string relayUrl() { return Settings::get("chat_server_url"); }
 bool hasAttachment(ChatBodyType type)
 {
     return type == ChatBodyType::Image || type == ChatBodyType::Video || type == ChatBodyType::Voice;
-}
-
-// A message's id from the relay names its files here: only a plain name is taken, never a path.
-bool isSafeRelayName(const std::string& name)
-{
-    return !name.empty() && name.size() <= 64 && name.front() != '.' &&
-           std::all_of(name.begin(), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
 }
 
 // Whether a message from the relay can be kept: its id (which names its files here) a plain

@@ -259,6 +259,51 @@ TEST_F(ChatRelayTest, ASessionSpeaksOnlyForItsOwnUser)
     EXPECT_EQ(platform::intValue(platform::valueForKey(peerPoll("no-such-session"), "code")), 1006);
 }
 
+// A message's id names its files on the receiver's disk, so the receiving client drops one that
+// is not a plain name: the relay refuses it, so that no sender hears "delivered" of a message its
+// peer never shows.
+TEST_F(ChatRelayTest, TheRelayTakesTheMessageIdsTheClientKeepsAndRefusesTheOthersWithAReason)
+{
+    const Account receiver = coach();
+    ASSERT_TRUE(clientLogin(receiver));
+    const std::string token = peerLogin(person());
+    const struct {
+        std::string id;
+        bool taken;
+    } cases[] = {
+        {"a", true},
+        {"msg-1_2.3", true},
+        {"a..b", true},
+        {"trailing.", true},
+        {std::string(64, 'x'), true},
+        {std::string(65, 'x'), false},
+        {".hidden", false},
+        {".", false},
+        {"..", false},
+        {"../up", false},
+        {"a/b", false},
+        {"a b", false},
+        {"", false},
+        {"消息", false},
+    };
+    std::vector<std::string> taken;
+    for (const auto& c : cases) {
+        const Json reply = peerSend(token, textMessage(c.id, receiver.userId, "hi"));
+        EXPECT_EQ(platform::intValue(platform::valueForKey(reply, "code")), c.taken ? 0 : 1005) << "'" << c.id << "'";
+        if (c.taken)
+            taken.push_back(c.id);
+        else
+            EXPECT_FALSE(platform::stringValue(platform::valueForKey(reply, "message")).empty())
+                << "a reason for '" << c.id << "'";
+    }
+    // Every message the relay took reaches the receiving client, which kept each one.
+    ASSERT_TRUE(runUntil([&] { return listener_->arrived().size() >= taken.size(); }));
+    std::vector<std::string> arrived;
+    for (const auto& message : listener_->arrived())
+        arrived.push_back(message->messageId);
+    EXPECT_EQ(arrived, taken);
+}
+
 TEST_F(ChatRelayTest, AttachmentsReachTheAddresseeAndNobodyElse)
 {
     const Account me = person();

@@ -1,8 +1,10 @@
 #include "tests/chat/ChatRelayFixture.h"
+#include "tests/support/SampleClock.h"
 
 #include "chat/UIImageUIImageExt.h"
 #include "chat/UserProfileEntity.h"
 #include "chat/UserProfileManager.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/BackendObject.h"
 #include "platform/services/BackendStore.h"
@@ -64,6 +66,26 @@ protected:
         auto reply = http.Post("/backend/file", items);
         const auto answer = reply ? platform::parseJson(reply->body) : std::nullopt;
         return answer ? platform::stringValue(platform::valueForKey(*answer, "id")) : std::string();
+    }
+    // A peer's upload of the bytes as a picture: the backend's code.
+    int uploadCode(const std::string& token, const std::string& bytes)
+    {
+        httplib::Client http("127.0.0.1", server().server().port());
+        httplib::MultipartFormDataItems items{{"token", token, "", ""}, {"file", bytes, "image.png", "image/jpeg"}};
+        auto reply = http.Post("/backend/file", items);
+        const auto answer = reply ? platform::parseJson(reply->body) : std::nullopt;
+        return answer ? platform::intValue(platform::valueForKey(*answer, "code")) : -1;
+    }
+    // Whether the server's folder comes to hold that many uploaded files, as the requests that
+    // brought them end.
+    bool filesOnDiskCome(size_t count)
+    {
+        const std::string folder = server().server().folder();
+        return runUntil([&] {
+            const auto names = platform::FileManager::subpaths(folder);
+            return size_t(std::count_if(names.begin(), names.end(),
+                                        [](const std::string& name) { return name.starts_with("upload-"); })) == count;
+        });
     }
     // The records of the user as anyone reads them from the backend.
     Json recordsOf(const std::string& username)
@@ -281,4 +303,122 @@ TEST_F(ProfilesTest, AProfileReadNamesNoAddressButTheBackendsOwn)
     ASSERT_TRUE(runUntil([&] { return profiles().getUserProfileByUsername("10004") != nullptr; }));
     EXPECT_EQ(profiles().getUserProfileByUsername("10004")->imageUrl, "");
     EXPECT_EQ(profiles().getUserProfileByUsername("10003")->imageUrl, fromTheBackend) << "kept by its id";
+}
+
+// The backend pins its bound on a record exactly: what a save sends, up to 4096 bytes, is taken.
+TEST_F(ProfilesTest, ARecordOf4096BytesIsTakenAndOneOf4097Refused)
+{
+    const Account me = person();
+    const std::string token = peerLogin(me);
+    const Json before = recordsOf(me.userId);
+    ASSERT_EQ(before.size(), 1u);
+    const std::string own = platform::stringValue(before[0]["objectId"]);
+    // The record's text padded with white space before its last brace, as JSON allows.
+    auto recordOf = [&](size_t bytes, const std::string& nickname) {
+        std::string text =
+            platform::toJsonString(Json{{"className", "chatuser"}, {"objectId", own}, {"fields", {{"nickname", nickname}}}});
+        text.insert(text.size() - 1, std::string(bytes - text.size(), ' '));
+        return text;
+    };
+    auto save = [&](const std::string& object) {
+        return platform::intValue(platform::valueForKey(post("/backend/save", {{"token", token}, {"object", object}}), "code"));
+    };
+    EXPECT_EQ(save(recordOf(4097, "太长")), 400);
+    EXPECT_EQ(recordsOf(me.userId), before) << "nothing of it kept";
+    EXPECT_EQ(save(recordOf(4096, "正好")), 0);
+    EXPECT_EQ(recordsOf(me.userId)[0]["fields"]["nickname"], "正好");
+}
+
+// A profile store holds a user's profile: a user makes a few records at most.
+TEST_F(ProfilesTest, TheRecordsAUserMakesAreBounded)
+{
+    const Account me = person();
+    const std::string token = peerLogin(me);
+    ASSERT_EQ(recordsOf(me.userId).size(), 1u) << "the sample data's";
+    const size_t most = sampleserver::SampleChatProfiles::kMostRecordsPerUser;
+    for (size_t made = 1; made < most; ++made)
+        EXPECT_EQ(peerSave(token, "", {{"username", me.userId}, {"nickname", "第" + std::to_string(made)}}), 0) << made;
+    EXPECT_EQ(peerSave(token, "", {{"username", me.userId}, {"nickname", "再一个"}}), 140);
+    EXPECT_EQ(recordsOf(me.userId).size(), most);
+    const std::string coachToken = peerLogin(coach());
+    EXPECT_EQ(peerSave(coachToken, "", {{"username", "10002"}, {"nickname", "教练的"}}), 0) << "each user's own bound";
+}
+
+// Each account holds a handful of the backend's pictures: a replaced avatar's goes at once, an
+// upload past the bound is refused with the store's own code, and a record names only pictures
+// its own user uploaded, so nobody pins another's.
+TEST_F(ProfilesTest, AnAccountHoldsAHandfulOfPicturesAndAReplacedAvatarsGoes)
+{
+    using sampleserver::SampleChatProfiles;
+    server().server().setKeepLog(false);
+    const Account me = person();
+    const std::string token = peerLogin(me);
+    const std::string own = platform::stringValue(recordsOf(me.userId)[0]["objectId"]);
+    auto avatar = [](const std::string& id) { return Json{{"__type", "File"}, {"name", "image.png"}, {"id", id}}; };
+    httplib::Client http("127.0.0.1", server().server().port());
+    auto status = [&](const std::string& id) {
+        auto reply = http.Get("/backend/file?id=" + id);
+        return reply ? reply->status : 0;
+    };
+
+    const std::string first = peerAvatar(token);
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(peerSave(token, own, {{"avatar", avatar(first)}}), 0);
+    const std::string second = peerAvatar(token);
+    ASSERT_EQ(peerSave(token, own, {{"avatar", avatar(second)}}), 0);
+    EXPECT_EQ(status(first), 404) << "the replaced avatar went";
+    EXPECT_EQ(status(second), 200);
+    EXPECT_TRUE(filesOnDiskCome(1));
+
+    const std::string coachToken = peerLogin(coach());
+    const std::string coachs = platform::stringValue(recordsOf("10002")[0]["objectId"]);
+    EXPECT_EQ(peerSave(coachToken, coachs, {{"avatar", avatar(second)}}), 400) << "another's picture";
+
+    std::vector<std::string> held{second};
+    while (held.size() < SampleChatProfiles::kMostFilesPerUser) {
+        held.push_back(peerAvatar(token));
+        ASSERT_FALSE(held.back().empty()) << held.size();
+    }
+    EXPECT_EQ(uploadCode(token, stripes(12, 12)->jpegData(0.5)), 140) << "one past the count";
+    EXPECT_FALSE(peerAvatar(coachToken).empty()) << "the coach's own bound";
+    ASSERT_EQ(peerSave(token, own, {{"avatar", avatar(held.back())}}), 0);
+    EXPECT_FALSE(peerAvatar(token).empty()) << "the replaced one's place came back";
+
+    // In bytes: two halves of the bound fill it, a byte more is refused.
+    const std::string venueToken = peerLogin(venue());
+    const std::string half = "\xff\xd8" + std::string(SampleChatProfiles::kMostFileBytesPerUser / 2 - 2, 'j');
+    EXPECT_EQ(uploadCode(venueToken, half), 0);
+    EXPECT_EQ(uploadCode(venueToken, half), 0);
+    EXPECT_EQ(uploadCode(venueToken, "\xff\xd8"), 140);
+}
+
+// An upload waits for the save that names it minutes, not seconds; one no record names is then
+// removed, from the backend and from the disk.
+TEST_F(ProfilesTest, AnUploadNoRecordNamesIsRemovedAfterAWhile)
+{
+    SampleClock clock;
+    server().server().setKeepLog(false);
+    const Account me = person();
+    const std::string token = peerLogin(me);
+    const std::string own = platform::stringValue(recordsOf(me.userId)[0]["objectId"]);
+    const std::string saved = peerAvatar(token);
+    const std::string unsaved = peerAvatar(token);
+    ASSERT_FALSE(saved.empty());
+    ASSERT_FALSE(unsaved.empty());
+    clock.advance(60);
+    ASSERT_EQ(peerSave(token, own, {{"avatar", {{"__type", "File"}, {"name", "image.png"}, {"id", saved}}}}), 0);
+
+    httplib::Client http("127.0.0.1", server().server().port());
+    auto status = [&](const std::string& id) {
+        auto reply = http.Get("/backend/file?id=" + id);
+        return reply ? reply->status : 0;
+    };
+    clock.advance(sampleserver::SampleChatProfiles::kUnsavedFileSeconds - 61);
+    EXPECT_EQ(status(unsaved), 200) << "not yet";
+    clock.advance(1);
+    EXPECT_EQ(status(unsaved), 404);
+    EXPECT_EQ(status(saved), 200) << "a record names it";
+    EXPECT_TRUE(filesOnDiskCome(1)) << "the unsaved one's file is gone";
+    clock.advance(30 * 24 * 3600);
+    EXPECT_EQ(status(saved), 200);
 }

@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PersistentStore.h"
 #include "platform/foundation/Settings.h"
+#include "tests/support/SampleClock.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 #include <set>
 
 using platform::Json;
@@ -355,6 +357,72 @@ TEST_F(SampleWalletTest, ABuyerHasAtMostTenSalesWaitingForTheirCredit)
     EXPECT_EQ(errcode(topUp(personToken, "6", waiting.front())), 0);
     sell("10001", "com.qvo.goods1");
     EXPECT_EQ(recordSale(platform::sha1Hex("10001"), "com.qvo.goods1", nextTransaction()), 5);
+}
+
+// A sale waiting for its credit holds one of its buyer's places for a while only: then the place
+// comes back. The buyer paid for it, so its receipt still verifies and the app's report of it at a
+// later start is still credited, once.
+TEST_F(SampleWalletTest, AWaitingSaleGivesItsPlaceBackAfterAWhileAndIsStillCreditedOnce)
+{
+    using sampleserver::SampleAppStore;
+    SampleClock clock;
+    std::vector<std::string> waiting;
+    for (int i = 0; i < SampleAppStore::kMostWaitingSales; ++i)
+        waiting.push_back(sell("10001", "com.qvo.goods1"));
+    EXPECT_EQ(recordSale(platform::sha1Hex("10001"), "com.qvo.goods1", nextTransaction()), 5);
+    clock.advance(SampleAppStore::kWaitingSaleSeconds - 1);
+    EXPECT_EQ(recordSale(platform::sha1Hex("10001"), "com.qvo.goods1", nextTransaction()), 5) << "not yet";
+    clock.advance(1);
+    for (int i = 0; i < SampleAppStore::kMostWaitingSales; ++i)
+        sell("10001", "com.qvo.goods1");
+    EXPECT_EQ(recordSale(platform::sha1Hex("10001"), "com.qvo.goods1", nextTransaction()), 5) << "the new sales hold the places";
+
+    const Json receipt{{"environment", "Sandbox"},
+                       {"bundle_id", "com.qx.qxapp"},
+                       {"in_app", Json::array({{{"transaction_id", waiting.front()}}})}};
+    EXPECT_EQ(verify("/sandbox/verifyReceipt", receipt)["receipt"]["in_app"].size(), 1u);
+    EXPECT_EQ(errcode(topUp(personToken, "6", waiting.front())), 0);
+    EXPECT_EQ(coin(personToken), 106);
+    EXPECT_EQ(errcode(topUp(personToken, "6", waiting.front())), 0);
+    EXPECT_EQ(coin(personToken), 106) << "once";
+}
+
+// Two reports of one sale, at once or across a start of the server on the same folder, credit it once.
+TEST_F(SampleWalletTest, ASaleIsCreditedOnceByTwoReportsAtOnceAndAfterARestart)
+{
+    store()->keepIn(storeFolder.path());
+    const std::string bought = sell("10001", "com.qvo.goods2");
+    auto report = [&] { return std::async(std::launch::async, [&] { return errcode(topUp(personToken, "25", bought)); }); };
+    auto first = report();
+    auto second = report();
+    EXPECT_EQ(first.get(), 0);
+    EXPECT_EQ(second.get(), 0);
+    EXPECT_EQ(coin(personToken), 125);
+    const auto bills = sampleserver::sampleBills("10001");
+    ASSERT_GE(bills.size(), 2u);
+    EXPECT_EQ(bills.back()["content"], "充值：25元Vellin券");
+    EXPECT_NE(bills[bills.size() - 2]["content"], "充值：25元Vellin券") << "one bill";
+
+    // Another server on the same folder, its wallet starting over: the sale is known, and credited.
+    SampleServerHarness restarted;
+    sampleserver::installSampleAccounts(restarted.server());
+    sampleserver::SampleAppStore::of(restarted.server())->keepIn(storeFolder.path());
+    sampleserver::installSampleWallet(restarted.server(), sampleserver::SampleCodes::install(restarted.server()));
+    const std::string token = restarted.logIn(SampleUser::Person);
+    auto topUpThere = [&] {
+        const std::string digest = platform::md5Hex("abc+2023+" + token + "+xyz+25.000+0042+" + bought);
+        return restarted.post("/wapi/apple/app_TopUp",
+                              SampleServerHarness::queryText({{"accessToken", token},
+                                                              {"amount", "25"},
+                                                              {"random_number", "0042"},
+                                                              {"determine", digest},
+                                                              {"transaction_id", bought}}),
+                              "application/x-www-form-urlencoded");
+    };
+    const size_t billsThere = sampleserver::sampleBills("10001").size();
+    EXPECT_EQ(errcode(topUpThere()), 0) << "acknowledged";
+    EXPECT_EQ(restarted.get("/wapi/apple/app_Balance", {{"accessToken", token}})["data"]["coin"], 100) << "not credited again";
+    EXPECT_EQ(sampleserver::sampleBills("10001").size(), billsThere) << "nor billed";
 }
 
 // Each sale is a row of its own: recording one leaves what the file holds of the others as it is,

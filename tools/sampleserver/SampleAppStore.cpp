@@ -231,8 +231,9 @@ SampleReply SampleAppStore::recordPurchase(const SampleRequest& request, const s
     std::lock_guard lock(mutex_);
     if (saleOf(*sales_, purchase.transactionId))
         return SampleReply::json(storeStatus(kTransactionTaken));
-    const auto waiting = sales_->query("SELECT count(*) AS waiting FROM sales WHERE account_token = ? AND credited = 0",
-                                       Json::array({purchase.accountToken}));
+    const auto waiting =
+        sales_->query("SELECT count(*) AS waiting FROM sales WHERE account_token = ? AND credited = 0 AND purchase_date_ms > ?",
+                      Json::array({purchase.accountToken, purchase.purchaseDateMs - kWaitingSaleSeconds * 1000}));
     if (!waiting || waiting->empty() ||
         platform::intValue(platform::valueForKey(waiting->front(), "waiting")) >= kMostWaitingSales)
         return SampleReply::json(storeStatus(kTooManyWaiting));

@@ -41,8 +41,12 @@ struct SampleStorePurchase {
 //
 // A device's store sells only to the account it is signed in to: a sale names its buyer by the
 // account token the app gives it (sampleAccountToken of a user the server knows), and a buyer
-// has at most kMostWaitingSales sales not yet credited at a time, so nobody can pile up sales
-// in anyone's name without the app server hearing of them.
+// has at most kMostWaitingSales sales waiting for their credit at a time, so nobody can pile up
+// sales in anyone's name without the app server hearing of them. A sale waits so for
+// kWaitingSaleSeconds (a day) by the server's clock, then gives its place back, so that sales
+// nobody credits (made by someone who knows only the buyer's id) hold no place for good. It stays
+// sold: its buyer paid for it, so its receipt still verifies and a top-up of it, which the app
+// tries again at each start until the app server confirms it, is still credited, once.
 //
 // Routes, the sandbox store's under "/sandbox":
 //   POST /storekit/purchase (form: transaction_id, digits; product_id; quantity, 1 to 10;
@@ -59,6 +63,7 @@ struct SampleStorePurchase {
 class SampleAppStore {
 public:
     static constexpr int kMostWaitingSales = 10;
+    static constexpr long long kWaitingSaleSeconds = 24 * 3600;
 
     // The server's store, made with the server's catalogue when first asked for.
     static std::shared_ptr<SampleAppStore> of(SampleServer& server);

@@ -4,11 +4,13 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "tools/sampleserver/SampleAccounts.h"
 #include "tools/sampleserver/SampleChatGroups.h"
 #include "tools/sampleserver/SampleChatRobots.h"
 #include "tools/sampleserver/SampleChatRooms.h"
 #include "tools/sampleserver/SampleChatStore.h"
+#include "tools/sampleserver/SampleClocks.h"
 #include "tools/sampleserver/SampleServer.h"
 
 #include <algorithm>
@@ -33,14 +35,6 @@ SampleReply relayAnswer(int code, platform::Json fields = platform::Json::object
 SampleReply refused(const std::string& why) { return relayAnswer(kRefused, {{"message", why}}); }
 
 SampleReply badRequest(const std::string& why) { return relayAnswer(kBadRequest, {{"message", why}}); }
-
-// User names and ids travel in paths and file names nowhere here, but they must still be plain.
-bool isPlainName(const std::string& text)
-{
-    return !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-' || c == '.';
-    });
-}
 
 long long numberOf(const std::string& text)
 {
@@ -185,7 +179,7 @@ SampleReply SampleChat::login(const SampleRequest& request)
     // Anyone can work out the chat password from an id, so the app server's live session of the
     // same user is asked for too: an id alone opens nobody's chat.
     const auto account = sampleAccountForToken(request.value("accessToken"));
-    if (!isPlainName(username) || password != platform::md5Hex(username) || !account ||
+    if (!platform::isSafeRelayName(username) || password != platform::md5Hex(username) || !account ||
         platform::stringValue(platform::valueForKey(account->userInfo, "userId")) != username)
         return refused("用户名或密码错误");
     std::string token;
@@ -242,8 +236,14 @@ platform::Json SampleChat::checkedMessage(const platform::Json& message, const s
     const std::string id = platform::stringValue(platform::valueForKey(message, "messageId"));
     const std::string to = platform::stringValue(platform::valueForKey(message, "to"));
     const std::string from = platform::stringValue(platform::valueForKey(message, "from"));
-    if (!isPlainName(id) || !isPlainName(to)) {
-        why = "message id or receiver missing";
+    // The client keeps only a message whose id is a plain name (it names the message's files there),
+    // and user names are plain alike.
+    if (!platform::isSafeRelayName(id)) {
+        why = "a message id is 1 to 64 of A-Z a-z 0-9 _ . - and starts with no dot";
+        return nullptr;
+    }
+    if (!platform::isSafeRelayName(to)) {
+        why = "no such receiver";
         return nullptr;
     }
     if (!from.empty() && from != user) {
@@ -303,6 +303,7 @@ SampleReply SampleChat::send(const SampleRequest& request)
             return refusal;
         if (!message)
             return badRequest("message is no JSON");
+        dropExpiredUploads();
         std::string why;
         const platform::Json relayed = checkedMessage(*message, *user, why);
         if (relayed.is_null())
@@ -362,8 +363,15 @@ SampleReply SampleChat::upload(const SampleRequest& request)
     const auto user = userOf(token->content, refusal);
     if (!user)
         return refusal;
+    // An account's uploads that no message names yet are bounded, so nobody fills the disk.
+    dropExpiredUploads();
+    const auto waiting = store_->waitingFilesOf(*user);
+    if (waiting.files >= limits_.waitingUploads || waiting.bytes + file->size() > limits_.waitingUploadBytes)
+        return refused("too many uploads wait for a message: send them first");
     return relayAnswer(kFine, {{"id", store_->addFile(*user, file->fileName, file->bytes())}});
 }
+
+void SampleChat::dropExpiredUploads() { store_->dropFilesWaitingSince(sampleNowSeconds() - limits_.waitingUploadSeconds); }
 
 SampleReply SampleChat::download(const SampleRequest& request)
 {
@@ -372,6 +380,7 @@ SampleReply SampleChat::download(const SampleRequest& request)
     const auto user = userOf(request.value("token"), refusal);
     if (!user)
         return refusal;
+    dropExpiredUploads();
     const auto file = store_->fileFor(request.value("id"), *user);
     if (!file)
         return SampleReply::json({{"code", kRefused}, {"message", "no such file"}}, 404);

@@ -30,6 +30,13 @@ class SampleServer;
 // out stays queued until the next poll acknowledges it, and accepted messages, queues, sessions
 // and attachments live in SQLite in the relay's folder: nothing accepted is lost by a client
 // or a relay that dies, and nothing is handed twice to a client that keeps what it got.
+// A message's id is a plain name (platform::isSafeRelayName), as the client keeps it.
+//
+// An upload is its uploader's. Until a message the relay accepts names it, it waits: an
+// account's waiting uploads are bounded in count and bytes (Limits; past them an upload is
+// refused), and one that waited longer than Limits::waitingUploadSeconds by the server's clock is
+// removed (found at the next upload, send or download). Once an accepted message names it, it
+// stays, for the receiver to fetch whenever it likes.
 //
 //   POST /chat/login   username, passWord, accessToken        -> {"code", "token"}
 //   POST /chat/resume  token, accessToken                     -> {"code"}
@@ -72,6 +79,11 @@ public:
         size_t bytesPerPoll = 1024 * 1024;
         size_t largestFile = 10 * 1024 * 1024;
         size_t largestMessage = 64 * 1024;
+        // An account's uploads that no accepted message names yet: at most so many, of so many
+        // bytes in all (six of the largest files), each kept so long for the send that names it.
+        size_t waitingUploads = 16;
+        size_t waitingUploadBytes = 64 * 1024 * 1024;
+        long long waitingUploadSeconds = 3600;
     };
 
     // Installs the routes on the server with the relay's data in the folder (made when missing).
@@ -144,6 +156,8 @@ private:
     void tell(const std::string& user, platform::Json entry);
     // The session's user, or the reply that refuses the request. Under the lock.
     std::optional<std::string> userOf(const std::string& token, SampleReply& refusal);
+    // Removes the uploads that waited for a message longer than the limits allow. Under the lock.
+    void dropExpiredUploads();
     // Null when the message is not one the user may send; fills why.
     platform::Json checkedMessage(const platform::Json& message, const std::string& user, std::string& why);
 

@@ -4,10 +4,12 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URLQuery.h"
 #include "tools/sampleserver/SampleChat.h"
+#include "tools/sampleserver/SampleClocks.h"
 #include "tools/sampleserver/SampleServer.h"
 #include "tools/sampleserver/SampleSecrets.h"
 
 #include <algorithm>
+#include <set>
 
 namespace sampleserver {
 
@@ -61,8 +63,9 @@ SampleChatProfiles::SampleChatProfiles(SampleServer& server, std::shared_ptr<Sam
         const std::string avatar = platform::stringValue(platform::valueForKey(entry, "avatar"));
         if (!avatar.empty()) {
             const std::string id = "sample-" + avatar;
-            files_[id] = {
-                nullptr, {}, server.dataDir() + "/images/" + avatar, avatar.ends_with(".png") ? "image/png" : "image/jpeg"};
+            HeldFile& held = files_[id];
+            held.path = server.dataDir() + "/images/" + avatar;
+            held.contentType = avatar.ends_with(".png") ? "image/png" : "image/jpeg";
             fields["avatar"] = {{"__type", "File"}, {"name", "image.png"}, {"id", id}};
         }
         Json acl{{"*", {{"read", true}, {"write", false}}}, {username, {{"read", true}, {"write", true}}}};
@@ -80,7 +83,35 @@ Json SampleChatProfiles::recordJson(const std::string& id, const Record& record)
     return server_.withBaseUrl(Json{{"objectId", id}, {"fields", fields}, {"acl", record.acl}});
 }
 
-std::optional<Json> SampleChatProfiles::keptFields(const Json& fields, std::string& refusal) const
+std::string SampleChatProfiles::avatarOf(const Json& fields)
+{
+    return platform::stringValue(platform::valueForKey(platform::valueForKey(fields, "avatar"), "id"));
+}
+
+void SampleChatProfiles::dropUnlessNamed(const std::string& fileId)
+{
+    const auto held = files_.find(fileId);
+    if (held == files_.end() || held->second.owner.empty())
+        return;
+    const bool named =
+        std::any_of(records_.begin(), records_.end(), [&](const auto& entry) { return avatarOf(entry.second.fields) == fileId; });
+    if (!named)
+        files_.erase(held);
+}
+
+void SampleChatProfiles::dropUnsavedFiles()
+{
+    const long long due = sampleNowSeconds() - kUnsavedFileSeconds;
+    std::set<std::string> named;
+    for (const auto& [id, record] : records_)
+        named.insert(avatarOf(record.fields));
+    std::erase_if(files_, [&](const auto& entry) {
+        const HeldFile& held = entry.second;
+        return !held.owner.empty() && held.uploaded <= due && !named.contains(entry.first);
+    });
+}
+
+std::optional<Json> SampleChatProfiles::keptFields(const Json& fields, const std::string& user, std::string& refusal) const
 {
     Json kept = Json::object();
     for (const auto& [key, value] : fields.items()) {
@@ -94,9 +125,12 @@ std::optional<Json> SampleChatProfiles::keptFields(const Json& fields, std::stri
             kept[key] = value;
         } else if (key == "avatar") {
             // Named by the backend's id alone: an address the client wrote is no part of it.
+            // And by one of the user's own pictures, so that nobody keeps another's from going.
             const std::string fileId = platform::stringValue(platform::valueForKey(value, "id"));
             const std::string name = platform::stringValue(platform::valueForKey(value, "name"));
-            if (!isFileField(value) || !files_.contains(fileId) || name.size() > kMostFileNameBytes) {
+            const auto held = files_.find(fileId);
+            const bool usersOwn = held != files_.end() && (held->second.owner.empty() || held->second.owner == user);
+            if (!isFileField(value) || !usersOwn || name.size() > kMostFileNameBytes) {
                 refusal = "an avatar is a picture the backend holds";
                 return std::nullopt;
             }
@@ -142,14 +176,19 @@ SampleReply SampleChatProfiles::save(const SampleRequest& request)
         return backendAnswer(400, {{"message", "bad record"}});
     const std::string id = platform::stringValue(platform::valueForKey(*object, "objectId"));
     std::lock_guard lock(mutex_);
+    dropUnsavedFiles();
     std::string refusal;
-    const auto fields = keptFields(given, refusal);
+    const auto fields = keptFields(given, *user, refusal);
     if (!fields)
         return backendAnswer(400, {{"message", refusal}});
     if (id.empty()) {
         // A new record is its maker's, and names its maker.
         if (platform::stringValue(platform::valueForKey(*fields, "username")) != *user)
             return backendAnswer(119, {{"message", "a record names its own user"}});
+        const auto made =
+            std::count_if(records_.begin(), records_.end(), [&](const auto& entry) { return entry.second.owner == *user; });
+        if (size_t(made) >= kMostRecordsPerUser)
+            return backendAnswer(140, {{"message", "too many records"}});
         const std::string newId = std::to_string(nextId_++);
         Record record{*user, *fields, platform::valueForKey(*object, "acl")};
         records_[newId] = record;
@@ -160,10 +199,13 @@ SampleReply SampleChatProfiles::save(const SampleRequest& request)
         return backendAnswer(101, {{"message", "no such record"}});
     if (found->second.owner != *user)
         return backendAnswer(119, {{"message", "only the owner writes"}});
+    const std::string replaced = avatarOf(found->second.fields);
     for (const auto& [key, value] : fields->items()) {
         if (key != "username")
             found->second.fields[key] = value;
     }
+    if (replaced != avatarOf(found->second.fields))
+        dropUnlessNamed(replaced);
     if (platform::valueForKey(*object, "acl").is_object())
         found->second.acl = platform::valueForKey(*object, "acl");
     return backendAnswer(0, {{"object", recordJson(id, found->second)}});
@@ -175,7 +217,8 @@ SampleReply SampleChatProfiles::upload(const SampleRequest& request)
     const SampleRequest::Part* file = request.part("file");
     if (!token || !file || file->size() > kLargestFile)
         return backendAnswer(400, {{"message", "token and a file expected"}});
-    if (!relay_->sessionUser(token->content))
+    const auto user = relay_->sessionUser(token->content);
+    if (!user)
         return backendAnswer(209, {{"message", "no session"}});
     const std::string head = file->head(8);
     const char* type = head.starts_with("\xff\xd8") ? "image/jpeg" : head == kPngSignature ? "image/png" : nullptr;
@@ -185,7 +228,23 @@ SampleReply SampleChatProfiles::upload(const SampleRequest& request)
     const std::string id = sampleSecretHex(16);
     {
         std::lock_guard lock(mutex_);
-        files_[id] = {file->upload, file->upload ? std::string() : file->content, {}, type};
+        dropUnsavedFiles();
+        size_t held = 0;
+        size_t bytes = file->size();
+        for (const auto& [heldId, kept] : files_) {
+            if (kept.owner == *user) {
+                ++held;
+                bytes += kept.size;
+            }
+        }
+        if (held >= kMostFilesPerUser || bytes > kMostFileBytesPerUser)
+            return backendAnswer(140, {{"message", "the account holds as many pictures as it may"}});
+        files_[id] = HeldFile{.upload = file->upload,
+                              .content = file->upload ? std::string() : file->content,
+                              .contentType = type,
+                              .owner = *user,
+                              .size = file->size(),
+                              .uploaded = sampleNowSeconds()};
     }
     return backendAnswer(0, {{"id", id}, {"url", platform::stringValue(server_.withBaseUrl(fileLink(id)))}});
 }
@@ -195,6 +254,7 @@ SampleReply SampleChatProfiles::file(const SampleRequest& request)
     HeldFile held;
     {
         std::lock_guard lock(mutex_);
+        dropUnsavedFiles();
         const auto found = files_.find(request.queryValue("id"));
         if (found == files_.end())
             return SampleReply::json(Json{{"code", 101}, {"message", "no such file"}}, 404);

@@ -32,9 +32,17 @@ class SampleServer;
 //   POST /backend/file   token, file (a JPEG or PNG, multipart) -> {"code", "id", "url"}
 //   GET  /backend/file   id                                     -> the picture
 //
-// Codes: 0 fine, 101 no such record (or file), 119 not the owner, 209 no session, 400 bad
-// request (also a field the record may not hold, a nickname too long, an avatar the backend does
-// not hold).
+// A picture uploaded is its uploader's, and a record names only its own user's pictures (or the
+// sample data's). Nobody fills the disk: an account holds at most kMostFilesPerUser pictures of
+// kMostFileBytesPerUser bytes in all, an upload past them refused; an avatar replaced goes at
+// once, and a picture no record names goes kUnsavedFileSeconds after its upload by the server's
+// clock (found at the next upload, save or fetch), time enough for the save that names it. A user
+// makes at most kMostRecordsPerUser records, the sample data's own among them. Records and
+// pictures live as long as the server.
+//
+// Codes: 0 fine, 101 no such record (or file), 119 not the owner, 140 past the account's bound
+// (pictures, their bytes or records), 209 no session, 400 bad request (also a field the record
+// may not hold, a nickname too long, an avatar the backend does not hold for the record's user).
 class SampleChatProfiles {
 public:
     static std::shared_ptr<SampleChatProfiles> install(SampleServer& server, std::shared_ptr<SampleChat> relay);
@@ -42,6 +50,12 @@ public:
     SampleChatProfiles(SampleServer& server, std::shared_ptr<SampleChat> relay);
 
     static constexpr size_t kMostNicknameUnits = 32;
+    // A profile a user, and one or two a client made before it found the first.
+    static constexpr size_t kMostRecordsPerUser = 3;
+    // A few avatars' worth: one in use, a few on their way to a save (a picture is at most 2 MiB).
+    static constexpr size_t kMostFilesPerUser = 5;
+    static constexpr size_t kMostFileBytesPerUser = 4 * 1024 * 1024;
+    static constexpr long long kUnsavedFileSeconds = 10 * 60;
 
     SampleReply query(const SampleRequest& request);
     SampleReply save(const SampleRequest& request);
@@ -60,10 +74,19 @@ private:
         std::string content; // a small upload's bytes, when they came in memory
         std::string path;    // a picture of the sample data
         std::string contentType;
+        std::string owner; // the uploader; empty for the sample data's
+        size_t size = 0;
+        long long uploaded = 0; // by sampleNowSeconds
     };
     platform::Json recordJson(const std::string& id, const Record& record) const;
-    // The fields as the record keeps them, or why they are refused; the caller holds the lock.
-    std::optional<platform::Json> keptFields(const platform::Json& fields, std::string& refusal) const;
+    // The fields as the user's record keeps them, or why they are refused; the caller holds the lock.
+    std::optional<platform::Json> keptFields(const platform::Json& fields, const std::string& user, std::string& refusal) const;
+    // The id of the picture a record's fields name; empty for none. Under the lock.
+    static std::string avatarOf(const platform::Json& fields);
+    // Lets the uploaded picture go unless a record names it. Under the lock.
+    void dropUnlessNamed(const std::string& fileId);
+    // Lets go of the uploads no record named in time. Under the lock.
+    void dropUnsavedFiles();
 
     SampleServer& server_;
     std::shared_ptr<SampleChat> relay_;

@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PersistentStore.h"
 #include "platform/foundation/Random.h"
+#include "tools/sampleserver/SampleClocks.h"
 
 #include <cstdio>
 
@@ -27,6 +28,10 @@ constexpr std::string_view kSchema =
     "CREATE INDEX IF NOT EXISTS queue_user ON queue (user, seq);"
     "CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY, owner TEXT NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS readers (file_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (file_id, user));"
+    "CREATE TABLE IF NOT EXISTS waiting_files (file_id TEXT PRIMARY KEY, owner TEXT NOT NULL, size INTEGER NOT NULL, "
+    "since INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS waiting_files_owner ON waiting_files (owner);"
+    "CREATE INDEX IF NOT EXISTS waiting_files_since ON waiting_files (since);"
     "CREATE TABLE IF NOT EXISTS buddies (user TEXT NOT NULL, buddy TEXT NOT NULL, PRIMARY KEY (user, buddy));"
     "CREATE TABLE IF NOT EXISTS requests (sender TEXT NOT NULL, receiver TEXT NOT NULL, "
     "message TEXT NOT NULL, PRIMARY KEY (sender, receiver));"
@@ -42,11 +47,29 @@ std::unique_ptr<SampleChatStore> SampleChatStore::open(const std::string& folder
     std::shared_ptr<platform::PersistentStore> store;
     if (!folder.empty() && platform::FileManager::createDirectory(folder))
         store = platform::PersistentStore::openSQLite(folder + "/chat-relay.sqlite", error, kSchema);
-    if (store)
-        return std::unique_ptr<SampleChatStore>(new SampleChatStore(store));
-    platform::log("chat relay: no usable store in '" + folder + "', keeping messages in memory (" +
-                  error.localizedDescription() + ")");
-    return std::unique_ptr<SampleChatStore>(new SampleChatStore(platform::PersistentStore::openInMemory(kSchema)));
+    if (!store) {
+        platform::log("chat relay: no usable store in '" + folder + "', keeping messages in memory (" +
+                      error.localizedDescription() + ")");
+        store = platform::PersistentStore::openInMemory(kSchema);
+    }
+    auto opened = std::unique_ptr<SampleChatStore>(new SampleChatStore(store));
+    opened->countOlderUploadsWaiting();
+    return opened;
+}
+
+void SampleChatStore::countOlderUploadsWaiting()
+{
+    store_->transaction([&] {
+        const auto counted = store_->query("SELECT 1 FROM meta WHERE key = 'uploads_wait'");
+        if (!counted || !counted->empty())
+            return true;
+        // A file that a sent message named has readers; the others no message ever named.
+        return store_->execute("INSERT OR IGNORE INTO waiting_files (file_id, owner, size, since) "
+                               "SELECT id, owner, length(CAST(data AS BLOB)), ? FROM files "
+                               "WHERE id NOT IN (SELECT file_id FROM readers)",
+                               platform::Json::array({sampleNowSeconds()})) &&
+               store_->execute("INSERT INTO meta (key, value) VALUES ('uploads_wait', '1')");
+    });
 }
 
 SampleChatStore::SampleChatStore(std::shared_ptr<platform::PersistentStore> store) : store_(std::move(store)) {}
@@ -195,6 +218,13 @@ bool SampleChatStore::acceptMessage(const std::string& sender, const std::string
             return true;
         accepted = store_->execute("INSERT INTO accepted (sender, message_id, receiver) VALUES (?, ?, ?)",
                                    platform::Json::array({sender, messageId, receiver}));
+        for (const auto& body : platform::valueForKey(message, "bodies")) {
+            for (const char* key : {"fileId", "thumbnailFileId"}) {
+                const std::string file = platform::stringValue(platform::valueForKey(body, key));
+                if (accepted && !file.empty())
+                    accepted = store_->execute("DELETE FROM waiting_files WHERE file_id = ?", platform::Json::array({file}));
+            }
+        }
         if (accepted && queued)
             accepted = store_->execute("INSERT INTO queue (user, entry) VALUES (?, ?)",
                                        platform::Json::array({receiver, platform::toJsonString(platform::Json{
@@ -247,9 +277,41 @@ void SampleChatStore::dropThrough(const std::string& user, long long seq)
 std::string SampleChatStore::addFile(const std::string& owner, const std::string& name, const std::string& data)
 {
     const std::string id = randomId();
-    // Bound with its length, so any bytes go in and come back as they were.
-    store_->execute("INSERT INTO files (id, owner, name, data) VALUES (?, ?, ?, ?)", platform::Json::array({id, owner, name, data}));
+    store_->transaction([&] {
+        // Bound with its length, so any bytes go in and come back as they were.
+        return store_->execute("INSERT INTO files (id, owner, name, data) VALUES (?, ?, ?, ?)",
+                               platform::Json::array({id, owner, name, data})) &&
+               store_->execute("INSERT INTO waiting_files (file_id, owner, size, since) VALUES (?, ?, ?, ?)",
+                               platform::Json::array({id, owner, data.size(), sampleNowSeconds()}));
+    });
     return id;
+}
+
+SampleChatStore::Waiting SampleChatStore::waitingFilesOf(const std::string& owner)
+{
+    const auto rows =
+        store_->query("SELECT count(*) AS files, coalesce(sum(size), 0) AS bytes FROM waiting_files WHERE owner = ?",
+                      platform::Json::array({owner}));
+    if (!rows || rows->empty())
+        return {};
+    return {size_t(platform::longLongValue(platform::valueForKey(rows->front(), "files"))),
+            size_t(platform::longLongValue(platform::valueForKey(rows->front(), "bytes")))};
+}
+
+int SampleChatStore::dropFilesWaitingSince(long long seconds)
+{
+    const platform::Json since = platform::Json::array({seconds});
+    const auto due = store_->query("SELECT count(*) AS due FROM waiting_files WHERE since <= ?", since);
+    const int count = due && !due->empty() ? platform::intValue(platform::valueForKey(due->front(), "due")) : 0;
+    if (count == 0)
+        return 0;
+    constexpr std::string_view dueFiles = "(SELECT file_id FROM waiting_files WHERE since <= ?)";
+    const bool dropped = store_->transaction([&] {
+        return store_->execute("DELETE FROM readers WHERE file_id IN " + std::string(dueFiles), since) &&
+               store_->execute("DELETE FROM files WHERE id IN " + std::string(dueFiles), since) &&
+               store_->execute("DELETE FROM waiting_files WHERE since <= ?", since);
+    });
+    return dropped ? count : 0;
 }
 
 void SampleChatStore::allowReader(const std::string& fileId, const std::string& reader)

@@ -18,7 +18,10 @@ namespace sampleserver {
 // What the chat relay must not lose: sessions, the messages it accepted and has not yet seen
 // acknowledged by their receiver (with the receipts and reports queued beside them), and the
 // attachments. One SQLite file in the relay's folder, so a restart between a send and its
-// receipt loses nothing. Not thread-safe: the relay calls it under its own lock.
+// receipt loses nothing. An upload waits for a message to name it (and may be dropped when it
+// waits too long) until a message the relay accepts names it; from then on it stays. Uploads kept
+// by a relay from before waiting was counted wait from the first start that counts it, unless a
+// message was sent with them. Not thread-safe: the relay calls it under its own lock.
 class SampleChatStore {
 public:
     // <folder>/chat-relay.sqlite; a file that cannot be used leaves the relay in memory, logged.
@@ -35,6 +38,8 @@ public:
 
     // Keeps a message for its receiver once: false when the sender already had it accepted.
     // queued false: only noted as accepted, for a receiver that never polls (a robot answers at once).
+    // The files its bodies name ("fileId", "thumbnailFileId") wait no more: they stay as long as
+    // the relay's store does, for the receiver to fetch whenever it likes.
     bool acceptMessage(const std::string& sender, const std::string& messageId, const std::string& receiver,
                        const platform::Json& message, bool queued = true);
     // Whether the reader received that message from its sender.
@@ -47,7 +52,17 @@ public:
     // Forgets what the user has acknowledged.
     void dropThrough(const std::string& user, long long seq);
 
+    // An upload waits for a message to name it from the server's now (sampleNowSeconds) on.
     std::string addFile(const std::string& owner, const std::string& name, const std::string& data);
+    // The owner's uploads that no accepted message names yet: how many, and their bytes.
+    struct Waiting {
+        size_t files = 0;
+        size_t bytes = 0;
+    };
+    Waiting waitingFilesOf(const std::string& owner);
+    // Removes the uploads that have waited for a message since that second or before, and who
+    // could read them: the number removed.
+    int dropFilesWaitingSince(long long seconds);
     void allowReader(const std::string& fileId, const std::string& reader);
     struct File {
         std::string owner;
@@ -77,6 +92,8 @@ public:
 private:
     std::vector<std::string> column(std::string_view sql, const platform::Json& parameters, const char* name);
     explicit SampleChatStore(std::shared_ptr<platform::PersistentStore> store);
+    // Once per store: the uploads of an older relay that no message named start waiting now.
+    void countOlderUploadsWaiting();
 
     std::shared_ptr<platform::PersistentStore> store_;
 };
