@@ -152,7 +152,7 @@ void SampleChat::answerWaiters(bool everyone)
                 continue;
             // Many polls of one user mostly ask the same: each question is put to the store once.
             std::map<std::string, std::optional<SampleReply>> refusals;
-            std::map<long long, platform::Json> entriesAfter;
+            std::map<long long, std::optional<SampleReply>> answerAfter;
             std::erase_if(found->second, [&](const Waiter& waiter) {
                 if (waiter.later->isAnswered())
                     return true;
@@ -164,13 +164,19 @@ void SampleChat::answerWaiters(bool everyone)
                     answers.emplace_back(waiter.later, *refusal);
                     return true;
                 }
-                if (!entriesAfter.contains(waiter.after))
-                    entriesAfter[waiter.after] =
+                if (!answerAfter.contains(waiter.after)) {
+                    platform::Json entries =
                         store_->entriesAfter(user, waiter.after, limits_.entriesPerPoll, limits_.bytesPerPoll);
-                const platform::Json& entries = entriesAfter[waiter.after];
-                if (entries.empty() && !everyone)
+                    // None: nothing to hand yet, and such a poll waits on.
+                    if (!entries.empty() || everyone)
+                        answerAfter[waiter.after] = relayAnswer(kFine, {{"entries", std::move(entries)}});
+                    else
+                        answerAfter[waiter.after] = std::nullopt;
+                }
+                const auto& answer = answerAfter[waiter.after];
+                if (!answer)
                     return false;
-                answers.emplace_back(waiter.later, relayAnswer(kFine, {{"entries", entries}}));
+                answers.emplace_back(waiter.later, *answer);
                 return true;
             });
             if (found->second.empty())
