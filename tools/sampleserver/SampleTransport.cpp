@@ -438,6 +438,9 @@ int SampleTransport::refuse(Exchange& x, int status, const std::string& message)
     x.refused = true;
     if (delegate_.refused)
         delegate_.refused(x.request, status);
+    // Its files go before its client hears why.
+    x.request.parts.clear();
+    x.uploads.clear();
     bool flowing = true;
     if (x.link) {
         std::lock_guard lock(linksMutex_);
@@ -500,6 +503,8 @@ int SampleTransport::requestRead(const std::shared_ptr<Exchange>& exchange, MHD_
     if (trouble) {
         if (delegate_.refused)
             delegate_.refused(x.request, trouble->first);
+        x.request.parts.clear();
+        x.uploads.clear();
         return queueReply(exchange, connection, SampleReply::text(refusalBody(trouble->first, trouble->second), trouble->first));
     }
     if (x.request.hasFormBody())
@@ -519,7 +524,13 @@ int SampleTransport::requestRead(const std::shared_ptr<Exchange>& exchange, MHD_
 
 void SampleTransport::handle(const std::shared_ptr<Exchange>& exchange)
 {
-    deliver(suspensions_, exchange, delegate_.answer(exchange->request));
+    SampleReply reply = delegate_.answer(exchange->request);
+    // What the request uploaded stays only as long as the routes and the log keep it: gone, if
+    // they did not, before its client hears the reply.
+    exchange->request = {};
+    exchange->uploads.clear();
+    exchange->multipart.reset();
+    deliver(suspensions_, exchange, std::move(reply));
 }
 
 void SampleTransport::deliver(const std::shared_ptr<Suspensions>& suspensions, const std::shared_ptr<Exchange>& exchange,
