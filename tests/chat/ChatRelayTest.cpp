@@ -1,5 +1,7 @@
 #include "tests/chat/ChatRelayFixture.h"
 #include "tests/support/FileFacts.h"
+#include "tests/support/RawClient.h"
+#include "tests/support/SampleUptime.h"
 
 #include "chat/IMChatImageBubbleView.h"
 #include "chat/MessageModel.h"
@@ -20,8 +22,10 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <filesystem>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using platform::ChatDeliveryState;
@@ -226,6 +230,110 @@ TEST_F(ChatRelayTest, ManyOfTheLargestMessagesComeOverSeveralPollsEachWithinWhat
     EXPECT_EQ(ids, expected);
 }
 
+// One entry always goes, even one larger than a poll's byte budget: to a poll that finds it, and to
+// a held poll it wakes; the next poll hands out what follows it.
+TEST_F(ChatRelayTest, AnEntryLargerThanAPollsBudgetStillGoesAlone)
+{
+    sampleserver::SampleChat::Limits limits;
+    limits.bytesPerPoll = 4096;
+    relay_ = sampleserver::SampleChat::install(server().server(), home() + "/budget", limits);
+    const Account me = person();
+    const std::string coachToken = peerLogin(coach());
+    const std::string myToken = peerLogin(me);
+    const std::string large(10000, 'x');
+    for (const auto& [id, text] : {std::pair<std::string, std::string>{"large1", "large1" + large}, {"small1", "small1"}})
+        ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(coachToken, textMessage(id, me.userId, text)), "code")), 0);
+
+    const Json first = peerPoll(myToken);
+    ASSERT_EQ(entryTexts(first), std::vector<std::string>{"message 10002:large1" + large});
+    const long long afterLarge =
+        platform::longLongValue(platform::valueForKey(platform::valueForKey(first, "entries")[0], "seq"));
+    const Json second = peerPoll(myToken, afterLarge);
+    ASSERT_EQ(entryTexts(second), std::vector<std::string>{"message 10002:small1"});
+    const long long afterSmall =
+        platform::longLongValue(platform::valueForKey(platform::valueForKey(second, "entries")[0], "seq"));
+
+    const size_t before = server().server().requests().size();
+    auto held = std::async(std::launch::async, [&] { return peerPoll(myToken, afterSmall, 20); });
+    ASSERT_TRUE(server().server().waitForRequestCount(before + 1, 5));
+    ASSERT_EQ(platform::intValue(
+                  platform::valueForKey(peerSend(coachToken, textMessage("large2", me.userId, "large2" + large)), "code")),
+              0);
+    EXPECT_EQ(entryTexts(held.get()), std::vector<std::string>{"message 10002:large2" + large});
+}
+
+// A held poll keeps no thread: a thousand of them wait at once for their user, each held for its
+// whole wait while the server answers others, and a message for their user reaches every one.
+TEST_F(ChatRelayTest, AThousandPollsAreHeldAtOnceEachForItsWholeWait)
+{
+    constexpr size_t kPolls = 1000;
+    // Each poll is two descriptors in this process, its client's and the server's.
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_max != RLIM_INFINITY && files.rlim_max < 2 * kPolls + 256)
+        GTEST_SKIP() << "the process may open only " << files.rlim_max << " files";
+    auto threads = [] {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+            ++count;
+        return count;
+    };
+    SampleUptime uptime;
+    const Account me = person();
+    const std::string coachToken = peerLogin(coach());
+    const std::string myToken = peerLogin(me);
+    auto ask = [&](long long after) {
+        return "GET /chat/poll?" +
+               SampleServerHarness::queryText({{"token", myToken}, {"after", std::to_string(after)}, {"wait", "20"}}) +
+               " HTTP/1.1\r\nHost: a\r\n\r\n";
+    };
+    const size_t threadsBefore = threads();
+    const size_t before = server().server().handledCount();
+    std::vector<std::unique_ptr<RawClient>> polls;
+    for (size_t i = 0; i < kPolls; ++i) {
+        polls.push_back(std::make_unique<RawClient>(server().server().port()));
+        ASSERT_TRUE(polls.back()->connected()) << i;
+        ASSERT_TRUE(polls.back()->send(ask(0))) << i;
+    }
+    ASSERT_TRUE(server().server().waitForHandledCount(before + kPolls, 60)) << "the relay took up the polls";
+    // The server answers others meanwhile.
+    EXPECT_EQ(platform::intValue(platform::valueForKey(post("/chat/buddies", {{"token", coachToken}}), "code")), 0);
+    uptime.advance(19.5);
+    ASSERT_TRUE(server().server().waitUntilClockSeen(10));
+    EXPECT_EQ(std::count_if(polls.begin(), polls.end(), [](const auto& poll) { return poll->answered(0); }), 0)
+        << "polls answered before their wait ended";
+    EXPECT_LT(threads() - threadsBefore, 50u) << "a thread for each held poll";
+
+    ASSERT_EQ(platform::intValue(platform::valueForKey(peerSend(coachToken, textMessage("m1", me.userId, "都在吗")), "code")), 0);
+    size_t reached = 0;
+    for (auto& poll : polls)
+        reached += poll->reply(10000).find("都在吗") != std::string::npos;
+    EXPECT_EQ(reached, kPolls);
+
+    // Polls past the message are held until their whole wait has passed, and then answer empty.
+    const Json caughtUp = peerPoll(myToken);
+    ASSERT_EQ(platform::valueForKey(caughtUp, "entries").size(), 1u);
+    const long long afterMessage =
+        platform::longLongValue(platform::valueForKey(platform::valueForKey(caughtUp, "entries")[0], "seq"));
+    polls.clear();
+    const size_t waitingFrom = server().server().handledCount();
+    for (int i = 0; i < 10; ++i) {
+        polls.push_back(std::make_unique<RawClient>(server().server().port()));
+        ASSERT_TRUE(polls.back()->send(ask(afterMessage)));
+    }
+    ASSERT_TRUE(server().server().waitForHandledCount(waitingFrom + polls.size(), 10));
+    uptime.advance(19.9);
+    ASSERT_TRUE(server().server().waitUntilClockSeen(10));
+    EXPECT_EQ(std::count_if(polls.begin(), polls.end(), [](const auto& poll) { return poll->answered(0); }), 0)
+        << "polls answered before their wait ended";
+    uptime.advance(0.2);
+    for (auto& poll : polls) {
+        const std::string reply = poll->reply(10000);
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 200")) << reply;
+        EXPECT_NE(reply.find("\"entries\":[]"), std::string::npos) << reply;
+    }
+}
+
 TEST_F(ChatRelayTest, ALoginElsewhereEndsTheOlderSessionAtOnce)
 {
     const Account me = person();
@@ -376,18 +484,28 @@ TEST_F(ChatRelayTest, BadRelayAnswersFailTheSendAfterItsRetries)
     EXPECT_EQ(server().server().requestsTo("/chat/send").size(), 3u) << "tried again, a bounded number of times";
 }
 
+// The server's clock held still, a held poll's wait never ends by itself: the stop itself must end
+// it, and return at once rather than after the poll's twenty seconds.
 TEST_F(ChatRelayTest, AStoppingServerEndsAWaitingPollAtOnce)
 {
+    SampleUptime uptime;
     const std::string token = peerLogin(person());
     // Counted before the poll goes, which may reach the log at once.
     const size_t before = server().server().requests().size();
     auto waiting = std::async(std::launch::async, [&] {
         httplib::Client http("127.0.0.1", server().server().port());
+        http.set_read_timeout(60);
         return http.Get("/chat/poll?" + SampleServerHarness::queryText({{"token", token}, {"after", "0"}, {"wait", "20"}}));
     });
     ASSERT_TRUE(server().server().waitForRequestCount(before + 1, 5));
-    server().server().stop();
-    EXPECT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "not the poll's twenty seconds";
+    auto stopping = std::async(std::launch::async, [&] { server().server().stop(); });
+    const bool stopped = stopping.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // The bound only keeps the test from hanging: the poll's whole wait lets such a stop end.
+    if (!stopped)
+        uptime.advance(30);
+    stopping.wait();
+    EXPECT_TRUE(stopped) << "the stop waited for the poll";
+    EXPECT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "not the poll's twenty seconds";
 }
 
 TEST_F(ChatRelayTest, APollTakenUpAsTheServerStopsAnswersAtOnce)

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-QX_LAZY_GROUP(httplib);
+QX_LAZY_GROUP(microhttpd);
 QX_LAZY_GROUP(crypto);
 QX_LAZY_GROUP(xml);
 
@@ -49,7 +49,7 @@ TEST(LazyLibraryTest, TheGroupsOpenedOnFirstUseAreThere)
     const struct {
         const char* group;
         bool (*load)(std::string&);
-    } groups[] = {{"httplib", qx_lazy_httplib_load}, {"crypto", qx_lazy_crypto_load}, {"xml", qx_lazy_xml_load}};
+    } groups[] = {{"microhttpd", qx_lazy_microhttpd_load}, {"crypto", qx_lazy_crypto_load}, {"xml", qx_lazy_xml_load}};
     for (const auto& g : groups) {
         std::string error;
         EXPECT_TRUE(g.load(error)) << g.group << ": " << error;

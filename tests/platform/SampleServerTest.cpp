@@ -8,6 +8,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Settings.h"
 #include "tests/support/HeapStats.h"
+#include "tests/support/RawClient.h"
 #include "tests/support/SampleServerHarness.h"
 #include "tests/support/SampleUptime.h"
 #include "tests/support/TestMovies.h"
@@ -460,80 +461,6 @@ TEST_F(SampleServerTest, APortInUseCannotBeTakenTwice)
     EXPECT_GT(server.port(), 0);
 }
 
-// A client of its own on a raw socket, to send what the library's client would not: a body
-// streamed without being held, or a request that stops half way.
-class RawClient {
-public:
-    explicit RawClient(int port)
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawClient() { ::close(socket_); }
-    bool connected() const { return connected_; }
-    // Each send goes out at once, in a segment of its own.
-    void sendAtOnce()
-    {
-        int yes = 1;
-        ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    }
-
-    bool send(std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (sent <= 0)
-                return false;
-            bytes.remove_prefix(size_t(sent));
-        }
-        return true;
-    }
-    // Whether the server has said something (or closed) within the bound.
-    bool answered(int boundMilliseconds)
-    {
-        pollfd watched{socket_, POLLIN, 0};
-        return ::poll(&watched, 1, boundMilliseconds) > 0;
-    }
-    // Sends the body in pieces of one small buffer (chunked when asked), stopping once the server
-    // answers; then what the server said until it closed, within the bound.
-    std::string stream(unsigned long long total, bool chunked)
-    {
-        static const std::string piece(64 * 1024, 'x');
-        for (unsigned long long sent = 0; sent < total && !answered(0); sent += piece.size()) {
-            const bool ok = chunked ? send(toHex(piece.size()) + "\r\n" + piece + "\r\n") : send(piece);
-            if (!ok)
-                break;
-        }
-        return reply(10000);
-    }
-    std::string reply(int boundMilliseconds)
-    {
-        std::string received;
-        char buffer[4096];
-        while (answered(boundMilliseconds)) {
-            const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                break;
-            received.append(buffer, size_t(got));
-        }
-        return received;
-    }
-
-private:
-    static std::string toHex(size_t value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%zx", value);
-        return text;
-    }
-    int socket_ = -1;
-    bool connected_ = false;
-};
-
 void markMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 #ifdef QX_HEAP_STATS
 long long heldKilobytes() { return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024); }
@@ -736,9 +663,9 @@ TEST_F(SampleServerTest, TwoHundredTricklingConnectionsLeaveANormalRequestAnswer
     EXPECT_EQ(busy.requests().size(), 1u);
 }
 
-// Clients whose headers are whole and whose bodies come a byte now and then, many more than there
-// are workers, the server's clock held still so that none is ever cut: a normal GET and a normal
-// form are still answered while they all hold their connections.
+// Clients whose headers are whole and whose bodies come a byte now and then, hundreds of them, the
+// server's clock held still so that none is ever cut: a normal GET, a normal form, a form of 300 KB
+// and an upload of 2 MB are still answered while they all hold their connections.
 TEST_F(SampleServerTest, BodiesTrickledOnManyConnectionsLeaveNormalRequestsAnswered)
 {
     const struct {
@@ -749,8 +676,11 @@ TEST_F(SampleServerTest, BodiesTrickledOnManyConnectionsLeaveNormalRequestsAnswe
         {40, "Content-Length: 102400", "p"},
         {200, "Content-Length: 102400", "p"},
         {200, "Content-Length: 100", "p"},
+        {300, "Content-Length: 102400", "p"},
         {40, "Transfer-Encoding: chunked", "5\r\npage="},
     };
+    const std::string largeForm = "page=" + std::string(300 * 1024, '3');
+    const std::string movie(2 << 20, 'm');
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.connections) + " bodies, " + c.body);
         SampleUptime uptime;
@@ -773,21 +703,31 @@ TEST_F(SampleServerTest, BodiesTrickledOnManyConnectionsLeaveNormalRequestsAnswe
         auto posted = http.Post("/wapi/course/list_1", "page=2", "application/x-www-form-urlencoded");
         ASSERT_TRUE(posted) << "no answer while the bodies trickle";
         EXPECT_EQ(posted->status, 200);
+        auto large = http.Post("/wapi/course/list_1", largeForm, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(large) << "no answer to a large form while the bodies trickle";
+        EXPECT_EQ(large->status, 200);
+        auto uploaded = http.Post("/wapi/course/list_1", httplib::MultipartFormDataItems{{"file", movie, "a.mp4", "video/mp4"}});
+        ASSERT_TRUE(uploaded) << "no answer to an upload while the bodies trickle";
+        EXPECT_EQ(uploaded->status, 200);
         for (auto& client : trickling)
             EXPECT_FALSE(client->answered(0)) << "a trickling body is still being read";
-        EXPECT_EQ(busy.requests().size(), 2u);
+        const auto seen = busy.requests();
+        ASSERT_EQ(seen.size(), 4u);
+        EXPECT_EQ(seen[2].formValue("page").size(), largeForm.size() - 5);
+        ASSERT_TRUE(seen[3].part("file"));
+        EXPECT_EQ(seen[3].part("file")->size(), movie.size());
     }
 }
 
-// With every thread for bodies taken by clients trickling theirs, a form whose body comes a moment
-// after its headers waits for it beside them, without a thread, and is answered whole.
-TEST_F(SampleServerTest, AFormWhoseBodyFollowsItsHeadersIsAnsweredWhileEveryBodyReaderIsTaken)
+// With hundreds of clients trickling their bodies, a form whose body comes a moment after its
+// headers waits for it beside them and is answered whole.
+TEST_F(SampleServerTest, AFormWhoseBodyFollowsItsHeadersIsAnsweredWhileHundredsOfBodiesTrickle)
 {
     SampleUptime uptime;
     SampleServer busy(data.path());
     ASSERT_TRUE(busy.start());
     std::vector<std::unique_ptr<RawClient>> trickling;
-    for (size_t i = 0; i < SampleServer::kBodyReaderThreads + 8; ++i) {
+    for (size_t i = 0; i < 300; ++i) {
         trickling.push_back(std::make_unique<RawClient>(busy.port()));
         ASSERT_TRUE(trickling.back()->send("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n"
                                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 102400\r\n\r\np"));
@@ -806,10 +746,89 @@ TEST_F(SampleServerTest, AFormWhoseBodyFollowsItsHeadersIsAnsweredWhileEveryBody
         EXPECT_FALSE(client->answered(0)) << "a trickling body is still being read";
 }
 
+// Clients that ask for the largest sample movie and never read it, each with a receive buffer of a
+// kilobyte: a slow reader holds its socket and the bytes waiting in it, nothing that others need, so
+// a normal request is still answered however many there are.
+TEST_F(SampleServerTest, ClientsThatNeverReadTheirMoviesLeaveANormalRequestAnswered)
+{
+    for (int readers : {33, 200}) {
+        SCOPED_TRACE(std::to_string(readers) + " readers");
+        SampleServer busy(data.path());
+        ASSERT_TRUE(busy.start());
+        std::vector<std::unique_ptr<RawClient>> stalled;
+        for (int i = 0; i < readers; ++i) {
+            stalled.push_back(std::make_unique<RawClient>(busy.port(), 1024));
+            ASSERT_TRUE(stalled.back()->connected());
+            ASSERT_TRUE(stalled.back()->send("GET /media/clip-720.mp4 HTTP/1.1\r\nHost: a\r\n\r\n"));
+        }
+        // Each has its movie started: its first bytes wait in its socket.
+        for (size_t i = 0; i < stalled.size(); ++i)
+            ASSERT_TRUE(stalled[i]->answered(10000)) << "reader " << i << " got nothing";
+        httplib::Client http("127.0.0.1", busy.port());
+        http.set_connection_timeout(10);
+        http.set_read_timeout(10);
+        auto reply = http.Get("/wapi/course/list_1");
+        ASSERT_TRUE(reply) << "no answer while the readers hold their movies";
+        EXPECT_EQ(reply->status, 200);
+    }
+}
+
+// A multipart body sent in chunks whose data never ends its part: every byte of it counts toward
+// the upload bound, so it is cut with 413 there, whether its data never holds the boundary or a
+// text part never ends (which the form bound cuts first).
+TEST_F(SampleServerTest, AMultipartBodyThatNeverEndsItsPartIsCutAtItsBound)
+{
+    SampleServer bounded(data.path());
+    bounded.setBodyLimits(1 << 20, 64 << 10);
+    ASSERT_TRUE(bounded.start());
+    const struct {
+        const char* name;
+        std::string opening;
+    } cases[] = {
+        {"data that never holds the boundary", ""},
+        {"a text part that never ends", "--xx\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\n"},
+        {"a file part that never ends", "--xx\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient raw(bounded.port());
+        ASSERT_TRUE(raw.send("POST /chat/file HTTP/1.1\r\nHost: a\r\nContent-Type: multipart/form-data; boundary=xx\r\n"
+                             "Transfer-Encoding: chunked\r\n\r\n"));
+        if (!c.opening.empty())
+            ASSERT_TRUE(raw.send(platform::format("%zx\r\n", c.opening.size()) + c.opening + "\r\n"));
+        const std::string reply = raw.stream(16 << 20, true);
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 413")) << reply.substr(0, 200);
+    }
+    EXPECT_TRUE(bounded.requestsTo("/chat/file").empty()) << "no route saw them";
+}
+
+// Two lengths announced for one body: which one holds is anyone's guess, so the request is refused
+// and no route sees it.
+TEST_F(SampleServerTest, ABodyAnnouncedWithTwoLengthsIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* lengths;
+    } cases[] = {
+        {"the longer first", "Content-Length: 12\r\nContent-Length: 6\r\n"},
+        {"the shorter first", "Content-Length: 6\r\nContent-Length: 12\r\n"},
+        {"the same twice", "Content-Length: 12\r\nContent-Length: 12\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient raw(server.port());
+        ASSERT_TRUE(raw.send(
+            std::string("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded\r\n") +
+            c.lengths + "\r\npage=2&x=yyy"));
+        const std::string reply = raw.reply(10000);
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 400")) << reply;
+    }
+    EXPECT_TRUE(server.requestsTo("/wapi/course/list_1").empty()) << "no route saw them";
+}
+
 // An upload over a slow line takes longer than the read deadline and still arrives, while a body
-// that drips below the least pace is cut. The server's clock moves in steps shorter than the
-// silence it allows a client, a piece sent at each; what the server has yet to read when it looks
-// counts as sent.
+// that drips below the least pace is answered 408 and closed once its deadline has passed. The
+// server's clock moves four seconds after each piece, once the server has taken the piece.
 TEST_F(SampleServerTest, ASlowUploadOutlastsTheReadDeadlineWhileADrippingBodyIsCut)
 {
     const std::string file(100 * 1024, 'v');
@@ -818,11 +837,14 @@ TEST_F(SampleServerTest, ASlowUploadOutlastsTheReadDeadlineWhileADrippingBodyIsC
                              file + "\r\n--b--\r\n";
     const struct {
         const char* name;
-        size_t pieceBytes; // every four seconds, for a hundred seconds
+        size_t pieceBytes; // every four seconds
+        size_t pieces;     // sent before the answer is looked for
         const char* reply;
     } cases[] = {
-        {"about a kilobyte a second, the whole upload", 4200, "HTTP/1.1 200"},
-        {"four bytes a second", 16, "HTTP/1.1 400"},
+        // 8.2 seconds more for each piece: a hundred seconds for the whole upload.
+        {"about a kilobyte a second, the whole upload", 4200, (body.size() + 4199) / 4200, "HTTP/1.1 200"},
+        // 64 seconds for 256 bytes, past the deadline of 60.5; after 15 pieces, 60 seconds are within it.
+        {"four bytes a second", 16, 16, "HTTP/1.1 408"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -833,11 +855,15 @@ TEST_F(SampleServerTest, ASlowUploadOutlastsTheReadDeadlineWhileADrippingBodyIsC
         ASSERT_TRUE(raw.send("POST /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nContent-Type: multipart/form-data; boundary=b\r\n"
                              "Content-Length: " +
                              std::to_string(body.size()) + "\r\n\r\n"));
-        // Answered once the server has taken the upload's connection, before its clock moves.
-        ASSERT_TRUE(client(slow).Get("/wapi/course/covers"));
-        for (size_t step = 0; step < 25 && !raw.answered(0); ++step) {
-            raw.send(body.substr(step * c.pieceBytes, c.pieceBytes));
+        size_t sent = 0;
+        for (size_t piece = 0; piece < c.pieces; ++piece) {
+            EXPECT_FALSE(raw.answered(0)) << "answered after " << uptime.seconds() << " seconds";
+            const std::string bytes = body.substr(sent, c.pieceBytes);
+            ASSERT_TRUE(raw.send(bytes));
+            sent += bytes.size();
+            ASSERT_TRUE(slow.waitForBodyBytes(sent, 10)) << "the server took " << sent << " bytes";
             uptime.advance(4);
+            ASSERT_TRUE(slow.waitUntilClockSeen(10));
         }
         const std::string reply = raw.reply(10000);
         EXPECT_TRUE(reply.starts_with(c.reply)) << reply;
@@ -933,49 +959,64 @@ TEST_F(SampleServerTest, AClientWaitingForTheGoAheadHearsItBeforeItSendsItsBody)
     EXPECT_EQ(seen[0].formValue("page"), "2");
 }
 
-// Each piece of headers wakes the acceptor to look at all that came so far: a client sending them
-// a byte at a time is closed after a bounded number of looks, while the others, asked between its
-// bytes, are answered.
-TEST_F(SampleServerTest, AClientSendingItsHeadersAByteAtATimeIsClosedWhileOthersAreAnswered)
+// A client sending its headers a byte at a time, a normal request answered between its bytes, is
+// held while the header deadline runs and closed once it has passed, its headers never whole. The
+// server's clock moves a fiftieth of a second a byte: 200 bytes take four seconds of it.
+TEST_F(SampleServerTest, AClientSendingItsHeadersAByteAtATimeIsClosedAtTheHeaderDeadlineWhileOthersAreAnswered)
 {
-    // Long enough to be closed well before its end, though bytes that wait for the line to take
-    // them go out together and wake the acceptor once.
+    SampleUptime uptime;
+    SampleServer strict(data.path());
+    ASSERT_TRUE(strict.start());
     const std::string request = "GET /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\nX-Pad: " + std::string(1000, 'p') + "\r\n\r\n";
-    RawClient trickling(server.port());
+    RawClient trickling(strict.port());
     ASSERT_TRUE(trickling.connected());
     trickling.sendAtOnce();
-    httplib::Client http("127.0.0.1", server.port());
+    httplib::Client http("127.0.0.1", strict.port());
     http.set_connection_timeout(10);
     http.set_read_timeout(10);
-    size_t sent = 0;
-    while (sent < request.size() && !trickling.answered(0) && trickling.send(request.substr(sent, 1))) {
-        ++sent;
-        // Answered only after the acceptor has woken for the byte sent before it.
+    for (size_t sent = 0; sent < 200; ++sent) {
+        ASSERT_TRUE(trickling.send(request.substr(sent, 1))) << "closed after " << sent << " bytes";
         auto reply = http.Get("/wapi/course/list_1");
         ASSERT_TRUE(reply) << "no answer after " << sent << " bytes";
         EXPECT_EQ(reply->status, 200);
+        uptime.advance(0.02);
     }
-    EXPECT_LT(sent, request.size()) << "closed before its headers were whole";
-    EXPECT_EQ(trickling.reply(10000), "");
+    ASSERT_TRUE(strict.waitUntilClockSeen(10));
+    EXPECT_FALSE(trickling.answered(0)) << "closed before its header deadline";
+    uptime.advance(1.1);
+    ASSERT_TRUE(trickling.answered(10000)) << "still open past its header deadline";
+    EXPECT_EQ(trickling.reply(1000), "");
+    EXPECT_EQ(strict.requestsTo("/wapi/course/list_1").size(), 200u);
 }
 
-TEST_F(SampleServerTest, PastTheMostConnectionsAwaitingHeadersTheLongestWaitingGoes)
+// Past the most connections open at once, a new one waits in the listening queue, dropped by no
+// one, and is answered once those before it have ended. The server's clock held still, none is cut.
+TEST_F(SampleServerTest, PastTheMostConnectionsNewOnesWaitTheirTurnAndAreAnswered)
 {
+    SampleUptime uptime;
     SampleServer bounded(data.path());
-    bounded.setMostAwaitingHeaders(3);
+    bounded.setMostConnections(3);
     ASSERT_TRUE(bounded.start());
-    std::vector<std::unique_ptr<RawClient>> waiting;
-    for (int i = 0; i < 4; ++i) {
-        waiting.push_back(std::make_unique<RawClient>(bounded.port()));
-        ASSERT_TRUE(waiting.back()->send("GE"));
+    std::vector<std::unique_ptr<RawClient>> holding;
+    for (int i = 0; i < 3; ++i) {
+        holding.push_back(std::make_unique<RawClient>(bounded.port()));
+        ASSERT_TRUE(holding.back()->send("GE"));
     }
-    ASSERT_TRUE(waiting[0]->answered(10000)) << "the first is closed";
-    EXPECT_EQ(waiting[0]->reply(1000), "");
-    for (size_t i = 1; i < waiting.size(); ++i)
-        EXPECT_FALSE(waiting[i]->answered(0)) << i;
-    // One that finishes its headers is served as ever.
-    ASSERT_TRUE(waiting[3]->send("T /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n\r\n"));
-    EXPECT_TRUE(waiting[3]->reply(10000).starts_with("HTTP/1.1 200"));
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 5; ++i) {
+        waiting.push_back(std::make_unique<RawClient>(bounded.port()));
+        ASSERT_TRUE(waiting.back()->connected()) << "refused, not queued";
+        ASSERT_TRUE(waiting.back()->send("GET /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n\r\n"));
+    }
+    for (size_t i = 0; i < waiting.size(); ++i)
+        EXPECT_FALSE(waiting[i]->answered(0)) << i << " answered while three held their connections";
+    for (auto& client : holding) {
+        ASSERT_TRUE(client->send("T /wapi/course/list_1 HTTP/1.1\r\nHost: a\r\n\r\n"));
+        EXPECT_TRUE(client->reply(10000).starts_with("HTTP/1.1 200"));
+    }
+    for (size_t i = 0; i < waiting.size(); ++i)
+        EXPECT_TRUE(waiting[i]->reply(10000).starts_with("HTTP/1.1 200")) << i;
+    EXPECT_EQ(bounded.requestsTo("/wapi/course/list_1").size(), 8u);
 }
 
 TEST_F(SampleServerTest, ThePrintedLogShowsControlCharactersAndCutsLongValues)

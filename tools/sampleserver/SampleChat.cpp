@@ -11,7 +11,9 @@
 #include "tools/sampleserver/SampleChatRooms.h"
 #include "tools/sampleserver/SampleChatStore.h"
 #include "tools/sampleserver/SampleClocks.h"
+#include "tools/sampleserver/SampleLater.h"
 #include "tools/sampleserver/SampleServer.h"
+#include "tools/sampleserver/SampleTimers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -60,6 +62,8 @@ std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std:
 std::shared_ptr<SampleChat> SampleChat::install(SampleServer& server, const std::string& folder, Limits limits)
 {
     auto relay = std::make_shared<SampleChat>(SampleChatStore::open(folder), limits);
+    // A waiting poll's wait ends on the server's clock.
+    relay->timers_ = server.timers();
     auto route = [&server, relay](const std::string& method, const std::string& path, SampleReply (SampleChat::*handler)(const SampleRequest&)) {
         server.setRoute(method, path, [relay, handler](const SampleRequest& request) { return ((*relay).*handler)(request); });
     };
@@ -114,23 +118,68 @@ SampleChat::SampleChat(std::unique_ptr<SampleChatStore> store, Limits limits) : 
 
 SampleChat::~SampleChat() = default;
 
-void SampleChat::wakePolls()
-{
-    {
-        std::lock_guard lock(mutex_);
-        ++wakeGeneration_;
-    }
-    changed_.notify_all();
-}
+void SampleChat::wakePolls() { answerWaiters(true); }
 
 void SampleChat::endPolls()
 {
     {
         std::lock_guard lock(mutex_);
         pollsEnded_ = true;
-        ++wakeGeneration_;
     }
-    changed_.notify_all();
+    answerWaiters(true);
+}
+
+void SampleChat::answerWaiters(bool everyone)
+{
+    std::vector<std::pair<std::shared_ptr<SampleLater>, SampleReply>> answers;
+    {
+        std::lock_guard lock(mutex_);
+        std::set<std::string> users;
+        users.swap(touched_);
+        if (everyone) {
+            for (const auto& [user, waiting] : waiters_)
+                users.insert(user);
+        }
+        for (const std::string& user : users) {
+            const auto found = waiters_.find(user);
+            if (found == waiters_.end())
+                continue;
+            // Many polls of one user mostly ask the same: each question is put to the store once.
+            std::map<std::string, std::optional<SampleReply>> refusals;
+            std::map<long long, std::optional<SampleReply>> answerAfter;
+            std::erase_if(found->second, [&](const Waiter& waiter) {
+                if (waiter.later->isAnswered())
+                    return true;
+                if (!refusals.contains(waiter.token)) {
+                    SampleReply refusal;
+                    refusals[waiter.token] = userOf(waiter.token, refusal) ? std::nullopt : std::optional(refusal);
+                }
+                if (const auto& refusal = refusals[waiter.token]) {
+                    answers.emplace_back(waiter.later, *refusal);
+                    return true;
+                }
+                if (!answerAfter.contains(waiter.after)) {
+                    platform::Json entries =
+                        store_->entriesAfter(user, waiter.after, limits_.entriesPerPoll, limits_.bytesPerPoll);
+                    // None: nothing to hand yet, and such a poll waits on.
+                    if (!entries.empty() || everyone)
+                        answerAfter[waiter.after] = relayAnswer(kFine, {{"entries", std::move(entries)}});
+                    else
+                        answerAfter[waiter.after] = std::nullopt;
+                }
+                const auto& answer = answerAfter[waiter.after];
+                if (!answer)
+                    return false;
+                answers.emplace_back(waiter.later, *answer);
+                return true;
+            });
+            if (found->second.empty())
+                waiters_.erase(found);
+        }
+    }
+    // Outside the lock: each answer goes to the server, which sends it.
+    for (auto& [later, reply] : answers)
+        later->answer(std::move(reply));
 }
 
 std::optional<std::string> SampleChat::sessionUser(const std::string& token)
@@ -150,8 +199,9 @@ void SampleChat::queueEntry(const std::string& user, const platform::Json& entry
     {
         std::lock_guard lock(mutex_);
         store_->enqueue(user, entry);
+        touch(user);
     }
-    changed_.notify_all();
+    answerWaiters();
 }
 
 void SampleChat::removeUser(const std::string& user)
@@ -159,8 +209,9 @@ void SampleChat::removeUser(const std::string& user)
     {
         std::lock_guard lock(mutex_);
         store_->endSessionsOf(user, "removed");
+        touch(user);
     }
-    changed_.notify_all();
+    answerWaiters();
 }
 
 std::optional<std::string> SampleChat::userOf(const std::string& token, SampleReply& refusal)
@@ -186,9 +237,10 @@ SampleReply SampleChat::login(const SampleRequest& request)
     {
         std::lock_guard lock(mutex_);
         token = store_->startSession(username);
+        touch(username);
     }
     // The older session's poll hears at once that it has ended.
-    changed_.notify_all();
+    answerWaiters();
     return relayAnswer(kFine, {{"token", token}});
 }
 
@@ -219,11 +271,13 @@ SampleReply SampleChat::logoff(const SampleRequest& request)
     {
         std::lock_guard lock(mutex_);
         SampleReply refusal;
-        if (!userOf(request.value("token"), refusal))
+        const auto user = userOf(request.value("token"), refusal);
+        if (!user)
             return refusal;
         store_->endSession(request.value("token"), "logoff");
+        touch(*user);
     }
-    changed_.notify_all();
+    answerWaiters();
     return relayAnswer(kFine);
 }
 
@@ -324,9 +378,11 @@ SampleReply SampleChat::send(const SampleRequest& request)
         accepted = store_->acceptMessage(*user, platform::stringValue(relayed["messageId"]), to, relayed, answer.is_null());
         if (accepted && !answer.is_null() && !store_->isBlocked(*user, to))
             store_->acceptMessage(to, platform::stringValue(answer["messageId"]), *user, answer);
+        touch(to);
+        touch(*user);
     }
     if (accepted)
-        changed_.notify_all();
+        answerWaiters();
     // A message sent again after a lost answer is accepted once: the sender hears yes either way.
     return relayAnswer(kFine, {{"duplicate", !accepted}});
 }
@@ -345,8 +401,9 @@ SampleReply SampleChat::ack(const SampleRequest& request)
         if (!store_->wasSentTo(sender, messageId, *user))
             return refused("no such message");
         store_->enqueue(sender, {{"kind", "receipt"}, {"messageId", messageId}, {"from", *user}});
+        touch(sender);
     }
-    changed_.notify_all();
+    answerWaiters();
     return relayAnswer(kFine);
 }
 
@@ -392,35 +449,28 @@ SampleReply SampleChat::poll(const SampleRequest& request)
     const long long after = numberOf(request.value("after"));
     const double wait = std::clamp(std::atof(request.value("wait").c_str()), 0.0, limits_.longestPoll);
     const std::string token = request.value("token");
-    std::unique_lock lock(mutex_);
-    SampleReply refusal;
-    auto user = userOf(token, refusal);
-    if (!user)
-        return refusal;
-    // What the client keeps it acknowledges with its next poll.
-    store_->dropThrough(*user, after);
-    platform::Json entries = store_->entriesAfter(*user, after, limits_.entriesPerPoll, limits_.bytesPerPoll);
-    if (entries.empty() && wait > 0 && heldPolls_ >= limits_.heldPolls) {
-        // Every waiting place is taken: the client asks again a little later.
-        return relayAnswer(kFine, {{"entries", std::move(entries)}, {"retryAfter", 0.2}});
+    auto later = std::make_shared<SampleLater>();
+    {
+        std::lock_guard lock(mutex_);
+        SampleReply refusal;
+        const auto user = userOf(token, refusal);
+        if (!user)
+            return refusal;
+        // What the client keeps it acknowledges with its next poll.
+        store_->dropThrough(*user, after);
+        platform::Json entries = store_->entriesAfter(*user, after, limits_.entriesPerPoll, limits_.bytesPerPoll);
+        if (!entries.empty() || wait <= 0 || pollsEnded_)
+            return relayAnswer(kFine, {{"entries", std::move(entries)}});
+        // Nothing to hand yet: the poll waits, keeping no thread, for an entry of its user's or the
+        // end of its session (answerWaiters), or for the end of its wait.
+        auto& waiting = waiters_[*user];
+        std::erase_if(waiting, [](const Waiter& waiter) { return waiter.later->isAnswered(); });
+        waiting.push_back({later, token, after});
     }
-    if (entries.empty() && wait > 0 && !pollsEnded_) {
-        ++heldPolls_;
-        const auto generation = wakeGeneration_;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
-        while (entries.empty() && generation == wakeGeneration_) {
-            if (changed_.wait_until(lock, deadline) == std::cv_status::timeout)
-                break;
-            user = userOf(token, refusal);
-            if (!user) {
-                --heldPolls_;
-                return refusal;
-            }
-            entries = store_->entriesAfter(*user, after, limits_.entriesPerPoll, limits_.bytesPerPoll);
-        }
-        --heldPolls_;
-    }
-    return relayAnswer(kFine, {{"entries", std::move(entries)}});
+    const auto timers = timers_.lock();
+    if (!timers || !timers->after(wait, [later] { later->answer(relayAnswer(kFine, {{"entries", platform::Json::array()}})); }))
+        later->answer(relayAnswer(kFine, {{"entries", platform::Json::array()}}));
+    return SampleReply::answerLater(later);
 }
 
 bool SampleChat::isKnownUser(const std::string& user)

@@ -4,13 +4,14 @@
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleRequest.h"
 
-#include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace sampleserver {
 
@@ -18,7 +19,9 @@ class SampleChatGroups;
 class SampleChatRobots;
 class SampleChatRooms;
 class SampleChatStore;
+class SampleLater;
 class SampleServer;
+class SampleTimers;
 
 // The chat relay between app instances. A client logs in with the chat user name (the app's
 // user id), the chat password (lowercase hex MD5 of that id) and the app server's live session
@@ -26,7 +29,9 @@ class SampleServer;
 // sends messages of the five body kinds (attachments uploaded first, named by the ids the relay
 // gave the sender; the local paths and remote addresses a sender writes in a body are dropped),
 // sends read receipts, and polls: one bounded long poll that hands it, in order, the messages addressed to
-// it, the receipts of the messages it sent and the reports about its session. What a poll hands
+// it, the receipts of the messages it sent and the reports about its session. A poll with nothing
+// to hand waits without a thread (its connection rests at the server) until something is queued
+// for its user, its session ends or its wait is over; any number wait at once. What a poll hands
 // out stays queued until the next poll acknowledges it, and accepted messages, queues, sessions
 // and attachments live in SQLite in the relay's folder: nothing accepted is lost by a client
 // or a relay that dies, and nothing is handed twice to a client that keeps what it got.
@@ -71,8 +76,7 @@ class SampleServer;
 class SampleChat {
 public:
     struct Limits {
-        double longestPoll = 20;     // seconds a poll waits at most
-        int heldPolls = 4;           // polls waiting at once; more answer at once, so ordinary requests keep workers
+        double longestPoll = 20; // seconds a poll waits at most, on the server's clock
         int entriesPerPoll = 100;
         // A poll's entries stop short of this many bytes (one entry always goes), well inside what
         // a client takes of an answer: 100 of the largest messages would not be.
@@ -104,7 +108,7 @@ public:
     static std::optional<std::string> callerOf(const std::weak_ptr<SampleChat>& relay, const SampleRequest& request);
     // The service removes a user: the user's sessions end with the reason "removed".
     void removeUser(const std::string& user);
-    // Wakes every waiting poll, which answers at once; later polls wait as before.
+    // Answers every waiting poll at once with what it has; later polls wait as before.
     void wakePolls();
     // The server is stopping: every poll, waiting or still to come, answers at once, so that
     // a poll whose request came in just before the stop does not hold the stop for its wait.
@@ -135,7 +139,7 @@ public:
     SampleReply groupRejectApply(const SampleRequest& request);
 
     // ---- public groups and chat rooms (SampleChatRooms)
-    // Queues an entry for the user's poll and wakes the polls waiting.
+    // Queues an entry for the user's poll and answers the user's polls waiting.
     void queueEntry(const std::string& user, const platform::Json& entry);
     const std::shared_ptr<SampleChatRooms>& rooms() const { return rooms_; }
     // ---- end public groups and chat rooms
@@ -154,6 +158,12 @@ private:
     platform::Json buddiesOf(const std::string& user);
     // Queues a buddy or group entry for the user. Under the lock.
     void tell(const std::string& user, platform::Json entry);
+    // The user's queue or session changed: its waiting polls are looked at by the next
+    // answerWaiters(). Under the lock.
+    void touch(const std::string& user) { touched_.insert(user); }
+    // Answers the waiting polls of the users touched that now have something to hand, or whose
+    // session has ended; with everyone, every waiting poll, with what it has. Without the lock.
+    void answerWaiters(bool everyone = false);
     // The session's user, or the reply that refuses the request. Under the lock.
     std::optional<std::string> userOf(const std::string& token, SampleReply& refusal);
     // Removes the uploads that waited for a message longer than the limits allow. Under the lock.
@@ -164,10 +174,16 @@ private:
     std::unique_ptr<SampleChatStore> store_;
     Limits limits_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    unsigned long long wakeGeneration_ = 0;
+    // A poll waiting for something to hand: the answer it will be given, and what it asked.
+    struct Waiter {
+        std::shared_ptr<SampleLater> later;
+        std::string token;
+        long long after = 0;
+    };
+    std::map<std::string, std::vector<Waiter>> waiters_; // by user
+    std::set<std::string> touched_;
+    std::weak_ptr<SampleTimers> timers_;
     bool pollsEnded_ = false;
-    int heldPolls_ = 0;
     std::set<std::string> knownUsers_;
     std::shared_ptr<SampleChatRooms> rooms_;
     std::shared_ptr<SampleChatGroups> groups_;

@@ -41,6 +41,7 @@ void SampleChat::tell(const std::string& user, platform::Json entry)
     if (platform::stringValue(platform::valueForKey(entry, "kind")) == "buddy")
         entry["buddies"] = buddiesOf(user);
     store_->enqueue(user, entry);
+    touch(user);
 }
 
 SampleReply SampleChat::relationCommand(const SampleRequest& request, const RelationChange& change)
@@ -59,7 +60,7 @@ SampleReply SampleChat::relationCommand(const SampleRequest& request, const Rela
         answer = {{"code", kRelationFine}, {"buddies", buddiesOf(*user)}, {"blocked", store_->blockedBy(*user)}};
     }
     // A poll waiting for the other side hears what was queued for it.
-    changed_.notify_all();
+    answerWaiters();
     return SampleReply::json(answer);
 }
 

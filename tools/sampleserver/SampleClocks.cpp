@@ -39,6 +39,8 @@ SampleUptimeClock::time_point sampleUptime()
     return SampleUptimeClock::now();
 }
 
+bool sampleUptimeIsHeld() { return uptimeSet; }
+
 void setSampleUptime(std::function<SampleUptimeClock::time_point()> clock)
 {
     std::lock_guard lock(clocksMutex);

@@ -25,3 +25,23 @@ SampleReply SampleReply::text(std::string body, int status, std::string contentT
 }
 
 } // namespace sampleserver
+
+namespace sampleserver {
+
+SampleReply SampleReply::fromFile(std::string path, std::string contentType, int status)
+{
+    SampleReply reply;
+    reply.status = status;
+    reply.file = std::move(path);
+    reply.contentType = std::move(contentType);
+    return reply;
+}
+
+SampleReply SampleReply::answerLater(std::shared_ptr<SampleLater> later)
+{
+    SampleReply reply;
+    reply.later = std::move(later);
+    return reply;
+}
+
+} // namespace sampleserver

@@ -16,6 +16,14 @@ std::string firstValue(const platform::QueryPairs& pairs, std::string_view name)
 }
 }
 
+bool SampleRequest::hasFormBody() const
+{
+    static constexpr std::string_view kForm = "application/x-www-form-urlencoded";
+    return contentType.size() >= kForm.size() &&
+           std::equal(kForm.begin(), kForm.end(), contentType.begin(),
+                      [](char form, char given) { return form == std::tolower(static_cast<unsigned char>(given)); });
+}
+
 std::string SampleRequest::queryValue(std::string_view name) const { return firstValue(queryPairs, name); }
 
 std::string SampleRequest::formValue(std::string_view name) const { return firstValue(formPairs, name); }

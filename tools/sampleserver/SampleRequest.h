@@ -40,6 +40,8 @@ struct SampleRequest {
     std::string contentType;
     std::vector<Part> parts; // a multipart/form-data body, in the order sent
 
+    // Whether the body is an application/x-www-form-urlencoded form (its pairs in formPairs).
+    bool hasFormBody() const;
     // The first value of a name, or empty text.
     std::string queryValue(std::string_view name) const;
     std::string formValue(std::string_view name) const;

@@ -2,17 +2,14 @@
 
 #include "platform/av/MediaProbe.h"
 #include "platform/foundation/Digest.h"
-#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
-#include "tools/sampleserver/SampleAcceptor.h"
-#include "tools/sampleserver/SampleConnection.h"
-#include "tools/sampleserver/SampleWorkers.h"
+#include "tools/sampleserver/SampleLater.h"
+#include "tools/sampleserver/SampleTimers.h"
+#include "tools/sampleserver/SampleTransport.h"
 
-#include <fcntl.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -20,7 +17,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +26,6 @@
 #include <sstream>
 #include <tuple>
 
-QX_LAZY_GROUP(httplib);
-
 namespace sampleserver {
 
 namespace {
@@ -40,11 +34,11 @@ constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 // A loopback socket bound to the port (0: a free one, written back) and listening; -1 when the
 // port cannot be had. Address reuse only: SO_REUSEPORT would let a second server share a taken
-// port and split the requests between them. A wide queue: with the library's five, a burst of
-// clients past it waits a second for its connection to be retried.
+// port and split the requests between them. A wide queue: a burst of clients past a short one
+// waits a second for its connection to be retried. The event thread never blocks on it.
 int listenOnLoopback(int port, int& bound)
 {
-    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (sock < 0)
         return -1;
     int yes = 1;
@@ -62,176 +56,6 @@ int listenOnLoopback(int port, int& bound)
     bound = ntohs(address.sin_port);
     return sock;
 }
-
-bool isFormType(const std::string& contentType)
-{
-    static constexpr std::string_view kForm = "application/x-www-form-urlencoded";
-    if (contentType.size() < kForm.size())
-        return false;
-    for (size_t i = 0; i < kForm.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(contentType[i])) != kForm[i])
-            return false;
-    }
-    return true;
-}
-
-SampleRequest makeRequest(const httplib::Request& raw, std::string body)
-{
-    SampleRequest request;
-    request.method = raw.method;
-    request.path = raw.path;
-    if (const size_t mark = raw.target.find('?'); mark != std::string::npos)
-        request.query = raw.target.substr(mark + 1);
-    // An app server reads "+" as a space in both places; so do we.
-    request.queryPairs = platform::parseQuery(request.query, true);
-    request.body = std::move(body);
-    request.contentType = raw.get_header_value("Content-Type");
-    if (isFormType(request.contentType))
-        request.formPairs = platform::parseQuery(request.body, true);
-    return request;
-}
-
-// What bounds the bodies a server reads.
-struct BodyBounds {
-    size_t upload = 0;
-    size_t form = 0;
-    std::string folder;
-    std::atomic<unsigned>* uploadCount = nullptr;
-
-    size_t limitFor(const httplib::Request& raw) const { return raw.is_multipart_form_data() ? upload : form; }
-};
-
-// The announced length, when the request announces one.
-std::optional<unsigned long long> announcedLength(const httplib::Request& raw)
-{
-    if (!raw.has_header("Content-Length"))
-        return std::nullopt;
-    const std::string text = raw.get_header_value("Content-Length");
-    unsigned long long length = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    // A length past what a number holds is past every limit.
-    if (error == std::errc::result_out_of_range)
-        return ~0ull;
-    return error == std::errc() && end == text.data() + text.size() ? std::optional(length) : std::nullopt;
-}
-
-SampleReply tooLarge() { return SampleReply::json(platform::Json{{"errcode", 413}, {"message", "请求内容过大"}}, 413); }
-
-// Reads the body of a request that may carry one within the bounds: a multipart form part by
-// part, in the order sent (the library's own map would sort the parts by name), each file to a
-// file of its own on disk; anything else as it is. The refusal when it is over a limit or does
-// not arrive whole.
-std::optional<SampleReply> readBody(const httplib::Request& raw, const httplib::ContentReader& reader, const BodyBounds& bounds,
-                                    SampleRequest& request)
-{
-    const size_t limit = bounds.limitFor(raw);
-    if (const auto length = announcedLength(raw); length && *length > limit)
-        return tooLarge();
-    bool over = false;
-    size_t total = 0;
-    if (!raw.is_multipart_form_data()) {
-        const bool whole = reader([&](const char* data, size_t length) {
-            total += length;
-            if (total > limit)
-                return !(over = true);
-            request.body.append(data, length);
-            return true;
-        });
-        if (over)
-            return tooLarge();
-        return whole ? std::nullopt : std::optional(SampleReply::json(platform::Json{{"errcode", 400}, {"message", "请求不完整"}}, 400));
-    }
-    std::vector<std::shared_ptr<SampleUpload>> uploads;
-    size_t text = 0;
-    bool stored = true;
-    const bool whole = reader(
-        [&](const httplib::MultipartFormData& header) {
-            SampleRequest::Part part{header.name, header.filename, header.content_type, {}, nullptr};
-            if (part.isFile()) {
-                uploads.push_back(std::make_shared<SampleUpload>(bounds.folder + "/upload-" + std::to_string(++*bounds.uploadCount)));
-                part.upload = uploads.back();
-            }
-            request.parts.push_back(std::move(part));
-            return true;
-        },
-        [&](const char* data, size_t length) {
-            total += length;
-            if (request.parts.empty())
-                return true;
-            SampleRequest::Part& part = request.parts.back();
-            text += part.isFile() ? 0 : length;
-            if (total > bounds.upload || text > bounds.form)
-                return !(over = true);
-            if (!part.isFile()) {
-                part.content.append(data, length);
-                return true;
-            }
-            stored = !bounds.folder.empty() && uploads.back()->append(data, length);
-            return stored;
-        });
-    for (const auto& upload : uploads)
-        stored = upload->finish() && stored;
-    if (over)
-        return tooLarge();
-    if (!stored)
-        return SampleReply::json(platform::Json{{"errcode", 500}, {"message", "无法保存上传的文件"}}, 500);
-    return whole ? std::nullopt : std::optional(SampleReply::json(platform::Json{{"errcode", 400}, {"message", "请求不完整"}}, 400));
-}
-
-// The library's server on connections of our own (SampleConnection), handed to it once their
-// headers have arrived (SampleAcceptor): the request is read by a deadline that its body pushes
-// back at the least pace, and stop() reaches the connections that still wait for their clients.
-class DeadlineServer : public httplib::Server {
-public:
-    DeadlineServer(std::chrono::milliseconds readDeadline, double bodyPace) : readDeadline_(readDeadline), bodyPace_(bodyPace)
-    {
-        if (::pipe2(stopPipe_, O_CLOEXEC) != 0)
-            stopPipe_[0] = stopPipe_[1] = -1;
-    }
-    ~DeadlineServer() override
-    {
-        for (int end : stopPipe_) {
-            if (end >= 0)
-                ::close(end);
-        }
-    }
-    // Every connection's waiting ends; the pipe stays readable, so later waits end too.
-    void wakeConnections()
-    {
-        if (stopPipe_[1] >= 0)
-            [[maybe_unused]] const auto written = ::write(stopPipe_[1], "x", 1);
-    }
-    // Readable from wakeConnections() on.
-    int stopDescriptor() const { return stopPipe_[0]; }
-    // The library writes a reply's pieces only while it has a listening socket; -1 ends them.
-    void setListener(int sock) { svr_sock_ = sock; }
-    // Called by a route that answered before reading the body the client goes on sending.
-    static void leaveBodyUnread() { bodyLeftUnread = true; }
-
-    // Answers the one request of the connection, and closes it.
-    bool serveConnection(const SampleAcceptor::Arrival& arrival)
-    {
-        const int sock = arrival.socket;
-        bodyLeftUnread = false;
-        SampleConnection connection(sock, {arrival.accepted + readDeadline_, arrival.headerBytes, bodyPace_}, stopPipe_[0]);
-        bool closed = false;
-        // One request per connection: an idle keep-alive connection would hold stop() for seconds.
-        const bool served = process_request(connection, true, closed, nullptr);
-        if (bodyLeftUnread)
-            connection.drainFor(std::chrono::seconds(1));
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
-        return served;
-    }
-
-private:
-    static thread_local bool bodyLeftUnread;
-    std::chrono::milliseconds readDeadline_;
-    double bodyPace_;
-    int stopPipe_[2] = {-1, -1};
-};
-
-thread_local bool DeadlineServer::bodyLeftUnread = false;
 
 bool isPlainSegment(std::string_view segment)
 {
@@ -306,14 +130,27 @@ SampleReply notFound(const std::string& path)
     return SampleReply::json(platform::Json{{"errcode", 404}, {"message", "没有这个接口: " + path}}, 404);
 }
 
-SampleAcceptor::Clock::duration secondsOf(double seconds)
+// The open-file limit raised to the most the process may have: every connection is a descriptor.
+// The connections open at once stop short of it by what the rest of the process needs.
+size_t openFileRoom()
 {
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    constexpr rlim_t kKeptForTheRest = 256;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return 1024;
+    if (files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    const rlim_t most = files.rlim_cur == RLIM_INFINITY ? rlim_t(65536) : std::min<rlim_t>(files.rlim_cur, 65536);
+    return most > 2 * kKeptForTheRest ? size_t(most - kKeptForTheRest) : size_t(most / 2);
 }
 
 } // namespace
 
-SampleServer::SampleServer(std::string dataDir) : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir))
+SampleServer::SampleServer(std::string dataDir)
+    : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir)), timers_(std::make_shared<SampleTimers>())
 {
     // Uploads and the cloud's videos: a folder of this server's own, gone with it.
     const char* tmp = std::getenv("TMPDIR");
@@ -338,11 +175,6 @@ void SampleServer::setBodyLimits(size_t uploadBytes, size_t formBytes)
 {
     uploadLimit_ = uploadBytes;
     formLimit_ = formBytes;
-}
-
-void SampleServer::setHeaderDeadline(double seconds)
-{
-    awaitingHeaders_.headerDeadline = secondsOf(seconds);
 }
 
 void SampleServer::seedCloud()
@@ -394,7 +226,7 @@ std::string SampleServer::printedLine(const SampleRequest& request)
     std::string line = "sampleserver: " + printable(request.method, 16) + " " + printable(request.path, 256);
     if (!request.query.empty())
         line += "?" + printablePairs(request.query);
-    if (isFormType(request.contentType))
+    if (request.hasFormBody())
         line += " form: " + printablePairs(request.body);
     for (const auto& part : request.parts) {
         line += " [" + printable(part.name);
@@ -404,7 +236,7 @@ std::string SampleServer::printedLine(const SampleRequest& request)
             line += "=" + (isCredential(part.name) ? std::string("***") : printable(part.content));
         line += "]";
     }
-    if (request.parts.empty() && !isFormType(request.contentType) && !request.body.empty())
+    if (request.parts.empty() && !request.hasFormBody() && !request.body.empty())
         line += " body: " + std::to_string(request.body.size()) + " bytes";
     return line;
 }
@@ -420,6 +252,7 @@ bool SampleServer::start(int port)
 {
     if (isRunning())
         return true;
+    const size_t room = openFileRoom();
     const int sock = listenOnLoopback(port, port_);
     if (sock < 0) {
         port_ = 0;
@@ -428,140 +261,101 @@ bool SampleServer::start(int port)
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;
+        listener_ = sock;
+        bodyBytes_ = 0;
+        handled_ = 0;
+        if (mostConnections_ == 0)
+            mostConnections_ = room;
     }
-    // The HTTP library opens on the listener's thread, so that the caller's own start goes on
+    // The HTTP library opens on the timers' thread, so that the caller's own start goes on
     // meanwhile; clients wait in the socket's queue until it serves.
-    listener_ = std::thread([this, sock] { serve(sock); });
+    timers_->start();
+    timers_->afterOnMachineClock(0, [this, sock] { serve(sock); });
     return true;
 }
 
+bool SampleServer::isRunning() const { return timers_->isRunning(); }
+
 void SampleServer::serve(int sock)
 {
-    // A missing library is said in the log; closing the socket refuses the clients waiting on it.
-    if (std::string missing; !qx_lazy_httplib_load(missing)) {
-        platform::log("sample server: " + missing);
-        ::close(sock);
-        return;
-    }
-    auto http =
-        std::make_unique<DeadlineServer>(std::chrono::milliseconds(static_cast<long long>(readDeadline_ * 1000)), kBodyPace);
-    http->set_keep_alive_max_count(1);
-
-    auto answer = [this](const SampleRequest& request, httplib::Response& response) {
-        waitForRoutes();
-        // The route is chosen before the request shows in the log: a test that waits for the
-        // request and then swaps the route must not change the answer to it.
-        const Handler handler = routeFor(request);
-        record(request);
-        SampleReply reply = handler ? handler(request) : defaultReply(request);
-        if (reply.holdUntilReleased && !waitForRelease()) {
-            response.status = 503;
-            return;
-        }
-        response.status = reply.status;
-        if (reply.chunks.empty() && !reply.withoutContentLength) {
-            response.set_content(reply.body, reply.contentType);
-            return;
-        }
-        auto pieces = std::make_shared<std::vector<std::string>>(reply.chunks.empty() ? std::vector<std::string>{reply.body}
-                                                                                      : reply.chunks);
-        auto next = std::make_shared<size_t>(0);
-        const bool pause = reply.pauseBetweenChunks;
-        // Writes the next piece per call; false ends the reply when the server stops.
-        auto writeNext = [this, pieces, next, pause](httplib::DataSink& sink) {
-            if (*next >= pieces->size())
-                return false;
-            if (*next > 0 && pause && !waitForRelease())
-                return false;
-            const std::string& piece = (*pieces)[(*next)++];
-            // An empty chunk would read as the end of a chunked body.
-            return piece.empty() || sink.write(piece.data(), piece.size());
-        };
-        if (reply.withoutContentLength) {
-            response.set_chunked_content_provider(reply.contentType, [pieces, next, writeNext](size_t, httplib::DataSink& sink) {
-                if (*next >= pieces->size()) {
-                    sink.done();
-                    return true;
-                }
-                return writeNext(sink);
-            });
-        } else {
-            size_t total = 0;
-            for (const auto& piece : *pieces)
-                total += piece.size();
-            response.set_content_provider(total, reply.contentType,
-                                          [writeNext](size_t, size_t, httplib::DataSink& sink) { return writeNext(sink); });
-        }
+    SampleTransport::Limits limits;
+    limits.upload = uploadLimit_;
+    limits.form = formLimit_;
+    limits.headerDeadline = headerDeadline_;
+    limits.readDeadline = readDeadline_;
+    limits.bodyPace = kBodyPace;
+    limits.idleSeconds = kIdleSeconds;
+    SampleTransport::Delegate delegate;
+    delegate.answer = [this](const SampleRequest& request) { return answer(request); };
+    delegate.refused = [this](const SampleRequest& request, int status) {
+        if (printLog_)
+            platform::log(printedLine(request) + " refused: " + std::to_string(status));
     };
-    httplib::Server::Handler dispatch = [answer](const httplib::Request& raw, httplib::Response& response) {
-        answer(makeRequest(raw, raw.body), response);
-    };
-    const BodyBounds bounds{uploadLimit_, formLimit_, folder_, &uploadCount_};
-    httplib::Server::HandlerWithContentReader dispatchWithBody = [this, answer, bounds](const httplib::Request& raw, httplib::Response& response,
-                                                                                        const httplib::ContentReader& reader) {
-        SampleRequest request = makeRequest(raw, {});
-        if (auto refusal = readBody(raw, reader, bounds, request)) {
-            if (refusal->status == 413)
-                DeadlineServer::leaveBodyUnread();
-            if (printLog_)
-                platform::log(printedLine(request) + " refused: " + std::to_string(refusal->status));
-            response.status = refusal->status;
-            response.set_content(refusal->body, refusal->contentType);
-            return;
+    delegate.bodyTaken = [this](size_t bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            bodyBytes_ += bytes;
         }
-        if (isFormType(request.contentType))
-            request.formPairs = platform::parseQuery(request.body, true);
-        answer(request, response);
+        changed_.notify_all();
     };
-    // A client that waits before sending a large body hears at once that it is too large.
-    http->set_expect_100_continue_handler([bounds](const httplib::Request& raw, httplib::Response& response) {
-        const auto length = announcedLength(raw);
-        if (!length || *length <= bounds.limitFor(raw))
-            return 100;
-        const SampleReply refusal = tooLarge();
-        response.status = refusal.status;
-        response.set_content(refusal.body, refusal.contentType);
-        return refusal.status;
-    });
-    http->Get(".*", dispatch);
-    http->Post(".*", dispatchWithBody);
-    http->Put(".*", dispatchWithBody);
-    http->Patch(".*", dispatchWithBody);
-    http->Delete(".*", dispatchWithBody);
-    http->Options(".*", dispatch);
-
-    DeadlineServer* server = nullptr;
+    delegate.whenReleased = [this](std::function<void(bool)> then) { whenReleased(std::move(then)); };
     {
         std::lock_guard lock(mutex_);
-        if (!stopping_) {
-            http_ = std::move(http);
-            server = static_cast<DeadlineServer*>(http_.get());
-        }
+        if (stopping_ || listener_ != sock)
+            return;
+        limits.mostConnections = mostConnections_;
+        // The socket is the transport's from here on: stop() no longer closes it itself.
+        listener_ = -1;
     }
-    if (!server) {
+    auto transport = std::make_unique<SampleTransport>(limits, folder_, uploadCount_, std::move(delegate), *timers_);
+    // A missing library is said in the log; closing the socket refuses the clients waiting on it.
+    if (std::string why; !transport->start(sock, why)) {
+        platform::log("sample server: " + why);
         ::close(sock);
         return;
     }
-    // Workers for the requests that have arrived whole, and threads made as they come for those
-    // whose bodies are still coming: however many clients send their bodies slowly, the others
-    // find a worker free.
-    httplib::ThreadPool workers(kWorkerThreads);
-    SampleWorkers bodyReaders(kBodyReaderThreads);
-    SampleAcceptor::Limits limits = awaitingHeaders_;
-    limits.headerDeadline = std::min(limits.headerDeadline, secondsOf(readDeadline_));
-    server->setListener(sock);
-    SampleAcceptor::run(sock, server->stopDescriptor(), limits, [&](const SampleAcceptor::Arrival& arrival) {
-        auto serveIt = [server, arrival] { server->serveConnection(arrival); };
-        if (arrival.whole)
-            workers.enqueue(serveIt);
-        else
-            bodyReaders.enqueue(serveIt);
+    std::lock_guard lock(mutex_);
+    transport_ = std::move(transport);
+}
+
+SampleReply SampleServer::answer(const SampleRequest& request)
+{
+    waitForRoutes();
+    // The route is chosen before the request shows in the log: a test that waits for the request
+    // and then swaps the route must not change the answer to it.
+    const Handler handler = routeFor(request);
+    record(request);
+    SampleReply reply = handler ? handler(request) : defaultReply(request);
+    {
+        std::lock_guard lock(mutex_);
+        ++handled_;
+    }
+    changed_.notify_all();
+    if (!reply.holdUntilReleased)
+        return reply;
+    // Held without a thread: the release (or the stop) answers it.
+    reply.holdUntilReleased = false;
+    auto later = std::make_shared<SampleLater>();
+    whenReleased([later, reply](bool released) {
+        later->answer(released ? reply : SampleReply::json(platform::Json{{"errcode", 503}, {"message", "服务器正在停止"}}, 503));
     });
-    server->setListener(-1);
-    ::close(sock);
-    // The requests already taken end at once, their reads and writes woken by stop().
-    workers.shutdown();
-    bodyReaders.shutdown();
+    return SampleReply::answerLater(later);
+}
+
+void SampleServer::whenReleased(std::function<void(bool released)> then)
+{
+    bool released = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!stopping_ && releases_ == 0) {
+            releaseWaiters_.push_back(std::move(then));
+            return;
+        }
+        released = !stopping_;
+        if (released)
+            --releases_;
+    }
+    then(released);
 }
 
 namespace {
@@ -615,24 +409,36 @@ void SampleServer::stop()
 {
     if (installer_.joinable())
         installer_.join();
-    if (!listener_.joinable())
+    if (!isRunning())
         return;
     std::vector<std::function<void()>> observers;
-    httplib::Server* server = nullptr;
+    std::vector<std::function<void(bool)>> held;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         observers = stopObservers_;
-        server = http_.get();
+        held.swap(releaseWaiters_);
+        if (transport_)
+            transport_->beginStop();
     }
     changed_.notify_all();
+    // Routes that answer later (a held poll) answer now, and so do the held replies.
     for (const auto& observer : observers)
         observer();
-    // Ends the listener's watch and every connection's waiting, also when it has yet to begin.
-    if (server)
-        static_cast<DeadlineServer&>(*server).wakeConnections();
-    listener_.join();
-    http_.reset();
+    for (const auto& then : held)
+        then(false);
+    // No deadline runs from here on, nor the library's opening.
+    timers_->stop();
+    std::unique_ptr<SampleTransport> transport;
+    {
+        std::lock_guard lock(mutex_);
+        transport = std::move(transport_);
+        if (listener_ >= 0)
+            ::close(listener_);
+        listener_ = -1;
+    }
+    if (transport)
+        transport->stop();
 }
 
 std::string SampleServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -682,11 +488,17 @@ void SampleServer::clearRoutes()
 
 void SampleServer::releaseHeld(int count)
 {
+    std::vector<std::function<void(bool)>> released;
     {
         std::lock_guard lock(mutex_);
-        releases_ += count;
+        const size_t taken = std::min(releaseWaiters_.size(), size_t(std::max(count, 0)));
+        released.assign(std::make_move_iterator(releaseWaiters_.begin()),
+                        std::make_move_iterator(releaseWaiters_.begin() + long(taken)));
+        releaseWaiters_.erase(releaseWaiters_.begin(), releaseWaiters_.begin() + long(taken));
+        releases_ += count - int(taken);
     }
-    changed_.notify_all();
+    for (const auto& then : released)
+        then(true);
 }
 
 std::vector<SampleRequest> SampleServer::requests() const
@@ -715,6 +527,34 @@ bool SampleServer::waitForRequestCount(size_t count, double boundSeconds)
 {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return log_.size() >= count; });
+}
+
+size_t SampleServer::handledCount() const
+{
+    std::lock_guard lock(mutex_);
+    return handled_;
+}
+
+bool SampleServer::waitForHandledCount(size_t count, double boundSeconds)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return handled_ >= count; });
+}
+
+bool SampleServer::waitUntilClockSeen(double boundSeconds)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (transport_)
+            transport_->sweepSoon();
+    }
+    return timers_->waitUntilIdle(boundSeconds);
+}
+
+bool SampleServer::waitForBodyBytes(size_t count, double boundSeconds)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return bodyBytes_ >= count; });
 }
 
 SampleServer::Handler SampleServer::routeFor(const SampleRequest& request) const
@@ -756,12 +596,9 @@ SampleReply SampleServer::cloudReply(const SampleRequest& request)
             if (found != cloudVideos_.end() && !found->second.owner.empty() && found->second.owner == account)
                 path = found->second.path;
         }
-        std::ifstream file(path, std::ios::binary);
-        if (path.empty() || !file)
+        if (path.empty() || !std::filesystem::is_regular_file(path))
             return SampleReply::json(platform::Json{{"code", 1004}, {"message", "no such video"}}, 404);
-        std::ostringstream body;
-        body << file.rdbuf();
-        return SampleReply::text(body.str(), 200, "video/mp4");
+        return SampleReply::fromFile(path, "video/mp4");
     }
     if (request.method != "POST")
         return notFound(request.path);
@@ -860,12 +697,10 @@ SampleReply SampleServer::imageReply(const SampleRequest& request) const
     const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     if (!isPlainSegment(name.substr(0, dot == std::string_view::npos ? 0 : dot)) || (extension != "png" && extension != "jpg"))
         return notFound(request.path);
-    std::ifstream file(dataDir_ + "/images/" + std::string(name), std::ios::binary);
-    if (!file)
+    const std::string path = dataDir_ + "/images/" + std::string(name);
+    if (!std::filesystem::is_regular_file(path))
         return notFound(request.path);
-    std::ostringstream body;
-    body << file.rdbuf();
-    return SampleReply::text(body.str(), 200, extension == "png" ? "image/png" : "image/jpeg");
+    return SampleReply::fromFile(path, extension == "png" ? "image/png" : "image/jpeg");
 }
 
 // The sample movies and pictures the build made: /media/<name>.mp4 or .jpg from the sample media
@@ -880,12 +715,11 @@ SampleReply SampleServer::mediaReply(const SampleRequest& request) const
     const bool controls = std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if ((!movie && !name.ends_with(".jpg")) || name.front() == '.' || name.find_first_of("/\\") != std::string::npos || controls)
         return notFound(request.path);
-    std::ifstream file(platform::Paths::sampleMedia() + "/" + name, std::ios::binary);
-    if (!file)
+    const std::string path = platform::Paths::sampleMedia() + "/" + name;
+    if (!std::filesystem::is_regular_file(path))
         return notFound(request.path);
-    std::ostringstream body;
-    body << file.rdbuf();
-    return SampleReply::text(body.str(), 200, movie ? "video/mp4" : "image/jpeg");
+    // Read from disk as the client takes it: a movie is megabytes, and a client may never read.
+    return SampleReply::fromFile(path, movie ? "video/mp4" : "image/jpeg");
 }
 
 void SampleServer::record(const SampleRequest& request)
@@ -912,16 +746,6 @@ void SampleServer::addStopObserver(std::function<void()> observer)
 {
     std::lock_guard lock(mutex_);
     stopObservers_.push_back(std::move(observer));
-}
-
-bool SampleServer::waitForRelease()
-{
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return releases_ > 0 || stopping_; });
-    if (stopping_)
-        return false;
-    --releases_;
-    return true;
 }
 
 } // namespace sampleserver

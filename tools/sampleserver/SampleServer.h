@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tools/sampleserver/SampleAcceptor.h"
 #include "tools/sampleserver/SampleClocks.h"
 #include "tools/sampleserver/SampleReply.h"
 #include "tools/sampleserver/SampleRequest.h"
@@ -17,11 +16,10 @@
 #include <utility>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
-
 namespace sampleserver {
+
+class SampleTimers;
+class SampleTransport;
 
 // The stand-in app server on 127.0.0.1. By default a GET or POST of /wapi/<area>/<action>
 // answers with the file <dataDir>/wapi/<area>/<action>.json, GET /images/<name> with a picture
@@ -32,12 +30,12 @@ namespace sampleserver {
 // is a movie, and GET /vod/media/<id>?userid=<account>&sign=<signature> gives it back to that
 // account; the cloud starts with the videos of <dataDir>/vod/videos.json.
 // Bodies are bounded (413 past the limit), uploaded files wait on disk in a folder of the
-// server's own, and reading a request has a deadline that its body pushes back at the least
-// pace. A connection waits for its headers (and a small body) on the listener's thread, without
-// a worker, for a short deadline; a request that has arrived whole takes one of the workers, and
-// one whose body is still coming a thread of those made for them, so slow clients, however many,
-// leave the others served. Every request is kept in a log that tests read; it runs on its own
-// threads.
+// server's own, and reading a request has deadlines: its headers by a short one, the whole request
+// by one that its body pushes back at the least pace. The transport (SampleTransport, on
+// libmicrohttpd) reads and writes every connection on one event thread without blocking on any
+// client, and runs the routes on a few threads while their connections wait costing none: slow
+// clients, clients that never read, and requests answered later (a held poll) leave the others
+// served. Every request is kept in a log that tests read; it runs on its own threads.
 class SampleServer {
 public:
     using Handler = std::function<SampleReply(const SampleRequest&)>;
@@ -51,34 +49,35 @@ public:
     static constexpr double kReadDeadlineSeconds = 60;
     static constexpr double kBodyPace = 512;
     // Its headers, from its connection on, arrive by then (or by the read deadline when sooner).
-    static constexpr double kHeaderDeadlineSeconds = std::chrono::duration<double>(SampleAcceptor::Limits{}.headerDeadline).count();
-    // Workers for the requests that have arrived whole; at most so many threads for the bodies
-    // still coming, made as they come.
-    static constexpr int kWorkerThreads = 32;
-    static constexpr size_t kBodyReaderThreads = 256;
+    static constexpr double kHeaderDeadlineSeconds = 5;
+    // Seconds a connection may go with no byte moving either way (a reply its client does not read).
+    static constexpr unsigned kIdleSeconds = 60;
 
     // dataDir empty: the bundle's "sample" folder.
     explicit SampleServer(std::string dataDir = {});
     ~SampleServer();
 
-    // Binds 127.0.0.1 (port 0: a free one) and serves from a thread of its own, where the HTTP
+    // Binds 127.0.0.1 (port 0: a free one) and serves from threads of its own, where the HTTP
     // library opens: clients wait in the socket's queue meanwhile. False when the port cannot be
-    // bound.
+    // bound. Raises the process's open-file limit to the most it may have, as every connection
+    // takes one.
     bool start(int port = 0);
     // Installs the routes on a thread of its own while the server already listens: requests wait
     // until install has returned, so a caller may start asking at once. stop() waits for it.
     void installInBackground(std::function<void(SampleServer&)> install);
     // Waits (without polling) until count requests wait for the routes being installed.
     bool waitForRouteWaiters(size_t count, double boundSeconds);
-    // Returns promptly, also while routes hold requests open.
+    // Returns promptly, also while requests wait for replies that come later (held polls, held
+    // replies): they are answered 503, or their connections closed.
     void stop();
-    bool isRunning() const { return listener_.joinable(); }
+    bool isRunning() const;
     // Settings for the next start().
     void setBodyLimits(size_t uploadBytes, size_t formBytes);
     void setReadDeadline(double seconds) { readDeadline_ = seconds; }
-    void setHeaderDeadline(double seconds);
-    // Connections waiting for their headers at once; past it the one that waited longest goes.
-    void setMostAwaitingHeaders(size_t count) { awaitingHeaders_.mostHeld = count; }
+    void setHeaderDeadline(double seconds) { headerDeadline_ = seconds; }
+    // Connections open at once; past them a new one waits in the listening queue until one ends.
+    // 0: as many as the open-file limit leaves room for.
+    void setMostConnections(size_t count) { mostConnections_ = count; }
     int port() const { return port_; }
     std::string baseUrl() const;
     const std::string& dataDir() const { return dataDir_; }
@@ -93,6 +92,8 @@ public:
     // Lets one held reply, or one pause between pieces, go on; a release given before the
     // server reaches the wait is kept for it.
     void releaseHeld(int count = 1);
+    // The server's one thread for deadlines, which routes that answer later wait on.
+    std::shared_ptr<SampleTimers> timers() const { return timers_; }
 
     std::vector<SampleRequest> requests() const;
     // The logged requests of one path, in order.
@@ -100,6 +101,17 @@ public:
     void clearLog();
     // Waits (without polling) until the log holds at least count requests.
     bool waitForRequestCount(size_t count, double boundSeconds);
+    // The requests whose routes have returned since the server started (their replies given, or
+    // to come later: a held poll waits from then on), and a wait (without polling) for so many.
+    size_t handledCount() const;
+    bool waitForHandledCount(size_t count, double boundSeconds);
+    // Waits (without polling) until the server has taken at least count bytes of bodies since it
+    // started: a test moves the server's clock only after what it sent has been read.
+    bool waitForBodyBytes(size_t count, double boundSeconds);
+    // Has the server look at its clock at once and waits until it has acted on every deadline
+    // the clock has passed (a connection's, a held poll's): a test that moved the clock
+    // (SampleUptime) calls it before it looks at what should, or should not, have ended.
+    bool waitUntilClockSeen(double boundSeconds);
     // One line per request on the diagnostic log: the method, the path and the short fields,
     // credentials masked, every value cut and its control characters shown, never a body.
     void setPrintLog(bool print) { printLog_ = print; }
@@ -143,24 +155,27 @@ private:
     SampleReply cloudUpload(const SampleRequest& request);
     void seedCloud();
     void record(const SampleRequest& request);
-    // False when the server stops first.
-    bool waitForRelease();
+    // Answers a whole request, on a thread of the transport's.
+    SampleReply answer(const SampleRequest& request);
+    // Calls back once a release lets a held reply go on (true), or the server stops (false).
+    void whenReleased(std::function<void(bool released)> then);
     // While routes are being installed in the background.
     void waitForRoutes();
-    // Opens the HTTP library, makes the server and serves the bound socket until stop(): the
-    // connections whose headers have arrived go to the workers.
+    // Opens the HTTP library and serves the bound socket, on the timers' thread.
     void serve(int sock);
 
     std::string dataDir_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread listener_;
+    std::shared_ptr<SampleTimers> timers_;
+    std::unique_ptr<SampleTransport> transport_;
+    int listener_ = -1; // bound, not yet handed to the transport
     int port_ = 0;
     std::atomic<bool> printLog_ = false;
     std::atomic<bool> keepLog_ = true;
     size_t uploadLimit_ = kUploadLimit;
     size_t formLimit_ = kFormLimit;
     double readDeadline_ = kReadDeadlineSeconds;
-    SampleAcceptor::Limits awaitingHeaders_;
+    double headerDeadline_ = kHeaderDeadlineSeconds;
+    size_t mostConnections_ = 0;
     std::string folder_;
     std::atomic<unsigned> uploadCount_ = 0;
 
@@ -172,6 +187,9 @@ private:
     std::vector<std::string> unprintedPaths_;
     std::vector<std::function<void()>> stopObservers_;
     int releases_ = 0;
+    std::vector<std::function<void(bool)>> releaseWaiters_;
+    size_t bodyBytes_ = 0;
+    size_t handled_ = 0;
     struct CloudVideo {
         std::string owner;
         std::string path;

@@ -15,7 +15,7 @@ std::string SampleUploads::keep(std::string_view stem, const SampleRequest::Part
     const std::string path = "/uploads/" + std::string(stem) + "-" + std::to_string(++kept_) + "." + extension;
     // The route holds the upload's file, so it stays on disk (not in memory) while it is served.
     server_.setRoute("GET", path, [upload = file.upload, text = file.content, contentType](const SampleRequest&) {
-        return SampleReply::text(upload ? upload->bytes() : text, 200, contentType);
+        return upload ? SampleReply::fromFile(upload->path(), contentType) : SampleReply::text(text, 200, contentType);
     });
     return "{{server}}" + path;
 }

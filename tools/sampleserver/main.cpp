@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Bodies and replies of up to megabytes come and go on hundreds of threads. glibc raises its
+    // Bodies of up to megabytes come and go on the server's few threads. glibc raises its
     // thresholds as such blocks are freed and then keeps them in each thread's arena, so a flood
     // would leave the server at its peak for good. Held at their first values, large blocks are
     // mapped on their own and given back when freed and the arenas' free tops are trimmed; the
