@@ -51,6 +51,8 @@ std::string firstWord(const std::string& line, std::string& rest)
     return trimmed.substr(0, space);
 }
 
+bool holdsNul(const std::string& line) { return line.find('\0') != std::string::npos; }
+
 std::shared_ptr<platform::View> keyRoot() { return platform::Application::shared().keyWindow(); }
 
 // "x,y" in window points; nothing when the text does not read so.
@@ -179,7 +181,7 @@ void QXDriver::print(const std::string& text)
         output_(text);
         return;
     }
-    std::fputs(text.c_str(), stdout);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
 
@@ -248,7 +250,7 @@ void QXDriver::pump()
         const std::string line = std::move(*next);
         std::string rest;
         const std::string command = firstWord(line, rest);
-        if (command == "wait") {
+        if (command == "wait" && !holdsNul(line)) {
             // Real time passes on the app's clock, so replies and timers arrive meanwhile.
             busy_ = true;
             const double seconds = rest.empty() ? 1.0 : platform::doubleValue(std::string_view(rest));
@@ -301,16 +303,23 @@ std::string QXDriver::run(const std::string& line)
     std::ostringstream out;
     if (command.empty() || command[0] == '#')
         return {};
-    out << "== " << line << "\n";
     const size_t openedBefore = platform::Application::shared().openedURLs().size();
-    if (const Command* known = QXDriver::command(command)) {
-        if (known->action)
-            out << known->action(*this, rest);
+    if (holdsNul(line)) {
+        // No key types a NUL, and printed it would cut off all that follows it: the line is
+        // refused whole, echoed with the byte written out.
+        out << "== " << platform::replaceAll(line, std::string_view("\0", 1), "\\x00") << "\n"
+            << "the line holds a NUL byte, which no key types: nothing is done\n";
     } else {
-        std::string names;
-        for (const auto& each : commands())
-            names += (names.empty() ? "" : ", ") + std::string(each.name);
-        out << "unknown command: " << command << " (" << names << ")\n";
+        out << "== " << line << "\n";
+        if (const Command* known = QXDriver::command(command)) {
+            if (known->action)
+                out << known->action(*this, rest);
+        } else {
+            std::string names;
+            for (const auto& each : commands())
+                names += (names.empty() ? "" : ", ") + std::string(each.name);
+            out << "unknown command: " << command << " (" << names << ")\n";
+        }
     }
     // What the action posted runs before the screen is shown, with the results of a search the
     // typing started (they are matched off the main loop, and come back to it).
