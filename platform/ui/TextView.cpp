@@ -176,6 +176,8 @@ void TextView::describe(std::vector<std::string>& properties) const
         properties.push_back("readonly");
     if (editor_.editing())
         properties.push_back("editing");
+    if (const std::string placeholder = placeholderShown(); editor_.text().empty() && !placeholder.empty())
+        properties.push_back("placeholder=" + describe::quoted(placeholder));
 }
 
 } // namespace platform

@@ -45,6 +45,10 @@ public:
     bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
     void setEnablesReturnKeyAutomatically(bool value) { enablesReturnKeyAutomatically_ = value; }
 
+    // What the view shows in place of an empty text (a chat input's placeholder): none here. While
+    // the view is empty a reader takes it for the view's text, the dump and the finger alike.
+    virtual std::string placeholderShown() const { return {}; }
+
     Point contentOffset() const { return bounds().origin; }
     void setContentOffset(Point offset);
     // The text's height at the view's width, with the insets.

@@ -430,6 +430,33 @@ TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreenAtTheScreensScale)
 
 namespace {
 
+// A finger finds a field by what it shows: its text, its placeholder while it is empty, and a
+// password as the dots the dump shows, never as the secret the dots hide.
+TEST_F(QXDriverTest, ATapFindsAFieldByWhatItShowsAndAPasswordNeverByItsSecret)
+{
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    auto login = std::dynamic_pointer_cast<QXLoginViewController>(top(0));
+    ASSERT_TRUE(login);
+    auto* phone = login->phoneField().get();
+    auto* password = login->passWordField().get();
+    EXPECT_EQ(driver->run("tap 输入密码").find("nothing shows"), std::string::npos);
+    ASSERT_TRUE(password->isFirstResponder()) << "an empty field by its placeholder";
+    driver->run("type person123");
+    const std::string dots = "•••••••••";
+    EXPECT_NE(driver->run("dump").find("text=\"" + dots + "\""), std::string::npos);
+
+    driver->run("tap 输入手机号码");
+    ASSERT_TRUE(phone->isFirstResponder());
+    const std::string secret = driver->run("tap person123");
+    EXPECT_NE(secret.find("nothing shows \"person123\""), std::string::npos) << secret;
+    EXPECT_TRUE(phone->isFirstResponder()) << "the hidden text finds nothing to tap";
+    EXPECT_NE(driver->run("tap 输入密码").find("nothing shows"), std::string::npos) << "a filled field shows no placeholder";
+    EXPECT_EQ(driver->run("tap " + dots).find("nothing shows"), std::string::npos);
+    EXPECT_TRUE(password->isFirstResponder()) << "the password field by its dots";
+    EXPECT_EQ(password->text(), "person123");
+}
+
 TEST_F(QXDriverTest, ATextShownTwiceIsTappedWhereTheFingerReachesIt)
 {
     driver->run("tap 跳过");
