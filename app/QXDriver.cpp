@@ -11,6 +11,8 @@
 #include "platform/foundation/URLConnection.h"
 #include "platform/services/Geocoder.h"
 #include "platform/services/GeocoderControl.h"
+#include "platform/services/LocationManager.h"
+#include "platform/services/LocationManagerControl.h"
 #include "platform/services/MapView.h"
 #include "platform/services/MapViewControl.h"
 #include "platform/ui/Album.h"
@@ -126,7 +128,9 @@ const std::vector<QXDriver::Command>& QXDriver::commands()
              platform::Keyboard::shared().setHeight(std::atof(rest.c_str()));
              return std::string();
          }},
-        {"locate", "  locate <lat>,<lon> <name>            the device finds itself there, and the place is named so\n",
+        {"locate",
+         "  locate <lat>,<lon> <name>            the device finds itself there, for maps and screens that locate\n"
+         "                                       alike, and the place is named so, in the city it lies in\n",
          [](Driver& d, const std::string& rest) { return d.locate(rest); }},
         {"screen", "  screen                               names the class of the screen in front\n",
          [](Driver& d, const std::string&) { return d.screen(); }},
@@ -384,12 +388,12 @@ std::string QXDriver::locate(const std::string& argument)
     double longitude = 0;
     if (std::sscanf(where.c_str(), "%lf,%lf", &latitude, &longitude) != 2 || name.empty())
         return "locate where? (latitude,longitude, then the place's name)\n";
+    // The device is there for whoever asks, a map showing the user or a screen's own manager.
+    platform::LocationManager::control().deliverLocation(latitude, longitude);
     platform::MapView::control().deliverUserLocation(latitude, longitude);
     platform::RunLoop::main().drain();
-    // Every place asked for since is named so.
-    auto geocoder = platform::Geocoder::control();
-    while (!geocoder.pendingRequests().empty())
-        geocoder.answer(0, {{name, "", {latitude, longitude}}});
+    // Every place asked for since is named so, in the city it lies in.
+    platform::Geocoder::control().answerAllAt(name, {latitude, longitude});
     return {};
 }
 

@@ -43,7 +43,8 @@ class ViewController;
 //   open <name>[:<id>]                       a sample chat screen no screen opens, by its class name (an
 //                                            unknown one lists the known), in a navigation stack whose bar
 //                                            shows, presented over the front screen; back closes it
-//   locate <lat>,<lon> <name>                the device finds itself there, and the place is named so
+//   locate <lat>,<lon> <name>                the device finds itself there, for maps and screens that
+//                                            locate alike, and the place is named so, in its city
 //   screen                                   names the class of the screen in front ("screen QXMeViewController")
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default
