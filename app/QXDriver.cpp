@@ -11,6 +11,8 @@
 #include "platform/foundation/URLConnection.h"
 #include "platform/services/Geocoder.h"
 #include "platform/services/GeocoderControl.h"
+#include "platform/services/LocationManager.h"
+#include "platform/services/LocationManagerControl.h"
 #include "platform/services/MapView.h"
 #include "platform/services/MapViewControl.h"
 #include "platform/ui/Album.h"
@@ -50,6 +52,8 @@ std::string firstWord(const std::string& line, std::string& rest)
     rest = space == std::string::npos ? std::string() : platform::trimWhitespaceAndNewlines(trimmed.substr(space + 1));
     return trimmed.substr(0, space);
 }
+
+bool holdsNul(const std::string& line) { return line.find('\0') != std::string::npos; }
 
 std::shared_ptr<platform::View> keyRoot() { return platform::Application::shared().keyWindow(); }
 
@@ -124,7 +128,9 @@ const std::vector<QXDriver::Command>& QXDriver::commands()
              platform::Keyboard::shared().setHeight(std::atof(rest.c_str()));
              return std::string();
          }},
-        {"locate", "  locate <lat>,<lon> <name>            the device finds itself there, and the place is named so\n",
+        {"locate",
+         "  locate <lat>,<lon> <name>            the device finds itself there, for maps and screens that locate\n"
+         "                                       alike, and the place is named so, in the city it lies in\n",
          [](Driver& d, const std::string& rest) { return d.locate(rest); }},
         {"screen", "  screen                               names the class of the screen in front\n",
          [](Driver& d, const std::string&) { return d.screen(); }},
@@ -179,7 +185,7 @@ void QXDriver::print(const std::string& text)
         output_(text);
         return;
     }
-    std::fputs(text.c_str(), stdout);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
 
@@ -248,7 +254,7 @@ void QXDriver::pump()
         const std::string line = std::move(*next);
         std::string rest;
         const std::string command = firstWord(line, rest);
-        if (command == "wait") {
+        if (command == "wait" && !holdsNul(line)) {
             // Real time passes on the app's clock, so replies and timers arrive meanwhile.
             busy_ = true;
             const double seconds = rest.empty() ? 1.0 : platform::doubleValue(std::string_view(rest));
@@ -301,16 +307,23 @@ std::string QXDriver::run(const std::string& line)
     std::ostringstream out;
     if (command.empty() || command[0] == '#')
         return {};
-    out << "== " << line << "\n";
     const size_t openedBefore = platform::Application::shared().openedURLs().size();
-    if (const Command* known = QXDriver::command(command)) {
-        if (known->action)
-            out << known->action(*this, rest);
+    if (holdsNul(line)) {
+        // No key types a NUL, and printed it would cut off all that follows it: the line is
+        // refused whole, echoed with the byte written out.
+        out << "== " << platform::replaceAll(line, std::string_view("\0", 1), "\\x00") << "\n"
+            << "the line holds a NUL byte, which no key types: nothing is done\n";
     } else {
-        std::string names;
-        for (const auto& each : commands())
-            names += (names.empty() ? "" : ", ") + std::string(each.name);
-        out << "unknown command: " << command << " (" << names << ")\n";
+        out << "== " << line << "\n";
+        if (const Command* known = QXDriver::command(command)) {
+            if (known->action)
+                out << known->action(*this, rest);
+        } else {
+            std::string names;
+            for (const auto& each : commands())
+                names += (names.empty() ? "" : ", ") + std::string(each.name);
+            out << "unknown command: " << command << " (" << names << ")\n";
+        }
     }
     // What the action posted runs before the screen is shown, with the results of a search the
     // typing started (they are matched off the main loop, and come back to it).
@@ -375,12 +388,12 @@ std::string QXDriver::locate(const std::string& argument)
     double longitude = 0;
     if (std::sscanf(where.c_str(), "%lf,%lf", &latitude, &longitude) != 2 || name.empty())
         return "locate where? (latitude,longitude, then the place's name)\n";
+    // The device is there for whoever asks, a map showing the user or a screen's own manager.
+    platform::LocationManager::control().deliverLocation(latitude, longitude);
     platform::MapView::control().deliverUserLocation(latitude, longitude);
     platform::RunLoop::main().drain();
-    // Every place asked for since is named so.
-    auto geocoder = platform::Geocoder::control();
-    while (!geocoder.pendingRequests().empty())
-        geocoder.answer(0, {{name, "", {latitude, longitude}}});
+    // Every place asked for since is named so, in the city it lies in.
+    platform::Geocoder::control().answerAllAt(name, {latitude, longitude});
     return {};
 }
 

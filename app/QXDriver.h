@@ -20,7 +20,7 @@ class ViewController;
 // finger would, and each one prints the visible screen as an indented view tree. The next
 // command waits until the requests a command started (and those their replies start) are over;
 // the screen they leave is then printed as a "dump". A URL the app opens (a phone number to
-// dial) is printed as "opened <url>".
+// dial) is printed as "opened <url>". A line holding a NUL byte is refused whole: no key types one.
 //   tap <text> | tap #<tag> | tap <x>,<y>   a tap on a view found by its text, its tag, or a point; a
 //                                            view covered by another, or in a tab not shown, is
 //                                            out of reach: the tap is refused and says so
@@ -43,7 +43,8 @@ class ViewController;
 //   open <name>[:<id>]                       a sample chat screen no screen opens, by its class name (an
 //                                            unknown one lists the known), in a navigation stack whose bar
 //                                            shows, presented over the front screen; back closes it
-//   locate <lat>,<lon> <name>                the device finds itself there, and the place is named so
+//   locate <lat>,<lon> <name>                the device finds itself there, for maps and screens that
+//                                            locate alike, and the place is named so, in its city
 //   screen                                   names the class of the screen in front ("screen QXMeViewController")
 //   dump                                     the visible screen
 //   wait [seconds]                           lets the app run (replies arrive), 1 second by default

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/ComposedCharacters.h"
-#include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/TextMeasure.h"
@@ -56,11 +55,4 @@ void XHMessageTextView::drawRect(platform::Rect) const
     const platform::Rect b = bounds();
     platform::TextPainter::draw(context->cairo(), block,
                                 platform::Rect(10, 7, b.width() - 20, platform::TextMeasure::current().lineHeight(font())));
-}
-
-void XHMessageTextView::describe(std::vector<std::string>& properties) const
-{
-    TextView::describe(properties);
-    if (text().empty() && !placeHolder_.empty())
-        properties.push_back("placeholder=" + platform::describe::quoted(placeHolder_));
 }

@@ -22,9 +22,11 @@ public:
     static size_t numberOfLinesForMessage(const std::string& text);
     size_t numberOfLinesOfText() const { return numberOfLinesForMessage(text()); }
 
+    // The placeholder shows while the input is empty.
+    std::string placeholderShown() const override { return placeHolder_; }
+
     void drawRect(platform::Rect rect) const override;
     std::string typeName() const override { return "XHMessageTextView"; }
-    void describe(std::vector<std::string>& properties) const override;
 
 private:
     std::string placeHolder_;

@@ -11,6 +11,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// What the UTF-16 helpers have read on this thread (utf16BytesRead).
+thread_local size_t bytesRead = 0;
+
 // Decodes one code point at text[i], advancing i. Malformed, overlong or surrogate sequences
 // consume one byte and give U+FFFD.
 char32_t decodeUtf8(std::string_view text, size_t& i)
@@ -98,6 +101,7 @@ bool isWhitespaceOrNewline(char32_t cp)
 
 std::u16string toUtf16(std::string_view text)
 {
+    bytesRead += text.size();
     std::u16string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
@@ -130,12 +134,30 @@ std::string fromUtf16(std::u16string_view text)
     return out;
 }
 
+size_t utf16BytesRead() { return bytesRead; }
+
 size_t utf16Length(std::string_view text)
 {
+    bytesRead += text.size();
     size_t length = 0;
     for (size_t i = 0; i < text.size();)
         length += decodeUtf8(text, i) >= 0x10000 ? 2 : 1;
     return length;
+}
+
+size_t utf16ByteOffset(std::string_view text, size_t units)
+{
+    size_t i = 0;
+    while (i < text.size() && units > 0) {
+        size_t next = i;
+        const size_t width = decodeUtf8(text, next) >= 0x10000 ? 2 : 1;
+        if (width > units)
+            break;
+        units -= width;
+        i = next;
+    }
+    bytesRead += i;
+    return i;
 }
 
 std::string utf16Substring(std::string_view text, size_t location, size_t length)

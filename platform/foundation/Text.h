@@ -14,6 +14,12 @@ namespace platform {
 constexpr size_t kNotFound = static_cast<size_t>(-1);
 
 size_t utf16Length(std::string_view text);
+// Where the first `units` UTF-16 units of the text end, in bytes, reading no further: a count
+// that would cut a surrogate pair in half ends before it, and one past the end at the end.
+size_t utf16ByteOffset(std::string_view text, size_t units);
+// The bytes of UTF-8 the helpers above have read on the calling thread: tests count with it the
+// work an edit does, which must not grow with the text around it.
+size_t utf16BytesRead();
 // The units [location, location + length), clamped to the text. A surrogate pair cut in half
 // at either end is dropped, so the result is always valid UTF-8.
 std::string utf16Substring(std::string_view text, size_t location, size_t length);

@@ -19,6 +19,14 @@ public:
     // The oldest pending forward request for exactly this text.
     bool answerAddress(const std::string& addressString, std::vector<Placemark> placemarks);
     bool failAddress(const std::string& addressString, LocationError error);
+
+    // Answers every pending request as the service does for a device standing at the place: one
+    // placemark with the place's name, the city it lies in and its position.
+    void answerAllAt(const std::string& name, LocationCoordinate2D coordinate);
+    // The city the service names for a position: of the cities it knows (China's municipalities
+    // and provincial capitals, a few more large cities, Hong Kong and Macau), the nearest whose
+    // centre lies within 80 km; none farther out, as at sea.
+    static std::string localityAt(LocationCoordinate2D coordinate);
 };
 
 } // namespace platform

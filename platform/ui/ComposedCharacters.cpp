@@ -60,37 +60,40 @@ char32_t decode(std::string_view text, size_t offset, size_t& length)
     return c;
 }
 
+size_t nextLength(std::string_view text, size_t offset)
+{
+    size_t i = offset;
+    size_t length = 0;
+    const char32_t base = decode(text, i, length);
+    i += length;
+    if (base == '\r' && i < text.size() && text[i] == '\n')
+        return i + 1 - offset;
+    bool afterJoiner = false;
+    bool flagOpen = isRegionalIndicator(base);
+    while (i < text.size()) {
+        size_t partLength = 0;
+        const char32_t next = decode(text, i, partLength);
+        if (extendsPrevious(next)) {
+            afterJoiner = next == 0x200D;
+        } else if (afterJoiner && next > 0x7F) {
+            afterJoiner = false;
+        } else if (flagOpen && isRegionalIndicator(next)) {
+            flagOpen = false;
+        } else {
+            break;
+        }
+        i += partLength;
+    }
+    return i - offset;
+}
+
 std::vector<std::string_view> split(std::string_view text)
 {
     std::vector<std::string_view> parts;
-    size_t start = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t length = 0;
-        const char32_t base = decode(text, i, length);
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = nextLength(text, i);
+        parts.push_back(text.substr(i, length));
         i += length;
-        if (base == '\r' && i < text.size() && text[i] == '\n') {
-            ++i;
-        } else {
-            bool afterJoiner = false;
-            bool flagOpen = isRegionalIndicator(base);
-            while (i < text.size()) {
-                size_t nextLength = 0;
-                const char32_t next = decode(text, i, nextLength);
-                if (extendsPrevious(next)) {
-                    afterJoiner = next == 0x200D;
-                } else if (afterJoiner && next > 0x7F) {
-                    afterJoiner = false;
-                } else if (flagOpen && isRegionalIndicator(next)) {
-                    flagOpen = false;
-                } else {
-                    break;
-                }
-                i += nextLength;
-            }
-        }
-        parts.push_back(text.substr(start, i - start));
-        start = i;
     }
     return parts;
 }

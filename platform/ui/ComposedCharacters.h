@@ -17,6 +17,9 @@ char32_t decode(std::string_view text, size_t offset, size_t& length);
 
 // The composed characters of a UTF-8 text, in order, as views into it.
 std::vector<std::string_view> split(std::string_view text);
+// Byte length of the composed character starting at `offset` (which starts one), as split cuts
+// it: reads only that character and what follows it that could join it.
+size_t nextLength(std::string_view text, size_t offset);
 
 // Byte length of the last composed character (0 for empty text).
 size_t lastLength(std::string_view text);

@@ -15,7 +15,17 @@ std::string quoted(std::string_view text)
         case '\t': out += "\\t"; break;
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
-        default: out += c; break;
+        default:
+            // Any other control byte is written out too: a NUL would end the dump wherever it is
+            // printed as C text, and the others are nothing a reader can see.
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
+                out += escape;
+            } else {
+                out += c;
+            }
+            break;
         }
     }
     out += '"';

@@ -7,7 +7,8 @@
 #include <string_view>
 
 // Small formatters shared by the views' describe(): the text dump shows one line per view, so
-// texts are quoted with their line breaks escaped and numbers are written without a trailing ".0".
+// texts are quoted with their line breaks and other control characters escaped (a NUL as \x00),
+// and numbers are written without a trailing ".0".
 namespace platform::describe {
 
 std::string quoted(std::string_view text);

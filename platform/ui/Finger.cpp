@@ -726,9 +726,9 @@ std::string textOf(const View& view)
     if (auto* button = dynamic_cast<const Button*>(&view))
         return button->currentTitle();
     if (auto* field = dynamic_cast<const TextField*>(&view))
-        return field->text().empty() ? field->placeholder() : field->text();
+        return field->text().empty() ? field->placeholder() : field->shownText();
     if (auto* textView = dynamic_cast<const TextView*>(&view))
-        return textView->text();
+        return textView->text().empty() ? textView->placeholderShown() : textView->text();
     return {};
 }
 

@@ -153,8 +153,9 @@ bool deleteBackward(TextView& view, int count = 1);
 // until nothing is left before the caret. False, doing nothing, when none is editing.
 bool deleteOnKeyboard(int count);
 
-// What a reader sees of a view as text: a label's text, a button's current title, a text
-// field's text (or its placeholder while empty), a text view's text. Empty for other views.
+// What a reader sees of a view as text, as the dump shows it: a label's text, a button's current
+// title, a text field's text (a password as its dots; the placeholder while empty), a text view's
+// text (while empty, the placeholder it shows, if any). Empty for other views.
 std::string textOf(const View& view);
 
 // What the eye sees at the point (in the root's bounds coordinates): the front view that shows

@@ -11,9 +11,28 @@ namespace platform {
 
 TextEditing::~TextEditing() { stopBlink(); }
 
+namespace {
+
+bool isWellFormed(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 0;
+        if (composed::decode(text, i, length) == 0xFFFD && length == 1)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
 void TextEditing::setText(const std::string& text)
 {
     text_ = text;
+    length_ = utf16Length(text_);
+    wellFormed_ = isWellFormed(text_);
+    known_ = {};
+    ++revision_;
     selection_.reset();
     restartBlink();
 }
@@ -52,21 +71,77 @@ void TextEditing::stopBlink()
 
 Range TextEditing::selectedRange() const
 {
-    const size_t length = utf16Length(text_);
     if (!selection_)
-        return {length, 0};
-    const size_t location = std::min(selection_->location, length);
-    return {location, std::min(selection_->length, length - location)};
+        return {length_, 0};
+    const size_t location = std::min(selection_->location, length_);
+    return {location, std::min(selection_->length, length_ - location)};
 }
 
-void TextEditing::replace(Range range, const std::string& replacement)
+TextEditing::Place TextEditing::placeOf(size_t location) const
 {
-    const std::string before = utf16Prefix(text_, range.location);
-    const std::string after = utf16Substring(text_, range.end(), std::string::npos);
-    text_ = before + replacement + after;
+    location = std::min(location, length_);
+    const Place end{length_, text_.size()};
+    if (location == length_)
+        return end;
+    const std::string_view text = text_;
+    // From the start, or, in a text that is UTF-8 throughout, from the nearest place known.
+    Place from;
+    if (wellFormed_) {
+        const auto distance = [location](const Place& place) {
+            return place.units > location ? place.units - location : location - place.units;
+        };
+        Place nearest = from;
+        for (const Place& place : {known_, end}) {
+            if (distance(place) < distance(nearest))
+                nearest = place;
+        }
+        from = nearest;
+        if (nearest.units > location) {
+            // Back to a character's first byte far enough before the location: a UTF-16 unit
+            // takes at most three bytes.
+            size_t bytes = nearest.bytes - std::min(nearest.bytes, 3 * (nearest.units - location));
+            while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+                --bytes;
+            from = {nearest.units - utf16Length(text.substr(bytes, nearest.bytes - bytes)), bytes};
+        }
+    }
+    const size_t bytes = from.bytes + utf16ByteOffset(text.substr(from.bytes), location - from.units);
+    known_ = {from.units + utf16Length(text.substr(from.bytes, bytes - from.bytes)), bytes};
+    return known_;
+}
+
+size_t TextEditing::byteOffset(size_t location) const { return placeOf(location).bytes; }
+
+TextEditing::Change TextEditing::replace(Range range, const std::string& replacement)
+{
+    std::optional<size_t> wholeText;
+    if (!wellFormed_) {
+        // As everywhere the text is counted in UTF-16 units, a byte that is not UTF-8 is U+FFFD.
+        wholeText = text_.size();
+        text_ = fromUtf16(toUtf16(text_));
+        wellFormed_ = true;
+        known_ = {};
+    }
+    const size_t location = std::min(range.location, length_);
+    const size_t end = location + std::min(range.length, length_ - location);
+    const Place from = placeOf(location);
+    Place to = placeOf(end);
+    if (to.units < end) {
+        // The range ends inside a surrogate pair, which goes with it.
+        to = {to.units + 2, to.bytes + 4};
+    }
+    const size_t units = utf16Length(replacement);
+    text_.replace(from.bytes, to.bytes - from.bytes, replacement);
+    length_ = length_ - (to.units - from.units) + units;
+    wellFormed_ = isWellFormed(replacement);
+    known_ = {from.units + units, from.bytes + replacement.size()};
+    ++revision_;
     if (selection_)
-        selection_ = Range{range.location + utf16Length(replacement), 0};
+        selection_ = Range{range.location + units, 0};
     restartBlink();
+    if (wholeText)
+        return {0, *wholeText, text_.size()};
+    return {from.bytes, to.bytes - from.bytes, replacement.size()};
 }
 
 std::optional<Range> TextEditing::backwardDeletionRange() const
@@ -76,9 +151,9 @@ std::optional<Range> TextEditing::backwardDeletionRange() const
         return selection;
     if (selection.location == 0)
         return std::nullopt;
-    const std::string before = utf16Prefix(text_, selection.location);
+    const std::string_view before = std::string_view(text_).substr(0, byteOffset(selection.location));
     const size_t bytes = composed::lastLength(before);
-    const size_t units = utf16Length(std::string_view(before).substr(before.size() - bytes));
+    const size_t units = utf16Length(before.substr(before.size() - bytes));
     return Range{selection.location - units, units};
 }
 

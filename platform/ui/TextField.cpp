@@ -191,18 +191,20 @@ Size TextField::sizeThatFits(Size) const
     return {std::ceil(width + padding), std::ceil(measure.lineHeight(font_) + padding / 2)};
 }
 
+std::string TextField::shownText() const
+{
+    if (!secure_)
+        return editor_.text();
+    std::string dots;
+    for (size_t i = 0, n = composed::split(editor_.text()).size(); i < n; ++i)
+        dots += "•";
+    return dots;
+}
+
 void TextField::describe(std::vector<std::string>& properties) const
 {
-    if (const std::string& text = editor_.text(); !text.empty()) {
-        // A password never shows in a dump: one dot per composed character.
-        std::string shown = text;
-        if (secure_) {
-            shown.clear();
-            for (size_t i = 0, n = composed::split(text).size(); i < n; ++i)
-                shown += "•";
-        }
-        properties.push_back("text=" + describe::quoted(shown));
-    }
+    if (!editor_.text().empty())
+        properties.push_back("text=" + describe::quoted(shownText()));
     if (!placeholder_.empty())
         properties.push_back("placeholder=" + describe::quoted(placeholder_));
     properties.push_back(describe::font(font_));

@@ -41,6 +41,9 @@ public:
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
 
+    // What the field shows of its text: the text itself, or for secure entry one dot per composed
+    // character. The dump and a finger looking for a text read this, never the secret.
+    std::string shownText() const;
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure) { secure_ = secure; }
     KeyboardType keyboardType() const { return keyboardType_; }

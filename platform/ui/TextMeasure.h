@@ -36,6 +36,10 @@ namespace platform {
 // by character only when a word alone is wider than the line; CJK and other 1-em characters
 // break anywhere. "\n" always starts a new line; spaces where a line wraps hang off its end.
 // Results are not rounded: callers round as the platform's own views do.
+//
+// A text that is edited a key at a time (a text view's) keeps its Layout: relayout breaks again
+// only from the line an edit can reach to where the lines meet the old ones, measuring that much,
+// so a key costs the same however long the text has grown.
 class TextMeasure {
 public:
     static constexpr double unlimited = std::numeric_limits<double>::infinity();
@@ -71,6 +75,23 @@ public:
     Size boundingSize(std::string_view text, const Font& font, double maxWidth = unlimited, int numberOfLines = 0) const;
     Size boundingSize(const AttributedText& text, const Font& baseFont, double maxWidth = unlimited,
                       int numberOfLines = 0) const;
+
+    // The lines of a plain text at one width, kept between its edits.
+    struct Layout {
+        std::vector<Line> lines;
+        // Per line, the byte where its breaking began with nothing carried over from the line
+        // before: its start, or for a line of spaces alone, just after the break before it.
+        std::vector<size_t> restarts;
+        // As boundingSize gives it.
+        Size size;
+    };
+    Layout layout(std::string_view text, const Font& font, double maxWidth) const;
+    // The laid-out text's bytes [start, start + removed) became `added` bytes; `text` is the text
+    // now. Leaves what layout() gives for it, breaking anew only what the change can reach.
+    void relayout(Layout& layout, std::string_view text, const Font& font, double maxWidth, size_t start, size_t removed,
+                  size_t added) const;
+    // Counts the measurers installed: a layout made with one is stale once another takes over.
+    static unsigned long generation();
 };
 
 } // namespace platform

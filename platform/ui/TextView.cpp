@@ -36,20 +36,35 @@ Size TextView::contentSize() const { return sizeThatFits({bounds().width(), 0});
 
 double TextView::maximumOffset() const { return std::max(0.0, contentSize().height - bounds().height()); }
 
+double TextView::textWidth() const { return std::max(0.0, bounds().width() - 2 * kInsetHorizontal); }
+
+bool TextView::layoutHolds(unsigned long revision) const
+{
+    return kept_.revision == revision && kept_.width == textWidth() && kept_.font == font_ &&
+           kept_.measure == TextMeasure::generation();
+}
+
+const TextMeasure::Layout& TextView::layout() const
+{
+    if (!layoutHolds(editor_.revision()))
+        kept_ = {TextMeasure::current().layout(editor_.text(), font_, textWidth()), font_, textWidth(), TextMeasure::generation(),
+                 editor_.revision()};
+    return kept_.layout;
+}
+
 Rect TextView::caretRect() const
 {
     const auto& measure = TextMeasure::current();
-    const double available = std::max(0.0, bounds().width() - 2 * kInsetHorizontal);
-    const std::string& text = editor_.text();
-    const size_t caret = utf16Prefix(text, editor_.selectedRange().end()).size();
-    const auto lines = measure.lines(text, font_, available);
+    const double available = textWidth();
+    const size_t caret = editor_.byteOffset(editor_.selectedRange().end());
+    const auto& lines = layout().lines;
     // The last line starting at or before the caret holds it: at a wrap, the caret starts the next line.
+    const auto after = std::upper_bound(lines.begin(), lines.end(), caret,
+                                        [](size_t byte, const TextMeasure::Line& line) { return byte < line.start; });
+    const size_t at = after == lines.begin() ? 0 : size_t(after - lines.begin()) - 1;
     double y = kInsetVertical;
-    size_t at = 0;
-    for (size_t i = 1; i < lines.size() && lines[i].start <= caret; ++i) {
-        y += lines[i - 1].height;
-        at = i;
-    }
+    for (size_t i = 0; i < at; ++i)
+        y += lines[i].height;
     const double lineWidth = lines.empty() ? 0 : lines[at].width;
     double x = 0;
     if (!lines.empty()) {
@@ -131,7 +146,13 @@ bool TextView::replace(Range range, const std::string& replacement)
     auto keep = weak_from_this().lock();
     if (auto delegate = liveDelegate(); delegate && !delegate->textViewShouldChangeTextInRange(*this, range, replacement))
         return false;
-    editor_.replace(range, replacement);
+    const unsigned long before = editor_.revision();
+    const TextEditing::Change change = editor_.replace(range, replacement);
+    if (layoutHolds(before)) {
+        TextMeasure::current().relayout(kept_.layout, editor_.text(), font_, kept_.width, change.start, change.removed,
+                                        change.added);
+        kept_.revision = editor_.revision();
+    }
     keepCaretInView();
     if (auto delegate = liveDelegate())
         delegate->textViewDidChange(*this);
@@ -159,7 +180,8 @@ Size TextView::sizeThatFits(Size size) const
 {
     const auto& measure = TextMeasure::current();
     const double available = size.width > 0 ? std::max(0.0, size.width - 2 * kInsetHorizontal) : TextMeasure::unlimited;
-    Size text = measure.boundingSize(editor_.text(), font_, available);
+    // At the view's own width, the lines it keeps.
+    Size text = available == textWidth() ? layout().size : measure.boundingSize(editor_.text(), font_, available);
     // An empty editor still holds its caret's line.
     text.height = std::max(text.height, measure.lineHeight(font_));
     const double width = size.width > 0 ? size.width : text.width + 2 * kInsetHorizontal;
@@ -176,6 +198,8 @@ void TextView::describe(std::vector<std::string>& properties) const
         properties.push_back("readonly");
     if (editor_.editing())
         properties.push_back("editing");
+    if (const std::string placeholder = placeholderShown(); editor_.text().empty() && !placeholder.empty())
+        properties.push_back("placeholder=" + describe::quoted(placeholder));
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/ui/TapTarget.h"
 #include "platform/ui/TextEditing.h"
 #include "platform/ui/TextInputTraits.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/View.h"
 
@@ -17,7 +18,8 @@ namespace platform {
 // A multi-line text editor. Like the text field it takes the keyboard model's typing while it
 // is the first responder, but "\n" is a line break it types in (unless the delegate refuses).
 // As on the platform, its content offset is its bounds origin: a text taller than the view
-// scrolls, and every edit (and the start of editing) brings the caret's line into view.
+// scrolls, and every edit (and the start of editing) brings the caret's line into view. It keeps
+// its text's lines at its width from edit to edit, so a key typed lays out only what it reaches.
 class TextView : public View, public TapTarget {
 public:
     explicit TextView(Rect frame = {});
@@ -44,6 +46,10 @@ public:
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
     void setEnablesReturnKeyAutomatically(bool value) { enablesReturnKeyAutomatically_ = value; }
+
+    // What the view shows in place of an empty text (a chat input's placeholder): none here. While
+    // the view is empty a reader takes it for the view's text, the dump and the finger alike.
+    virtual std::string placeholderShown() const { return {}; }
 
     Point contentOffset() const { return bounds().origin; }
     void setContentOffset(Point offset);
@@ -84,6 +90,12 @@ private:
     bool replace(Range range, const std::string& replacement);
     void keepCaretInView();
     double maximumOffset() const;
+    // The width the text wraps at: the bounds' less the insets.
+    double textWidth() const;
+    // The text's lines at that width, laid out anew only when what they were made from changed.
+    const TextMeasure::Layout& layout() const;
+    // Whether the lines kept are of the text at this revision, in the font, width and measure now.
+    bool layoutHolds(unsigned long revision) const;
 
     std::weak_ptr<TextViewDelegate> delegate_;
     TextEditing editor_;
@@ -95,6 +107,14 @@ private:
     KeyboardType keyboardType_ = KeyboardType::Default;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     bool enablesReturnKeyAutomatically_ = false;
+    struct KeptLayout {
+        TextMeasure::Layout layout;
+        Font font;
+        double width = -1;
+        unsigned long measure = 0;
+        unsigned long revision = 0;
+    };
+    mutable KeptLayout kept_;
 };
 
 } // namespace platform

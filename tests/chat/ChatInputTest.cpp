@@ -110,6 +110,27 @@ TEST_F(ChatInputTest, TheKeysAtTheirPlacesOpenTheEmojiPanelTheMorePanelAndVoice)
     shot("chat-voice");
 }
 
+// The input shows its placeholder while it holds nothing, and the driver's finger finds it by
+// that as the dump shows it; once it holds text, by the text alone.
+TEST_F(ChatInputTest, TheDriversTapFindsTheInputByThePlaceholderItShows)
+{
+    open();
+    auto driver = std::make_shared<QXDriver>();
+    auto input = bar()->inputTextView();
+    const std::string shown = driver->run("dump");
+    EXPECT_NE(shown.find("placeholder=\"说点什么？\""), std::string::npos) << shown;
+    const std::string tapped = driver->run("tap 说点什么？");
+    EXPECT_EQ(tapped.find("nothing shows"), std::string::npos) << tapped;
+    ASSERT_TRUE(input->isFirstResponder());
+    driver->run("type 你好");
+    EXPECT_EQ(input->text(), "你好");
+    EXPECT_EQ(driver->run("dump").find("说点什么？"), std::string::npos) << "the placeholder is gone";
+    input->resignFirstResponder();
+    EXPECT_NE(driver->run("tap 说点什么？").find("nothing shows \"说点什么？\""), std::string::npos);
+    EXPECT_EQ(driver->run("tap 你好").find("nothing shows"), std::string::npos);
+    EXPECT_TRUE(input->isFirstResponder());
+}
+
 TEST_F(ChatInputTest, TheEmojiPanelsSendKeySendsWhatThePanelTyped)
 {
     open();

@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/AppTest.h"
 #include "tests/support/BundleArt.h"
+#include "tests/support/TypingCost.h"
 
 #include <string>
 #include <vector>
@@ -288,6 +289,28 @@ TEST_F(MessageToolBarTest, TheFieldGrowsUpwardToTwoHundredPointsThenScrolls)
     EXPECT_EQ(watcher->sent, std::vector<std::string>{typed});
     EXPECT_EQ(bar->inputTextView()->frame().height(), 36);
     EXPECT_EQ(bar->frame().height(), 46 + under);
+}
+
+// However long the message has grown, a key typed costs about what it cost at the start: the
+// field measures the line the key lands on, and the bar's height comes from the lines it keeps.
+TEST_F(MessageToolBarTest, AKeyCostsAboutTheSameHoweverLongTheMessage)
+{
+    TypingCost cost;
+    platform::finger::tap(*bar->inputTextView());
+    const std::string typing = "练拳 kung fu 😊 ";
+    std::string message;
+    while (message.size() < 16000)
+        message += typing;
+    ASSERT_TRUE(platform::finger::pasteOnKeyboard(message.substr(0, 1008)));
+    const TypingCost::PerKey shortMessage = cost.typeKeys(typing, 60);
+    ASSERT_TRUE(platform::finger::pasteOnKeyboard(message));
+    const TypingCost::PerKey longMessage = cost.typeKeys(typing, 60);
+    EXPECT_LE(longMessage.measured, 2 * shortMessage.measured + 16) << "short: " << shortMessage.measured;
+    EXPECT_LE(longMessage.converted, 2 * shortMessage.converted + 16) << "short: " << shortMessage.converted;
+    EXPECT_LT(longMessage.measured, 500u) << "a line's worth, not the message's 17 KB";
+    EXPECT_EQ(bar->inputTextView()->frame().height(), 200) << "grown to its most lines";
+    EXPECT_EQ(bar->inputTextView()->caretRect().maxY() + 8 - bar->inputTextView()->contentOffset().y, 200)
+        << "the caret's line shows at the foot of the field";
 }
 
 TEST_F(MessageToolBarTest, TheReturnKeySendsTheWholeTextAndALineBreakIsNeverTyped)

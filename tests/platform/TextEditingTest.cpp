@@ -1,8 +1,12 @@
 #include "platform/ui/TextEditing.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/ComposedCharacters.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace platform;
 
@@ -66,6 +70,50 @@ TEST(TextEditingTest, BackwardDeletionTakesTheSelectionOrOneComposedCharacter)
         editing.setText(c.text);
         editing.setSelectedRange(c.selection);
         EXPECT_EQ(editing.backwardDeletionRange(), c.expected) << c.text << " at " << c.selection.location;
+    }
+}
+
+// An edit leaves the text rebuilt from its UTF-16 units: those before the range, the replacement,
+// those after it; a surrogate pair the range cuts goes whole, and bytes of the text that are not
+// UTF-8 come back as U+FFFD. Locations read the same in bytes from wherever the last one was.
+TEST(TextEditingTest, EditsGiveTheTextRebuiltFromItsUtf16Units)
+{
+    const std::vector<std::string> pieces = {"", "a", "bc", "😀", "中文", "e\u0301", "🇨🇳", "\xff", "x\xe4\xb8"};
+    std::mt19937 random(7);
+    const auto pick = [&](size_t below) { return size_t(random() % below); };
+    for (const std::string start : {"", "ab😀c中",
+                                    "bad\xff"
+                                    "bytes\xc3"}) {
+        TextEditing editing;
+        editing.setText(start);
+        std::string text = start;
+        std::optional<size_t> caret; // once set, it moves past what is typed over it
+        for (int step = 0; step < 400; ++step) {
+            SCOPED_TRACE(std::to_string(step) + ": " + text);
+            const Range range{pick(utf16Length(text) + 3), pick(6)};
+            const std::string& replacement = pieces[pick(pieces.size())];
+            editing.replace(range, replacement);
+            text = utf16Prefix(text, range.location) + replacement + utf16Substring(text, range.end(), std::string::npos);
+            if (caret)
+                caret = range.location + utf16Length(replacement);
+            const size_t length = utf16Length(text);
+            ASSERT_EQ(editing.text(), text);
+            ASSERT_EQ(editing.selectedRange(), (Range{std::min(caret.value_or(length), length), 0}));
+            if (text == fromUtf16(toUtf16(text))) {
+                for (int look = 0; look < 4; ++look) {
+                    const size_t location = pick(length + 2);
+                    ASSERT_EQ(editing.byteOffset(location), utf16Prefix(text, location).size()) << location;
+                }
+            }
+            if (pick(5) == 0) {
+                caret = pick(length + 1);
+                editing.setSelectedRange({*caret, 0});
+                const std::string before = utf16Prefix(text, *caret);
+                const size_t units = utf16Length(std::string_view(before).substr(before.size() - composed::lastLength(before)));
+                ASSERT_EQ(editing.backwardDeletionRange(),
+                          *caret == 0 ? std::nullopt : std::optional<Range>(Range{*caret - units, units}));
+            }
+        }
     }
 }
 

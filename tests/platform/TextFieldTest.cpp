@@ -1,5 +1,9 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/foundation/Text.h"
+#include "platform/ui/Finger.h"
+#include "tests/support/TypingCost.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -300,6 +304,31 @@ TEST_F(TextFieldTest, DescribeNeverShowsAPassword)
     std::vector<std::string> properties;
     field->describe(properties);
     EXPECT_EQ(properties, (std::vector<std::string>{"text=\"••••\"", "placeholder=\"请输入密码\"", "font=17", "secure"}));
+}
+
+// A key typed into a field reads what it types, not the text it types into: the field keeps its
+// length in UTF-16 units and finds the caret from where the last key left it.
+TEST_F(TextFieldTest, AKeyReadsAboutTheSameAtAnyLength)
+{
+    TypingCost cost;
+    field->setDelegate(std::weak_ptr<TextFieldDelegate>());
+    focus();
+    const std::string typing = "练拳 kung fu 😊 ";
+    std::string text;
+    while (text.size() < 32000)
+        text += typing;
+    finger::pasteOnKeyboard(text.substr(0, 1008));
+    const TypingCost::PerKey shortText = cost.typeKeys(typing, 60);
+    finger::pasteOnKeyboard(text);
+    const TypingCost::PerKey longText = cost.typeKeys(typing, 60);
+    field->setSelectedRange({utf16Length(field->text()) / 2, 0});
+    cost.typeKeys(typing, 1);
+    const TypingCost::PerKey inTheMiddle = cost.typeKeys(typing, 60);
+    for (const auto& [where, key] : {std::pair{"at the end", longText}, std::pair{"in the middle", inTheMiddle}}) {
+        SCOPED_TRACE(where);
+        EXPECT_LE(key.converted, 2 * shortText.converted + 16) << "short: " << shortText.converted;
+        EXPECT_LT(key.converted, 100u) << "a key's worth, not the text's 33 KB";
+    }
 }
 
 } // namespace

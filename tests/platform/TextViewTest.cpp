@@ -1,10 +1,15 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/foundation/Text.h"
+#include "platform/ui/ComposedCharacters.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/TextMeasure.h"
+#include "tests/support/TypingCost.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace platform;
 
@@ -199,6 +204,102 @@ TEST_F(TextViewTest, AQuarterMegabytePasteShowsItsEnd)
     EXPECT_GT(view->contentOffset().y, 0);
     EXPECT_EQ(view->contentOffset().y, view->contentSize().height - 80);
     EXPECT_TRUE(showsCaret(*view));
+}
+
+// Advances that grow with every byte, so that a mark joining a character widens it as a font's
+// glyphs may.
+class MarkWideningMeasure : public TextMeasure {
+public:
+    double width(std::string_view text, const Font& font) const override { return 0.23 * font.pointSize * double(text.size()); }
+};
+
+// A view that keeps its lines between edits lays them out as a view given the same text anew:
+// the caret stands at the same place at every location, and the content is as large. The pieces
+// typed at random places make every way a line can break: long words cut by character, spaces
+// hanging off a wrap, wide characters, marks and skin tones joining what is before them, pairs
+// cut in half by a range, line breaks, lines of spaces alone.
+TEST_F(TextViewTest, AnEditedTextIsLaidOutAsTheSameTextSetAnew)
+{
+    const std::vector<std::string> pieces = {
+        "a",      "bb",      " ",    "   ",  "中",      "文字", "😊",    "🏽",
+        "\u0301", "e\u0301", "🇨🇳",   "\n",   "\r",      "\t",   "word", "abcdefghijklmnopqrstuvwxyz",
+        "x y",    "。",      "\n\n", "  \n", "\u200d👩",
+    };
+    struct Restore {
+        ~Restore() { TextMeasure::setMeasurer(nullptr); }
+    } restore;
+    for (auto measure : {std::shared_ptr<TextMeasure>(), std::shared_ptr<TextMeasure>(std::make_shared<MarkWideningMeasure>())}) {
+        SCOPED_TRACE(measure ? "advances by the byte" : "the fixed model");
+        TextMeasure::setMeasurer(measure);
+        view->setText("");
+        view->setFrame(Rect(0, 0, 60, 80));
+        view->setFont(Font::systemFont(10));
+        view->setDelegate(std::weak_ptr<TextViewDelegate>());
+        ASSERT_TRUE(view->becomeFirstResponder());
+        auto fresh = std::make_shared<TextView>(Rect(0, 0, 60, 80));
+        fresh->setFont(Font::systemFont(10));
+        std::mt19937 random(20240611);
+        const auto pick = [&](size_t below) { return below == 0 ? 0 : size_t(random() % below); };
+        for (int step = 0; step < 600; ++step) {
+            const size_t length = utf16Length(view->text());
+            const size_t location = pick(length + 1);
+            // A range now and then, more often as the text grows, so that it stays a few lines long.
+            const size_t cut = pick(3) == 0 || length > 120 ? pick(std::min<size_t>(length - location, 40) + 1) : 0;
+            view->setSelectedRange({location, cut});
+            if (pick(4) == 0)
+                view->deleteBackward();
+            else
+                view->insertText(pieces[pick(pieces.size())]);
+            const std::string text = view->text();
+            SCOPED_TRACE("step " + std::to_string(step) + ": \"" + text + "\"");
+            fresh->setText(text);
+            ASSERT_EQ(view->contentSize(), fresh->contentSize());
+            const Range caret = view->selectedRange();
+            for (size_t at = 0; at <= utf16Length(text); ++at) {
+                view->setSelectedRange({at, 0});
+                fresh->setSelectedRange({at, 0});
+                ASSERT_EQ(view->caretRect(), fresh->caretRect()) << "at " << at;
+            }
+            view->setSelectedRange(caret);
+        }
+    }
+}
+
+// The chat input types into a text view that grows with its lines: each key measures and counts
+// what it changes, the line it lands on, not the whole text, at its end as in the middle. (In the
+// middle of a paragraph the lines after the key wrap anew up to where they meet the old ones, at
+// the latest at the paragraph's end.)
+TEST_F(TextViewTest, AKeyCostsAboutTheSameAtAnyLength)
+{
+    TypingCost cost;
+    auto screen = std::make_shared<View>(Rect(0, 0, 375, 667));
+    view->setFrame(Rect(0, 0, 250, 36));
+    view->setFont(Font::systemFont(16));
+    view->setDelegate(std::weak_ptr<TextViewDelegate>());
+    screen->addSubview(view);
+    const std::string typing = "练拳 kung fu 😊 ";
+    auto filler = [&](size_t bytes) {
+        std::string text;
+        while (text.size() < bytes)
+            text += typing + typing + typing + typing + "\n";
+        return text;
+    };
+    ASSERT_TRUE(finger::paste(*view, filler(1000)));
+    const TypingCost::PerKey shortText = cost.typeKeys(typing, 60);
+    ASSERT_TRUE(finger::pasteOnKeyboard(filler(32000)));
+    const TypingCost::PerKey longText = cost.typeKeys(typing, 60);
+    view->setSelectedRange({utf16Length(view->text()) / 2, 0});
+    cost.typeKeys(typing, 1);
+    const TypingCost::PerKey inTheMiddle = cost.typeKeys(typing, 60);
+
+    for (const auto& [where, key] : {std::pair{"at the end", longText}, std::pair{"in the middle", inTheMiddle}}) {
+        SCOPED_TRACE(where);
+        EXPECT_LE(key.measured, 2 * shortText.measured + 16) << "short: " << shortText.measured;
+        EXPECT_LE(key.converted, 2 * shortText.converted + 16) << "short: " << shortText.converted;
+        EXPECT_LT(key.measured, 500u) << "a line's worth, not the text's 33 KB";
+        EXPECT_LT(key.converted, 100u);
+    }
+    EXPECT_GT(shortText.measured, 0u) << "the typed line is measured";
 }
 
 } // namespace

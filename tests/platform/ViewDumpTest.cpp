@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/Window.h"
 
@@ -76,6 +77,28 @@ TEST_F(ViewDumpTest, TheScreenIsTheKeyWindow)
     const std::string screen = dumpScreen();
     EXPECT_EQ(screen, dumpScreen(*window));
     EXPECT_TRUE(screen.starts_with("Window (0,0,375,667)\n  View (0,0,375,667)\n    View tag=7"));
+}
+
+TEST_F(ViewDumpTest, ControlCharactersATextHoldsAreWrittenAsEscapesOnTheViewsOwnLine)
+{
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"a\0b"s, "\"a\\x00b\""},
+        {"\x01\x1f\x7f"s, "\"\\x01\\x1f\\x7f\""},
+        {"一\n二\t\"三\"\\"s, "\"一\\n二\\t\\\"三\\\"\\\\\""},
+    };
+    auto field = std::make_shared<TextField>(Rect(0, 100, 200, 30));
+    root->addSubview(field);
+    for (const Case& c : cases) {
+        field->setText(c.text);
+        const std::string dump = dumpViewTree(*root);
+        EXPECT_EQ(dump.find('\0'), std::string::npos) << "a NUL would end the dump where it is printed";
+        EXPECT_TRUE(dump.ends_with("TextField (0,100,200,30) text=" + c.shown + " font=17\n")) << dump;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/QXDriver.h"
 #include "common/QXChooseCountryViewController.h"
 #include "common/QXCityViewController.h"
 #include "common/QXCountryChooseCell.h"
@@ -373,6 +374,36 @@ TEST_F(CityPickerTest, TheCurrentCityRowSearchesForWhatItShows)
     EXPECT_EQ(picker->textField()->text(), "杭州市");
     ASSERT_TRUE(waitForRows(*picker, {"杭州市一", "杭州市二"}));
     EXPECT_EQ(keywordsAsked(), (std::vector<std::string>{"", "定位中...", "杭州市"}));
+}
+
+// The driver's locate places the device as its location service would: the picker's own
+// manager hears the fix, and the geocoder names the city the place lies in, or none out at sea.
+TEST_F(CityPickerTest, TheDriversLocateShowsTheCityOfThePlaceGiven)
+{
+    struct Case {
+        const char* line;
+        const char* city;
+    };
+    const Case cases[] = {
+        {"locate 39.9042,116.4074 天安门广场", "北京市"},
+        {"locate 30.25,120.13 西湖", "杭州市"},
+        {"locate 31.05,121.25 松江大学城", "上海市"},
+        {"locate 22.54,114.06 深圳湾公园", "深圳市"},
+        {"locate 10,-150 太平洋", ""},
+    };
+    auto driver = std::make_shared<QXDriver>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        platform::LocationManager::resetForTesting();
+        platform::Geocoder::resetForTesting();
+        auto picker = open("0");
+        ASSERT_TRUE(waitForRows(*picker, {"一", "二"}));
+        EXPECT_EQ(picker->dqLabel()->text(), "定位中...");
+        EXPECT_EQ(driver->run(c.line).find("locate where?"), std::string::npos);
+        EXPECT_EQ(picker->dqLabel()->text(), c.city);
+        EXPECT_TRUE(platform::Geocoder::control().pendingRequests().empty()) << "every place asked for is answered";
+        navigation->popViewControllerAnimated(false);
+    }
 }
 
 TEST_F(CityPickerTest, LocatingStopsAfterTheFirstFixAndFailuresKeepThePlaceholder)

@@ -200,6 +200,28 @@ TEST_F(QXDriverTest, UnknownTargetsAndCommandsSaySoWithoutActing)
     EXPECT_EQ(driver->run("# a comment"), "");
 }
 
+// No key types a NUL byte: a line holding one does nothing, and neither its echo nor any dump
+// after it holds the byte that would cut short what qxapp prints.
+TEST_F(QXDriverTest, ALineHoldingANulByteIsRefusedWhole)
+{
+    using namespace std::string_literals;
+    auto feedback = openFeedback();
+    ASSERT_TRUE(feedback);
+    driver->run("tap 75,150");
+    ASSERT_TRUE(feedback->textView()->isFirstResponder());
+    for (const std::string& line : {"type a\0b"s, "type \0"s, "tap 设\0置"s, "wait 1\0"s}) {
+        SCOPED_TRACE(line.substr(0, line.find('\0')));
+        const std::string said = driver->run(line);
+        EXPECT_EQ(said.find('\0'), std::string::npos) << "the line echoed as it came";
+        EXPECT_NE(said.find("holds a NUL byte"), std::string::npos) << said;
+        EXPECT_EQ(feedback->textView()->text(), "") << "nothing of the line is typed";
+        EXPECT_TRUE(std::dynamic_pointer_cast<QXFeedbackViewController>(top(3))) << "nothing is tapped";
+        EXPECT_NE(said.find("TextView"), std::string::npos) << "the screen is still printed";
+    }
+    driver->run("type ab");
+    EXPECT_EQ(feedback->textView()->text(), "ab");
+}
+
 // The commands are one list: the help names each once, the unknown-command line names the same in
 // the same order, and each one named runs as a command.
 TEST_F(QXDriverTest, TheHelpAndTheUnknownCommandLineNameTheSameCommands)
@@ -407,6 +429,33 @@ TEST_F(QXDriverTest, ShotSavesAPictureOfTheScreenAtTheScreensScale)
 } // namespace
 
 namespace {
+
+// A finger finds a field by what it shows: its text, its placeholder while it is empty, and a
+// password as the dots the dump shows, never as the secret the dots hide.
+TEST_F(QXDriverTest, ATapFindsAFieldByWhatItShowsAndAPasswordNeverByItsSecret)
+{
+    driver->run("tap 跳过");
+    driver->run("tap #13");
+    auto login = std::dynamic_pointer_cast<QXLoginViewController>(top(0));
+    ASSERT_TRUE(login);
+    auto* phone = login->phoneField().get();
+    auto* password = login->passWordField().get();
+    EXPECT_EQ(driver->run("tap 输入密码").find("nothing shows"), std::string::npos);
+    ASSERT_TRUE(password->isFirstResponder()) << "an empty field by its placeholder";
+    driver->run("type person123");
+    const std::string dots = "•••••••••";
+    EXPECT_NE(driver->run("dump").find("text=\"" + dots + "\""), std::string::npos);
+
+    driver->run("tap 输入手机号码");
+    ASSERT_TRUE(phone->isFirstResponder());
+    const std::string secret = driver->run("tap person123");
+    EXPECT_NE(secret.find("nothing shows \"person123\""), std::string::npos) << secret;
+    EXPECT_TRUE(phone->isFirstResponder()) << "the hidden text finds nothing to tap";
+    EXPECT_NE(driver->run("tap 输入密码").find("nothing shows"), std::string::npos) << "a filled field shows no placeholder";
+    EXPECT_EQ(driver->run("tap " + dots).find("nothing shows"), std::string::npos);
+    EXPECT_TRUE(password->isFirstResponder()) << "the password field by its dots";
+    EXPECT_EQ(password->text(), "person123");
+}
 
 TEST_F(QXDriverTest, ATextShownTwiceIsTappedWhereTheFingerReachesIt)
 {
