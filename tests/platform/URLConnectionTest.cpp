@@ -851,6 +851,28 @@ TEST_F(URLConnectionTest, AReplyBoundShorterThanTheIdleOneEndsASilentUploadAtIts
     EXPECT_EQ(record->error.code, URLError::TimedOut);
 }
 
+// Once the server has the whole body, only the bound on the reply counts: a server that takes its
+// time over the answer, longer than the idle time-out but within that bound, is waited for.
+TEST_F(URLConnectionTest, AnUploadWhoseBodyIsOutWaitsForItsAnswerByTheReplyBoundAlone)
+{
+    server.setReply("POST", "/wapi/test/slow", heldReply(platform::Json{{"code", 0}}));
+    URLRequest request;
+    request.url = harness.url("/wapi/test/slow");
+    request.method = "POST";
+    request.body = std::string(4096, 'b');
+    request.timeoutInterval = 3;
+    request.timeoutIntervalForReply = 10;
+    auto [connection, record, delegate] = start(request);
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&, record = record.get()] { return record->bodyLength > 0 && record->bodySent >= record->bodyLength; }, 10));
+    RunLoop::main().advance(9);
+    EXPECT_FALSE(record->ended()) << "past the idle time-out, within the reply's bound";
+    server.releaseHeld();
+    ASSERT_TRUE(runUntilEnded(*record));
+    EXPECT_EQ(record->events.back(), "finish");
+    EXPECT_EQ(record->body(), R"({"code":0})");
+}
+
 // With a body file the reply goes to the file, not to the delegate, and the file stays only when
 // the connection finishes: a body past its limit, a cancel, a file that cannot be made leave
 // nothing. The blocking path does the same.
