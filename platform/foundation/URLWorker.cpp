@@ -647,9 +647,9 @@ int URLWorker::performWatched(void* handle, URLCancellation* cancellation, LoopD
         }
     }
     if (cancellation && watched)
-        cancellation->detach();
+        cancellation->detach(multi);
     if (deadline && inTime)
-        deadline->passed().detach();
+        deadline->passed().detach(multi);
     curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);
     return result;

@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/kits/ImageCache.h"
+#include "platform/services/ChatClientControl.h"
 #include "platform/services/ChatConversation.h"
 #include "platform/services/ChatRelayLink.h"
 #include "platform/services/ChatMessage.h"
@@ -604,11 +605,11 @@ TEST_F(ChatRelayTest, AMessageWhoseAttachmentDidNotGoUpFailsAndItsResendArrivesW
     video.displayName = "video.mp4";
     auto message = client().asyncSendMessage(ChatMessage::create(addressee.userId, {video}));
     ASSERT_TRUE(runUntil([&] { return uploads->load() == 1; }));
-    // Past the bound on the upload's answer, once the relay has the whole body.
-    for (int tries = 0; tries < 3 && listener_->sent.empty(); ++tries) {
-        advance(16);
-        runUntil([&] { return !listener_->sent.empty(); }, 2);
-    }
+    // Past the bound on the upload's answer, once the app has heard the relay has the whole body:
+    // 15 seconds, and one more for each 512 bytes the body might still take on its way.
+    ASSERT_TRUE(runUntil([&] { return client().control().uploadsTaken().size() == 1; }));
+    advance(15 + bytes.size() / platform::ChatRelayLink::kLeastBodyPace + 2);
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }));
     ASSERT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " failed 1004"});
     EXPECT_EQ(message->deliveryState, ChatDeliveryState::Failed);
     EXPECT_TRUE(server().server().requestsTo("/chat/send").empty()) << "nothing went out without its file";

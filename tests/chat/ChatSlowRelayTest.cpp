@@ -4,6 +4,7 @@
 #include "platform/services/ChatClientControl.h"
 #include "platform/services/ChatConversation.h"
 #include "platform/services/ChatMessage.h"
+#include "platform/services/ChatRelayLink.h"
 
 #include <httplib.h>
 
@@ -120,6 +121,37 @@ protected:
         body.displayName = "video.mp4";
         return ChatMessage::create(to, {body});
     }
+    // A peer's upload naming its message and part: the relay's answer.
+    Json upload(const std::string& token, const std::string& bytes, const std::string& messageId, const std::string& part)
+    {
+        httplib::Client http("127.0.0.1", server().server().port());
+        httplib::MultipartFormDataItems items{{"token", token, "", ""}};
+        if (!messageId.empty())
+            items.push_back({"messageId", messageId, "", ""});
+        if (!part.empty())
+            items.push_back({"part", part, "", ""});
+        items.push_back({"file", bytes, "f.bin", "application/octet-stream"});
+        auto reply = http.Post("/chat/file", items);
+        return reply ? platform::parseJson(reply->body).value_or(Json()) : Json();
+    }
+    static std::string idOf(const Json& answer) { return platform::stringValue(platform::valueForKey(answer, "id")); }
+    std::vector<double> pauses() { return client().control().pollPauses(); }
+    // Moves the clock through the poll's pauses as each begins, until the seconds have passed or
+    // the condition holds: the seconds it moved.
+    double followPauses(
+        double seconds, const std::function<bool()>& until = [] { return false; })
+    {
+        double moved = 0;
+        while (moved < seconds && !until()) {
+            EXPECT_TRUE(runUntil([&] { return pauses().size() > pausesSeen_ || until(); })) << "no pause after " << moved << " s";
+            if (until() || pauses().size() <= pausesSeen_)
+                break;
+            const double pause = pauses()[pausesSeen_++];
+            advance(pause);
+            moved += pause;
+        }
+        return moved;
+    }
     std::shared_ptr<Gate> gate()
     {
         gates_.push_back(std::make_shared<Gate>());
@@ -127,6 +159,7 @@ protected:
     }
 
     int movies_ = 0;
+    size_t pausesSeen_ = 0;
     std::vector<std::shared_ptr<Gate>> gates_;
 };
 
@@ -252,8 +285,8 @@ TEST_F(ChatSlowRelayTest, AVideoThroughAProxyThatBuffersItArrives)
     auto forwarding = gate();
     // The server has read the whole body before the route runs: the route hands it on a piece a
     // step, each step a second of the clock.
-    const int pieces = static_cast<int>((kMovie + kPace - 1) / kPace);
-    server().server().setRoute("POST", "/chat/file", [relayUpload, forwarding, pieces](const SampleRequest& request) {
+    constexpr int pieces = static_cast<int>((kMovie + kPace - 1) / kPace);
+    server().server().setRoute("POST", "/chat/file", [relayUpload, forwarding](const SampleRequest& request) {
         for (int piece = 1; piece <= pieces; ++piece) {
             if (!forwarding->pass(piece))
                 return SampleReply::text("", 502);
@@ -261,6 +294,9 @@ TEST_F(ChatSlowRelayTest, AVideoThroughAProxyThatBuffersItArrives)
         return relayUpload(request);
     });
     auto message = client().asyncSendMessage(video(addressee.userId, kMovie));
+    // The clock moves once the app has heard the body taken whole, and waits for the answer.
+    ASSERT_TRUE(runUntil([&] { return client().control().uploadsTaken().size() == 1; }));
+    EXPECT_EQ(client().control().uploadsTaken(), std::vector<std::string>{message->messageId + " file"});
     for (int piece = 1; piece <= pieces; ++piece) {
         ASSERT_TRUE(runUntil([&] { return forwarding->waitsFor(piece) || !listener_->sent.empty(); })) << piece;
         ASSERT_TRUE(listener_->sent.empty()) << "gave up after " << piece - 1 << " seconds: " << listener_->sent[0];
@@ -271,4 +307,155 @@ TEST_F(ChatSlowRelayTest, AVideoThroughAProxyThatBuffersItArrives)
     EXPECT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " ok"});
     EXPECT_EQ(server().server().requestsTo("/chat/file").size(), 1u) << "one upload";
     EXPECT_EQ(messageIdsOf(peerPoll(peerLogin(addressee))), std::vector<std::string>{message->messageId});
+}
+
+// An upload names the message and the part of it it carries: the relay keeps the first it took for
+// that sender, message and part, and answers the same id to every repeat, so tries that lost their
+// answer leave no copies. Another sender naming the same message has a file of its own, and an
+// upload naming no message is kept each time, as before.
+TEST_F(ChatSlowRelayTest, TheRelayKeepsOneFileForEachSendersMessageAndPart)
+{
+    const std::string personToken = peerLogin(person());
+    const std::string coachToken = peerLogin(coach());
+    const std::string file = idOf(upload(personToken, "movie", "m1", "file"));
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(idOf(upload(personToken, "movie", "m1", "file")), file);
+    EXPECT_EQ(idOf(upload(personToken, "movie again", "m1", "file")), file) << "the first one taken stays";
+    EXPECT_EQ(peerDownload(personToken, file).second, "movie");
+    const std::string thumbnail = idOf(upload(personToken, "thumb", "m1", "thumbnail"));
+    EXPECT_FALSE(thumbnail.empty());
+    EXPECT_NE(thumbnail, file);
+    const std::string coachs = idOf(upload(coachToken, "movie", "m1", "file"));
+    EXPECT_FALSE(coachs.empty());
+    EXPECT_NE(coachs, file);
+    const std::string loose = idOf(upload(personToken, "movie", "", ""));
+    EXPECT_FALSE(loose.empty());
+    EXPECT_NE(loose, file);
+    EXPECT_NE(idOf(upload(personToken, "movie", "", "")), loose);
+    for (const auto& [messageId, part] :
+         std::vector<std::pair<std::string, std::string>>{{"m1", "other"}, {"m1", ""}, {"../m1", "file"}})
+        EXPECT_EQ(platform::intValue(platform::valueForKey(upload(personToken, "movie", messageId, part), "code")), 1007)
+            << messageId << " " << part;
+}
+
+// The relay took a video whose answer was lost on the way: the message fails, and its resend is
+// answered the id of the file the relay already has, which the message then names.
+TEST_F(ChatSlowRelayTest, AResendNamesTheFileTheRelayTookBeforeInsteadOfASecondCopy)
+{
+    const Account me = person();
+    const Account addressee = coach();
+    ASSERT_TRUE(clientLogin(me));
+    const auto relayUpload = server().server().route("POST", "/chat/file");
+    auto taken = std::make_shared<std::string>();
+    auto uploads = std::make_shared<std::atomic<int>>(0);
+    server().server().setRoute("POST", "/chat/file", [relayUpload, taken, uploads](const SampleRequest& request) {
+        const SampleReply reply = relayUpload(request);
+        if (++*uploads > 1)
+            return reply;
+        *taken = idOf(answerOf(reply));
+        return heldReply(answerOf(reply));
+    });
+    constexpr size_t kMovie = 64 * 1024;
+    auto message = client().asyncSendMessage(video(addressee.userId, kMovie));
+    ASSERT_TRUE(runUntil([&] { return client().control().uploadsTaken().size() == 1; }));
+    advance(15 + kMovie / platform::ChatRelayLink::kLeastBodyPace + 2);
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }));
+    ASSERT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " failed 1004"});
+    ASSERT_FALSE(taken->empty());
+
+    client().asyncResendMessage(message);
+    ASSERT_TRUE(runUntil([&] { return listener_->sent.size() == 2; }));
+    EXPECT_EQ(listener_->sent.back(), message->messageId + " ok");
+    EXPECT_EQ(uploads->load(), 2);
+    EXPECT_EQ(message->firstBody()->fileId, *taken) << "the file the relay took the first time";
+    const Json poll = peerPoll(peerLogin(addressee));
+    ASSERT_EQ(messageIdsOf(poll), std::vector<std::string>{message->messageId});
+    const Json& body = platform::valueAtIndex(
+        platform::valueForKey(platform::valueForKey(platform::valueAtIndex(platform::valueForKey(poll, "entries"), 0), "message"),
+                              "bodies"),
+        0);
+    EXPECT_EQ(platform::stringValue(platform::valueForKey(body, "fileId")), *taken);
+}
+
+// A relay that answers every poll at once with nothing: the pauses between polls grow to a second
+// on the loop's clock, so it is asked a few times a second at most, and a message sent meanwhile
+// still arrives within a second or two. A poll that brings entries starts the pauses over.
+TEST_F(ChatSlowRelayTest, ARelayAnsweringEveryPollAtOnceIsAskedAFewTimesASecond)
+{
+    const Account me = person();
+    const std::string peerToken = peerLogin(coach());
+    const auto relayPoll = server().server().route("GET", "/chat/poll");
+    auto polls = std::make_shared<std::atomic<int>>(0);
+    auto relayAnswers = std::make_shared<std::atomic<bool>>(false);
+    server().server().setRoute("GET", "/chat/poll", [relayPoll, polls, relayAnswers](const SampleRequest& request) {
+        ++*polls;
+        return *relayAnswers ? relayPoll(request) : SampleReply::json(Json{{"code", 0}, {"entries", Json::array()}});
+    });
+    ASSERT_TRUE(clientLogin(me));
+    ASSERT_GE(followPauses(10), 10);
+    EXPECT_LE(polls->load(), 25) << "over ten seconds";
+    for (const double pause : pauses())
+        EXPECT_LE(pause, 1) << "a message waits a second at most";
+    ASSERT_FALSE(pauses().empty());
+    EXPECT_EQ(pauses().back(), 1) << "the pauses grew";
+
+    peerSend(peerToken, textMessage("late", me.userId, "到了"));
+    *relayAnswers = true;
+    EXPECT_LE(followPauses(2, [&] { return !listener_->arrived().empty(); }), 1);
+    ASSERT_EQ(listener_->arrived().size(), 1u);
+    EXPECT_EQ(listener_->arrived()[0]->messageId, "late");
+
+    // Answered at once again: the pauses start over from the shortest.
+    *relayAnswers = false;
+    const size_t before = pauses().size();
+    relay().wakePolls();
+    ASSERT_TRUE(runUntil([&] { return pauses().size() > before; }));
+    EXPECT_LT(pauses()[before], 0.5);
+}
+
+// A relay that asks for a pause of ages is asked again within half a minute of the loop's clock.
+TEST_F(ChatSlowRelayTest, ARelayAskingForAnEndlessPauseIsAskedAgainWithinHalfAMinute)
+{
+    const Account me = person();
+    const std::string peerToken = peerLogin(coach());
+    const auto relayPoll = server().server().route("GET", "/chat/poll");
+    auto relayAnswers = std::make_shared<std::atomic<bool>>(false);
+    server().server().setRoute("GET", "/chat/poll", [relayPoll, relayAnswers](const SampleRequest& request) {
+        if (*relayAnswers || request.value("wait") == "0")
+            return relayPoll(request);
+        return SampleReply::json(Json{{"code", 0}, {"entries", Json::array()}, {"retryAfter", 1e9}});
+    });
+    ASSERT_TRUE(clientLogin(me));
+    ASSERT_TRUE(runUntil([&] { return !pauses().empty(); }));
+    EXPECT_EQ(pauses(), std::vector<double>{30});
+    peerSend(peerToken, textMessage("later", me.userId, "在吗"));
+    *relayAnswers = true;
+    advance(30);
+    ASSERT_TRUE(runUntil([&] { return !listener_->arrived().empty(); }));
+    EXPECT_EQ(listener_->arrived()[0]->messageId, "later");
+}
+
+// A poll the relay held for its whole wait is no sign of a relay answering at once: the pauses
+// after it start over from none.
+TEST_F(ChatSlowRelayTest, APollHeldItsWaitStartsThePausesOver)
+{
+    const Account me = person();
+    auto held = gate();
+    auto polls = std::make_shared<std::atomic<int>>(0);
+    server().server().setRoute("GET", "/chat/poll", [held, polls](const SampleRequest&) {
+        // The sixth poll is held until the test has moved the clock through its wait.
+        if (++*polls == 6)
+            held->pass(1);
+        return SampleReply::json(Json{{"code", 0}, {"entries", Json::array()}});
+    });
+    ASSERT_TRUE(clientLogin(me));
+    followPauses(100, [&] { return held->waitsFor(1); });
+    ASSERT_TRUE(held->waitsFor(1));
+    ASSERT_FALSE(pauses().empty());
+    EXPECT_GT(pauses().back(), 0.1) << "the pauses grew";
+    const size_t before = pauses().size();
+    advance(20);
+    held->open();
+    ASSERT_TRUE(runUntil([&] { return pauses().size() > before; }));
+    EXPECT_EQ(pauses()[before], 0.1) << "the second poll after the held one pauses the shortest";
 }

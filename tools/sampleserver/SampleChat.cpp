@@ -357,12 +357,26 @@ SampleReply SampleChat::upload(const SampleRequest& request)
         return badRequest("token and file expected");
     if (file->size() > limits_.largestFile)
         return badRequest("file too large");
+    // A file may name the message and part it carries: a sender whose try lost its answer sends it
+    // again, and gets the file it already has here instead of leaving a copy each time.
+    const SampleRequest::Part* messageId = request.part("messageId");
+    const SampleRequest::Part* part = request.part("part");
+    const std::string message = messageId ? messageId->content : std::string();
+    const std::string which = part ? part->content : std::string();
+    if ((messageId || part) && (!isPlainName(message) || (which != "file" && which != "thumbnail")))
+        return badRequest("messageId and part (file or thumbnail) go together");
     std::lock_guard lock(mutex_);
     SampleReply refusal;
     const auto user = userOf(token->content, refusal);
     if (!user)
         return refusal;
-    return relayAnswer(kFine, {{"id", store_->addFile(*user, file->fileName, file->bytes())}});
+    if (message.empty())
+        return relayAnswer(kFine, {{"id", store_->addFile(*user, file->fileName, file->bytes())}});
+    if (const auto held = store_->messageFile(*user, message, which))
+        return relayAnswer(kFine, {{"id", *held}});
+    const std::string id = store_->addFile(*user, file->fileName, file->bytes());
+    store_->keepMessageFile(*user, message, which, id);
+    return relayAnswer(kFine, {{"id", id}});
 }
 
 SampleReply SampleChat::download(const SampleRequest& request)

@@ -27,6 +27,8 @@ constexpr std::string_view kSchema =
     "CREATE INDEX IF NOT EXISTS queue_user ON queue (user, seq);"
     "CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY, owner TEXT NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS readers (file_id TEXT NOT NULL, user TEXT NOT NULL, PRIMARY KEY (file_id, user));"
+    "CREATE TABLE IF NOT EXISTS message_files (owner TEXT NOT NULL, message_id TEXT NOT NULL, part TEXT NOT NULL, "
+    "file_id TEXT NOT NULL, PRIMARY KEY (owner, message_id, part));"
     "CREATE TABLE IF NOT EXISTS buddies (user TEXT NOT NULL, buddy TEXT NOT NULL, PRIMARY KEY (user, buddy));"
     "CREATE TABLE IF NOT EXISTS requests (sender TEXT NOT NULL, receiver TEXT NOT NULL, "
     "message TEXT NOT NULL, PRIMARY KEY (sender, receiver));"
@@ -250,6 +252,25 @@ std::string SampleChatStore::addFile(const std::string& owner, const std::string
     // Bound with its length, so any bytes go in and come back as they were.
     store_->execute("INSERT INTO files (id, owner, name, data) VALUES (?, ?, ?, ?)", platform::Json::array({id, owner, name, data}));
     return id;
+}
+
+std::optional<std::string> SampleChatStore::messageFile(const std::string& owner, const std::string& messageId,
+                                                        const std::string& part)
+{
+    // Only while the file itself is still kept.
+    const auto rows = store_->query("SELECT m.file_id AS id FROM message_files m JOIN files f ON f.id = m.file_id "
+                                    "WHERE m.owner = ? AND m.message_id = ? AND m.part = ?",
+                                    platform::Json::array({owner, messageId, part}));
+    if (!rows || rows->empty())
+        return std::nullopt;
+    return platform::stringValue(platform::valueForKey(rows->front(), "id"));
+}
+
+void SampleChatStore::keepMessageFile(const std::string& owner, const std::string& messageId, const std::string& part,
+                                      const std::string& fileId)
+{
+    store_->execute("INSERT OR REPLACE INTO message_files (owner, message_id, part, file_id) VALUES (?, ?, ?, ?)",
+                    platform::Json::array({owner, messageId, part, fileId}));
 }
 
 void SampleChatStore::allowReader(const std::string& fileId, const std::string& reader)

@@ -48,6 +48,11 @@ public:
     void dropThrough(const std::string& user, long long seq);
 
     std::string addFile(const std::string& owner, const std::string& name, const std::string& data);
+    // The file the owner uploaded as a part ("file", "thumbnail") of a message, while it is kept,
+    // and the note of it.
+    std::optional<std::string> messageFile(const std::string& owner, const std::string& messageId, const std::string& part);
+    void keepMessageFile(const std::string& owner, const std::string& messageId, const std::string& part,
+                         const std::string& fileId);
     void allowReader(const std::string& fileId, const std::string& reader);
     struct File {
         std::string owner;
