@@ -20,10 +20,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageContext.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -1191,11 +1194,25 @@ ChatMessageBody ChatClient::voiceBody(const std::string& path, const std::string
     return body;
 }
 
+std::string ChatClient::keptMovie(const std::string& path)
+{
+    // The temporary folder is emptied at the next launch: a movie handed over there goes with the
+    // chat's own files, so that a send that did not finish can be sent again after a restart.
+    const std::string temporary = Paths::temporary() + "/";
+    if (!path.starts_with(temporary) || path.find("/../") != std::string::npos || !FileManager::fileExists(path))
+        return path;
+    const std::string kept = attachmentFolder() + "/" + ChatMessage::create({}, {})->messageId + ".mp4";
+    if (std::rename(path.c_str(), kept.c_str()) != 0)
+        return path;
+    ::chmod(kept.c_str(), 0600);
+    return kept;
+}
+
 ChatMessageBody ChatClient::videoBody(const std::string& path, const std::string& displayName)
 {
     ChatMessageBody body;
     body.type = ChatBodyType::Video;
-    body.localPath = path;
+    body.localPath = keptMovie(path);
     body.displayName = displayName;
     body.downloadStatus = ChatDownloadState::Successed;
     if (auto asset = Asset::assetWithURL(path)) {

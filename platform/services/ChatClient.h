@@ -162,6 +162,7 @@ public:
     // with a thumbnail beside it, a voice file with its length, a movie with a thumbnail.
     ChatMessageBody imageBody(const Image& image, const std::string& displayName, double compressionQuality);
     ChatMessageBody voiceBody(const std::string& path, const std::string& displayName, int duration);
+    // A movie handed over in the temporary folder is moved to the chat's own files, where it stays.
     ChatMessageBody videoBody(const std::string& path, const std::string& displayName);
 
     // Buddies, friend requests, the blocked list and group applications (ChatClientBuddies.cpp).
@@ -329,6 +330,7 @@ private:
     DispatchQueue& uploadQueue();
     DispatchQueue& fetchQueue();
     std::string attachmentFolder();
+    std::string keptMovie(const std::string& path);
     void consoleLog(const std::string& line) const;
     void announceConversations();
     void holdRobots(const std::vector<ChatRobot>& robots);

@@ -1,6 +1,7 @@
 #include "tests/chat/ChatRelayFixture.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
 #include "platform/services/ChatClientControl.h"
 #include "platform/services/ChatConversation.h"
 #include "platform/services/ChatMessage.h"
@@ -98,9 +99,11 @@ protected:
         ended.wait();
         return atOnce;
     }
-    // The next start of the app: the client as it comes up again, with the same login.
+    // The next start of the app: the client as it comes up again, with the same login, and the
+    // temporary folder emptied as a launch empties it.
     bool nextStart(const Account& account)
     {
+        platform::FileManager::removeItem(platform::Paths::temporary());
         client().resetForTesting();
         client().registerSDKWithAppKeyApnsCertName("org#app", "qvo_2");
         listener_ = std::make_shared<Listener>();
@@ -177,7 +180,11 @@ TEST_F(ChatSlowRelayTest, QuittingDuringAnUploadEndsAtOnceAndTheMessageIsFailedF
         ++*uploads;
         return heldReply(Json{{"code", 0}, {"id", "never"}});
     });
-    auto message = client().asyncSendMessage(video(addressee.userId, 64 * 1024));
+    // A movie the chat exported, in the temporary folder, as the chat screen hands it over.
+    platform::FileManager::createDirectory(platform::Paths::temporary());
+    const std::string exported = platform::Paths::temporary() + "/exported.mp4";
+    ASSERT_TRUE(platform::FileManager::writeFile(exported, std::string(64 * 1024, 'v')));
+    auto message = client().asyncSendMessage(ChatMessage::create(addressee.userId, {client().videoBody(exported, "video.mp4")}));
     const std::string id = message->messageId;
     ASSERT_TRUE(runUntil([&] { return uploads->load() == 1; }));
     ASSERT_TRUE(processEndsAtOnce()) << "the end waited for the upload";
@@ -195,8 +202,15 @@ TEST_F(ChatSlowRelayTest, QuittingDuringAnUploadEndsAtOnceAndTheMessageIsFailedF
 
     client().asyncResendMessage(stored);
     ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }, 15));
-    EXPECT_EQ(listener_->sent, std::vector<std::string>{id + " ok"});
-    EXPECT_EQ(messageIdsOf(peerPoll(peerLogin(addressee))), std::vector<std::string>{id});
+    EXPECT_EQ(listener_->sent, std::vector<std::string>{id + " ok"}) << "its movie outlived the temporary folder";
+    const Json poll = peerPoll(peerLogin(addressee));
+    ASSERT_EQ(messageIdsOf(poll), std::vector<std::string>{id});
+    const Json& body = platform::valueAtIndex(
+        platform::valueForKey(platform::valueForKey(platform::valueAtIndex(platform::valueForKey(poll, "entries"), 0), "message"),
+                              "bodies"),
+        0);
+    EXPECT_EQ(peerDownload(peerLogin(addressee), platform::stringValue(platform::valueForKey(body, "fileId"))).second,
+              std::string(64 * 1024, 'v'));
 }
 
 // The relay took a text, and its answer was still on the way when the app quit: the end does not
