@@ -1215,7 +1215,7 @@ ChatMessageBody ChatClient::videoBody(const std::string& path, const std::string
     body.localPath = keptMovie(path);
     body.displayName = displayName;
     body.downloadStatus = ChatDownloadState::Successed;
-    if (auto asset = Asset::assetWithURL(path)) {
+    if (auto asset = Asset::assetWithURL(body.localPath)) {
         auto generator = AssetImageGenerator::assetImageGeneratorWithAsset(asset);
         generator->setAppliesPreferredTrackTransform(true);
         if (auto frame = generator->copyCGImageAtTimeActualTimeError(MediaTime::zero())) {

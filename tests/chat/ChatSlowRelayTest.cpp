@@ -7,6 +7,9 @@
 #include "platform/services/ChatMessage.h"
 #include "platform/services/ChatRelayLink.h"
 
+#include "tests/support/FileFacts.h"
+#include "tests/support/TestMovies.h"
+
 #include <httplib.h>
 
 #include <atomic>
@@ -211,6 +214,27 @@ TEST_F(ChatSlowRelayTest, QuittingDuringAnUploadEndsAtOnceAndTheMessageIsFailedF
         0);
     EXPECT_EQ(peerDownload(peerLogin(addressee), platform::stringValue(platform::valueForKey(body, "fileId"))).second,
               std::string(64 * 1024, 'v'));
+}
+
+// A movie the chat screen exported into the temporary folder, which the next launch empties, is
+// moved to the chat's own files as its message is made, private to the user, its first picture the
+// thumbnail; a movie elsewhere (the user's own) stays where it is.
+TEST_F(ChatSlowRelayTest, AMovieHandedOverInTheTemporaryFolderIsKeptWithTheChatsFiles)
+{
+    platform::FileManager::createDirectory(platform::Paths::temporary());
+    const std::string exported = makeTestMovie(platform::Paths::temporary(), "exported.mp4", 1);
+    ASSERT_FALSE(exported.empty());
+    const auto body = client().videoBody(exported, "video.mp4");
+    EXPECT_FALSE(platform::FileManager::fileExists(exported));
+    EXPECT_EQ(body.localPath.rfind(platform::Paths::library() + "/chat/files/", 0), 0u) << body.localPath;
+    EXPECT_TRUE(platform::FileManager::fileExists(body.localPath));
+    EXPECT_EQ(fileMode(body.localPath), 0600);
+    EXPECT_FALSE(body.thumbnailLocalPath.empty()) << "its first picture";
+    EXPECT_EQ(body.size.width, 64);
+
+    const std::string own = makeTestMovie(home(), "own.mp4", 1);
+    EXPECT_EQ(client().videoBody(own, "video.mp4").localPath, own);
+    EXPECT_TRUE(platform::FileManager::fileExists(own));
 }
 
 // The relay took a text, and its answer was still on the way when the app quit: the end does not
