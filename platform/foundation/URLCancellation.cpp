@@ -8,8 +8,8 @@ void URLCancellation::cancel()
 {
     std::lock_guard lock(mutex_);
     cancelled_ = true;
-    if (multi_)
-        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    for (void* multi : multis_)
+        curl_multi_wakeup(static_cast<CURLM*>(multi));
 }
 
 bool URLCancellation::isCancelled() const
@@ -23,14 +23,14 @@ bool URLCancellation::attach(void* multi)
     std::lock_guard lock(mutex_);
     if (cancelled_)
         return false;
-    multi_ = multi;
+    multis_.push_back(multi);
     return true;
 }
 
-void URLCancellation::detach()
+void URLCancellation::detach(void* multi)
 {
     std::lock_guard lock(mutex_);
-    multi_ = nullptr;
+    std::erase(multis_, multi);
 }
 
 } // namespace platform

@@ -178,7 +178,9 @@ void URLConnection::armIdleTimer()
     if (idleTimer_)
         idleTimer_->invalidate();
     idleTimer_.reset();
-    if (request_.timeoutInterval <= 0)
+    // Once the reply's bound runs it alone bounds the answer: a server may think for longer than
+    // the idle time-out over a body it has whole.
+    if (request_.timeoutInterval <= 0 || replyTimer_)
         return;
     std::weak_ptr<URLConnection> weak = shared_from_this();
     idleTimer_ = RunLoop::main().performAfterDelay(request_.timeoutInterval, [weak] {
@@ -203,6 +205,9 @@ void URLConnection::armReplyDeadline()
 {
     if (replyTimer_ || request_.timeoutIntervalForReply <= 0)
         return;
+    if (idleTimer_)
+        idleTimer_->invalidate();
+    idleTimer_.reset();
     std::weak_ptr<URLConnection> weak = shared_from_this();
     replyTimer_ = RunLoop::main().performAfterDelay(request_.timeoutIntervalForReply, [weak] {
         if (auto connection = weak.lock())

@@ -20,7 +20,9 @@ namespace platform {
 // overall one on the reply alone, for an upload: it counts from the moment the server has taken
 // the whole body (or the reply has begun, if sooner; from the start for a request with nothing to
 // send), so a large body going out slowly is bounded by the idle time-out only, and a server that
-// then trickles its answer still ends in a time-out (0: none). A body's progress (the delegate's
+// then trickles its answer still ends in a time-out (0: none); once it runs, it alone bounds the
+// answer: the idle time-out no longer counts, so a server may think over a whole body for longer
+// than that. A body's progress (the delegate's
 // didSendBodyData, a blocking request's SendProgress) counts the bytes the server has taken, not
 // those handed to the socket's buffers, and each of them is activity for the idle time-out. A reply body longer than
 // maximumBodyLength fails the connection (URLError::DataLengthExceedsMaximum), at once when the

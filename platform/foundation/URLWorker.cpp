@@ -647,9 +647,9 @@ int URLWorker::performWatched(void* handle, URLCancellation* cancellation, LoopD
         }
     }
     if (cancellation && watched)
-        cancellation->detach();
+        cancellation->detach(multi);
     if (deadline && inTime)
-        deadline->passed().detach();
+        deadline->passed().detach(multi);
     curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);
     return result;
@@ -673,7 +673,8 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
     std::optional<LoopDeadline> deadline;
     if (request.timeoutIntervalForResource > 0 || request.timeoutIntervalForReply > 0)
         deadline.emplace();
-    // The reply's bound starts once, when the body is out or the answer begins.
+    // The reply's bound starts once, when the body is out or the answer begins; from then on it
+    // alone bounds the answer, the idle time-out no longer counting.
     bool replyArmed = false;
     const std::function<void()> replyStarts = [&] {
         if (replyArmed || request.timeoutIntervalForReply <= 0)
@@ -689,12 +690,13 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
         const OpenSockets* sockets;
         const URLConnection::SendProgress* onSendProgress;
         const std::function<void()>* bodySent;
+        const bool* replyArmed;
         std::chrono::steady_clock::duration idleLimit{};
         std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
         curl_off_t lastSent = 0;
         curl_off_t lastReceived = 0;
         bool idled = false;
-    } progress{easy, &sockets, &onSendProgress, &replyStarts};
+    } progress{easy, &sockets, &onSendProgress, &replyStarts, &replyArmed};
     struct Sink {
         EasyRequest* request;
         std::string* body;
@@ -726,7 +728,7 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
                 if (bodyNews || received > state->lastReceived)
                     state->lastActivity = now;
                 state->lastReceived = std::max(state->lastReceived, received);
-                if (state->idleLimit.count() > 0 && now - state->lastActivity >= state->idleLimit) {
+                if (state->idleLimit.count() > 0 && !*state->replyArmed && now - state->lastActivity >= state->idleLimit) {
                     state->idled = true;
                     return 1;
                 }
@@ -744,7 +746,7 @@ URLConnection::SynchronousReply URLWorker::perform(const URLRequest& request, co
     if (request.timeoutInterval > 0) {
         // Idle means less than a byte a second for the whole interval, either way.
         const long seconds = static_cast<long>(std::ceil(request.timeoutInterval));
-        if (!watchesBody) {
+        if (!watchesBody && request.timeoutIntervalForReply <= 0) {
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
         }

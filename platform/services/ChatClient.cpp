@@ -21,10 +21,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageContext.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -42,6 +45,12 @@ constexpr const char* PushNicknameSetting = "push_nickname";
 constexpr double kPollWait = 20;
 constexpr double kFirstRetryPause = 0.1;
 constexpr double kLongestRetryPause = 2;
+// The longest pause a relay may ask for between polls, and the pauses after empty polls answered
+// early (doubling up to the last): a relay answering at once costs a poll a second, and a message
+// sent meanwhile arrives within it.
+constexpr double kLongestRelayPause = 30;
+constexpr double kFirstEmptyPollPause = 0.1;
+constexpr double kLongestEmptyPollPause = 1;
 constexpr int kSendAttempts = 3;
 constexpr double kThumbnailSide = 200;
 
@@ -96,7 +105,7 @@ std::string relayFileUrl(const std::string& base, const std::string& fileId)
 
 } // namespace
 
-ChatClient::ChatClient()
+ChatClient::ChatClient() : calls_(std::make_shared<URLCancellation>())
 {
     // Made first, so that it outlives the client at exit.
     RunLoop::main();
@@ -105,8 +114,13 @@ ChatClient::ChatClient()
 void ChatClient::shutdown()
 {
     ++generation_;
+    // Whatever is on its way ends now, and what is queued fails at once: the end waits for no
+    // upload. A message whose send did not finish is failed at the next start.
+    calls_->cancel();
     stopPolling();
     workQueue_.reset();
+    uploadQueue_.reset();
+    fetchQueue_.reset();
     // The store closes with its last holder: its write-ahead log folds into the database and
     // goes, as at any clean end, instead of waiting for the next start to be recovered.
     {
@@ -138,6 +152,20 @@ DispatchQueue& ChatClient::workQueue()
     if (!workQueue_)
         workQueue_ = std::make_unique<DispatchQueue>("chat.client");
     return *workQueue_;
+}
+
+DispatchQueue& ChatClient::uploadQueue()
+{
+    if (!uploadQueue_)
+        uploadQueue_ = std::make_unique<DispatchQueue>("chat.client.upload");
+    return *uploadQueue_;
+}
+
+DispatchQueue& ChatClient::fetchQueue()
+{
+    if (!fetchQueue_)
+        fetchQueue_ = std::make_unique<DispatchQueue>("chat.client.fetch");
+    return *fetchQueue_;
 }
 
 bool ChatClient::isConsoleLogEnabled() const { return boolValue(std::string_view(Settings::get("chat_console_log"))); }
@@ -193,6 +221,8 @@ std::optional<ChatError> ChatClient::registerSDKWithAppKeyApnsCertName(const std
 void ChatClient::autoLogin(const std::string& username)
 {
     autoLoginUser_ = username;
+    // Its chat shows from the store before the session is back.
+    failUnfinishedSends(username);
     // Begins on the next turn: the app adds its delegates right after registering, and they
     // hear the automatic login from its start.
     post([this, username] {
@@ -223,9 +253,9 @@ void ChatClient::relayResume(const std::string& username)
     const std::string accessToken = UserDefaults::standardUserDefaults().stringForKey("accessToken");
     const std::string base = relayUrl();
     const unsigned generation = generation_;
-    workQueue().async([this, base, token, accessToken, username, generation] {
+    workQueue().async([this, base, token, accessToken, username, generation, calls = calls_] {
         auto answer = token.empty() ? ChatRelayLink::Answer{ChatError{ChatError::AuthenticationFailure, "no session"}, {}}
-                                    : ChatRelayLink(base).resume(token, accessToken);
+                                    : ChatRelayLink(base, calls).resume(token, accessToken);
         RunLoop::main().post([this, answer, username, token, generation] {
             if (generation != generation_)
                 return;
@@ -361,6 +391,7 @@ void ChatClient::startSession(const std::string& username, const std::string& re
         sessionOwner_ = username;
         sessionStore_ = store();
     }
+    failUnfinishedSends(username);
     // The user, never the password, is what an automatic login needs.
     store()->setSetting(LastUserSetting, username);
     if (robots_.empty()) {
@@ -433,8 +464,8 @@ void ChatClient::relayLogin(const std::string& username, const std::string& pass
     const std::string base = relayUrl();
     const unsigned generation = generation_;
     consoleLog("login " + username);
-    workQueue().async([this, base, username, password, accessToken, generation, onLogin = std::move(onLogin)] {
-        const auto answer = ChatRelayLink(base).login(username, password, accessToken);
+    workQueue().async([this, base, username, password, accessToken, generation, calls = calls_, onLogin = std::move(onLogin)] {
+        const auto answer = ChatRelayLink(base, calls).login(username, password, accessToken);
         RunLoop::main().post([this, answer, username, generation, onLogin] {
             if (generation != generation_)
                 return;
@@ -461,7 +492,7 @@ void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, Comple
     if (relay_) {
         // The relay forgets the session in the background; here it ends at once.
         const std::string token = relay_->token;
-        workQueue().async([base = relay_->link.baseUrl(), token] { ChatRelayLink(base).logoff(token); });
+        workQueue().async([base = relay_->link.baseUrl(), token, calls = calls_] { ChatRelayLink(base, calls).logoff(token); });
     }
     post([this, unbindDeviceToken, onLogoff = std::move(onLogoff)] {
         std::optional<ChatError> error;
@@ -482,7 +513,7 @@ void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, Comple
 
 void ChatClient::startPolling(const std::string& username, const std::string& token)
 {
-    relay_ = std::make_shared<Relay>(relayUrl(), username, token, store());
+    relay_ = std::make_shared<Relay>(relayUrl(), username, token, store(), calls_);
     relay_->poller = std::thread([this, relay = relay_] { pollLoop(relay); });
     {
         std::lock_guard lock(sessionMutex_);
@@ -520,7 +551,12 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
     };
     while (!relay->isStopping()) {
         const long long cursor = longLongValue(std::string_view(relay->store->setting(cursorKey(relay->username)).value_or("0")));
-        const auto answer = relay->link.poll(relay->token, cursor, offline ? 0 : kPollWait, relay->cancellation);
+        const double wait = offline ? 0 : kPollWait;
+        RunLoop::main().post([weak = std::weak_ptr<Relay>(relay)] {
+            if (auto alive = weak.lock())
+                alive->pollStarted = RunLoop::main().uptime();
+        });
+        const auto answer = relay->link.poll(relay->token, cursor, wait, relay->cancellation);
         if (relay->isStopping())
             return;
         if (answer.error) {
@@ -534,7 +570,7 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
                 reconnecting = true;
                 toMain([this] { notifyDelegates([](ChatManagerDelegate& delegate) { delegate.willAutoReconnect(); }); });
             }
-            if (!relay->pause(retryPause))
+            if (!pauseOnMainLoop(relay, [pause = retryPause](Relay&) { return pause; }))
                 return;
             retryPause = std::min(retryPause * 2, kLongestRetryPause);
             continue;
@@ -554,11 +590,17 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
                     toMain([this, batch = std::move(batch), receipts = std::move(batchReceipts)] { deliver(batch, receipts, true); });
                 batch.clear();
                 batchReceipts.clear();
-            } else if (const double later = doubleValue(valueForKey(answer.body, "retryAfter")); later > 0) {
-                if (!relay->pause(later))
-                    return;
+                continue;
             }
+            const double retryAfter = doubleValue(valueForKey(answer.body, "retryAfter"));
+            if (!pauseOnMainLoop(
+                    relay, [this, wait, retryAfter](Relay& polling) { return pauseAfterEmptyPoll(polling, wait, retryAfter); }))
+                return;
             continue;
+        }
+        {
+            std::lock_guard lock(relay->mutex);
+            relay->emptyPollPause = 0;
         }
         // Kept before anyone hears of them, with how far the queue was read, in one step: a
         // process killed anywhere here asks again from what it kept, and keeps nothing twice.
@@ -625,6 +667,49 @@ void ChatClient::pollLoop(std::shared_ptr<Relay> relay)
             toMain([this, arrived = std::move(arrived), receipts = std::move(receipts)] { deliver(arrived, receipts, false); });
         }
     }
+}
+
+bool ChatClient::pauseOnMainLoop(const std::shared_ptr<Relay>& relay, std::function<double(Relay&)> choose)
+{
+    const unsigned long long ticket = relay->beginPause();
+    RunLoop::main().post([this, weak = std::weak_ptr<Relay>(relay), ticket, choose = std::move(choose)] {
+        auto alive = weak.lock();
+        if (!alive)
+            return;
+        // A relay that is no longer the session's is stopping: its thread goes on to its end.
+        const double pause = alive == relay_ ? choose(*alive) : 0;
+        if (!(pause > 0)) {
+            alive->endPause(ticket);
+            return;
+        }
+        noteForTests(pollPauses_, pause);
+        alive->pauseTimer = RunLoop::main().performAfterDelay(pause, [weak, ticket] {
+            if (auto relay = weak.lock())
+                relay->endPause(ticket);
+        });
+    });
+    return relay->awaitPause(ticket);
+}
+
+double ChatClient::pauseAfterEmptyPoll(Relay& relay, double wait, double retryAfter)
+{
+    // Held for less than half its wait: the relay answers at once, so the next poll waits a little
+    // longer each time, up to a second; one held its wait, or that brings entries, starts over.
+    const bool early = RunLoop::main().uptime() - relay.pollStarted < wait / 2;
+    double pause = 0;
+    {
+        std::lock_guard lock(relay.mutex);
+        if (early) {
+            pause = relay.emptyPollPause;
+            relay.emptyPollPause = std::clamp(relay.emptyPollPause * 2, kFirstEmptyPollPause, kLongestEmptyPollPause);
+        } else {
+            relay.emptyPollPause = 0;
+        }
+    }
+    // The relay's own wish, within bounds: one asking for ages must not stop chat for the run.
+    if (retryAfter > 0)
+        pause = std::max(pause, std::min(retryAfter, kLongestRelayPause));
+    return pause;
 }
 
 void ChatClient::deliver(const std::vector<ChatMessage>& messages, const std::vector<std::pair<std::string, std::string>>& receipts,
@@ -845,6 +930,7 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
         store()->updateMessage(username_, *message);
     if (added.newConversation)
         announceConversations();
+    sending_.insert(message->messageId);
     if (!relay_) {
         post([this, message] {
             std::optional<ChatError> error;
@@ -859,54 +945,16 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
     consoleLog("send " + message->messageId + " to " + message->to);
     std::weak_ptr<Relay> weak = relay_;
     const unsigned generation = generation_;
-    workQueue().async([this, weak, message, sent = *message, generation]() mutable {
+    // A message with a file to upload goes on the uploads' queue, its files before it; the others
+    // keep their order on the quick calls' one.
+    const bool uploads = std::any_of(message->bodies.begin(), message->bodies.end(), [](const ChatMessageBody& body) {
+        return hasAttachment(body.type) && ((!body.localPath.empty() && body.fileId.empty()) ||
+                                            (!body.thumbnailLocalPath.empty() && body.thumbnailFileId.empty()));
+    });
+    (uploads ? uploadQueue() : workQueue()).async([this, weak, message, sent = *message, generation]() mutable {
         auto relay = weak.lock();
-        std::optional<ChatError> error;
-        if (!relay)
-            error = ChatError{ChatError::NotLoggedIn, "not logged in"};
-        // Attachments first: the message names them by the relay's ids. A message whose file did
-        // not go up is not sent without it: it fails, and a resend tries the missing files again.
-        for (auto& body : sent.bodies) {
-            if (error || !hasAttachment(body.type))
-                continue;
-            auto upload = [&](const std::string& path, std::string& fileId, std::string& remote, const std::string& name) {
-                if (path.empty() || !fileId.empty() || error)
-                    return;
-                const auto answer = relay->link.uploadFile(relay->token, path, name);
-                if (answer.error) {
-                    error = answer.error;
-                    return;
-                }
-                const std::string id = stringValue(valueForKey(answer.body, "id"));
-                if (id.empty()) {
-                    error = ChatError{ChatError::ServerTimeout, "the relay named no file"};
-                    return;
-                }
-                fileId = id;
-                remote = relayFileUrl(relay->link.baseUrl(), fileId);
-            };
-            if (body.localPath.empty() && body.fileId.empty())
-                error = ChatError{ChatError::FileNotFound, "the attachment is missing"};
-            upload(body.localPath, body.fileId, body.remotePath, "file");
-            upload(body.thumbnailLocalPath, body.thumbnailFileId, body.thumbnailRemotePath, "thumbnail");
-        }
-        // Where the files lie on this disk is no one else's business: the receiver fetches them by id.
-        ChatMessage wire = sent;
-        for (auto& body : wire.bodies) {
-            body.localPath.clear();
-            body.thumbnailLocalPath.clear();
-        }
-        // Only a message whose attachments are up goes out; a lost connection is tried again.
-        std::optional<ChatError> sendError;
-        for (int attempt = 0; !error && attempt < kSendAttempts; ++attempt) {
-            if (attempt > 0 && !relay->pause(kFirstRetryPause * (1 << attempt)))
-                break;
-            sendError = relay->link.send(relay->token, chatMessageToJson(wire)).error;
-            if (!sendError || !isConnectionFailure(*sendError))
-                break;
-        }
-        if (!error)
-            error = sendError;
+        const auto error =
+            relay ? sendThroughRelay(*relay, sent, generation) : ChatError{ChatError::NotLoggedIn, "not logged in"};
         RunLoop::main().post([this, message, sent, error, generation] {
             if (generation == generation_)
                 finishSend(message, sent, error);
@@ -915,8 +963,84 @@ ChatMessagePtr ChatClient::asyncSendMessage(const ChatMessagePtr& message)
     return message;
 }
 
+std::optional<ChatError> ChatClient::sendThroughRelay(Relay& relay, ChatMessage& sent, unsigned generation)
+{
+    std::optional<ChatError> error;
+    // Attachments first: the message names them by the relay's ids. A message whose file did not
+    // go up is not sent without it: it fails, and a resend tries the missing files again. Each
+    // names its message and part, so the relay keeps one copy of a file however often it comes.
+    for (auto& body : sent.bodies) {
+        if (error || !hasAttachment(body.type))
+            continue;
+        auto upload = [&](const std::string& path, std::string& fileId, std::string& remote, const std::string& name,
+                          const std::string& part) {
+            if (path.empty() || !fileId.empty() || error)
+                return;
+            std::function<void(long long, long long)> progress;
+            if (keepsTestRecords_) {
+                progress = [this, generation, note = sent.messageId + " " + part](long long taken, long long total) {
+                    if (taken >= total)
+                        RunLoop::main().post([this, generation, note] {
+                            if (generation == generation_)
+                                noteForTests(uploadsTaken_, note);
+                        });
+                };
+            }
+            const auto answer = relay.link.uploadFile(relay.token, path, name, sent.messageId, part, progress);
+            if (answer.error) {
+                error = answer.error;
+                return;
+            }
+            const std::string id = stringValue(valueForKey(answer.body, "id"));
+            if (id.empty()) {
+                error = ChatError{ChatError::ServerTimeout, "the relay named no file"};
+                return;
+            }
+            fileId = id;
+            remote = relayFileUrl(relay.link.baseUrl(), fileId);
+        };
+        if (body.localPath.empty() && body.fileId.empty())
+            error = ChatError{ChatError::FileNotFound, "the attachment is missing"};
+        upload(body.localPath, body.fileId, body.remotePath, "file", "file");
+        upload(body.thumbnailLocalPath, body.thumbnailFileId, body.thumbnailRemotePath, "thumbnail", "thumbnail");
+    }
+    if (error)
+        return error;
+    // Where the files lie on this disk is no one else's business: the receiver fetches them by id.
+    ChatMessage wire = sent;
+    for (auto& body : wire.bodies) {
+        body.localPath.clear();
+        body.thumbnailLocalPath.clear();
+    }
+    // A lost connection is tried again; the relay answers a repeat of what it took as done.
+    std::optional<ChatError> sendError;
+    for (int attempt = 0; attempt < kSendAttempts; ++attempt) {
+        if (attempt > 0 && !relay.pause(kFirstRetryPause * (1 << attempt)))
+            break;
+        sendError = relay.link.send(relay.token, chatMessageToJson(wire)).error;
+        if (!sendError || !isConnectionFailure(*sendError))
+            break;
+    }
+    return sendError;
+}
+
+void ChatClient::failUnfinishedSends(const std::string& owner)
+{
+    for (auto message : store()->unfinishedSends(owner)) {
+        if (sending_.count(message.messageId))
+            continue;
+        message.deliveryState = ChatDeliveryState::Failed;
+        store()->updateMessage(owner, message);
+        if (auto found = records_.find(message.messageId); found != records_.end()) {
+            if (auto live = found->second.lock())
+                live->deliveryState = ChatDeliveryState::Failed;
+        }
+    }
+}
+
 void ChatClient::finishSend(const ChatMessagePtr& message, const ChatMessage& sent, const std::optional<ChatError>& error)
 {
+    sending_.erase(message->messageId);
     message->deliveryState = error ? ChatDeliveryState::Failed : ChatDeliveryState::Delivered;
     for (size_t i = 0; i < message->bodies.size() && i < sent.bodies.size(); ++i) {
         message->bodies[i].fileId = sent.bodies[i].fileId;
@@ -1003,8 +1127,8 @@ void ChatClient::fetchAttachment(const ChatMessagePtr& message, bool thumbnail, 
     // Named by the message's plain id, never by the sender's display name.
     const std::string extension = attachmentExtension(body->type, thumbnail);
     const std::string path = attachmentFolder() + "/" + message->messageId + (thumbnail ? "_thumb" : "") + "." + extension;
-    workQueue().async([this, weak = std::weak_ptr<Relay>(relay_), message, fileId, path, thumbnail, completion,
-                       generation = generation_] {
+    fetchQueue().async([this, weak = std::weak_ptr<Relay>(relay_), message, fileId, path, thumbnail, completion,
+                        generation = generation_] {
         auto relay = weak.lock();
         const auto answer = relay ? relay->link.downloadFile(relay->token, fileId, path)
                                   : ChatRelayLink::Answer{ChatError{ChatError::NotLoggedIn, "not logged in"}, {}};
@@ -1063,14 +1187,28 @@ ChatMessageBody ChatClient::voiceBody(const std::string& path, const std::string
     return body;
 }
 
+std::string ChatClient::keptMovie(const std::string& path)
+{
+    // The temporary folder is emptied at the next launch: a movie handed over there goes with the
+    // chat's own files, so that a send that did not finish can be sent again after a restart.
+    const std::string temporary = Paths::temporary() + "/";
+    if (!path.starts_with(temporary) || path.find("/../") != std::string::npos || !FileManager::fileExists(path))
+        return path;
+    const std::string kept = attachmentFolder() + "/" + ChatMessage::create({}, {})->messageId + ".mp4";
+    if (std::rename(path.c_str(), kept.c_str()) != 0)
+        return path;
+    ::chmod(kept.c_str(), 0600);
+    return kept;
+}
+
 ChatMessageBody ChatClient::videoBody(const std::string& path, const std::string& displayName)
 {
     ChatMessageBody body;
     body.type = ChatBodyType::Video;
-    body.localPath = path;
+    body.localPath = keptMovie(path);
     body.displayName = displayName;
     body.downloadStatus = ChatDownloadState::Successed;
-    if (auto asset = Asset::assetWithURL(path)) {
+    if (auto asset = Asset::assetWithURL(body.localPath)) {
         auto generator = AssetImageGenerator::assetImageGeneratorWithAsset(asset);
         generator->setAppliesPreferredTrackTransform(true);
         if (auto frame = generator->copyCGImageAtTimeActualTimeError(MediaTime::zero())) {
@@ -1098,9 +1236,15 @@ void ChatClient::resetForTesting()
 {
     keepsTestRecords_ = true;
     ++generation_;
+    // As at the end of a process: what is on its way ends, and queued work fails at once against
+    // the old generation and posts nothing that runs.
+    calls_->cancel();
     stopPolling();
-    // Work already queued finishes against the old generation and posts nothing that runs.
     workQueue_.reset();
+    uploadQueue_.reset();
+    fetchQueue_.reset();
+    calls_ = std::make_shared<URLCancellation>();
+    sending_.clear();
     store_.reset();
     registered_ = false;
     appKey_.clear();
@@ -1138,6 +1282,8 @@ void ChatClient::resetForTesting()
     buddyCalls_.clear();
     buddyCallFailures_.clear();
     readAcks_.clear();
+    pollPauses_.clear();
+    uploadsTaken_.clear();
     resetRooms();
 }
 

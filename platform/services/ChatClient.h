@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -28,6 +29,7 @@ class ChatConversation;
 class ChatStore;
 class DispatchQueue;
 class Image;
+class URLCancellation;
 
 // The chat service's client. With the setting "chat_server_url" it talks to the chat relay
 // there (the sample server plays it): logins, sends and attachments go over HTTP on the client's
@@ -138,7 +140,11 @@ public:
     static std::string sdkVersion();
 
     // Messages. A send returns at once with the message delivering (1); the delegates then hear
-    // didSendMessage, the message delivered (2) or failed (3). Attachments go up first.
+    // didSendMessage, the message delivered (2) or failed (3). Attachments go up first, on a queue
+    // of their own, so a long upload holds up no text, receipt, fetch or other call; messages
+    // without a file to upload go out in the order sent. A message still delivering from an
+    // earlier run (the app ended on its way) is failed when its user's chat starts, and its
+    // resend is delivered once: the relay takes a message id once and answers a repeat as done.
     ChatMessagePtr asyncSendMessage(const ChatMessagePtr& message);
     ChatMessagePtr asyncResendMessage(const ChatMessagePtr& message);
     // Tells the sender the user read the message (once); marks it acknowledged.
@@ -156,6 +162,7 @@ public:
     // with a thumbnail beside it, a voice file with its length, a movie with a thumbnail.
     ChatMessageBody imageBody(const Image& image, const std::string& displayName, double compressionQuality);
     ChatMessageBody voiceBody(const std::string& path, const std::string& displayName, int duration);
+    // A movie handed over in the temporary folder is moved to the chat's own files, where it stays.
     ChatMessageBody videoBody(const std::string& path, const std::string& displayName);
 
     // Buddies, friend requests, the blocked list and group applications (ChatClientBuddies.cpp).
@@ -281,8 +288,10 @@ private:
     struct Relay;
 
     ChatClient();
-    // At exit, before the main loop goes: the poll thread and the queued work end. The client
-    // itself stays, so that delegates that go later can still leave it.
+    // At exit, before the main loop goes: every call on its way to the relay is cancelled (an
+    // upload on a slow line would hold the end for as long as it takes), and the poll thread and
+    // the queued work end. The client itself stays, so that delegates that go later can still
+    // leave it.
     void shutdown();
     std::shared_ptr<ChatStore> store();
     void post(std::function<void()> task);
@@ -299,13 +308,29 @@ private:
     void startPolling(const std::string& username, const std::string& token);
     void stopPolling();
     void pollLoop(std::shared_ptr<Relay> relay);
+    // The poll thread waits for the pause the main thread chooses, on the loop's clock; false when
+    // the relay stops.
+    bool pauseOnMainLoop(const std::shared_ptr<Relay>& relay, std::function<double(Relay&)> choose);
+    // After an empty answer: the relay's own wish (bounded), and a growing pause while answers come
+    // back early, before half their wait. Main thread.
+    double pauseAfterEmptyPoll(Relay& relay, double wait, double retryAfter);
+    // Uploads the message's missing attachments and sends it, on a queue's thread: the error, if any.
+    std::optional<ChatError> sendThroughRelay(Relay& relay, ChatMessage& sent, unsigned generation);
+    // Sends of an earlier run that never finished are failed, so they show their resend mark.
+    void failUnfinishedSends(const std::string& owner);
     void deliver(const std::vector<ChatMessage>& messages, const std::vector<std::pair<std::string, std::string>>& receipts,
                  bool offline);
     void sessionEnded(const std::string& reason);
     void finishSend(const ChatMessagePtr& message, const ChatMessage& sent, const std::optional<ChatError>& error);
     void fetchAttachment(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion);
+    // Calls to the relay that are quick (sends without a file to upload, receipts, logins, room
+    // and buddy calls), the uploads of attachments and the messages they go with, and the fetches
+    // of attachments, each on a queue of its own.
     DispatchQueue& workQueue();
+    DispatchQueue& uploadQueue();
+    DispatchQueue& fetchQueue();
     std::string attachmentFolder();
+    std::string keptMovie(const std::string& path);
     void consoleLog(const std::string& line) const;
     void announceConversations();
     void holdRobots(const std::vector<ChatRobot>& robots);
@@ -368,8 +393,14 @@ private:
     std::string deviceToken_;
     bool deviceTokenBound_ = false;
     std::shared_ptr<Relay> relay_;
+    // Ends every call to the relay at the end of the process; a reset makes another.
+    std::shared_ptr<URLCancellation> calls_;
     std::unique_ptr<DispatchQueue> workQueue_;
+    std::unique_ptr<DispatchQueue> uploadQueue_;
+    std::unique_ptr<DispatchQueue> fetchQueue_;
     std::map<std::string, std::weak_ptr<ChatMessage>> records_;
+    // Messages sent in this run whose outcome is not known yet.
+    std::set<std::string> sending_;
     // The session's user and store, for saves from other threads.
     mutable std::mutex sessionMutex_;
     std::string sessionOwner_;
@@ -400,6 +431,10 @@ private:
     std::vector<std::string> readAcks_;
     std::vector<ChatPushOptions> pushOptionsUpdates_;
     std::deque<ChatError> logoffFailures_;
+    // The poll thread's pauses, in seconds of the loop's clock, as each began.
+    std::vector<double> pollPauses_;
+    // Attachments the relay's side had taken whole, as "<message id> <part>".
+    std::vector<std::string> uploadsTaken_;
 };
 
 } // namespace platform

@@ -102,9 +102,9 @@ void ChatClient::fetchBuddiesFromRelay(BuddiesCompletion onBuddies)
     const unsigned generation = generation_;
     // A request on its way until heard, as asyncRoomCall's.
     workQueue().async([this, base = Settings::get("chat_server_url"), token = sessionToken(), onBuddies, generation,
-                       hold = URLConnection::holdIdle()] {
+                       calls = calls_, hold = URLConnection::holdIdle()] {
         const auto answer = token.empty() ? ChatRelayLink::Answer{notLoggedIn(), {}}
-                                          : ChatRelayLink(base).command("/chat/buddies", token, {});
+                                          : ChatRelayLink(base, calls).command("/chat/buddies", token, {});
         RunLoop::main().post([this, answer, onBuddies, generation, hold] {
             if (generation != generation_)
                 return;

@@ -158,6 +158,8 @@ const std::vector<std::string>& ChatClientControl::buddyCalls() const { return c
 
 const std::vector<std::string>& ChatClientControl::databaseLoads() const { return client_.databaseLoads_; }
 const std::vector<std::string>& ChatClientControl::readAcks() const { return client_.readAcks_; }
+const std::vector<double>& ChatClientControl::pollPauses() const { return client_.pollPauses_; }
+const std::vector<std::string>& ChatClientControl::uploadsTaken() const { return client_.uploadsTaken_; }
 
 void ChatClientControl::changeConnectionState(ChatConnectionState state)
 {

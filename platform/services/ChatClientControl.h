@@ -69,6 +69,11 @@ public:
     const std::vector<std::string>& databaseLoads() const;
     // The messages the app acknowledged as read, in order.
     const std::vector<std::string>& readAcks() const;
+    // The pauses the relay's poll took, in seconds of the main loop's clock, each as it began.
+    const std::vector<double>& pollPauses() const;
+    // The attachments the relay's side has taken whole, as "<message id> <part>" ("file" or
+    // "thumbnail"), each once its answer is awaited.
+    const std::vector<std::string>& uploadsTaken() const;
 
     void changeConnectionState(ChatConnectionState state);
     void willAutoReconnect();

@@ -38,7 +38,8 @@ ChatRelayLink::Answer relayAnswerOf(const URLConnection::SynchronousReply& reply
 
 } // namespace
 
-ChatRelayLink::ChatRelayLink(std::string baseUrl) : baseUrl_(std::move(baseUrl))
+ChatRelayLink::ChatRelayLink(std::string baseUrl, std::shared_ptr<URLCancellation> cancellation)
+    : baseUrl_(std::move(baseUrl)), cancellation_(std::move(cancellation))
 {
     while (!baseUrl_.empty() && baseUrl_.back() == '/')
         baseUrl_.pop_back();
@@ -53,7 +54,7 @@ ChatRelayLink::Answer ChatRelayLink::post(const std::string& path, const std::st
     request.timeoutInterval = kRelayRequestTimeout;
     request.timeoutIntervalForResource = kRelayRequestTimeout;
     request.maximumBodyLength = kLargestAnswer;
-    return relayAnswerOf(URLConnection::sendSynchronousRequest(request));
+    return relayAnswerOf(URLConnection::sendSynchronousRequest(request, {}, cancellation_));
 }
 
 ChatRelayLink::Answer ChatRelayLink::login(const std::string& username, const std::string& password,
@@ -99,26 +100,48 @@ ChatRelayLink::Answer ChatRelayLink::ack(const std::string& token, const std::st
     return post("/chat/ack", buildQuery({{"token", token}, {"messageId", messageId}, {"to", sender}}));
 }
 
-ChatRelayLink::Answer ChatRelayLink::uploadFile(const std::string& token, const std::string& path, const std::string& name) const
+ChatRelayLink::Answer ChatRelayLink::uploadFile(const std::string& token, const std::string& path, const std::string& name,
+                                                const std::string& messageId, const std::string& part,
+                                                const std::function<void(long long taken, long long total)>& progress) const
 {
     URLRequest request;
     request.url = baseUrl_ + "/chat/file";
     request.method = "POST";
-    // A large movie on a slow line may take long to go out, which only the idle time-out bounds;
-    // the relay's answer comes within the time-out once it is out.
-    request.timeoutInterval = kRelayRequestTimeout;
-    request.timeoutIntervalForReply = kRelayRequestTimeout;
-    request.maximumBodyLength = kLargestAnswer;
-    URLFormPart tokenPart;
-    tokenPart.name = "token";
-    tokenPart.data = token;
+    std::vector<URLFormPart> form;
+    long long bodyBytes = static_cast<long long>(FileManager::itemSize(path));
+    auto field = [&](const char* fieldName, const std::string& value) {
+        URLFormPart text;
+        text.name = fieldName;
+        text.data = value;
+        bodyBytes += static_cast<long long>(value.size());
+        form.push_back(std::move(text));
+    };
+    field("token", token);
+    if (!messageId.empty()) {
+        field("messageId", messageId);
+        field("part", part);
+    }
     URLFormPart filePart;
     filePart.name = "file";
     filePart.fileName = name.empty() ? "file" : name;
     filePart.contentType = "application/octet-stream";
     filePart.filePath = path;
-    request.multipartForm = std::vector<URLFormPart>{tokenPart, filePart};
-    return relayAnswerOf(URLConnection::sendSynchronousRequest(request));
+    form.push_back(std::move(filePart));
+    request.multipartForm = std::move(form);
+    // A large movie on a slow line may take long to go out, which only the idle time-out bounds.
+    // What took it whole may be a proxy handing it on to the relay at the least pace the relay
+    // reads at: the answer may come that much later, and nothing else cuts the wait for it.
+    request.timeoutInterval = kRelayRequestTimeout;
+    request.timeoutIntervalForReply = kRelayRequestTimeout + static_cast<double>(bodyBytes) / kLeastBodyPace;
+    request.maximumBodyLength = kLargestAnswer;
+    URLConnection::SendProgress onSendProgress;
+    if (progress) {
+        onSendProgress = [&progress](long long taken, long long total) {
+            progress(taken, total);
+            return true;
+        };
+    }
+    return relayAnswerOf(URLConnection::sendSynchronousRequest(request, onSendProgress, cancellation_));
 }
 
 ChatRelayLink::Answer ChatRelayLink::downloadFile(const std::string& token, const std::string& fileId, const std::string& path) const
@@ -132,7 +155,7 @@ ChatRelayLink::Answer ChatRelayLink::downloadFile(const std::string& token, cons
     // so the attachment is there whole or not at all.
     request.maximumBodyLength = kLargestAttachment;
     request.bodyFilePath = path + ".download";
-    const auto reply = URLConnection::sendSynchronousRequest(request);
+    const auto reply = URLConnection::sendSynchronousRequest(request, {}, cancellation_);
     Answer answer;
     if (reply.error || !reply.response || reply.response->statusCode != 200) {
         FileManager::removeItem(request.bodyFilePath);
@@ -159,7 +182,7 @@ ChatRelayLink::Answer ChatRelayLink::poll(const std::string& token, long long af
     request.timeoutInterval = wait + kRelayRequestTimeout;
     request.timeoutIntervalForResource = wait + kRelayRequestTimeout;
     request.maximumBodyLength = kLargestAnswer;
-    return relayAnswerOf(URLConnection::sendSynchronousRequest(request, {}, cancellation));
+    return relayAnswerOf(URLConnection::sendSynchronousRequest(request, {}, cancellation ? cancellation : cancellation_));
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/services/ChatError.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,15 +20,21 @@ class URLCancellation;
 // is no relay answer 1004, and the relay's own codes (1005 refused, 1006 session ended). A call
 // times out 15 seconds after it began however slowly its answer comes (an attachment's download
 // after 120, a poll after its wait and 15 more), on the main loop's clock. An attachment's upload
-// goes out for as long as its bytes keep moving, and its answer must then come within 15.
-// Every answer has a size bound: an attachment the relay's own upload limit, any other answer
-// the app server's (4 MiB); a longer one fails the call as a time-out does, and an attachment
-// goes to the disk as it comes, never into memory.
+// goes out for as long as its bytes keep moving, and once the relay's side has taken it whole
+// (which may be a proxy that hands it on slowly) its answer is waited for 15 seconds and one more
+// for each kLeastBodyPace bytes of the body, the pace at which a relay reads an upload at the
+// least, and by nothing else. Every answer has a size bound: an attachment the relay's own upload
+// limit, any other answer the app server's (4 MiB); a longer one fails the call as a time-out
+// does, and an attachment goes to the disk as it comes, never into memory. A cancellation given
+// at the start ends every call of the link at once, as cancelled (the client's end).
 // The chat password and the app's session token go out in the request only; nothing is logged.
 class ChatRelayLink {
 public:
     static constexpr long long kLargestAttachment = 10 << 20;
     static constexpr long long kLargestAnswer = 4 << 20;
+    // Bytes a second: the relay reads a request by 60 seconds and one more for each of these of its
+    // body, and cuts a body slower than that.
+    static constexpr double kLeastBodyPace = 512;
 
     struct Answer {
         std::optional<ChatError> error;
@@ -35,7 +42,7 @@ public:
         bool ok() const { return !error; }
     };
 
-    explicit ChatRelayLink(std::string baseUrl);
+    explicit ChatRelayLink(std::string baseUrl, std::shared_ptr<URLCancellation> cancellation = nullptr);
     const std::string& baseUrl() const { return baseUrl_; }
 
     Answer login(const std::string& username, const std::string& password, const std::string& accessToken) const;
@@ -43,8 +50,12 @@ public:
     Answer logoff(const std::string& token) const;
     Answer send(const std::string& token, const Json& message) const;
     Answer ack(const std::string& token, const std::string& messageId, const std::string& sender) const;
-    // The file's id on the relay in body["id"].
-    Answer uploadFile(const std::string& token, const std::string& path, const std::string& name) const;
+    // The file's id on the relay in body["id"]. An upload that names its message and the part of
+    // it ("file" or "thumbnail") is kept once: sent again, it is answered the id the relay gave it
+    // the first time. The progress, when given, hears what the relay's side has taken.
+    Answer uploadFile(const std::string& token, const std::string& path, const std::string& name,
+                      const std::string& messageId = {}, const std::string& part = {},
+                      const std::function<void(long long taken, long long total)>& progress = {}) const;
     // Writes the attachment to the path, readable by the user alone (atomically: a failed
     // download leaves no file).
     Answer downloadFile(const std::string& token, const std::string& fileId, const std::string& path) const;
@@ -58,13 +69,14 @@ public:
     // them in body["pushOptions"]).
     Answer updatePushOptions(const std::string& token, const Json& options) const;
     // The entries after the sequence number; waits up to wait seconds for one to come. The
-    // cancellation ends the wait at once.
+    // cancellation (the poll's own, else the link's) ends the wait at once.
     Answer poll(const std::string& token, long long after, double wait, const std::shared_ptr<URLCancellation>& cancellation) const;
 
 private:
     Answer post(const std::string& path, const std::string& body) const;
 
     std::string baseUrl_;
+    std::shared_ptr<URLCancellation> cancellation_;
 };
 
 } // namespace platform

@@ -151,6 +151,15 @@ std::optional<ChatMessage> ChatStore::message(const std::string& owner, const st
     return messageOfRow(rows->front());
 }
 
+std::vector<ChatMessage> ChatStore::unfinishedSends(const std::string& owner)
+{
+    std::lock_guard lock(mutex_);
+    const auto rows = store_->query("SELECT is_read, json FROM chat_messages WHERE owner = ? AND sender = owner "
+                                    "AND CASE WHEN json_valid(json) THEN json_extract(json, '$.deliveryState') END = ?",
+                                    Json::array({owner, static_cast<int>(ChatDeliveryState::Delivering)}));
+    return messagesOfRows(rows);
+}
+
 std::vector<ChatMessage> ChatStore::messages(const std::string& owner, const std::string& chatter, long long before, int count)
 {
     std::lock_guard lock(mutex_);

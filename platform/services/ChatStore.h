@@ -47,6 +47,8 @@ public:
     void updateMessage(const std::string& owner, const ChatMessage& message);
     void updateMessageExt(const std::string& owner, const std::string& messageId, const Json& ext);
     std::optional<ChatMessage> message(const std::string& owner, const std::string& messageId);
+    // The messages the owner sent that are still marked delivering.
+    std::vector<ChatMessage> unfinishedSends(const std::string& owner);
     // Up to count messages of the conversation older than the time (ms; 0 or less: the newest),
     // oldest first.
     std::vector<ChatMessage> messages(const std::string& owner, const std::string& chatter, long long before, int count);

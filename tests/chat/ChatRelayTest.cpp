@@ -10,9 +10,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/kits/ImageCache.h"
+#include "platform/services/ChatClientControl.h"
 #include "platform/services/ChatConversation.h"
 #include "platform/services/ChatRelayLink.h"
 #include "platform/services/ChatMessage.h"
+#include "platform/services/ChatStore.h"
 #include "platform/ui/Image.h"
 
 #include <httplib.h>
@@ -766,11 +768,11 @@ TEST_F(ChatRelayTest, AMessageWhoseAttachmentDidNotGoUpFailsAndItsResendArrivesW
     video.displayName = "video.mp4";
     auto message = client().asyncSendMessage(ChatMessage::create(addressee.userId, {video}));
     ASSERT_TRUE(runUntil([&] { return uploads->load() == 1; }));
-    // Past the bound on the upload's answer, once the relay has the whole body.
-    for (int tries = 0; tries < 3 && listener_->sent.empty(); ++tries) {
-        advance(16);
-        runUntil([&] { return !listener_->sent.empty(); }, 2);
-    }
+    // Past the bound on the upload's answer, once the app has heard the relay has the whole body:
+    // 15 seconds, and one more for each 512 bytes the body might still take on its way.
+    ASSERT_TRUE(runUntil([&] { return client().control().uploadsTaken().size() == 1; }));
+    advance(15 + bytes.size() / platform::ChatRelayLink::kLeastBodyPace + 2);
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }));
     ASSERT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " failed 1004"});
     EXPECT_EQ(message->deliveryState, ChatDeliveryState::Failed);
     EXPECT_TRUE(server().server().requestsTo("/chat/send").empty()) << "nothing went out without its file";
@@ -816,6 +818,7 @@ TEST_F(ChatRelayTest, AHostileRelaysMessagesNamingPathsAreDroppedAndWriteNothing
     const Json hostile[] = {
         message("../../../pwned", 2, "t1"), message("../../pwned", 3, "t1"), message("a/b", 2, "t1"),
         message(".hidden", 2, "t1"),        message("fine2", 99, "t1"),      message("fine3", -3, "t1"),
+        message("fine4", 0, "t1"),          message("fine5", 6, "t1"),
     };
     Json entries = Json::array();
     long long seq = 0;
@@ -847,4 +850,72 @@ TEST_F(ChatRelayTest, AHostileRelaysMessagesNamingPathsAreDroppedAndWriteNothing
     EXPECT_EQ(server().server().requestsTo("/chat/file")[0].value("id"), "t1");
     for (const auto& path : platform::FileManager::subpaths(home()))
         EXPECT_EQ(path.find("pwned"), std::string::npos) << path;
+}
+
+// An upload the relay says it took without naming the file leaves the message with nothing to
+// name: it fails as a relay answer that is none, and no send goes out without its file.
+TEST_F(ChatRelayTest, AnUploadAnsweredWithoutAFileIdFailsTheMessageUnsent)
+{
+    ASSERT_TRUE(clientLogin(person()));
+    server().server().setReply("POST", "/chat/file", sampleserver::SampleReply::json(Json{{"code", 0}}));
+    const std::string movie = home() + "/movie.mp4";
+    ASSERT_TRUE(platform::FileManager::writeFile(movie, std::string(4096, 'v')));
+    ChatMessageBody video;
+    video.type = platform::ChatBodyType::Video;
+    video.localPath = movie;
+    auto message = client().asyncSendMessage(ChatMessage::create("10002", {video}));
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }, 15));
+    EXPECT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " failed 1004"});
+    EXPECT_EQ(message->deliveryState, ChatDeliveryState::Failed);
+    EXPECT_EQ(server().server().requestsTo("/chat/file").size(), 1u);
+    EXPECT_TRUE(server().server().requestsTo("/chat/send").empty());
+}
+
+// A send the relay refuses is refused: only a lost connection or an answer that is none is tried
+// again.
+TEST_F(ChatRelayTest, ASendTheRelayRefusesIsNotTriedAgain)
+{
+    ASSERT_TRUE(clientLogin(person()));
+    server().server().setReply("POST", "/chat/send", sampleserver::SampleReply::json(Json{{"code", 3}, {"message", "refused"}}));
+    auto message = client().asyncSendMessage(ChatMessage::create("10002", {ChatMessageBody::textBody("在吗")}));
+    ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }, 10));
+    settle();
+    EXPECT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " failed 3"});
+    EXPECT_EQ(message->deliveryState, ChatDeliveryState::Failed);
+    EXPECT_EQ(server().server().requestsTo("/chat/send").size(), 1u);
+}
+
+// A stored message whose id would make a path names no file here: asking for its attachment asks
+// the relay nothing and writes nothing anywhere.
+TEST_F(ChatRelayTest, AnAttachmentOfAMessageWhoseIdIsAPathIsNeverFetched)
+{
+    const Account me = person();
+    ASSERT_TRUE(clientLogin(me));
+    server().server().setReply("GET", "/chat/file", sampleserver::SampleReply::text("bytes", 200, "application/octet-stream"));
+    ChatMessage stored;
+    stored.messageId = "../../x";
+    stored.from = "10002";
+    stored.to = me.userId;
+    stored.conversationChatter = "10002";
+    ChatMessageBody video;
+    video.type = platform::ChatBodyType::Video;
+    video.fileId = "f1";
+    video.thumbnailFileId = "t1";
+    stored.bodies = {video};
+    platform::ChatStore::open()->addMessage(me.userId, stored);
+    const auto record = client().recordFor(stored);
+    std::vector<int> failures;
+    auto done = [&](const platform::ChatMessagePtr&, const std::optional<platform::ChatError>& error) {
+        failures.push_back(error ? error->code : 0);
+    };
+    client().asyncFetchMessage(record, done);
+    client().asyncFetchMessageThumbnail(record, done);
+    ASSERT_TRUE(runUntil([&] { return failures.size() == 2; }));
+    settle();
+    EXPECT_EQ(failures, (std::vector<int>{platform::ChatError::FileNotFound, platform::ChatError::FileNotFound}));
+    EXPECT_TRUE(server().server().requestsTo("/chat/file").empty());
+    for (const auto& path : platform::FileManager::subpaths(home())) {
+        EXPECT_EQ(path.find("x.mp4"), std::string::npos) << path;
+        EXPECT_EQ(path.find("x_thumb.jpg"), std::string::npos) << path;
+    }
 }

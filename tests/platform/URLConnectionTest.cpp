@@ -758,6 +758,74 @@ TEST_F(URLConnectionTest, AnUploadsReplyIsBoundedFromWhenTheServerHasTheWholeBod
     }
 }
 
+// A blocking upload's idle time-out counts what the server takes of the body as activity, however
+// long the body sat whole in the socket buffers, where a few hundred kilobytes fit at once: a
+// server reading 16 KB every half second never lets it idle, though the upload lasts many times
+// its idle time-out.
+TEST_F(URLConnectionTest, ABlockingUploadThatTheServerKeepsReadingNeverIdles)
+{
+    constexpr long long kBody = 443 * 1024;
+    constexpr size_t kPiece = 16 * 1024;
+    std::optional<MediaServer> media(std::in_place);
+    media->readWhenLet("/upload", kPiece);
+    media->serve("/upload", R"({"code":0})", "application/json");
+    URLRequest request;
+    request.url = media->url("/upload");
+    request.method = "POST";
+    request.body = std::string(kBody, 'b');
+    request.timeoutInterval = 2;
+
+    std::atomic<long long> sent{0};
+    URLConnection::SynchronousReply reply;
+    BlockingCall caller(media, [&] {
+        reply = URLConnection::sendSynchronousRequest(request, [&](long long bytes, long long) {
+            sent = bytes;
+            return true;
+        });
+    });
+    const double from = RunLoop::main().now();
+    uint64_t read = 0;
+    while (!caller.done()) {
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return media->bytesRead("/upload") > read || caller.done(); }, 10));
+        read = media->bytesRead("/upload");
+        // The clock moves on only once the app has heard what the server took.
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return sent.load() >= static_cast<long long>(read) || caller.done(); }, 10));
+        RunLoop::main().advance(0.5);
+        media->letRead("/upload");
+    }
+    EXPECT_GT(RunLoop::main().now() - from, 10) << "the server read for several idle time-outs";
+    caller.end();
+    EXPECT_FALSE(reply.error.has_value()) << reply.error->description;
+    EXPECT_EQ(reply.body, R"({"code":0})");
+}
+
+// A server that stops reading a large body idles the upload: it ends as timed out, not as
+// cancelled, once the clock has passed the idle time-out with nothing more taken.
+TEST_F(URLConnectionTest, AnUploadTheServerStopsReadingEndsAsTimedOut)
+{
+    std::optional<MediaServer> media(std::in_place);
+    // One piece read at once, then nothing more.
+    media->readWhenLet("/upload", 16 * 1024);
+    media->serve("/upload", R"({"code":0})", "application/json");
+    URLRequest request;
+    request.url = media->url("/upload");
+    request.method = "POST";
+    request.body = std::string(6 << 20, 'b');
+    request.timeoutInterval = 1;
+    URLConnection::SynchronousReply reply;
+    BlockingCall caller(media, [&] { reply = URLConnection::sendSynchronousRequest(request); });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return media->bytesRead("/upload") > 0; }, 10));
+    // The buffers fill at once; each step of the clock past the idle time-out then looks for its end.
+    for (int step = 0; step < 20 && !caller.done(); ++step) {
+        RunLoop::main().advance(1.1);
+        RunLoop::main().runUntil([&] { return caller.done(); }, 1);
+    }
+    ASSERT_TRUE(caller.done());
+    caller.end();
+    ASSERT_TRUE(reply.error.has_value());
+    EXPECT_EQ(reply.error->code, URLError::TimedOut) << reply.error->description;
+}
+
 // The bound on an upload's reply may be shorter than the idle time-out: it runs from the moment
 // the server has the last byte of the body, and ends a server that then says nothing at its own
 // time, not at the idle one.
@@ -781,6 +849,28 @@ TEST_F(URLConnectionTest, AReplyBoundShorterThanTheIdleOneEndsASilentUploadAtIts
     ASSERT_TRUE(record->ended());
     EXPECT_EQ(record->events, std::vector<std::string>{"fail"});
     EXPECT_EQ(record->error.code, URLError::TimedOut);
+}
+
+// Once the server has the whole body, only the bound on the reply counts: a server that takes its
+// time over the answer, longer than the idle time-out but within that bound, is waited for.
+TEST_F(URLConnectionTest, AnUploadWhoseBodyIsOutWaitsForItsAnswerByTheReplyBoundAlone)
+{
+    server.setReply("POST", "/wapi/test/slow", heldReply(platform::Json{{"code", 0}}));
+    URLRequest request;
+    request.url = harness.url("/wapi/test/slow");
+    request.method = "POST";
+    request.body = std::string(4096, 'b');
+    request.timeoutInterval = 3;
+    request.timeoutIntervalForReply = 10;
+    auto [connection, record, delegate] = start(request);
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&, record = record.get()] { return record->bodyLength > 0 && record->bodySent >= record->bodyLength; }, 10));
+    RunLoop::main().advance(9);
+    EXPECT_FALSE(record->ended()) << "past the idle time-out, within the reply's bound";
+    server.releaseHeld();
+    ASSERT_TRUE(runUntilEnded(*record));
+    EXPECT_EQ(record->events.back(), "finish");
+    EXPECT_EQ(record->body(), R"({"code":0})");
 }
 
 // With a body file the reply goes to the file, not to the delegate, and the file stays only when

@@ -415,17 +415,33 @@ SampleReply SampleChat::upload(const SampleRequest& request)
         return badRequest("token and file expected");
     if (file->size() > limits_.largestFile)
         return badRequest("file too large");
+    // A file may name the message and part it carries: a sender whose try lost its answer sends it
+    // again, and gets the file it already has here instead of leaving a copy each time.
+    const SampleRequest::Part* messageId = request.part("messageId");
+    const SampleRequest::Part* part = request.part("part");
+    const std::string message = messageId ? messageId->content : std::string();
+    const std::string which = part ? part->content : std::string();
+    if ((messageId || part) && (!platform::isSafeRelayName(message) || (which != "file" && which != "thumbnail")))
+        return badRequest("messageId and part (file or thumbnail) go together");
     std::lock_guard lock(mutex_);
     SampleReply refusal;
     const auto user = userOf(token->content, refusal);
     if (!user)
         return refusal;
+    // A repeat of an upload the relay holds is answered before the bound: it costs nothing more.
+    if (!message.empty()) {
+        if (const auto held = store_->messageFile(*user, message, which))
+            return relayAnswer(kFine, {{"id", *held}});
+    }
     // An account's uploads that no message names yet are bounded, so nobody fills the disk.
     dropExpiredUploads();
     const auto waiting = store_->waitingFilesOf(*user);
     if (waiting.files >= limits_.waitingUploads || waiting.bytes + file->size() > limits_.waitingUploadBytes)
         return refused("too many uploads wait for a message: send them first");
-    return relayAnswer(kFine, {{"id", store_->addFile(*user, file->fileName, file->bytes())}});
+    const std::string id = store_->addFile(*user, file->fileName, file->bytes());
+    if (!message.empty())
+        store_->keepMessageFile(*user, message, which, id);
+    return relayAnswer(kFine, {{"id", id}});
 }
 
 void SampleChat::dropExpiredUploads() { store_->dropFilesWaitingSince(sampleNowSeconds() - limits_.waitingUploadSeconds); }

@@ -48,12 +48,13 @@ class SampleTimers;
 //   POST /chat/logoff  token                                  -> {"code"}
 //   POST /chat/send    token, message (JSON)                  -> {"code", "duplicate"}
 //   POST /chat/ack     token, messageId, to                   -> {"code"}
-//   POST /chat/file    token, file (multipart)                -> {"code", "id"}
+//   POST /chat/file    token, [messageId, part,] file (multipart) -> {"code", "id"}
 //   GET  /chat/file    token, id                              -> the bytes
 //   GET  /chat/poll    token, after, wait                     -> {"code", "entries"}
 //   POST /chat/robots  token                                  -> {"code", "robots"}
-// The robots (SampleChatRobots) answer what is sent to them: the answer waits in the sender's
-// queue as any message does.
+// An upload naming its message and part ("file" or "thumbnail") is kept once for its sender: a
+// repeat is answered the id of the file already kept. The robots (SampleChatRobots) answer what is
+// sent to them: the answer waits in the sender's queue as any message does.
 //
 // Buddies (SampleChatBuddies.cpp): every answer below carries the caller's lists, "buddies"
 // ({"username", "followState" 3, or 0 with "isPendingApproval" for a request not yet answered})

@@ -32,6 +32,8 @@ constexpr std::string_view kSchema =
     "since INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS waiting_files_owner ON waiting_files (owner);"
     "CREATE INDEX IF NOT EXISTS waiting_files_since ON waiting_files (since);"
+    "CREATE TABLE IF NOT EXISTS message_files (owner TEXT NOT NULL, message_id TEXT NOT NULL, part TEXT NOT NULL, "
+    "file_id TEXT NOT NULL, PRIMARY KEY (owner, message_id, part));"
     "CREATE TABLE IF NOT EXISTS buddies (user TEXT NOT NULL, buddy TEXT NOT NULL, PRIMARY KEY (user, buddy));"
     "CREATE TABLE IF NOT EXISTS requests (sender TEXT NOT NULL, receiver TEXT NOT NULL, "
     "message TEXT NOT NULL, PRIMARY KEY (sender, receiver));"
@@ -308,10 +310,30 @@ int SampleChatStore::dropFilesWaitingSince(long long seconds)
     constexpr std::string_view dueFiles = "(SELECT file_id FROM waiting_files WHERE since <= ?)";
     const bool dropped = store_->transaction([&] {
         return store_->execute("DELETE FROM readers WHERE file_id IN " + std::string(dueFiles), since) &&
+               store_->execute("DELETE FROM message_files WHERE file_id IN " + std::string(dueFiles), since) &&
                store_->execute("DELETE FROM files WHERE id IN " + std::string(dueFiles), since) &&
                store_->execute("DELETE FROM waiting_files WHERE since <= ?", since);
     });
     return dropped ? count : 0;
+}
+
+std::optional<std::string> SampleChatStore::messageFile(const std::string& owner, const std::string& messageId,
+                                                        const std::string& part)
+{
+    // Only while the file itself is still kept.
+    const auto rows = store_->query("SELECT m.file_id AS id FROM message_files m JOIN files f ON f.id = m.file_id "
+                                    "WHERE m.owner = ? AND m.message_id = ? AND m.part = ?",
+                                    platform::Json::array({owner, messageId, part}));
+    if (!rows || rows->empty())
+        return std::nullopt;
+    return platform::stringValue(platform::valueForKey(rows->front(), "id"));
+}
+
+void SampleChatStore::keepMessageFile(const std::string& owner, const std::string& messageId, const std::string& part,
+                                      const std::string& fileId)
+{
+    store_->execute("INSERT OR REPLACE INTO message_files (owner, message_id, part, file_id) VALUES (?, ?, ?, ?)",
+                    platform::Json::array({owner, messageId, part, fileId}));
 }
 
 void SampleChatStore::allowReader(const std::string& fileId, const std::string& reader)

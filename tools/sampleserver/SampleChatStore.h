@@ -63,6 +63,11 @@ public:
     // Removes the uploads that have waited for a message since that second or before, and who
     // could read them: the number removed.
     int dropFilesWaitingSince(long long seconds);
+    // The file the owner uploaded as a part ("file", "thumbnail") of a message, while it is kept,
+    // and the note of it.
+    std::optional<std::string> messageFile(const std::string& owner, const std::string& messageId, const std::string& part);
+    void keepMessageFile(const std::string& owner, const std::string& messageId, const std::string& part,
+                         const std::string& fileId);
     void allowReader(const std::string& fileId, const std::string& reader);
     struct File {
         std::string owner;
