@@ -121,6 +121,7 @@ void ChatClient::shutdown()
     workQueue_.reset();
     uploadQueue_.reset();
     fetchQueue_.reset();
+    optionsQueue_.reset();
     // The store closes with its last holder: its write-ahead log folds into the database and
     // goes, as at any clean end, instead of waiting for the next start to be recovered.
     {
@@ -1243,6 +1244,7 @@ void ChatClient::resetForTesting()
     workQueue_.reset();
     uploadQueue_.reset();
     fetchQueue_.reset();
+    optionsQueue_.reset();
     calls_ = std::make_shared<URLCancellation>();
     sending_.clear();
     store_.reset();

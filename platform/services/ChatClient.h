@@ -324,11 +324,12 @@ private:
     void finishSend(const ChatMessagePtr& message, const ChatMessage& sent, const std::optional<ChatError>& error);
     void fetchAttachment(const ChatMessagePtr& message, bool thumbnail, MessageCompletion completion);
     // Calls to the relay that are quick (sends without a file to upload, receipts, logins, room
-    // and buddy calls), the uploads of attachments and the messages they go with, and the fetches
-    // of attachments, each on a queue of its own.
+    // and buddy calls), the uploads of attachments and the messages they go with, the fetches of
+    // attachments, and the push options, each on a queue of its own.
     DispatchQueue& workQueue();
     DispatchQueue& uploadQueue();
     DispatchQueue& fetchQueue();
+    DispatchQueue& optionsQueue();
     std::string attachmentFolder();
     std::string keptMovie(const std::string& path);
     void consoleLog(const std::string& line) const;
@@ -398,6 +399,7 @@ private:
     std::unique_ptr<DispatchQueue> workQueue_;
     std::unique_ptr<DispatchQueue> uploadQueue_;
     std::unique_ptr<DispatchQueue> fetchQueue_;
+    std::unique_ptr<DispatchQueue> optionsQueue_;
     std::map<std::string, std::weak_ptr<ChatMessage>> records_;
     // Messages sent in this run whose outcome is not known yet.
     std::set<std::string> sending_;

@@ -38,15 +38,16 @@ ChatPushOptions pushOptionsFrom(const Json& json)
     return options;
 }
 
-// Push options travel on a queue of their own, so that they never hold up a login or a send
-// queued behind them on the client's work queue.
-DispatchQueue& optionsQueue()
-{
-    static DispatchQueue queue("chat.client.options");
-    return queue;
-}
-
 } // namespace
+
+// Push options travel on a queue of their own, so that they never hold up a login or a send
+// queued behind them on the client's work queue. The client's, so that its end ends them too.
+DispatchQueue& ChatClient::optionsQueue()
+{
+    if (!optionsQueue_)
+        optionsQueue_ = std::make_unique<DispatchQueue>("chat.client.options");
+    return *optionsQueue_;
+}
 
 bool ChatClient::isUseIp() { return store()->setting(UseIpSetting) == "1"; }
 
@@ -77,9 +78,8 @@ void ChatClient::sendPushOptions()
     if (!relay_)
         return;
     // Sent in the background in the order asked, so the relay ends with the latest.
-    optionsQueue().async([base = relay_->link.baseUrl(), token = relay_->token, options = pushOptionsJson(pushOptions_)] {
-        ChatRelayLink(base).updatePushOptions(token, options);
-    });
+    optionsQueue().async([base = relay_->link.baseUrl(), token = relay_->token, options = pushOptionsJson(pushOptions_),
+                          calls = calls_] { ChatRelayLink(base, calls).updatePushOptions(token, options); });
 }
 
 void ChatClient::holdPushOptions(const Json& options)

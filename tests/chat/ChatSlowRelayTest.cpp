@@ -385,17 +385,21 @@ TEST_F(ChatSlowRelayTest, AResendNamesTheFileTheRelayTookBeforeInsteadOfASecondC
     ASSERT_TRUE(clientLogin(me));
     const auto relayUpload = server().server().route("POST", "/chat/file");
     auto taken = std::make_shared<std::string>();
+    // Set once the relay has kept the file and written down its id, read by the test after.
+    auto kept = std::make_shared<std::atomic<bool>>(false);
     auto uploads = std::make_shared<std::atomic<int>>(0);
-    server().server().setRoute("POST", "/chat/file", [relayUpload, taken, uploads](const SampleRequest& request) {
+    server().server().setRoute("POST", "/chat/file", [relayUpload, taken, kept, uploads](const SampleRequest& request) {
         const SampleReply reply = relayUpload(request);
         if (++*uploads > 1)
             return reply;
         *taken = idOf(answerOf(reply));
+        *kept = true;
         return heldReply(answerOf(reply));
     });
     constexpr size_t kMovie = 64 * 1024;
     auto message = client().asyncSendMessage(video(addressee.userId, kMovie));
-    ASSERT_TRUE(runUntil([&] { return client().control().uploadsTaken().size() == 1; }));
+    // The relay has the whole body, and has kept it, before the client's wait for the answer runs out.
+    ASSERT_TRUE(runUntil([&] { return client().control().uploadsTaken().size() == 1 && kept->load(); }));
     advance(15 + kMovie / platform::ChatRelayLink::kLeastBodyPace + 2);
     ASSERT_TRUE(runUntil([&] { return !listener_->sent.empty(); }));
     ASSERT_EQ(listener_->sent, std::vector<std::string>{message->messageId + " failed 1004"});

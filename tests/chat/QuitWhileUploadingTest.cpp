@@ -197,3 +197,41 @@ TEST_P(QuitWhileUploadingTest, EndsAtOnceAndTheNextStartShowsTheResendMark)
 
 INSTANTIATE_TEST_SUITE_P(Endings, QuitWhileUploadingTest, ::testing::ValuesIn(kEndings),
                          [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The push options go to the relay on a queue of their own: the relay takes them and never answers.
+class QuitWhileSavingTest : public QuitWhileUploadingTest {};
+
+} // namespace
+
+// The app ends at once while the relay holds its push options, well before the relay's own time-out
+// would end the request.
+TEST_F(QuitWhileSavingTest, EndsAtOnceWhileTheRelayHoldsThePushOptions)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false;
+    server_.server().setRoute("POST", "/chat/pushoptions/update", [&](const sampleserver::SampleRequest&) {
+        {
+            std::lock_guard lock(mutex);
+            asked = true;
+        }
+        changed.notify_all();
+        return heldReply(Json{{"code", 0}});
+    });
+    auto person = startApp();
+    say(*person, logInWalk(false));
+    say(*person, {"open MainViewController", "tap 设置", "tap 推送设置", "tap 夜间开启", "tap 保存"});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return asked; })) << person->errors();
+    }
+    say(*person, {"quit"});
+    person->closeInput();
+    // Below the relay's 15 seconds: an end that waits for the request's own time-out fails here.
+    const auto code = person->waitForExit(8);
+    server_.server().releaseHeld(10);
+    ASSERT_TRUE(code) << "the app waited for its push options";
+    EXPECT_EQ(*code, 0) << person->errors();
+}
