@@ -182,10 +182,8 @@ TEST_F(RobotFetchTest, TheRelayServesItsRobotsAndTheClientHoldsThemAcrossARestar
 
 namespace {
 
-// The person's app started again on a home where chat remembers the person, so that chat logs in
-// by itself; the relay's answer to that login waits until the test lets it go, so the robot list
-// opens first, as a driver's first command can open it.
-class RobotListAtStartTest : public LaunchedAppTest {
+// The person's app on the sample server's relay, as the README's chat walks start it.
+class RobotsOnRelayTest : public LaunchedAppTest {
 protected:
     void SetUp() override
     {
@@ -196,10 +194,22 @@ protected:
     }
     void TearDown() override
     {
-        letTheLoginAnswer();
         RobotManager::sharedInstance().resetForTesting();
         UserProfileManager::sharedInstance().clearProfileStore();
         LaunchedAppTest::TearDown();
+    }
+    platform::Window& window() { return *delegate->window(); }
+};
+
+// The person's app started again on a home where chat remembers the person, so that chat logs in
+// by itself; the relay's answer to that login waits until the test lets it go, so the robot list
+// opens first, as a driver's first command can open it.
+class RobotListAtStartTest : public RobotsOnRelayTest {
+protected:
+    void TearDown() override
+    {
+        letTheLoginAnswer();
+        RobotsOnRelayTest::TearDown();
     }
     // Ends this start and begins the next, with the app's login token given (the one kept when
     // empty), the answer to chat's automatic login held.
@@ -231,7 +241,6 @@ protected:
             letLoginGo_.set_value();
         }
     }
-    platform::Window& window() { return *delegate->window(); }
     bool shows(const std::string& text)
     {
         window().layoutIfNeeded();
@@ -353,23 +362,9 @@ TEST_F(RobotFetchTest, ARobotAnswersAnEntryOfItsMenuWithItsAnswerAndAnythingElse
 
 namespace {
 
-// The person's app on the sample server's relay, as the README's chat walks start it.
-class RobotChatOnRelayTest : public LaunchedAppTest {
+// The person's chat with the robots on the relay.
+class RobotChatOnRelayTest : public RobotsOnRelayTest {
 protected:
-    void SetUp() override
-    {
-        LaunchedAppTest::SetUp();
-        RobotManager::sharedInstance().resetForTesting();
-        launchPersonOnRelay();
-        ASSERT_TRUE(runUntil([] { return !platform::ChatClient::shared().sessionToken().empty(); }));
-    }
-    void TearDown() override
-    {
-        RobotManager::sharedInstance().resetForTesting();
-        UserProfileManager::sharedInstance().clearProfileStore();
-        LaunchedAppTest::TearDown();
-    }
-    platform::Window& window() { return *delegate->window(); }
     // The robot menu's bubble a finger sees last in the chat.
     std::shared_ptr<DIRadedChatTextBubbleView> lastMenu()
     {
