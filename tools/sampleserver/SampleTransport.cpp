@@ -49,6 +49,16 @@ std::string refusalBody(int status, const std::string& message)
     return platform::toJsonString(platform::Json{{"errcode", status}, {"message", message}});
 }
 
+// A whole answer written on the socket beside the library, which answers only once a request is
+// whole: a refusal while the client still sends, and the end of a read past its deadline.
+std::string answerOnTheSocket(int status, const std::string& message)
+{
+    const std::string body = refusalBody(status, message);
+    return "HTTP/1.1 " + std::to_string(status) + " " + MHD_get_reason_phrase_for(static_cast<unsigned>(status)) +
+           "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
 MHD_Result result(bool fine) { return fine ? MHD_YES : MHD_NO; }
 
 } // namespace
@@ -463,11 +473,7 @@ int SampleTransport::refuse(Exchange& x, int status, const std::string& message)
     // The library answers only once the request is whole: the answer goes on the socket here,
     // its sending side closes, and what more the client sends is read and dropped for a moment
     // so that it reads the answer rather than a reset.
-    const std::string body = refusalBody(status, message);
-    const std::string answer =
-        "HTTP/1.1 " + std::to_string(status) + " " + MHD_get_reason_phrase_for(static_cast<unsigned>(status)) +
-        "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
-        "\r\nConnection: close\r\n\r\n" + body;
+    const std::string answer = answerOnTheSocket(status, message);
     [[maybe_unused]] const auto sent = ::send(x.link->socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(x.link->socket, SHUT_WR);
     setPhase(x.link, Phase::Draining);
@@ -633,10 +639,7 @@ void SampleTransport::sweep(bool again)
                 break;
             }
             if (link->bodyFlowing) {
-                const std::string body = refusalBody(408, "请求超时");
-                const std::string answer =
-                    "HTTP/1.1 408 Request Timeout\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                const std::string answer = answerOnTheSocket(408, "请求超时");
                 [[maybe_unused]] const auto sent =
                     ::send(link->socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             }
