@@ -17,6 +17,7 @@
 //   server/*     qx-sampleserver as a process under load: its answers, threads and memory (ServerBench)
 #include "app/AppDelegate.h"
 #include "bench/BenchApp.h"
+#include "bench/BenchProcesses.h"
 #include "bench/ChatBench.h"
 #include "bench/DisplayList.h"
 #include "bench/ServerBench.h"
@@ -69,8 +70,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -78,13 +77,6 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // ---- Processes --------------------------------------------------------------------------------
-
-std::string makeTemporaryFolder()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxbench.XXXXXX";
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 // A child with its standard input and output on pipes and its error output on /dev/null.
 struct Child {
@@ -105,12 +97,7 @@ Child spawnChild(const std::vector<std::string>& arguments, const std::string& h
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     for (int fd : {in[0], in[1], out[0], out[1]})
         posix_spawn_file_actions_addclose(&actions, fd);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).substr(0, 8) != "QX_HOME=")
-            environment.emplace_back(*e);
-    if (!home.empty())
-        environment.push_back("QX_HOME=" + home);
+    std::vector<std::string> environment = environmentWithHome(home);
     std::vector<char*> argv, envp;
     for (const auto& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -547,22 +534,6 @@ void floorDrawn(benchmark::State& state, const std::function<DisplayList()>& cap
 
 // ---- Memory ------------------------------------------------------------------------------------
 
-// The peak of a process's resident set so far (VmHWM), in KiB; 0 once it is gone.
-double peakResidentKiB(pid_t pid)
-{
-    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!status)
-        return 0;
-    char line[256];
-    double kib = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::atof(line + 6);
-    }
-    std::fclose(status);
-    return kib;
-}
-
 // The README's longest walk: logged in, the shows feed to its second page, a joined course and
 // one of its lessons playing. Reports qxapp's peak resident set in MiB, read from the process
 // itself before it quits: the rusage of a child counts the spawning process's own resident set,
@@ -585,7 +556,7 @@ void peakMemory(benchmark::State& state)
         char buffer[65536];
         for (ssize_t n; printed.find(last) == std::string::npos && (n = ::read(child.output, buffer, sizeof buffer)) > 0;)
             printed.append(buffer, size_t(n));
-        const double kib = peakResidentKiB(child.pid);
+        const double kib = double(processStatus(child.pid).peakKiB);
         if (kib <= 0)
             state.SkipWithError("qxapp ended before its walk did");
         peak = std::max(peak, kib / 1024.0);

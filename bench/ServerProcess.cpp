@@ -1,5 +1,7 @@
 #include "bench/ServerProcess.h"
 
+#include "bench/BenchProcesses.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -16,8 +18,6 @@
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
-
 namespace {
 
 const std::string kServer = QX_SAMPLESERVER_PATH;
@@ -28,32 +28,6 @@ std::string fileText(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// A field of /proc/<pid>/status in its own unit (kB for sizes); 0 when absent.
-struct Status {
-    int threads = 0;
-    long long residentKiB = 0;
-    long long peakKiB = 0;
-};
-
-Status statusOf(pid_t pid)
-{
-    Status status;
-    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!file)
-        return status;
-    char line[256];
-    while (std::fgets(line, sizeof line, file)) {
-        if (std::strncmp(line, "Threads:", 8) == 0)
-            status.threads = std::atoi(line + 8);
-        else if (std::strncmp(line, "VmRSS:", 6) == 0)
-            status.residentKiB = std::atoll(line + 6);
-        else if (std::strncmp(line, "VmHWM:", 6) == 0)
-            status.peakKiB = std::atoll(line + 6);
-    }
-    std::fclose(file);
-    return status;
 }
 
 bool hasEnded(pid_t pid)
@@ -68,11 +42,9 @@ ServerProcess::~ServerProcess() { stop(); }
 
 bool ServerProcess::start(const std::vector<int>& cores)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qxserverbench.XXXXXX";
-    if (!::mkdtemp(pattern.data()))
+    home_ = makeTemporaryFolder("qxserverbench");
+    if (home_.empty())
         return false;
-    home_ = pattern;
     const std::string output = home_ + "/server.out";
 
     posix_spawn_file_actions_t actions;
@@ -80,12 +52,7 @@ bool ServerProcess::start(const std::vector<int>& cores)
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, (home_ + "/server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "QX_HOME=", 8) != 0)
-            environment.emplace_back(*e);
-    }
-    environment.push_back("QX_HOME=" + home_);
+    std::vector<std::string> environment = environmentWithHome(home_);
     std::vector<char*> envp;
     for (auto& e : environment)
         envp.push_back(e.data());
@@ -176,13 +143,13 @@ ServerProcess::Usage ServerProcess::stopSampling()
     if (sampler_.joinable())
         sampler_.join();
     sample();
-    usage_.peakResidentMiB = double(statusOf(pid_).peakKiB) / 1024;
+    usage_.peakResidentMiB = double(processStatus(pid_).peakKiB) / 1024;
     return usage_;
 }
 
 void ServerProcess::sample()
 {
-    const Status status = statusOf(pid_);
+    const ProcessStatus status = processStatus(pid_);
     usage_.threads = std::max(usage_.threads, status.threads);
     usage_.residentMiB = std::max(usage_.residentMiB, double(status.residentKiB) / 1024);
 }
