@@ -24,10 +24,6 @@ SampleReply SampleReply::text(std::string body, int status, std::string contentT
     return reply;
 }
 
-} // namespace sampleserver
-
-namespace sampleserver {
-
 SampleReply SampleReply::fromFile(std::string path, std::string contentType, int status)
 {
     SampleReply reply;
