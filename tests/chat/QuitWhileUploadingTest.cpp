@@ -116,35 +116,11 @@ protected:
     SampleServerHarness server_{[](sampleserver::SampleServer& server) { sampleserver::installSampleApp(server, false); }};
 };
 
-// Where a finger finds the resend mark of the only row of the chat: the table's place and scroll,
-// the cell's, its activity view's and the button's frames, as the dump nests them.
+// Where a finger finds the resend mark of the only row of the chat.
 std::optional<std::pair<int, int>> resendMarkIn(const std::string& screen)
 {
-    static const std::regex table(R"(TableView \(0,([\d.]+),[\d.]+,[\d.]+\).* offset=\(0,([-\d.]+)\))");
-    static const std::regex cell(R"(IMChatViewCell \(0,([\d.]+),[\d.]+,[\d.]+\) reuse="MessageCellSenderVideo")");
-    static const std::regex holder(R"(View \(([\d.]+),([\d.]+),[\d.]+,[\d.]+\))");
-    static const std::regex button(R"(Button \(([\d.]+),([\d.]+),([\d.]+),([\d.]+)\).* background=messageSendFail.png)");
-    double tableY = 0, offset = 0, cellY = 0;
-    std::optional<std::pair<double, double>> last;
-    bool inCell = false;
-    std::istringstream lines(screen);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, table)) {
-            tableY = std::stod(m[1]);
-            offset = std::stod(m[2]);
-        } else if (std::regex_search(line, m, cell)) {
-            cellY = std::stod(m[1]);
-            inCell = true;
-        } else if (inCell && std::regex_search(line, m, button)) {
-            const double x = (last ? last->first : 0) + std::stod(m[1]) + std::stod(m[3]) / 2;
-            const double y = tableY - offset + cellY + (last ? last->second : 0) + std::stod(m[2]) + std::stod(m[4]) / 2;
-            return std::pair<int, int>{int(x), int(y)};
-        } else if (inCell && std::regex_search(line, m, holder)) {
-            last = {std::stod(m[1]), std::stod(m[2])};
-        }
-    }
-    return std::nullopt;
+    static const std::regex mark(R"(Button \(.* background=messageSendFail.png)");
+    return centreOfView(screen, mark);
 }
 
 const Ending kEndings[] = {{"Quit", 0}, {"Interrupt", SIGINT}, {"Terminate", SIGTERM}};

@@ -98,34 +98,11 @@ TEST_F(TwoAppsChatTest, APersonAndACoachChatAndTheReadReceiptAndTheClearedHistor
 
 namespace {
 
-// Where a finger finds the play button of the first video bubble the marked screen shows: the
-// table's place and scroll, the cell's, the bubble's and the button's frames, as the dump nests them.
+// Where a finger finds the play button of the first video bubble the marked screen shows.
 std::optional<std::pair<int, int>> videoPlayButtonIn(const std::string& screen)
 {
-    static const std::regex table(R"(TableView \(0,([\d.]+),[\d.]+,[\d.]+\).* offset=\(0,([-\d.]+)\))");
-    static const std::regex cell(R"(IMChatViewCell \(0,([\d.]+),[\d.]+,[\d.]+\) reuse="MessageCell\w*Video")");
-    static const std::regex bubble(R"(IMChatVideoBubbleView \(([\d.]+),([\d.]+),)");
-    static const std::regex button(R"(Button \(([\d.]+),([\d.]+),50,50\) background=chat_video_play.png)");
-    double tableY = 0, offset = 0, cellY = 0, bubbleX = 0, bubbleY = 0;
-    bool inVideoCell = false, inBubble = false;
-    std::istringstream lines(screen);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, table)) {
-            tableY = std::stod(m[1]);
-            offset = std::stod(m[2]);
-        } else if (std::regex_search(line, m, cell)) {
-            cellY = std::stod(m[1]);
-            inVideoCell = true;
-        } else if (inVideoCell && std::regex_search(line, m, bubble)) {
-            bubbleX = std::stod(m[1]);
-            bubbleY = std::stod(m[2]);
-            inBubble = true;
-        } else if (inBubble && std::regex_search(line, m, button)) {
-            return std::pair<int, int>{int(bubbleX + std::stod(m[1]) + 25), int(tableY - offset + cellY + bubbleY + std::stod(m[2]) + 25)};
-        }
-    }
-    return std::nullopt;
+    static const std::regex button(R"(Button \([-\d.]+,[-\d.]+,50,50\) background=chat_video_play.png)");
+    return centreOfView(screen, button);
 }
 
 } // namespace

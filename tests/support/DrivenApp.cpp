@@ -1,5 +1,7 @@
 #include "tests/support/DrivenApp.h"
 
+#include <sstream>
+
 std::string markedScreen(const std::string& out, const std::string& mark)
 {
     const size_t at = out.rfind("== dump " + mark + "\n");
@@ -42,4 +44,37 @@ std::vector<std::string> logInWalk(bool coach)
                                    coach ? "type coach123" : "type person123", "tap 登录", "wait 1"})
         lines.push_back(line);
     return lines;
+}
+
+std::optional<std::pair<int, int>> centreOfView(const std::string& screen, const std::regex& line)
+{
+    static const std::regex frame(R"(\((-?[\d.]+),(-?[\d.]+),(-?[\d.]+),(-?[\d.]+)\))");
+    static const std::regex offset(R"(offset=\((-?[\d.]+),(-?[\d.]+)\))");
+    // The views above the line read last: their indent, and where their content's origin lies.
+    struct Holder {
+        size_t indent;
+        double x;
+        double y;
+    };
+    std::vector<Holder> holders;
+    std::istringstream lines(screen);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch m;
+        if (!std::regex_search(text, m, frame))
+            continue;
+        const size_t indent = text.find_first_not_of(' ');
+        while (!holders.empty() && holders.back().indent >= indent)
+            holders.pop_back();
+        const double originX = (holders.empty() ? 0 : holders.back().x) + std::stod(m[1]);
+        const double originY = (holders.empty() ? 0 : holders.back().y) + std::stod(m[2]);
+        if (std::regex_search(text, line))
+            return std::pair<int, int>{int(originX + std::stod(m[3]) / 2), int(originY + std::stod(m[4]) / 2)};
+        Holder holder{indent, originX, originY};
+        if (std::smatch scrolled; std::regex_search(text, scrolled, offset)) {
+            holder.x -= std::stod(scrolled[1]);
+            holder.y -= std::stod(scrolled[2]);
+        }
+        holders.push_back(holder);
+    }
+    return std::nullopt;
 }

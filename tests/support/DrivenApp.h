@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // qxapp run as a process and driven through its input, line by line, as a person uses it: taps,
@@ -24,3 +26,8 @@ std::optional<std::string> lookUntil(ChildProcess& app, int seconds, double boun
 // The README's login walk from the first screen: the person (13800000001) or the coach
 // (13800000002, as a coach), ending a second after the login is sent.
 std::vector<std::string> logInWalk(bool coach = false);
+
+// Where a finger finds the first view of a dumped screen whose line matches: the middle of its
+// frame in window points, each frame placed in its superview's (as the dump nests them by their
+// indent) and moved by the content offset of the scroll views it lies in. None when no line does.
+std::optional<std::pair<int, int>> centreOfView(const std::string& screen, const std::regex& line);
